@@ -13,7 +13,7 @@
 #include "platform/base/SysTypes.h"
 
 class Exception : public std::exception {
-public:
+  public:
     explicit Exception(AnsiString message) : message_(std::move(message)) {}
     ~Exception() override = default;
 
@@ -22,14 +22,14 @@ public:
     virtual const char* ClassName() const noexcept { return "Exception"; }
     const char* what() const noexcept override { return message_.c_str(); }
 
-private:
+  private:
     AnsiString message_;
 };
 
-#define PLATFORM_DECLARE_EXCEPTION(Name, Base)                          \
-    class Name : public Base {                                          \
-    public:                                                             \
-        using Base::Base;                                               \
+#define PLATFORM_DECLARE_EXCEPTION(Name, Base)                            \
+    class Name : public Base {                                            \
+      public:                                                             \
+        using Base::Base;                                                 \
         const char* ClassName() const noexcept override { return #Name; } \
     }
 
@@ -46,12 +46,12 @@ PLATFORM_DECLARE_EXCEPTION(ERangeError, Exception);
 
 // An I/O failure with its error code (an errno value).
 class EInOutError : public Exception {
-public:
+  public:
     EInOutError(AnsiString message, int errorCode) : Exception(std::move(message)), errorCode_(errorCode) {}
     const char* ClassName() const noexcept override { return "EInOutError"; }
     int ErrorCode() const noexcept { return errorCode_; }
 
-private:
+  private:
     int errorCode_;
 };
 
@@ -60,7 +60,7 @@ PLATFORM_DECLARE_EXCEPTION(EDatabaseError, Exception);
 
 // A database-engine failure carrying the engine's list of (code, message) pairs.
 class EDBEngineError : public EDatabaseError {
-public:
+  public:
     struct Entry {
         int code = 0;
         AnsiString message;
@@ -71,7 +71,7 @@ public:
     int ErrorCount() const noexcept { return static_cast<int>(errors_.size()); }
     const Entry& Errors(int index) const { return errors_.at(static_cast<std::size_t>(index)); }
 
-private:
+  private:
     std::vector<Entry> errors_;
 };
 
