@@ -1,0 +1,480 @@
+// VariantStream: the byte writer and reader and the encoding of variants (format in VariantStream.h).
+#include "platform/base/VariantStream.h"
+
+#include <bit>
+#include <climits>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+
+namespace {
+
+template <class U>
+void PutLittle(std::string& out, U value) {
+    char bytes[sizeof(U)];
+    for (std::size_t i = 0; i < sizeof(U); ++i)
+        bytes[i] = static_cast<char>(static_cast<unsigned char>(value >> (8 * i)));
+    out.append(bytes, sizeof(U));
+}
+
+template <class U>
+U GetLittle(const char* p) {
+    U value = 0;
+    for (std::size_t i = 0; i < sizeof(U); ++i)
+        value |= static_cast<U>(static_cast<unsigned char>(p[i])) << (8 * i);
+    return value;
+}
+
+}  // namespace
+
+// ---- TByteWriter
+
+void TByteWriter::WriteUInt16(std::uint16_t value) {
+    PutLittle(bytes_, value);
+}
+
+void TByteWriter::WriteUInt32(std::uint32_t value) {
+    PutLittle(bytes_, value);
+}
+
+void TByteWriter::WriteUInt64(std::uint64_t value) {
+    PutLittle(bytes_, value);
+}
+
+void TByteWriter::WriteSingle(float value) {
+    WriteUInt32(std::bit_cast<std::uint32_t>(value));
+}
+
+void TByteWriter::WriteDouble(double value) {
+    WriteUInt64(std::bit_cast<std::uint64_t>(value));
+}
+
+void TByteWriter::WriteVarUInt(std::uint64_t value) {
+    while (value >= 0x80) {
+        bytes_.push_back(static_cast<char>((value & 0x7F) | 0x80));
+        value >>= 7;
+    }
+    bytes_.push_back(static_cast<char>(value));
+}
+
+void TByteWriter::WriteRaw(const void* data, std::size_t size) {
+    bytes_.append(static_cast<const char*>(data), size);
+}
+
+void TByteWriter::WriteBytes(std::string_view bytes) {
+    WriteVarUInt(bytes.size());
+    bytes_.append(bytes.data(), bytes.size());
+}
+
+void TByteWriter::WriteWide(const WideString& text) {
+    WriteVarUInt(text.size());
+    if constexpr (std::endian::native == std::endian::little) {
+        bytes_.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    } else {
+        for (char16_t unit : text)
+            WriteUInt16(static_cast<std::uint16_t>(unit));
+    }
+}
+
+// ---- TByteReader
+
+void TByteReader::Fail(const std::string& message) const {
+    FailAt(pos_, message);
+}
+
+void TByteReader::FailAt(std::size_t offset, const std::string& message) const {
+    throw EVariantReadError(message + " at offset " + std::to_string(offset));
+}
+
+const char* TByteReader::Take(std::size_t size, const char* what) {
+    if (size > Remaining()) {
+        Fail(std::string("Unexpected end of input reading ") + what + " (" + std::to_string(size) +
+             " bytes needed, " + std::to_string(Remaining()) + " left)");
+    }
+    const char* p = data_.data() + pos_;
+    pos_ += size;
+    return p;
+}
+
+std::uint8_t TByteReader::ReadByte(const char* what) {
+    return static_cast<std::uint8_t>(*Take(1, what));
+}
+
+std::uint16_t TByteReader::ReadUInt16(const char* what) {
+    return GetLittle<std::uint16_t>(Take(2, what));
+}
+
+std::uint32_t TByteReader::ReadUInt32(const char* what) {
+    return GetLittle<std::uint32_t>(Take(4, what));
+}
+
+std::uint64_t TByteReader::ReadUInt64(const char* what) {
+    return GetLittle<std::uint64_t>(Take(8, what));
+}
+
+float TByteReader::ReadSingle(const char* what) {
+    return std::bit_cast<float>(ReadUInt32(what));
+}
+
+double TByteReader::ReadDouble(const char* what) {
+    return std::bit_cast<double>(ReadUInt64(what));
+}
+
+std::uint64_t TByteReader::ReadVarUInt(const char* what) {
+    const std::size_t start = pos_;
+    std::uint64_t value = 0;
+    for (int shift = 0;; shift += 7) {
+        const std::uint8_t byte = ReadByte(what);
+        // The tenth byte holds only the top bit of a 64-bit value.
+        if (shift == 63 && byte > 1)
+            FailAt(start, std::string("Variable-length integer too large reading ") + what);
+        value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if (!(byte & 0x80)) return value;
+    }
+}
+
+std::size_t TByteReader::ReadCount(const char* what, std::size_t minItemBytes) {
+    const std::size_t start = pos_;
+    const std::uint64_t count = ReadVarUInt(what);
+    const std::size_t itemBytes = minItemBytes == 0 ? 1 : minItemBytes;
+    if (count > Remaining() / itemBytes) {
+        FailAt(start, std::string("Invalid ") + what + " " + std::to_string(count) + ": the remaining " +
+                          std::to_string(Remaining()) + " bytes cannot hold it");
+    }
+    return static_cast<std::size_t>(count);
+}
+
+std::string_view TByteReader::ReadRaw(std::size_t size, const char* what) {
+    return {Take(size, what), size};
+}
+
+std::string TByteReader::ReadBytes(const char* what) {
+    const std::size_t size = ReadCount(what, 1);
+    return std::string(Take(size, what), size);
+}
+
+WideString TByteReader::ReadWide(const char* what) {
+    const std::size_t count = ReadCount(what, 2);
+    const char* p = Take(count * 2, what);
+    WideString text(count, u'\0');
+    for (std::size_t i = 0; i < count; ++i)
+        text[i] = static_cast<char16_t>(GetLittle<std::uint16_t>(p + 2 * i));
+    return text;
+}
+
+void TByteReader::ExpectEnd(const char* what) {
+    if (!AtEnd()) {
+        Fail(std::to_string(Remaining()) + " unexpected byte(s) after the end of " + what);
+    }
+}
+
+// ---- variants
+
+namespace {
+
+constexpr std::uint8_t kTagStringType = 0x40;
+constexpr std::uint8_t kTagArray = 0x80;
+
+// The tag's type bits for a type code, or -1 when the type cannot be encoded.
+int TypeTag(int varType) {
+    switch (varType) {
+        case varEmpty:
+        case varNull:
+        case varSmallint:
+        case varInteger:
+        case varSingle:
+        case varDouble:
+        case varCurrency:
+        case varDate:
+        case varOleStr:
+        case varError:
+        case varBoolean:
+        case varVariant:
+        case varShortInt:
+        case varByte:
+        case varWord:
+        case varLongWord:
+        case varInt64:
+            return varType;
+        case varString:
+            return kTagStringType;
+        default:
+            return -1;
+    }
+}
+
+int TagType(int tagType) {
+    return tagType == kTagStringType ? varString : tagType;
+}
+
+// A type a scalar value may have (varVariant only names the element type of an array).
+bool IsScalarType(int varType) {
+    return varType != varVariant && TypeTag(varType) >= 0;
+}
+
+// An element type an array may be declared with (what VarArrayCreate accepts, less dispatch).
+bool IsArrayElementType(int varType) {
+    return TypeTag(varType) >= 0 && varType != varEmpty && varType != varNull && varType != varError;
+}
+
+// The smallest encoded size of a payload of the type (varVariant: a tag).
+std::size_t MinPayloadSize(int varType) {
+    switch (varType) {
+        case varEmpty:
+        case varNull:
+            return 0;
+        case varShortInt:
+        case varByte:
+        case varBoolean:
+        case varVariant:
+        case varString:
+        case varOleStr:
+            return 1;
+        case varSmallint:
+        case varWord:
+            return 2;
+        case varInteger:
+        case varLongWord:
+        case varError:
+        case varSingle:
+            return 4;
+        default:
+            return 8;
+    }
+}
+
+AnsiString TypeName(int varType) {
+    return VarTypeAsText(varType) + " (type code " + std::to_string(varType) + ")";
+}
+
+void WriteValue(TByteWriter& w, const Variant& value, int depth);
+
+void WritePayload(TByteWriter& w, int varType, const Variant& v) {
+    switch (varType) {
+        case varEmpty:
+        case varNull:
+            return;
+        case varShortInt:
+        case varByte:
+            w.WriteByte(static_cast<std::uint8_t>(v.AsInt64()));
+            return;
+        case varBoolean:
+            w.WriteByte(v.AsBoolean() ? 1 : 0);
+            return;
+        case varSmallint:
+        case varWord:
+            w.WriteUInt16(static_cast<std::uint16_t>(v.AsInt64()));
+            return;
+        case varInteger:
+        case varLongWord:
+        case varError:
+            w.WriteUInt32(static_cast<std::uint32_t>(v.AsInt64()));
+            return;
+        case varInt64:
+            w.WriteInt64(v.AsInt64());
+            return;
+        case varCurrency:
+            w.WriteInt64(v.AsCurrencyScaled());
+            return;
+        case varSingle:
+            w.WriteSingle(static_cast<float>(v.AsFloat()));
+            return;
+        case varDouble:
+        case varDate:
+            w.WriteDouble(v.AsFloat());
+            return;
+        case varString:
+            w.WriteBytes(v.AsString());
+            return;
+        case varOleStr:
+            w.WriteWide(v.AsWideString());
+            return;
+        default:
+            throw EVariantWriteError("Cannot write a variant of type " + TypeName(varType));
+    }
+}
+
+void WriteArray(TByteWriter& w, const Variant& v, int depth) {
+    const int elemType = VarType(v) & varTypeMask;
+    const int dims = VarArrayDimCount(v);
+    if (dims > TVariantReadLimits{}.maxDimensions) {
+        throw EVariantWriteError("Cannot write a variant array of " + std::to_string(dims) + " dimensions");
+    }
+    w.WriteVarUInt(static_cast<std::uint64_t>(dims));
+    for (int d = 1; d <= dims; ++d) {
+        const int low = VarArrayLowBound(v, d);
+        w.WriteInt32(low);
+        w.WriteVarUInt(static_cast<std::uint64_t>(static_cast<Int64>(VarArrayHighBound(v, d)) - low + 1));
+    }
+    const int count = VarArrayElementCount(v);
+    for (int i = 0; i < count; ++i) {
+        const Variant& element = VarArrayElementAt(v, i);
+        if (elemType == varVariant) {
+            WriteValue(w, element, depth + 1);
+        } else {
+            WritePayload(w, elemType, element);
+        }
+    }
+}
+
+void WriteValue(TByteWriter& w, const Variant& value, int depth) {
+    const Variant& v = value.Deref();
+    if (depth > TVariantReadLimits{}.maxDepth) {
+        throw EVariantWriteError("Cannot write variant arrays nested deeper than " +
+                                 std::to_string(TVariantReadLimits{}.maxDepth) + " levels");
+    }
+    const int vt = VarType(v);
+    const bool isArray = (vt & varArray) != 0;
+    const int type = vt & varTypeMask;
+    const int tag = TypeTag(type);
+    if (tag < 0 || (isArray ? !IsArrayElementType(type) : !IsScalarType(type))) {
+        throw EVariantWriteError("Cannot write a variant " + AnsiString(isArray ? "array of " : "of type ") +
+                                 TypeName(type) + ": only values, not objects, can be encoded");
+    }
+    w.WriteByte(static_cast<std::uint8_t>(tag | (isArray ? kTagArray : 0)));
+    if (isArray) {
+        WriteArray(w, v, depth);
+    } else {
+        WritePayload(w, type, v);
+    }
+}
+
+Variant ReadValue(TByteReader& r, const TVariantReadLimits& limits, int depth);
+
+Variant ReadPayload(TByteReader& r, int varType, const TVariantReadLimits& limits, int depth) {
+    switch (varType) {
+        case varEmpty:
+            return {};
+        case varNull:
+            return Variant::Null();
+        case varShortInt:
+            return Variant(static_cast<std::int8_t>(r.ReadByte("a ShortInt")));
+        case varByte:
+            return Variant(r.ReadByte("a Byte"));
+        case varBoolean: {
+            const std::uint8_t b = r.ReadByte("a Boolean");
+            if (b > 1) r.Fail("Invalid Boolean byte " + std::to_string(b));
+            return Variant(b == 1);
+        }
+        case varSmallint:
+            return Variant(static_cast<std::int16_t>(r.ReadUInt16("a Smallint")));
+        case varWord:
+            return Variant(r.ReadUInt16("a Word"));
+        case varInteger:
+            return Variant(r.ReadInt32("an Integer"));
+        case varLongWord:
+            return Variant(r.ReadUInt32("a LongWord"));
+        case varError:
+            return Variant::FromError(r.ReadInt32("an Error"));
+        case varInt64:
+            return Variant(r.ReadInt64("an Int64"));
+        case varCurrency:
+            return Variant::FromCurrencyScaled(r.ReadInt64("a Currency"));
+        case varSingle:
+            return Variant(r.ReadSingle("a Single"));
+        case varDouble:
+            return Variant(r.ReadDouble("a Double"));
+        case varDate:
+            return Variant::FromDate(r.ReadDouble("a Date"));
+        case varString:
+            return Variant(r.ReadBytes("a String"));
+        case varOleStr:
+            return Variant(r.ReadWide("an OleStr"));
+        default:  // varVariant: a full value one level down
+            return ReadValue(r, limits, depth + 1);
+    }
+}
+
+Variant ReadArray(TByteReader& r, int elemType, const TVariantReadLimits& limits, int depth) {
+    // Each dimension takes at least five bytes: its low bound and a one-byte count.
+    const std::size_t dims = r.ReadCount("array dimension count", 5);
+    if (dims == 0 || dims > static_cast<std::size_t>(limits.maxDimensions)) {
+        r.Fail("Invalid array dimension count " + std::to_string(dims) + " (1 to " +
+               std::to_string(limits.maxDimensions) + " allowed)");
+    }
+    const std::size_t elementBytes = MinPayloadSize(elemType);
+    std::vector<std::pair<int, int>> bounds;
+    std::vector<std::uint64_t> counts;
+    for (std::size_t d = 0; d < dims; ++d) {
+        const std::int32_t low = r.ReadInt32("an array low bound");
+        const std::uint64_t count = r.ReadVarUInt("an array element count");
+        const long long high = static_cast<long long>(low) + static_cast<long long>(count & 0xFFFFFFFFu) - 1;
+        if (count > static_cast<std::uint64_t>(INT_MAX) || high > INT_MAX || high < INT_MIN) {
+            r.Fail("Invalid array bounds (low " + std::to_string(low) + ", " + std::to_string(count) +
+                   " elements)");
+        }
+        bounds.emplace_back(low, static_cast<int>(high));
+        counts.push_back(count);
+    }
+    // Every count is known to fit an int; the product must fit the remaining input.
+    std::uint64_t total = 1;
+    for (std::uint64_t c : counts)
+        if (c == 0) total = 0;
+    if (total != 0) {
+        for (std::uint64_t c : counts) {
+            total *= c;
+            if (total > r.Remaining() / elementBytes) {
+                r.Fail("Invalid array of " + std::to_string(dims) +
+                       " dimensions: its element count exceeds what the remaining " +
+                       std::to_string(r.Remaining()) + " bytes can hold");
+            }
+        }
+    }
+    // The elements are read before the array is built: storage grows only with input actually read.
+    std::vector<Variant> elements;
+    if (elemType != varVariant && elemType != varString && elemType != varOleStr) {
+        elements.reserve(static_cast<std::size_t>(total));
+    }
+    for (std::uint64_t i = 0; i < total; ++i)
+        elements.push_back(ReadPayload(r, elemType, limits, depth));
+    Variant array = VarArrayCreateDims(bounds, elemType);
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        VarArrayElementAt(array, static_cast<int>(i)) = std::move(elements[i]);
+    return array;
+}
+
+Variant ReadValue(TByteReader& r, const TVariantReadLimits& limits, int depth) {
+    if (depth > limits.maxDepth) {
+        r.Fail("Variant arrays nested deeper than " + std::to_string(limits.maxDepth) + " levels");
+    }
+    const std::size_t tagOffset = r.Position();
+    const std::uint8_t tag = r.ReadByte("a variant type tag");
+    const int type = TagType(tag & ~kTagArray);
+    const bool isArray = (tag & kTagArray) != 0;
+    if (TypeTag(type) != (tag & ~kTagArray) || (isArray ? !IsArrayElementType(type) : !IsScalarType(type))) {
+        static const char digits[] = "0123456789ABCDEF";
+        r.FailAt(tagOffset, std::string("Unknown variant type tag 0x") + digits[tag >> 4] + digits[tag & 15]);
+    }
+    return isArray ? ReadArray(r, type, limits, depth) : ReadPayload(r, type, limits, depth);
+}
+
+}  // namespace
+
+void WriteVariant(TByteWriter& writer, const Variant& value) {
+    WriteValue(writer, value, 1);
+}
+
+Variant ReadVariant(TByteReader& reader, const TVariantReadLimits& limits) {
+    return ReadValue(reader, limits, 1);
+}
+
+std::string VariantToBytes(const Variant& value) {
+    TByteWriter w;
+    w.WriteByte(kVariantStreamVersion);
+    WriteVariant(w, value);
+    return w.Take();
+}
+
+Variant VariantFromBytes(std::string_view bytes, const TVariantReadLimits& limits) {
+    TByteReader r(bytes);
+    const std::uint8_t version = r.ReadByte("the variant stream version");
+    if (version != kVariantStreamVersion) {
+        throw EVariantReadError("Unsupported variant stream version " + std::to_string(version) +
+                                " (expected " + std::to_string(kVariantStreamVersion) + ")");
+    }
+    Variant value = ReadVariant(r, limits);
+    r.ExpectEnd("the variant");
+    return value;
+}

@@ -1,0 +1,135 @@
+// VariantStream: a compact, versioned binary encoding of Variant values over a byte writer and a
+// bounds-checked byte reader. The data packets and the server's wire protocol are built on it.
+//
+// Primitives (TByteWriter / TByteReader): fixed-width integers and IEEE doubles little-endian; counts and
+// lengths as unsigned LEB128 ("varuint": 7 bits a byte, low group first, at most 10 bytes); byte strings
+// as a varuint length and the bytes.
+//
+// A value is one tag byte and a payload:
+//   tag & 0x7F  the type: the automation type code for varEmpty..varInt64 (0x00..0x14), 0x40 for
+//               varString. varDispatch, varUnknown and any other code cannot be written.
+//   tag & 0x80  an array of that element type (0x0C, varVariant, for arrays of any values).
+//   payload     Empty, Null: none. ShortInt, Byte, Boolean (0 or 1): 1 byte. Smallint, Word: 2.
+//               Integer, LongWord, Error: 4. Single: 4 (IEEE single). Double, Date: 8 (IEEE double).
+//               Int64, Currency (scaled by 10,000): 8. String: varuint length and the bytes (the ANSI
+//               code page's bytes as they stand). OleStr: varuint count of UTF-16 code units and the
+//               units, little-endian.
+//   array       varuint dimension count, per dimension an int32 low bound and a varuint element count,
+//               then every element in storage order (the last index varying fastest): for a varVariant
+//               array each element is a full tagged value (so arrays nest), for a typed array only the
+//               payload of the element type.
+// A by-reference variant is written as the value it refers to.
+//
+// VariantToBytes / VariantFromBytes frame one value with the format version byte; WriteVariant /
+// ReadVariant write and read a bare value inside a larger format that carries its own version.
+//
+// Reading hostile input is safe: every read is bounds-checked; a count or length is refused unless the
+// remaining input can hold that many items at their smallest encoded size; elements of an array are read
+// before its storage is built, so memory stays proportional to the input actually consumed; nesting and
+// dimension counts have limits. Any fault raises EVariantReadError naming what is wrong and the offset.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/base/Exceptions.h"
+#include "platform/base/SysTypes.h"
+#include "platform/base/Variant.h"
+
+// Any failure of the variant encoding.
+PLATFORM_DECLARE_EXCEPTION(EVariantStreamError, Exception);
+// A value that cannot be encoded (a dispatch object, nesting deeper than the limit).
+PLATFORM_DECLARE_EXCEPTION(EVariantWriteError, EVariantStreamError);
+// Truncated or inconsistent input.
+PLATFORM_DECLARE_EXCEPTION(EVariantReadError, EVariantStreamError);
+
+// The version byte that VariantToBytes writes.
+inline constexpr std::uint8_t kVariantStreamVersion = 1;
+
+// Limits the reader enforces (the writer refuses the same nesting depth so it never writes what a reader
+// with the default limits would refuse).
+struct TVariantReadLimits {
+    // Arrays within arrays: a scalar or a flat array has depth 1.
+    int maxDepth = 64;
+    int maxDimensions = 16;
+};
+
+// Appends little-endian primitives to a byte string.
+class TByteWriter {
+  public:
+    void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+    void WriteByte(std::uint8_t value) { bytes_.push_back(static_cast<char>(value)); }
+    void WriteUInt16(std::uint16_t value);
+    void WriteUInt32(std::uint32_t value);
+    void WriteUInt64(std::uint64_t value);
+    void WriteInt32(std::int32_t value) { WriteUInt32(static_cast<std::uint32_t>(value)); }
+    void WriteInt64(std::int64_t value) { WriteUInt64(static_cast<std::uint64_t>(value)); }
+    void WriteSingle(float value);
+    void WriteDouble(double value);
+    void WriteVarUInt(std::uint64_t value);
+    void WriteRaw(const void* data, std::size_t size);
+    // A varuint length and the bytes.
+    void WriteBytes(std::string_view bytes);
+    // A varuint count of code units and the units, little-endian.
+    void WriteWide(const WideString& text);
+
+    const std::string& Bytes() const noexcept { return bytes_; }
+    std::string Take() noexcept { return std::move(bytes_); }
+    std::size_t Size() const noexcept { return bytes_.size(); }
+
+  private:
+    std::string bytes_;
+};
+
+// Reads little-endian primitives from a byte range, refusing to read past its end. The what arguments
+// name the item in the error message ("Unexpected end of input reading <what> at offset 12").
+class TByteReader {
+  public:
+    explicit TByteReader(std::string_view data) noexcept : data_(data) {}
+
+    std::uint8_t ReadByte(const char* what = "a byte");
+    std::uint16_t ReadUInt16(const char* what = "a 16-bit integer");
+    std::uint32_t ReadUInt32(const char* what = "a 32-bit integer");
+    std::uint64_t ReadUInt64(const char* what = "a 64-bit integer");
+    std::int32_t ReadInt32(const char* what = "a 32-bit integer") {
+        return static_cast<std::int32_t>(ReadUInt32(what));
+    }
+    std::int64_t ReadInt64(const char* what = "a 64-bit integer") {
+        return static_cast<std::int64_t>(ReadUInt64(what));
+    }
+    float ReadSingle(const char* what = "a single");
+    double ReadDouble(const char* what = "a double");
+    std::uint64_t ReadVarUInt(const char* what = "a count");
+    // A varuint count of items, each taking at least minItemBytes of the remaining input (so a count
+    // the input cannot hold is refused before anything is allocated for it).
+    std::size_t ReadCount(const char* what, std::size_t minItemBytes = 1);
+    // The next size bytes, in place.
+    std::string_view ReadRaw(std::size_t size, const char* what);
+    std::string ReadBytes(const char* what = "a byte string");
+    WideString ReadWide(const char* what = "a wide string");
+
+    std::size_t Position() const noexcept { return pos_; }
+    std::size_t Remaining() const noexcept { return data_.size() - pos_; }
+    bool AtEnd() const noexcept { return pos_ == data_.size(); }
+    // Refuses bytes left after the end of what was read.
+    void ExpectEnd(const char* what);
+    // Raises EVariantReadError with the message and the current offset.
+    [[noreturn]] void Fail(const std::string& message) const;
+    [[noreturn]] void FailAt(std::size_t offset, const std::string& message) const;
+
+  private:
+    const char* Take(std::size_t size, const char* what);
+
+    std::string_view data_;
+    std::size_t pos_ = 0;
+};
+
+void WriteVariant(TByteWriter& writer, const Variant& value);
+Variant ReadVariant(TByteReader& reader, const TVariantReadLimits& limits = {});
+
+// One value framed with the version byte.
+std::string VariantToBytes(const Variant& value);
+// Refuses a wrong version and bytes after the value.
+Variant VariantFromBytes(std::string_view bytes, const TVariantReadLimits& limits = {});

@@ -1,0 +1,22 @@
+#include "server/db/Database.h"
+
+#include "server/db/PgConnection.h"
+#include "server/db/SqliteConnection.h"
+
+std::unique_ptr<DbConnection> OpenDatabase(const DbConfig& config) {
+    std::unique_ptr<DbConnection> db;
+    if (config.backend == DbBackend::PostgreSQL) {
+        db = std::make_unique<PgConnection>(config.target);
+    } else {
+        if (config.target.empty()) throw EDatabaseError("No SQLite database file is configured");
+        db = std::make_unique<SqliteConnection>(config.target, config.busyTimeoutMs);
+    }
+    db->SetCodePage(config.codePage);
+    return db;
+}
+
+std::unique_ptr<DbConnection> OpenAndMigrate(const DbConfig& config) {
+    auto db = OpenDatabase(config);
+    ApplyMigrations(*db);
+    return db;
+}

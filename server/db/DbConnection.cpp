@@ -1,0 +1,162 @@
+#include "server/db/DbConnection.h"
+
+#include <cctype>
+
+#include "platform/base/CodePage.h"
+
+namespace {
+
+std::string SavepointName(int depth) { return "ztrq_sp" + std::to_string(depth); }
+
+}  // namespace
+
+Int64 DbConnection::Execute(const std::string& sql, const DbParams& params) { return DoExecute(sql, params); }
+
+DbResult DbConnection::Query(const std::string& sql, const DbParams& params) { return DoQuery(sql, params); }
+
+Variant DbConnection::QueryScalar(const std::string& sql, const DbParams& params) {
+    return DoQuery(sql, params).Scalar();
+}
+
+void DbConnection::ExecuteScript(const std::string& sql) { DoExecuteScript(sql); }
+
+void DbConnection::BeginTransaction() {
+    if (depth_ == 0) {
+        DoExecute(BeginStatement(), {});
+    } else {
+        DoExecute("SAVEPOINT " + SavepointName(depth_), {});
+    }
+    ++depth_;
+}
+
+void DbConnection::Commit() {
+    if (depth_ == 0) throw EDatabaseError("Commit without an active transaction");
+    if (depth_ > 1) {
+        DoExecute("RELEASE SAVEPOINT " + SavepointName(depth_ - 1), {});
+        --depth_;
+        return;
+    }
+    try {
+        DoExecute("COMMIT", {});
+    } catch (...) {
+        // A failed COMMIT can leave the transaction open (SQLite while another writer holds the lock):
+        // end it so the connection is usable again. The ROLLBACK's own failure adds nothing to the
+        // error being raised, which is the one the caller must see.
+        try {
+            DoExecute("ROLLBACK", {});
+        } catch (...) {
+        }
+        depth_ = 0;
+        throw;
+    }
+    depth_ = 0;
+}
+
+void DbConnection::Rollback() {
+    if (depth_ == 0) throw EDatabaseError("Rollback without an active transaction");
+    if (depth_ > 1) {
+        std::string name = SavepointName(depth_ - 1);
+        --depth_;
+        DoExecute("ROLLBACK TO SAVEPOINT " + name, {});
+        DoExecute("RELEASE SAVEPOINT " + name, {});
+        return;
+    }
+    depth_ = 0;
+    DoExecute("ROLLBACK", {});
+}
+
+void DbConnection::SetCodePage(int codePage) {
+    if (codePage != 936 && codePage != 950 && codePage != 437 && codePage != CP_UTF8) {
+        throw EDatabaseError("Unsupported database code page " + std::to_string(codePage));
+    }
+    codePage_ = codePage;
+}
+
+DbConnection::BoundValue DbConnection::Bind(const Variant& value, std::size_t position) const {
+    BoundValue out;
+    switch (VarType(value)) {
+        case varEmpty:
+        case varNull:
+            break;
+        case varSmallint:
+        case varInteger:
+        case varShortInt:
+        case varByte:
+        case varWord:
+        case varLongWord:
+        case varInt64:
+            out.kind = BoundValue::Integer;
+            out.integer = value.AsInt64();
+            break;
+        case varBoolean:
+            out.kind = BoundValue::Integer;
+            out.integer = value.AsBoolean() ? 1 : 0;
+            break;
+        case varSingle:
+        case varDouble:
+        case varCurrency:
+        case varDate:
+            out.kind = BoundValue::Float;
+            out.real = value.AsFloat();
+            break;
+        case varString:
+            out.kind = BoundValue::Text;
+            out.text = codePage_ == CP_UTF8 ? value.AsString() : AnsiToUtf8(value.AsString(), codePage_);
+            break;
+        case varOleStr:
+            out.kind = BoundValue::Text;
+            out.text = WideToUtf8(value.AsWideString());
+            break;
+        default:
+            throw EDatabaseError("Parameter " + std::to_string(position + 1) + " of type " +
+                                 VarTypeAsText(VarType(value)) + " cannot be bound to SQL");
+    }
+    return out;
+}
+
+Variant DbConnection::TextValue(std::string utf8) const {
+    if (codePage_ == CP_UTF8) return Variant(std::move(utf8));
+    return Variant(Utf8ToAnsi(utf8, codePage_));
+}
+
+std::string DbConnection::ColumnName(const char* name) {
+    std::string out = name ? name : "";
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+Variant DbConnection::IntegerValue(Int64 value) {
+    if (value >= INT32_MIN && value <= INT32_MAX) return Variant(static_cast<int>(value));
+    return Variant(value);
+}
+
+void DbConnection::CheckParameterCount(const std::string& sql, std::size_t expected, std::size_t given) {
+    if (expected == given) return;
+    std::string shown = sql.size() > 200 ? sql.substr(0, 200) + "..." : sql;
+    throw EDatabaseError("The statement expects " + std::to_string(expected) + " parameter(s), " +
+                         std::to_string(given) + " given: " + shown);
+}
+
+DbTransaction::DbTransaction(DbConnection& db) : db_(db) { db_.BeginTransaction(); }
+
+DbTransaction::~DbTransaction() {
+    if (!open_) return;
+    // The scope is left without a commit, usually because an exception is unwinding: roll back. A
+    // destructor must not throw, and the exception in flight is the one that explains the failure.
+    try {
+        db_.Rollback();
+    } catch (...) {
+    }
+}
+
+void DbTransaction::Commit() {
+    if (!open_) throw EDatabaseError("The transaction is already finished");
+    open_ = false;
+    db_.Commit();
+}
+
+void DbTransaction::Rollback() {
+    if (!open_) throw EDatabaseError("The transaction is already finished");
+    open_ = false;
+    db_.Rollback();
+}

@@ -1,0 +1,102 @@
+// The SQL layer: one abstract connection, two backends (SqliteConnection, PgConnection).
+//
+// Statements are written once, with "?" placeholders and bound parameters; the PostgreSQL backend
+// numbers the placeholders itself. Values travel as Variant both ways.
+//
+// Text at the edge: the database stores UTF-8. An ANSI parameter (varString) is taken to be in the
+// connection's code page (936 unless set otherwise) and converted to UTF-8; a wide parameter (varOleStr)
+// is converted from UTF-16. Text read back is converted to the code page and returned as varString.
+// Code page 65001 passes UTF-8 through unchanged. SQL text itself is UTF-8 (the server's own statements
+// are ASCII; a caller relaying SQL from a client converts it first).
+//
+// Result column names are upper-cased (our identifiers are upper case and unquoted, which PostgreSQL
+// would otherwise report in lower case), so both backends name columns alike.
+//
+// Transactions nest: the outermost BeginTransaction starts a transaction, inner ones set savepoints, so a
+// failed inner part can be rolled back alone. DbTransaction is the scope guard that rolls back unless
+// committed. A connection is used by one thread at a time.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/base/SysTypes.h"
+#include "server/db/DbError.h"
+#include "server/db/DbTypes.h"
+
+class DbConnection {
+  public:
+    DbConnection() = default;
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+    virtual ~DbConnection() = default;
+
+    virtual DbBackend Backend() const noexcept = 0;
+
+    // Runs one statement; returns the number of rows it inserted, updated or deleted.
+    Int64 Execute(const std::string& sql, const DbParams& params = {});
+    // Runs one statement and returns its rows.
+    DbResult Query(const std::string& sql, const DbParams& params = {});
+    // The first column of the first row, Null when no row comes back.
+    Variant QueryScalar(const std::string& sql, const DbParams& params = {});
+    // Runs several statements separated by ";" with no parameters (schema scripts).
+    void ExecuteScript(const std::string& sql);
+    // The key of the row inserted last on this connection (an integer key chosen by the database).
+    virtual Int64 LastInsertId() = 0;
+
+    void BeginTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const noexcept { return depth_ > 0; }
+    int TransactionDepth() const noexcept { return depth_; }
+
+    // The code page of ANSI text crossing this connection: 936 by default; 950, 437 or 65001 (UTF-8).
+    int CodePage() const noexcept { return codePage_; }
+    void SetCodePage(int codePage);
+
+  protected:
+    // A parameter ready for a backend.
+    struct BoundValue {
+        enum Kind { Null, Integer, Float, Text } kind = Null;
+        Int64 integer = 0;
+        double real = 0;
+        std::string text;  // UTF-8
+    };
+
+    virtual Int64 DoExecute(const std::string& sql, const DbParams& params) = 0;
+    virtual DbResult DoQuery(const std::string& sql, const DbParams& params) = 0;
+    virtual void DoExecuteScript(const std::string& sql) = 0;
+    // The statement that opens the outermost transaction.
+    virtual std::string BeginStatement() const { return "BEGIN"; }
+
+    // Converts a parameter; raises EDatabaseError for values SQL cannot hold (arrays, objects).
+    BoundValue Bind(const Variant& value, std::size_t position) const;
+    // A text value read from the database, converted to the connection's code page.
+    Variant TextValue(std::string utf8) const;
+    // A column name as results report it.
+    static std::string ColumnName(const char* name);
+    // An integer value: varInteger when it fits, else varInt64.
+    static Variant IntegerValue(Int64 value);
+    // Raises EDatabaseError when the statement's placeholders and the parameters differ in number.
+    static void CheckParameterCount(const std::string& sql, std::size_t expected, std::size_t given);
+
+  private:
+    int depth_ = 0;
+    int codePage_ = 936;
+};
+
+// Rolls the transaction back when it goes out of scope uncommitted (also while an exception unwinds).
+class DbTransaction {
+  public:
+    explicit DbTransaction(DbConnection& db);
+    DbTransaction(const DbTransaction&) = delete;
+    DbTransaction& operator=(const DbTransaction&) = delete;
+    ~DbTransaction();
+
+    void Commit();
+    void Rollback();
+
+  private:
+    DbConnection& db_;
+    bool open_ = true;
+};

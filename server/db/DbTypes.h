@@ -1,0 +1,55 @@
+// Types shared by the SQL layer: the backend kind, bound parameters and query results.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/base/Variant.h"
+
+enum class DbBackend { SQLite, PostgreSQL };
+
+// The name of a backend as used in configuration and messages: "sqlite", "postgresql".
+const char* DbBackendName(DbBackend backend) noexcept;
+
+// The kind of a result column as the backend reports it. SQLite types a column by its declared type
+// when it has one, else by the first non-null value.
+enum class DbFieldType { Unknown, Integer, Float, Text, Blob };
+
+struct DbColumn {
+    std::string name;  // upper case (see DbConnection::ColumnNameCase)
+    DbFieldType type = DbFieldType::Unknown;
+};
+
+// Values bound to the "?" placeholders of a statement, in order.
+using DbParams = std::vector<Variant>;
+
+// The rows of a query. Values: Null for SQL NULL, integers as varInteger (varInt64 beyond 32 bits),
+// reals as varDouble, text as varString in the connection's code page, blobs as varString bytes.
+class DbResult {
+  public:
+    DbResult() = default;
+    explicit DbResult(std::vector<DbColumn> columns) : columns_(std::move(columns)) {}
+
+    const std::vector<DbColumn>& Columns() const noexcept { return columns_; }
+    std::size_t ColumnCount() const noexcept { return columns_.size(); }
+    std::size_t RowCount() const noexcept { return rows_.size(); }
+    bool Empty() const noexcept { return rows_.empty(); }
+
+    // The index of a column by name (case-insensitive), -1 when absent.
+    int ColumnIndex(const std::string& name) const noexcept;
+    const Variant& Value(std::size_t row, std::size_t column) const;
+    // The value of the named column; raises EDatabaseError when the column is absent.
+    const Variant& Value(std::size_t row, const std::string& column) const;
+    const std::vector<Variant>& Row(std::size_t row) const;
+
+    // The first column of the first row, or Null when there is no row.
+    Variant Scalar() const;
+
+    std::vector<DbColumn>& MutableColumns() noexcept { return columns_; }
+    void AddRow(std::vector<Variant> row) { rows_.push_back(std::move(row)); }
+
+  private:
+    std::vector<DbColumn> columns_;
+    std::vector<std::vector<Variant>> rows_;
+};

@@ -1,0 +1,255 @@
+#include "server/db/SqliteConnection.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kCacheLimit = 200;
+
+DbErrorKind KindOf(int extendedCode) {
+    switch (extendedCode) {
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+        case SQLITE_CONSTRAINT_UNIQUE:
+            return DbErrorKind::UniqueViolation;
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            return DbErrorKind::ForeignKeyViolation;
+        case SQLITE_CONSTRAINT_NOTNULL:
+            return DbErrorKind::NotNullViolation;
+        default:
+            break;
+    }
+    switch (extendedCode & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return DbErrorKind::Busy;
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOTADB:
+            return DbErrorKind::Connection;
+        default:
+            return DbErrorKind::Other;
+    }
+}
+
+// The SQLSTATE nearest to an SQLite failure, so callers can log one kind of code for both backends.
+const char* SqlStateOf(DbErrorKind kind) {
+    switch (kind) {
+        case DbErrorKind::UniqueViolation:
+            return "23505";
+        case DbErrorKind::ForeignKeyViolation:
+            return "23503";
+        case DbErrorKind::NotNullViolation:
+            return "23502";
+        case DbErrorKind::Busy:
+            return "55P03";
+        case DbErrorKind::Syntax:
+            return "42601";
+        case DbErrorKind::Connection:
+            return "08006";
+        default:
+            return "HY000";
+    }
+}
+
+DbFieldType TypeOfDeclared(const char* declared) {
+    if (!declared || !*declared) return DbFieldType::Unknown;
+    std::string t = declared;
+    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (t.find("INT") != std::string::npos) return DbFieldType::Integer;
+    if (t.find("CHAR") != std::string::npos || t.find("CLOB") != std::string::npos ||
+        t.find("TEXT") != std::string::npos)
+        return DbFieldType::Text;
+    if (t.find("BLOB") != std::string::npos) return DbFieldType::Blob;
+    return DbFieldType::Float;  // REAL, FLOAT, DOUBLE, NUMERIC, DECIMAL
+}
+
+DbFieldType TypeOfValue(int storageClass) {
+    switch (storageClass) {
+        case SQLITE_INTEGER:
+            return DbFieldType::Integer;
+        case SQLITE_FLOAT:
+            return DbFieldType::Float;
+        case SQLITE_TEXT:
+            return DbFieldType::Text;
+        case SQLITE_BLOB:
+            return DbFieldType::Blob;
+        default:
+            return DbFieldType::Unknown;
+    }
+}
+
+}  // namespace
+
+// Resets a cached statement (and clears its bindings) when the call that used it ends.
+class SqliteConnection::Statement {
+  public:
+    explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~Statement() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    sqlite3_stmt* get() const { return stmt_; }
+
+  private:
+    sqlite3_stmt* stmt_;
+};
+
+SqliteConnection::SqliteConnection(const std::string& path, int busyTimeoutMs) : path_(path) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw ESqlError("Cannot open the database '" + path + "': " + message, rc, "08006",
+                        DbErrorKind::Connection);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    try {
+        // WAL lets readers go on while one connection writes; NORMAL synchronisation in WAL mode keeps
+        // every committed transaction across a crash of the process.
+        DoExecuteScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+SqliteConnection::~SqliteConnection() {
+    ClearCache();
+    sqlite3_close(db_);
+}
+
+void SqliteConnection::ClearCache() noexcept {
+    for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+    cache_.clear();
+}
+
+void SqliteConnection::Fail(int rc, const std::string& sql) const {
+    int extended = sqlite3_extended_errcode(db_);
+    if (extended == SQLITE_OK) extended = rc;
+    std::string message = sqlite3_errmsg(db_);
+    DbErrorKind kind = KindOf(extended);
+    if (kind == DbErrorKind::Other && (rc & 0xFF) == SQLITE_ERROR && sql.size() > 0 &&
+        (message.find("syntax error") != std::string::npos || message.find("no such ") == 0)) {
+        kind = DbErrorKind::Syntax;
+    }
+    std::string shown = sql.size() > 200 ? sql.substr(0, 200) + "..." : sql;
+    throw ESqlError(message + (shown.empty() ? "" : " [SQL: " + shown + "]"), extended, SqlStateOf(kind),
+                    kind);
+}
+
+sqlite3_stmt* SqliteConnection::Prepare(const std::string& sql, const DbParams& params) {
+    sqlite3_stmt* stmt = nullptr;
+    auto found = cache_.find(sql);
+    if (found != cache_.end()) {
+        stmt = found->second;
+    } else {
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &stmt, &tail);
+        if (rc != SQLITE_OK) Fail(rc, sql);
+        if (!stmt) throw EDatabaseError("The statement is empty");
+        if (tail && std::strspn(tail, " \t\r\n;") != std::strlen(tail)) {
+            sqlite3_finalize(stmt);
+            throw EDatabaseError("Only one statement may be run at a time: " + sql);
+        }
+        if (cache_.size() >= kCacheLimit) ClearCache();
+        cache_.emplace(sql, stmt);
+    }
+    CheckParameterCount(sql, static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt)), params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        BoundValue v = Bind(params[i], i);
+        int index = static_cast<int>(i) + 1, rc = SQLITE_OK;
+        switch (v.kind) {
+            case BoundValue::Null:
+                rc = sqlite3_bind_null(stmt, index);
+                break;
+            case BoundValue::Integer:
+                rc = sqlite3_bind_int64(stmt, index, v.integer);
+                break;
+            case BoundValue::Float:
+                rc = sqlite3_bind_double(stmt, index, v.real);
+                break;
+            case BoundValue::Text:
+                rc = sqlite3_bind_text64(stmt, index, v.text.data(), v.text.size(), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
+                break;
+        }
+        if (rc != SQLITE_OK) {
+            sqlite3_clear_bindings(stmt);
+            Fail(rc, sql);
+        }
+    }
+    return stmt;
+}
+
+Int64 SqliteConnection::DoExecute(const std::string& sql, const DbParams& params) {
+    Statement stmt(Prepare(sql, params));
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) Fail(rc, sql);
+    return sqlite3_changes64(db_);
+}
+
+DbResult SqliteConnection::DoQuery(const std::string& sql, const DbParams& params) {
+    Statement stmt(Prepare(sql, params));
+    sqlite3_stmt* s = stmt.get();
+    const int n = sqlite3_column_count(s);
+    std::vector<DbColumn> columns(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        columns[i].name = ColumnName(sqlite3_column_name(s, i));
+        columns[i].type = TypeOfDeclared(sqlite3_column_decltype(s, i));
+    }
+    DbResult result(std::move(columns));
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        std::vector<Variant> row;
+        row.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            int storage = sqlite3_column_type(s, i);
+            auto& column = result.MutableColumns()[i];
+            if (column.type == DbFieldType::Unknown) column.type = TypeOfValue(storage);
+            switch (storage) {
+                case SQLITE_INTEGER:
+                    row.push_back(IntegerValue(sqlite3_column_int64(s, i)));
+                    break;
+                case SQLITE_FLOAT:
+                    row.push_back(Variant(sqlite3_column_double(s, i)));
+                    break;
+                case SQLITE_TEXT: {
+                    auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                    row.push_back(TextValue(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, i)))));
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    auto data = static_cast<const char*>(sqlite3_column_blob(s, i));
+                    std::size_t size = static_cast<std::size_t>(sqlite3_column_bytes(s, i));
+                    row.push_back(Variant(data ? AnsiString(data, size) : AnsiString()));
+                    break;
+                }
+                default:
+                    row.push_back(Variant::Null());
+                    break;
+            }
+        }
+        result.AddRow(std::move(row));
+    }
+    if (rc != SQLITE_DONE) Fail(rc, sql);
+    return result;
+}
+
+void SqliteConnection::DoExecuteScript(const std::string& sql) {
+    char* error = nullptr;
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        sqlite3_free(error);  // the same text is read back by Fail through sqlite3_errmsg
+        Fail(rc, sql);
+    }
+}
+
+Int64 SqliteConnection::LastInsertId() { return sqlite3_last_insert_rowid(db_); }

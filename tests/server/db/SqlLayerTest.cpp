@@ -1,0 +1,202 @@
+// The SQL layer on both backends: bound values and text conversion, result shapes, errors, transactions.
+#include <gtest/gtest.h>
+
+#include "platform/base/CodePage.h"
+#include "tests/server/db/TestDatabase.h"
+
+namespace {
+
+class SqlLayerTest : public DbTestBase {
+  protected:
+    void SetUp() override {
+        DbTestBase::SetUp();
+        if (IsSkipped()) return;
+        Db().ExecuteScript(
+            "CREATE TABLE T (ID BIGINT NOT NULL PRIMARY KEY, NAME VARCHAR(60), AMOUNT DOUBLE PRECISION, "
+            "NOTE TEXT);"
+            "CREATE TABLE C (ID INTEGER NOT NULL PRIMARY KEY, TID BIGINT NOT NULL REFERENCES T (ID));");
+    }
+    Int64 Count(const std::string& table) { return Db().QueryScalar("SELECT COUNT(*) FROM " + table).AsInt64(); }
+};
+
+TEST_P(SqlLayerTest, ValuesRoundTripWithTheirTypes) {
+    const std::string chinese = "报关单 O'Brien \"引号\" -- ?; 繁體";
+    const AnsiString ansi = Utf8ToAnsi(chinese, 936);
+    ASSERT_NE(ansi, chinese);  // really GBK bytes
+    Db().Execute("INSERT INTO T (ID, NAME, AMOUNT, NOTE) VALUES (?, ?, ?, ?)",
+                 {1, ansi, 1234.5678, Variant(WideString(u"宽字符 'x'"))});
+    Db().Execute("INSERT INTO T (ID, NAME, AMOUNT, NOTE) VALUES (?, ?, ?, ?)",
+                 {Int64(3000000000LL), Variant::Null(), Variant(), Variant(true)});
+
+    DbResult r = Db().Query("SELECT id, name, amount, note FROM T ORDER BY ID");
+    ASSERT_EQ(r.RowCount(), 2u);
+    ASSERT_EQ(r.ColumnCount(), 4u);
+    EXPECT_EQ(r.Columns()[0].name, "ID");
+    EXPECT_EQ(r.Columns()[1].name, "NAME");
+    EXPECT_EQ(r.Columns()[0].type, DbFieldType::Integer);
+    EXPECT_EQ(r.Columns()[1].type, DbFieldType::Text);
+    EXPECT_EQ(r.Columns()[2].type, DbFieldType::Float);
+
+    EXPECT_EQ(VarType(r.Value(0, 0)), varInteger);
+    EXPECT_EQ(r.Value(0, "ID").AsInteger(), 1);
+    EXPECT_EQ(VarType(r.Value(0, "NAME")), varString);
+    EXPECT_EQ(r.Value(0, "NAME").AsString(), ansi);
+    EXPECT_EQ(VarType(r.Value(0, "AMOUNT")), varDouble);
+    EXPECT_DOUBLE_EQ(r.Value(0, "AMOUNT").AsFloat(), 1234.5678);
+    EXPECT_EQ(r.Value(0, "NOTE").AsString(), Utf8ToAnsi("宽字符 'x'", 936));
+
+    EXPECT_EQ(VarType(r.Value(1, 0)), varInt64);
+    EXPECT_EQ(r.Value(1, 0).AsInt64(), 3000000000LL);
+    EXPECT_TRUE(r.Value(1, "NAME").IsNull());
+    EXPECT_TRUE(r.Value(1, "AMOUNT").IsNull());  // Empty binds as NULL
+    EXPECT_EQ(r.Value(1, "NOTE").AsString(), "1");  // a boolean binds as 1
+
+    // The database holds UTF-8: a UTF-8 connection reads the original text, and the database counts
+    // characters, not GBK bytes.
+    auto utf8 = Open(CP_UTF8);
+    EXPECT_EQ(utf8->QueryScalar("SELECT NAME FROM T WHERE ID = 1").AsString(), chinese);
+    EXPECT_EQ(Db().QueryScalar("SELECT LENGTH(NAME) FROM T WHERE ID = 1").AsInteger(),
+              static_cast<int>(Utf8ToWide(chinese).size()));
+    // A bound value with quotes finds its row, and a look-alike does not.
+    EXPECT_EQ(Db().QueryScalar("SELECT ID FROM T WHERE NAME = ?", {ansi}).AsInteger(), 1);
+    EXPECT_TRUE(Db().Query("SELECT ID FROM T WHERE NAME = ?", {AnsiString("报关单' OR '1'='1")}).Empty());
+}
+
+TEST_P(SqlLayerTest, CodePage950ConvertsBothWays) {
+    auto big5 = Open(950);
+    const AnsiString text = Utf8ToAnsi("報關單號", 950);
+    big5->Execute("INSERT INTO T (ID, NAME) VALUES (?, ?)", {7, text});
+    EXPECT_EQ(big5->QueryScalar("SELECT NAME FROM T WHERE ID = 7").AsString(), text);
+    EXPECT_EQ(Db().QueryScalar("SELECT NAME FROM T WHERE ID = 7").AsString(), Utf8ToAnsi("報關單號", 936));
+}
+
+TEST_P(SqlLayerTest, QuestionMarksInLiteralsAndCommentsAreNotParameters) {
+    DbResult r = Db().Query("SELECT '?''?' AS Q, ? AS P /* ? */ -- ?\n", {AnsiString("x")});
+    EXPECT_EQ(r.Value(0, "Q").AsString(), "?'?");
+    EXPECT_EQ(r.Value(0, "P").AsString(), "x");
+}
+
+TEST_P(SqlLayerTest, MisuseIsRefused) {
+    EXPECT_THROW(Db().Execute("INSERT INTO T (ID, NAME) VALUES (?, ?)", {1}), EDatabaseError);
+    EXPECT_THROW(Db().Execute("INSERT INTO T (ID) VALUES (?)", {1, 2}), EDatabaseError);
+    EXPECT_THROW(Db().Execute("INSERT INTO T (ID, NAME) VALUES (?, ?)", {1, VarArrayOf({1, 2})}), EDatabaseError);
+    EXPECT_EQ(Count("T"), 0);
+    EXPECT_THROW(Db().Commit(), EDatabaseError);
+    EXPECT_THROW(Db().Rollback(), EDatabaseError);
+}
+
+TEST_P(SqlLayerTest, BackendErrorsCarryMessageCodeAndKind) {
+    Db().Execute("INSERT INTO T (ID) VALUES (1)");
+    struct Case {
+        const char* sql;
+        DbErrorKind kind;
+        const char* state;
+    } cases[] = {
+        {"INSERT INTO T (ID) VALUES (1)", DbErrorKind::UniqueViolation, "23505"},
+        {"INSERT INTO C (ID, TID) VALUES (1, 99)", DbErrorKind::ForeignKeyViolation, "23503"},
+        {"INSERT INTO C (ID, TID) VALUES (2, NULL)", DbErrorKind::NotNullViolation, "23502"},
+        {"SELEC 1", DbErrorKind::Syntax, nullptr},
+        {"SELECT * FROM NO_SUCH_TABLE", DbErrorKind::Syntax, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            Db().Execute(c.sql);
+            ADD_FAILURE() << "no error";
+        } catch (const ESqlError& e) {
+            EXPECT_EQ(e.Kind(), c.kind) << e.Message();
+            if (c.state) {
+                EXPECT_EQ(e.SqlState(), c.state);
+            }
+            EXPECT_EQ(std::string(e.ClassName()), "EDBEngineError");
+            ASSERT_EQ(e.ErrorCount(), 1);
+            EXPECT_FALSE(e.Errors(0).message.empty());
+            EXPECT_NE(e.Message().find(c.sql), std::string::npos);  // the statement is named
+        }
+    }
+    EXPECT_EQ(Count("T"), 1);
+}
+
+TEST_P(SqlLayerTest, AScopeThatThrowsLeavesNothing) {
+    try {
+        DbTransaction tx(Db());
+        Db().Execute("INSERT INTO T (ID, NAME) VALUES (?, ?)", {1, AnsiString("a")});
+        Db().Execute("INSERT INTO T (ID, NAME) VALUES (?, ?)", {1, AnsiString("dup")});  // fails
+        tx.Commit();
+        FAIL() << "the duplicate key was accepted";
+    } catch (const ESqlError& e) {
+        EXPECT_EQ(e.Kind(), DbErrorKind::UniqueViolation);
+    }
+    EXPECT_FALSE(Db().InTransaction());
+    EXPECT_EQ(Count("T"), 0);
+
+    try {
+        DbTransaction tx(Db());
+        Db().Execute("INSERT INTO T (ID) VALUES (2)");
+        throw std::runtime_error("the caller fails after writing");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(Count("T"), 0);
+
+    // The connection is usable afterwards, and a committed scope stays.
+    {
+        DbTransaction tx(Db());
+        Db().Execute("INSERT INTO T (ID) VALUES (3)");
+        tx.Commit();
+    }
+    EXPECT_EQ(Count("T"), 1);
+}
+
+TEST_P(SqlLayerTest, NestedScopesRollBackToTheirSavepoint) {
+    DbTransaction outer(Db());
+    Db().Execute("INSERT INTO T (ID) VALUES (1)");
+    try {
+        DbTransaction inner(Db());
+        EXPECT_EQ(Db().TransactionDepth(), 2);
+        Db().Execute("INSERT INTO T (ID) VALUES (2)");
+        Db().Execute("INSERT INTO T (ID) VALUES (2)");  // fails; PostgreSQL aborts up to the savepoint
+        inner.Commit();
+    } catch (const ESqlError&) {
+    }
+    EXPECT_EQ(Db().TransactionDepth(), 1);
+    Db().Execute("INSERT INTO T (ID) VALUES (3)");
+    {
+        DbTransaction inner(Db());
+        Db().Execute("INSERT INTO T (ID) VALUES (4)");
+        inner.Commit();
+    }
+    outer.Commit();
+    DbResult r = Db().Query("SELECT ID FROM T ORDER BY ID");
+    ASSERT_EQ(r.RowCount(), 3u);
+    EXPECT_EQ(r.Value(0, 0).AsInteger(), 1);
+    EXPECT_EQ(r.Value(1, 0).AsInteger(), 3);
+    EXPECT_EQ(r.Value(2, 0).AsInteger(), 4);
+}
+
+TEST_P(SqlLayerTest, UncommittedWorkIsInvisibleToOtherConnections) {
+    auto other = Open();
+    DbTransaction tx(Db());
+    Db().Execute("INSERT INTO T (ID) VALUES (1)");
+    EXPECT_EQ(other->QueryScalar("SELECT COUNT(*) FROM T").AsInteger(), 0);
+    tx.Commit();
+    EXPECT_EQ(other->QueryScalar("SELECT COUNT(*) FROM T").AsInteger(), 1);
+}
+
+TEST_P(SqlLayerTest, ScriptsRunSeveralStatements) {
+    Db().ExecuteScript("INSERT INTO T (ID, NAME) VALUES (1, '甲'); INSERT INTO T (ID, NAME) VALUES (2, '乙');");
+    EXPECT_EQ(Count("T"), 2);
+    EXPECT_EQ(Db().QueryScalar("SELECT NAME FROM T WHERE ID = 2").AsString(), Utf8ToAnsi("乙", 936));
+    EXPECT_THROW(Db().Execute("INSERT INTO T (ID) VALUES (5); INSERT INTO T (ID) VALUES (6)"), EDatabaseError);
+}
+
+TEST_P(SqlLayerTest, ScalarOfNoRowIsNull) {
+    EXPECT_TRUE(Db().QueryScalar("SELECT ID FROM T WHERE ID = ?", {42}).IsNull());
+    EXPECT_EQ(Db().Execute("UPDATE T SET NAME = ? WHERE ID = ?", {AnsiString("x"), 42}), 0);
+    Db().Execute("INSERT INTO T (ID) VALUES (1)");
+    Db().Execute("INSERT INTO T (ID) VALUES (2)");
+    EXPECT_EQ(Db().Execute("UPDATE T SET NAME = ?", {AnsiString("x")}), 2);
+}
+
+INSTANTIATE_DB_BACKENDS(SqlLayerTest);
+
+}  // namespace
