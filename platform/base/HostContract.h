@@ -16,8 +16,13 @@
  *
  * Failures: no C++ exception ever crosses this boundary. An operation that fails returns its failure
  * value (-1, 0 or NULL as listed) and leaves the failure's message in the field `raised` as a varOleStr;
- * `raised` is Empty after an operation that did not fail. GetController, which has no controller to
- * report through, returns NULL and leaves its message for GetControllerError.
+ * `raised` is Empty after an operation that did not fail (a host may also clear it before a call, with
+ * VariantC_Clear). GetController, which has no controller to report through, returns NULL and leaves its
+ * message (UTF-8) for GetControllerError.
+ *
+ * A host that does not link the platform library reaches the VariantC_ functions of VariantC.h through
+ * dlsym on the module's library handle (the module's library brings them in), and names the type codes
+ * with the var... constants below.
  */
 #ifndef PLATFORM_BASE_HOSTCONTRACT_H
 #define PLATFORM_BASE_HOSTCONTRACT_H
@@ -28,6 +33,35 @@
 
 #ifdef __cplusplus
 extern "C" {
+#endif
+
+#ifndef __cplusplus
+/* The variant type codes, for hosts written in C (C++ has them from Variant.h, same names and values). */
+enum {
+    varEmpty = 0x0000,
+    varNull = 0x0001,
+    varSmallint = 0x0002,
+    varInteger = 0x0003,
+    varSingle = 0x0004,
+    varDouble = 0x0005,
+    varCurrency = 0x0006,
+    varDate = 0x0007,
+    varOleStr = 0x0008,
+    varDispatch = 0x0009,
+    varError = 0x000A,
+    varBoolean = 0x000B,
+    varVariant = 0x000C,
+    varUnknown = 0x000D,
+    varShortInt = 0x0010,
+    varByte = 0x0011,
+    varWord = 0x0012,
+    varLongWord = 0x0013,
+    varInt64 = 0x0014,
+    varString = 0x0100,
+    varTypeMask = 0x0FFF,
+    varArray = 0x2000,
+    varByRef = 0x4000
+};
 #endif
 
 /* Notification codes sent to the host through the notify event. */
@@ -62,6 +96,7 @@ typedef struct HostControllerVtbl {
     /*  5 */ int32_t (*SetParams)(HostController* self, const VariantC* params); /* 0 or -1 */
     /*  6 */ int32_t (*SetMode)(HostController* self, int32_t mode, int32_t rights, const VariantC* param);
     /*  7 */ void (*RunModal)(HostController* self, VariantC* value); /* out */
+    /* flag 0 closes as the form's own close would (0x140, then 0x130); any other frees the form (0x130) */
     /*  8 */ void (*Close)(HostController* self, int32_t flag);
     /*  9 */ int32_t (*GetInfo)(HostController* self, VariantC* info); /* out [user, company, program
                                                                           code, program name]; 0 or -1 */
@@ -90,7 +125,7 @@ struct HostController {
 
 /* The module's export: a new controller owned by the caller, or NULL (see GetControllerError). */
 typedef HostController* (*GetControllerProc)(void);
-/* The message of the last GetController that returned NULL on this thread ("" when none). */
+/* The message (UTF-8) of the last GetController that returned NULL on this thread ("" when none). */
 typedef const char* (*GetControllerErrorProc)(void);
 
 #define HOST_GET_CONTROLLER_EXPORT "GetController"

@@ -3,11 +3,8 @@
 
 #include <bit>
 #include <climits>
-#include <cstring>
 #include <utility>
 #include <vector>
-
-static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
 
 namespace {
 
@@ -88,18 +85,9 @@ void TByteReader::FailAt(std::size_t offset, const std::string& message) const {
     throw EVariantReadError(message + " at offset " + std::to_string(offset));
 }
 
-const char* TByteReader::Take(std::size_t size, const char* what) {
-    if (size > Remaining()) {
-        Fail(std::string("Unexpected end of input reading ") + what + " (" + std::to_string(size) +
-             " bytes needed, " + std::to_string(Remaining()) + " left)");
-    }
-    const char* p = data_.data() + pos_;
-    pos_ += size;
-    return p;
-}
-
-std::uint8_t TByteReader::ReadByte(const char* what) {
-    return static_cast<std::uint8_t>(*Take(1, what));
+void TByteReader::FailTruncated(std::size_t size, const char* what) const {
+    Fail(std::string("Unexpected end of input reading ") + what + " (" + std::to_string(size) +
+         " bytes needed, " + std::to_string(Remaining()) + " left)");
 }
 
 std::uint16_t TByteReader::ReadUInt16(const char* what) {
@@ -150,13 +138,23 @@ std::string_view TByteReader::ReadRaw(std::size_t size, const char* what) {
     return {Take(size, what), size};
 }
 
+std::size_t TByteReader::ReadLength(const char* what, std::size_t unitBytes) {
+    const std::size_t start = pos_;
+    const std::uint64_t length = ReadVarUInt(what);
+    if (length > Remaining() / unitBytes) {
+        FailAt(start, "Invalid length " + std::to_string(length) + " of " + what + ": the remaining " +
+                          std::to_string(Remaining()) + " bytes cannot hold it");
+    }
+    return static_cast<std::size_t>(length);
+}
+
 std::string TByteReader::ReadBytes(const char* what) {
-    const std::size_t size = ReadCount(what, 1);
+    const std::size_t size = ReadLength(what, 1);
     return std::string(Take(size, what), size);
 }
 
 WideString TByteReader::ReadWide(const char* what) {
-    const std::size_t count = ReadCount(what, 2);
+    const std::size_t count = ReadLength(what, 2);
     const char* p = Take(count * 2, what);
     WideString text(count, u'\0');
     for (std::size_t i = 0; i < count; ++i)
@@ -400,11 +398,13 @@ Variant ReadArray(TByteReader& r, int elemType, const TVariantReadLimits& limits
     for (std::size_t d = 0; d < dims; ++d) {
         const std::int32_t low = r.ReadInt32("an array low bound");
         const std::uint64_t count = r.ReadVarUInt("an array element count");
-        const long long high = static_cast<long long>(low) + static_cast<long long>(count & 0xFFFFFFFFu) - 1;
-        if (count > static_cast<std::uint64_t>(INT_MAX) || high > INT_MAX || high < INT_MIN) {
+        const auto invalid = [&] {
             r.Fail("Invalid array bounds (low " + std::to_string(low) + ", " + std::to_string(count) +
                    " elements)");
-        }
+        };
+        if (count > static_cast<std::uint64_t>(INT_MAX)) invalid();
+        const long long high = static_cast<long long>(low) + static_cast<long long>(count) - 1;
+        if (high > INT_MAX || high < INT_MIN) invalid();
         bounds.emplace_back(low, static_cast<int>(high));
         counts.push_back(count);
     }

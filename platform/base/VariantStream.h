@@ -89,7 +89,7 @@ class TByteReader {
   public:
     explicit TByteReader(std::string_view data) noexcept : data_(data) {}
 
-    std::uint8_t ReadByte(const char* what = "a byte");
+    std::uint8_t ReadByte(const char* what = "a byte") { return static_cast<std::uint8_t>(*Take(1, what)); }
     std::uint16_t ReadUInt16(const char* what = "a 16-bit integer");
     std::uint32_t ReadUInt32(const char* what = "a 32-bit integer");
     std::uint64_t ReadUInt64(const char* what = "a 64-bit integer");
@@ -120,7 +120,15 @@ class TByteReader {
     [[noreturn]] void FailAt(std::size_t offset, const std::string& message) const;
 
   private:
-    const char* Take(std::size_t size, const char* what);
+    const char* Take(std::size_t size, const char* what) {
+        if (size > Remaining()) FailTruncated(size, what);
+        const char* p = data_.data() + pos_;
+        pos_ += size;
+        return p;
+    }
+    [[noreturn]] void FailTruncated(std::size_t size, const char* what) const;
+    // A varuint length of units of unitBytes each, refused when the remaining input cannot hold them.
+    std::size_t ReadLength(const char* what, std::size_t unitBytes);
 
     std::string_view data_;
     std::size_t pos_ = 0;

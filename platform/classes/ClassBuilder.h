@@ -18,6 +18,9 @@
 // a TObject class or to a string list a class property, a ZTRQ_EVENT type a method property.
 //
 // ZTRQ_PUBLISHED also registers the class in the class registry for as long as its library is loaded.
+// In a static library, an object file that nothing references is left out of the link, and its
+// registration with it: a class that only resources create by name needs its unit referenced from code
+// (a RegisterClass call in the unit that uses it does that).
 #pragma once
 
 #include <type_traits>
@@ -36,7 +39,8 @@ template <class V>
 concept EventType = requires {
     V::EventTypeName;
     typename V::Signature;
-} && std::is_base_of_v<TMethodPtr<typename V::Signature>, V>;
+}
+&&std::is_base_of_v<TMethodPtr<typename V::Signature>, V>;
 
 template <class V>
 concept OrdinalType = std::is_integral_v<V> || std::is_enum_v<V> || typinfo_detail::IsSet<V>::value;
@@ -170,7 +174,8 @@ class TClassBuilder {
                 [member](TObject* o, const V& v) { static_cast<T*>(o)->*member = v; });
         } else {
             using V = std::decay_t<std::invoke_result_t<G, T*>>;
-            return Wire<V>(name, [member](TObject* o) -> V { return (static_cast<T*>(o)->*member)(); }, nullptr);
+            return Wire<V>(
+                name, [member](TObject* o) -> V { return (static_cast<T*>(o)->*member)(); }, nullptr);
         }
     }
     // An event: a method-pointer data member of a ZTRQ_EVENT type.
@@ -192,7 +197,8 @@ class TClassBuilder {
                                      X* typed = nullptr;
                                      if (component) {
                                          typed = dynamic_cast<X*>(component);
-                                         if (!typed) classbuilder_detail::RaiseWrongClass(n, component, "field");
+                                         if (!typed)
+                                             classbuilder_detail::RaiseWrongClass(n, component, "field");
                                      }
                                      static_cast<T*>(o)->*field = typed;
                                  }});
@@ -200,12 +206,14 @@ class TClassBuilder {
     // A message handler: void (C::*)(TMessage&).
     template <class C>
     void Message(UINT msg, void (C::*handler)(TMessage&)) {
-        meta_.AddMessageHandler({msg, [handler](TObject* o, TMessage& m) { (static_cast<T*>(o)->*handler)(m); }});
+        meta_.AddMessageHandler(
+            {msg, [handler](TObject* o, TMessage& m) { (static_cast<T*>(o)->*handler)(m); }});
     }
 
   private:
     template <class V>
-    PropRef Wire(const char* name, std::function<V(TObject*)> get, std::function<void(TObject*, const V&)> set) {
+    PropRef Wire(const char* name, std::function<V(TObject*)> get,
+                 std::function<void(TObject*, const V&)> set) {
         using namespace classbuilder_detail;
         TPropInfo p;
         p.Name = name;
@@ -220,7 +228,8 @@ class TClassBuilder {
         } else if constexpr (std::is_floating_point_v<V>) {
             p.PropType = TypeInfoOf<V>();
             p.GetValue = [get](TObject* o) { return Variant(static_cast<double>(get(o))); };
-            if (set) p.SetValue = [set](TObject* o, const Variant& v) { set(o, static_cast<V>(v.AsFloat())); };
+            if (set)
+                p.SetValue = [set](TObject* o, const Variant& v) { set(o, static_cast<V>(v.AsFloat())); };
         } else if constexpr (std::is_same_v<V, AnsiString>) {
             p.PropType = typinfo_detail::Simple(tkLString, "String");
             p.GetValue = [get](TObject* o) { return Variant(get(o)); };
@@ -270,16 +279,16 @@ void classbuilder_detail::Declare(TMetaClass& meta) {
 #define ZTRQ_CONCAT_INNER(a, b) a##b
 #define ZTRQ_CONCAT(a, b) ZTRQ_CONCAT_INNER(a, b)
 
-#define ZTRQ_PUBLISHED(Self)                                                                             \
-    template <>                                                                                          \
-    void ZtrqClassDecl<Self>::Declare(TClassBuilder<Self>& c);                                           \
-    TClass Self::StaticClass() {                                                                         \
-        static TMetaClass meta(#Self, Self::inherited::StaticClass(),                                    \
-                               ::classbuilder_detail::FactoryOf<Self>(),                                 \
-                               &::classbuilder_detail::Declare<Self>);                                   \
-        return &meta;                                                                                    \
-    }                                                                                                    \
-    static const ::classbuilder_detail::AutoRegistration ZTRQ_CONCAT(ztrqAutoRegistration_, __LINE__)( \
-        Self::StaticClass());                                                                            \
-    template <>                                                                                          \
+#define ZTRQ_PUBLISHED(Self)                                                                         \
+    template <>                                                                                      \
+    void ZtrqClassDecl<Self>::Declare(TClassBuilder<Self>& c);                                       \
+    TClass Self::StaticClass() {                                                                     \
+        static TMetaClass meta(#Self, Self::inherited::StaticClass(),                                \
+                               ::classbuilder_detail::FactoryOf<Self>(),                             \
+                               &::classbuilder_detail::Declare<Self>);                               \
+        return &meta;                                                                                \
+    }                                                                                                \
+    static const ::classbuilder_detail::AutoRegistration ZTRQ_CONCAT(ztrqAutoRegistration_,          \
+                                                                     __LINE__)(Self::StaticClass()); \
+    template <>                                                                                      \
     void ZtrqClassDecl<Self>::Declare([[maybe_unused]] TClassBuilder<Self>& c)

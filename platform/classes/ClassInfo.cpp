@@ -79,7 +79,8 @@ const TPropInfo* TMetaClass::FindProperty(const AnsiString& name) const {
 
 std::vector<const TPropInfo*> TMetaClass::Properties() const {
     std::vector<const TMetaClass*> chain;
-    for (const TMetaClass* c = this; c; c = c->parent_) chain.insert(chain.begin(), c);
+    for (const TMetaClass* c = this; c; c = c->parent_)
+        chain.insert(chain.begin(), c);
     std::vector<const TPropInfo*> result;
     std::map<AnsiString, std::size_t> position;
     for (const TMetaClass* c : chain) {
@@ -211,7 +212,8 @@ void RegisterClass(TClass cls) {
 }
 
 void RegisterClasses(std::initializer_list<TClass> classes) {
-    for (TClass cls : classes) Register(cls, false);
+    for (TClass cls : classes)
+        Register(cls, false);
 }
 
 void ReRegisterClass(TClass cls) {

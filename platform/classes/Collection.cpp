@@ -59,11 +59,13 @@ TCollection::TCollection(TClass itemClass) : itemClass_(itemClass) {
 
 TCollection::~TCollection() {
     updateCount_ = 1;
-    while (!items_.empty()) delete items_.back();
+    while (!items_.empty())
+        delete items_.back();
 }
 
 TCollectionItem* TCollection::Items(int index) const {
-    if (index < 0 || index >= Count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count())
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
     return items_[static_cast<std::size_t>(index)];
 }
 
@@ -85,7 +87,8 @@ void TCollection::Clear() {
     if (items_.empty()) return;
     BeginUpdate();
     try {
-        while (!items_.empty()) delete items_.back();
+        while (!items_.empty())
+            delete items_.back();
     } catch (...) {
         EndUpdate();
         throw;
@@ -116,8 +119,10 @@ void TCollection::Assign(TPersistent* source) {
     }
     BeginUpdate();
     try {
-        while (!items_.empty()) delete items_.back();
-        for (TCollectionItem* item : other->items_) Add()->Assign(item);
+        while (!items_.empty())
+            delete items_.back();
+        for (TCollectionItem* item : other->items_)
+            Add()->Assign(item);
     } catch (...) {
         EndUpdate();
         throw;

@@ -143,7 +143,9 @@ void TComponent::DestroyComponents() {
 
 bool TComponent::IsValidIdent(const AnsiString& name) {
     if (name.empty()) return false;
-    auto alpha = [](unsigned char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_'; };
+    auto alpha = [](unsigned char ch) {
+        return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_';
+    };
     if (!alpha(static_cast<unsigned char>(name[0]))) return false;
     return std::all_of(name.begin() + 1, name.end(), [&](char ch) {
         auto u = static_cast<unsigned char>(ch);
@@ -151,10 +153,12 @@ bool TComponent::IsValidIdent(const AnsiString& name) {
     });
 }
 
-void TComponent::ValidateRename(TComponent* component, const AnsiString& curName, const AnsiString& newName) const {
+void TComponent::ValidateRename(TComponent* component, const AnsiString& curName,
+                                const AnsiString& newName) const {
     if (component && !newName.empty() && !SameText(curName, newName)) {
         TComponent* other = FindComponent(newName);
-        if (other && other != component) throw EComponentError("A component named " + newName + " already exists");
+        if (other && other != component)
+            throw EComponentError("A component named " + newName + " already exists");
     }
 }
 
@@ -184,6 +188,11 @@ void TComponent::SetReference(bool enable) {
     }
 }
 
+void TComponent::RebindComponentFields() {
+    for (TComponent* c : components_)
+        c->SetReference(true);
+}
+
 void TComponent::SetLoading() {
     state_ << csLoading << csReading;
 }
@@ -195,7 +204,8 @@ void TComponent::Loaded() {
 void TComponent::Destroying() {
     if (state_.Contains(csDestroying)) return;
     state_ << csDestroying;
-    for (TComponent* c : components_) c->Destroying();
+    for (TComponent* c : components_)
+        c->Destroying();
 }
 
 void TComponent::FreeNotification(TComponent* component) {
@@ -219,7 +229,8 @@ void TComponent::RemoveFreeNotification(TComponent* component) {
 void TComponent::Notification(TComponent* component, TOperation operation) {
     if (operation == opRemove && component) RemoveFreeNotification(component);
     // By index: a component may leave the list while it hears the news.
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->Notification(component, operation);
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        components_[i]->Notification(component, operation);
 }
 
 void TComponent::SetParentComponent(TComponent*) {}

@@ -100,6 +100,12 @@ class TComponent : public TPersistent {
     // The components written inside this one when saving, in order. By default the root writes the
     // owned components that have no parent component, others write none.
     virtual std::vector<TComponent*> GetChildren(TComponent* root) const;
+    // The most derived class whose resources have been read into this component (nullptr: none yet).
+    TClass ResourceClass() const noexcept { return resourceClass_; }
+    void SetResourceClass(TClass cls) noexcept { resourceClass_ = cls; }
+    // Binds this component's published component fields to the owned components of those names again
+    // (after the derived part of an object under construction has initialised its fields).
+    void RebindComponentFields();
 
     // --- Messages ------------------------------------------------------------------------------------
     // The component's window handle: a number that Send/PostMessage deliver to this component. Given
@@ -126,6 +132,7 @@ class TComponent : public TPersistent {
     Integer tag_ = 0;
     TComponentState state_;
     HWND handle_ = 0;
+    TClass resourceClass_ = nullptr;
     bool tornDown_ = false;
 };
 

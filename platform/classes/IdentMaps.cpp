@@ -4,43 +4,74 @@
 
 namespace {
 
-#define ENTRY(name) {static_cast<Integer>(name), #name}
+#define ENTRY(name) \
+    { static_cast<Integer>(name), #name }
 
-const TIdentMapEntry colors[] = {
-    ENTRY(clBlack),           ENTRY(clMaroon),          ENTRY(clGreen),
-    ENTRY(clOlive),           ENTRY(clNavy),            ENTRY(clPurple),
-    ENTRY(clTeal),            ENTRY(clGray),            ENTRY(clSilver),
-    ENTRY(clRed),             ENTRY(clLime),            ENTRY(clYellow),
-    ENTRY(clBlue),            ENTRY(clFuchsia),         ENTRY(clAqua),
-    ENTRY(clWhite),           ENTRY(clMoneyGreen),      ENTRY(clSkyBlue),
-    ENTRY(clCream),           ENTRY(clMedGray),         ENTRY(clScrollBar),
-    ENTRY(clBackground),      ENTRY(clActiveCaption),   ENTRY(clInactiveCaption),
-    ENTRY(clMenu),            ENTRY(clWindow),          ENTRY(clWindowFrame),
-    ENTRY(clMenuText),        ENTRY(clWindowText),      ENTRY(clCaptionText),
-    ENTRY(clActiveBorder),    ENTRY(clInactiveBorder),  ENTRY(clAppWorkSpace),
-    ENTRY(clHighlight),       ENTRY(clHighlightText),   ENTRY(clBtnFace),
-    ENTRY(clBtnShadow),       ENTRY(clGrayText),        ENTRY(clBtnText),
-    ENTRY(clInactiveCaptionText), ENTRY(clBtnHighlight), ENTRY(cl3DDkShadow),
-    ENTRY(cl3DLight),         ENTRY(clInfoText),        ENTRY(clInfoBk),
-    ENTRY(clNone),            ENTRY(clDefault),
-    // Aliases last, so that a value's name is the main one.
-    ENTRY(clLtGray),          ENTRY(clDkGray),          {0, nullptr}};
+const TIdentMapEntry colors[] = {ENTRY(clBlack),
+                                 ENTRY(clMaroon),
+                                 ENTRY(clGreen),
+                                 ENTRY(clOlive),
+                                 ENTRY(clNavy),
+                                 ENTRY(clPurple),
+                                 ENTRY(clTeal),
+                                 ENTRY(clGray),
+                                 ENTRY(clSilver),
+                                 ENTRY(clRed),
+                                 ENTRY(clLime),
+                                 ENTRY(clYellow),
+                                 ENTRY(clBlue),
+                                 ENTRY(clFuchsia),
+                                 ENTRY(clAqua),
+                                 ENTRY(clWhite),
+                                 ENTRY(clMoneyGreen),
+                                 ENTRY(clSkyBlue),
+                                 ENTRY(clCream),
+                                 ENTRY(clMedGray),
+                                 ENTRY(clScrollBar),
+                                 ENTRY(clBackground),
+                                 ENTRY(clActiveCaption),
+                                 ENTRY(clInactiveCaption),
+                                 ENTRY(clMenu),
+                                 ENTRY(clWindow),
+                                 ENTRY(clWindowFrame),
+                                 ENTRY(clMenuText),
+                                 ENTRY(clWindowText),
+                                 ENTRY(clCaptionText),
+                                 ENTRY(clActiveBorder),
+                                 ENTRY(clInactiveBorder),
+                                 ENTRY(clAppWorkSpace),
+                                 ENTRY(clHighlight),
+                                 ENTRY(clHighlightText),
+                                 ENTRY(clBtnFace),
+                                 ENTRY(clBtnShadow),
+                                 ENTRY(clGrayText),
+                                 ENTRY(clBtnText),
+                                 ENTRY(clInactiveCaptionText),
+                                 ENTRY(clBtnHighlight),
+                                 ENTRY(cl3DDkShadow),
+                                 ENTRY(cl3DLight),
+                                 ENTRY(clInfoText),
+                                 ENTRY(clInfoBk),
+                                 ENTRY(clNone),
+                                 ENTRY(clDefault),
+                                 // Aliases last, so that a value's name is the main one.
+                                 ENTRY(clLtGray),
+                                 ENTRY(clDkGray),
+                                 {0, nullptr}};
 
 const TIdentMapEntry cursors[] = {
-    ENTRY(crDefault),  ENTRY(crNone),     ENTRY(crArrow),    ENTRY(crCross),     ENTRY(crIBeam),
-    ENTRY(crSizeNESW), ENTRY(crSizeNS),   ENTRY(crSizeNWSE), ENTRY(crSizeWE),    ENTRY(crUpArrow),
-    ENTRY(crHourGlass), ENTRY(crDrag),    ENTRY(crNoDrop),   ENTRY(crHSplit),    ENTRY(crVSplit),
-    ENTRY(crMultiDrag), ENTRY(crSQLWait), ENTRY(crNo),       ENTRY(crAppStart),  ENTRY(crHelp),
+    ENTRY(crDefault),   ENTRY(crNone),    ENTRY(crArrow),    ENTRY(crCross),    ENTRY(crIBeam),
+    ENTRY(crSizeNESW),  ENTRY(crSizeNS),  ENTRY(crSizeNWSE), ENTRY(crSizeWE),   ENTRY(crUpArrow),
+    ENTRY(crHourGlass), ENTRY(crDrag),    ENTRY(crNoDrop),   ENTRY(crHSplit),   ENTRY(crVSplit),
+    ENTRY(crMultiDrag), ENTRY(crSQLWait), ENTRY(crNo),       ENTRY(crAppStart), ENTRY(crHelp),
     ENTRY(crHandPoint), ENTRY(crSizeAll), ENTRY(crSize),     {0, nullptr}};
 
 const TIdentMapEntry charsets[] = {
-    ENTRY(ANSI_CHARSET),       ENTRY(DEFAULT_CHARSET),    ENTRY(SYMBOL_CHARSET),
-    ENTRY(MAC_CHARSET),        ENTRY(SHIFTJIS_CHARSET),   ENTRY(HANGEUL_CHARSET),
-    ENTRY(JOHAB_CHARSET),      ENTRY(GB2312_CHARSET),     ENTRY(CHINESEBIG5_CHARSET),
-    ENTRY(GREEK_CHARSET),      ENTRY(TURKISH_CHARSET),    ENTRY(VIETNAMESE_CHARSET),
-    ENTRY(HEBREW_CHARSET),     ENTRY(ARABIC_CHARSET),     ENTRY(BALTIC_CHARSET),
-    ENTRY(RUSSIAN_CHARSET),    ENTRY(THAI_CHARSET),       ENTRY(EASTEUROPE_CHARSET),
-    ENTRY(OEM_CHARSET),        {0, nullptr}};
+    ENTRY(ANSI_CHARSET),        ENTRY(DEFAULT_CHARSET),    ENTRY(SYMBOL_CHARSET),  ENTRY(MAC_CHARSET),
+    ENTRY(SHIFTJIS_CHARSET),    ENTRY(HANGEUL_CHARSET),    ENTRY(JOHAB_CHARSET),   ENTRY(GB2312_CHARSET),
+    ENTRY(CHINESEBIG5_CHARSET), ENTRY(GREEK_CHARSET),      ENTRY(TURKISH_CHARSET), ENTRY(VIETNAMESE_CHARSET),
+    ENTRY(HEBREW_CHARSET),      ENTRY(ARABIC_CHARSET),     ENTRY(BALTIC_CHARSET),  ENTRY(RUSSIAN_CHARSET),
+    ENTRY(THAI_CHARSET),        ENTRY(EASTEUROPE_CHARSET), ENTRY(OEM_CHARSET),     {0, nullptr}};
 
 #undef ENTRY
 

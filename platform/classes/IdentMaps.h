@@ -35,8 +35,8 @@ inline constexpr TColor clBlack = TColor(0x000000), clMaroon = TColor(0x000080),
                         clBlue = TColor(0xFF0000), clFuchsia = TColor(0xFF00FF), clAqua = TColor(0xFFFF00),
                         clLtGray = TColor(0xC0C0C0), clDkGray = TColor(0x808080), clWhite = TColor(0xFFFFFF),
                         clMoneyGreen = TColor(0xC0DCC0), clSkyBlue = TColor(0xF0CAA6),
-                        clCream = TColor(0xF0FBFF), clMedGray = TColor(0xA4A0A0),
-                        clNone = TColor(0x1FFFFFFF), clDefault = TColor(0x20000000);
+                        clCream = TColor(0xF0FBFF), clMedGray = TColor(0xA4A0A0), clNone = TColor(0x1FFFFFFF),
+                        clDefault = TColor(0x20000000);
 
 inline constexpr TColor clScrollBar = SystemColor(0), clBackground = SystemColor(1),
                         clActiveCaption = SystemColor(2), clInactiveCaption = SystemColor(3),

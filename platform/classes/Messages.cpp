@@ -60,7 +60,8 @@ void ObjectHandles::Release(TObject* target) {
     MessageState& s = State();
     std::lock_guard lock(s.mutex);
     auto range = s.handlesOf.equal_range(target);
-    for (auto it = range.first; it != range.second; ++it) ForgetHandle(s, it->second);
+    for (auto it = range.first; it != range.second; ++it)
+        ForgetHandle(s, it->second);
     s.handlesOf.erase(range.first, range.second);
     target->hasHandles_ = false;
 }

@@ -1,5 +1,7 @@
 #include "platform/classes/Methods.h"
 
+#include <atomic>
+
 bool operator==(const TMethodCode& a, const TMethodCode& b) noexcept {
     return *a.Signature == *b.Signature && *a.Class == *b.Class && a.Pointer == b.Pointer;
 }
@@ -10,6 +12,11 @@ bool operator==(const TMethod& a, const TMethod& b) noexcept {
 }
 
 namespace methods_detail {
+
+std::uint64_t NextClosureId() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
 
 void RaiseUnassigned() {
     throw EInvalidOperation("Call of an unassigned event handler");

@@ -11,7 +11,8 @@
 //     form->OnShow = saved;                                        // restore
 //     if (form->OnShow) form->OnShow(form);                        // call when assigned
 //
-// Chaining is saving the previous handler and calling it from the new one.
+// Chaining is saving the previous handler and calling it from the new one. A function can stand in for
+// a method where no object is at hand: TNotifyEvent::Closure([&](TObject* sender) { ... }).
 //
 // Event types are declared with ZTRQ_EVENT; each is its own C++ type (with its name for the type
 // information) and accepts any method of the same signature:
@@ -22,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
@@ -45,6 +47,8 @@ struct TMethodCode {
     void (*Thunk)() = nullptr;
     // The published name, when the method is published (empty otherwise).
     AnsiString Name;
+    // A closure's function (see TMethodPtr::Closure); its Pointer holds a number unique to it.
+    std::shared_ptr<void> Function;
 
     friend bool operator==(const TMethodCode& a, const TMethodCode& b) noexcept;
 };
@@ -70,6 +74,14 @@ std::shared_ptr<const TMethodCode> MakeCode(R (C::*member)(A...), AnsiString nam
     code->Thunk = reinterpret_cast<void (*)()>(&Invoke<C, R, A...>);
     code->Name = std::move(name);
     return code;
+}
+
+// A number for each closure, so that a closure equals only its own copies.
+std::uint64_t NextClosureId();
+
+template <class R, class... A>
+R InvokeClosure(TObject*, const TMethodCode& code, A... args) {
+    return (*static_cast<std::function<R(A...)>*>(code.Function.get()))(std::forward<A>(args)...);
 }
 
 [[noreturn]] void RaiseUnassigned();
@@ -106,8 +118,7 @@ class TMethodPtr<R(A...)> {
     TMethodPtr(std::nullptr_t) noexcept {}
     // A handler from a member function of the object's class (or of one of its bases).
     template <class C, class M>
-        requires std::is_base_of_v<M, C>
-    TMethodPtr(C* object, R (M::*member)(A...))
+    requires std::is_base_of_v<M, C> TMethodPtr(C* object, R (M::*member)(A...))
         : method_(object ? static_cast<TObject*>(static_cast<M*>(object)) : nullptr,
                   object ? methods_detail::MakeCode<M, R, A...>(member) : nullptr) {}
     // The typed form of an untyped method pointer; raises EPropertyConvertError when the method's
@@ -116,6 +127,21 @@ class TMethodPtr<R(A...)> {
         if (method_.Code && *method_.Code->Signature != typeid(Signature)) {
             methods_detail::RaiseIncompatible(*method_.Code, eventType);
         }
+    }
+
+    // A handler that is a function rather than a method (a lambda in a test or a helper): its object
+    // is nil, it equals only its own copies, and resources never save it.
+    static TMethodPtr Closure(std::function<R(A...)> function) {
+        auto code = std::make_shared<TMethodCode>();
+        code->Signature = &typeid(Signature);
+        code->Class = &typeid(void);
+        std::uint64_t id = methods_detail::NextClosureId();
+        std::memcpy(code->Pointer.data(), &id, sizeof id);
+        code->Thunk = reinterpret_cast<void (*)()>(&methods_detail::InvokeClosure<R, A...>);
+        code->Function = std::make_shared<std::function<R(A...)>>(std::move(function));
+        TMethodPtr result;
+        result.method_ = TMethod(nullptr, std::move(code));
+        return result;
     }
 
     const TMethod& Method() const noexcept { return method_; }
@@ -131,7 +157,9 @@ class TMethodPtr<R(A...)> {
         return thunk(method_.Data, *method_.Code, std::forward<A>(args)...);
     }
 
-    friend bool operator==(const TMethodPtr& a, const TMethodPtr& b) noexcept { return a.method_ == b.method_; }
+    friend bool operator==(const TMethodPtr& a, const TMethodPtr& b) noexcept {
+        return a.method_ == b.method_;
+    }
     friend bool operator==(const TMethodPtr& a, std::nullptr_t) noexcept { return !a.Assigned(); }
 
   private:
@@ -147,14 +175,14 @@ inline bool Assigned(const TMethod& m) noexcept {
     return m.Assigned();
 }
 
-#define ZTRQ_EVENT(Name, ...)                                                             \
-    struct Name : TMethodPtr<__VA_ARGS__> {                                               \
-        using Base = TMethodPtr<__VA_ARGS__>;                                             \
-        using Base::Base;                                                                 \
-        Name() = default;                                                                 \
-        Name(const Base& other) : Base(other) {}                                          \
-        explicit Name(const TMethod& method) : Base(method, #Name) {}                     \
-        static constexpr const char* EventTypeName = #Name;                               \
+#define ZTRQ_EVENT(Name, ...)                                         \
+    struct Name : TMethodPtr<__VA_ARGS__> {                           \
+        using Base = TMethodPtr<__VA_ARGS__>;                         \
+        using Base::Base;                                             \
+        Name() = default;                                             \
+        Name(const Base& other) : Base(other) {}                      \
+        explicit Name(const TMethod& method) : Base(method, #Name) {} \
+        static constexpr const char* EventTypeName = #Name;           \
     }
 
 // --- The events of the component model's own users --------------------------------------------------

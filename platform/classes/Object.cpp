@@ -32,3 +32,9 @@ void TObject::Dispatch(TMessage& message) {
 }
 
 void TObject::DefaultHandler(TMessage&) {}
+
+TMethod MethodAddress(TObject* object, const AnsiString& name) {
+    if (!object) return {};
+    const TPublishedMethod* method = object->ClassType()->FindMethod(name);
+    return method ? TMethod(object, method->Code) : TMethod();
+}

@@ -38,11 +38,13 @@ struct ZtrqClassDecl {
     static void Declare(TClassBuilder<T>& c);
 };
 
-#define ZTRQ_CLASS(Self, Parent)                                         \
-  public:                                                                \
-    using inherited = Parent;                                            \
-    static TClass StaticClass();                                         \
-    TClass ClassType() const override { return Self::StaticClass(); }   \
+#define ZTRQ_CLASS(Self, Parent)        \
+  public:                               \
+    using inherited = Parent;           \
+    static TClass StaticClass();        \
+    TClass ClassType() const override { \
+        return Self::StaticClass();     \
+    }                                   \
     friend struct ZtrqClassDecl<Self>;
 
 class TObject {
@@ -74,6 +76,18 @@ class TObject {
     friend struct ObjectHandles;
     bool hasHandles_ = false;
 };
+
+// The published method of that name bound to the object: nil when the object's class does not publish
+// it (without case).
+TMethod MethodAddress(TObject* object, const AnsiString& name);
+
+// The same as a typed method pointer, to call a method by name:
+//     MethodByName<TNotifyEvent>(form, "btnSaveClick")(sender);
+// raises EPropertyConvertError when the method's signature differs.
+template <class E>
+E MethodByName(TObject* object, const AnsiString& name) {
+    return E(MethodAddress(object, name));
+}
 
 // Frees the object when there is one.
 inline void Free(TObject* object) {

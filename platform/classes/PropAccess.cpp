@@ -21,7 +21,8 @@ bool IsStringKind(TTypeKind kind) {
 }
 
 [[noreturn]] void KindError(const TPropInfo* info, const char* wanted) {
-    throw EPropertyConvertError("Property " + info->Name + " of type " + info->TypeName() + " is not " + wanted);
+    throw EPropertyConvertError("Property " + info->Name + " of type " + info->TypeName() + " is not " +
+                                wanted);
 }
 
 [[noreturn]] void ReadOnlyError(const TPropInfo* info) {
@@ -96,7 +97,8 @@ std::vector<AnsiString> SplitPath(const AnsiString& path) {
     std::size_t start = 0;
     for (;;) {
         std::size_t dot = path.find('.', start);
-        segments.push_back(Trim(path.substr(start, dot == AnsiString::npos ? AnsiString::npos : dot - start)));
+        segments.push_back(
+            Trim(path.substr(start, dot == AnsiString::npos ? AnsiString::npos : dot - start)));
         if (dot == AnsiString::npos) break;
         start = dot + 1;
     }
@@ -125,7 +127,8 @@ struct Target {
 
 Target Resolve(TObject* object, const AnsiString& path) {
     std::vector<AnsiString> segments = SplitPath(path);
-    for (std::size_t i = 0; i + 1 < segments.size(); ++i) object = Step(object, segments[i]);
+    for (std::size_t i = 0; i + 1 < segments.size(); ++i)
+        object = Step(object, segments[i]);
     Target target;
     if (!object) return target;
     const AnsiString& last = segments.back();
@@ -355,7 +358,8 @@ void SetPropValue(TObject* object, const TPropInfo* info, const Variant& value) 
 }
 
 TObject* GetObjectByPath(TObject* object, const AnsiString& path) {
-    for (const AnsiString& segment : SplitPath(path)) object = Step(object, segment);
+    for (const AnsiString& segment : SplitPath(path))
+        object = Step(object, segment);
     return object;
 }
 
@@ -384,7 +388,8 @@ void SetPropValueByPath(TObject* object, const AnsiString& path, const Variant& 
     if (t.info->GetStrings) {
         TStrings* strings = t.info->GetStrings(t.object);
         if (!strings) return;
-        while (strings->Count() <= t.index) strings->Add(AnsiString());
+        while (strings->Count() <= t.index)
+            strings->Add(AnsiString());
         strings->SetStrings(t.index, VarToStr(value));
         return;
     }

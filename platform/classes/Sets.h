@@ -16,7 +16,8 @@ class TSet {
 
     constexpr TSet() noexcept = default;
     constexpr TSet(std::initializer_list<E> values) noexcept {
-        for (E v : values) bits_ |= Bit(v);
+        for (E v : values)
+            bits_ |= Bit(v);
     }
 
     // The set whose bit n stands for the value n.

@@ -95,7 +95,9 @@ bool IntToIdent(Integer value, AnsiString& ident, const TIdentMapEntry* map);
 // built-in types too.
 namespace typinfo_detail {
 template <class T>
-concept HasTypeInfoFunction = requires { ZtrqTypeInfo(static_cast<T*>(nullptr)); };
+concept HasTypeInfoFunction = requires {
+    ZtrqTypeInfo(static_cast<T*>(nullptr));
+};
 
 // A cached type information of a kind without extra data (integers, floats, strings, variants).
 const TTypeInfo* Simple(TTypeKind kind, const char* name);
@@ -113,12 +115,12 @@ struct IsSet<TSet<E>> : std::true_type {};
 template <class T>
 const TTypeInfo* TypeInfoOf();
 
-#define ZTRQ_ENUM(Name, ...)                                                              \
-    enum Name { __VA_ARGS__ };                                                            \
-    inline const TTypeInfo* ZtrqTypeInfo(Name*) {                                         \
-        static const TTypeInfo info = TTypeInfo::Enumeration(#Name, #__VA_ARGS__);        \
-        return &info;                                                                     \
-    }                                                                                     \
+#define ZTRQ_ENUM(Name, ...)                                                       \
+    enum Name { __VA_ARGS__ };                                                     \
+    inline const TTypeInfo* ZtrqTypeInfo(Name*) {                                  \
+        static const TTypeInfo info = TTypeInfo::Enumeration(#Name, #__VA_ARGS__); \
+        return &info;                                                              \
+    }                                                                              \
     static_assert(true, "")
 
 // The type information of the built-in scalar types, enumerations and sets (classes, strings and

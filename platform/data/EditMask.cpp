@@ -54,7 +54,8 @@ TEditMaskParts ParseEditMask(const AnsiString& editMask) {
         parts.SaveLiterals = p.back() != "0";
         p.pop_back();
     }
-    for (std::size_t i = 0; i < p.size(); ++i) parts.Mask += (i ? ";" : "") + p[i];
+    for (std::size_t i = 0; i < p.size(); ++i)
+        parts.Mask += (i ? ";" : "") + p[i];
     return parts;
 }
 
@@ -76,14 +77,12 @@ AnsiString FormatMaskText(const AnsiString& editMask, const AnsiString& value) {
             continue;
         }
         if (m == '!') continue;
-        if (m == '\\' && i + 1 < mask.size()) {
-            out += mask[++i];
-            if (parts.SaveLiterals && v < value.size()) ++v;
-            continue;
-        }
-        if (!IsInputChar(m)) {
-            out += m;
-            if (parts.SaveLiterals && v < value.size()) ++v;
+        bool escaped = m == '\\' && i + 1 < mask.size();
+        if (escaped || !IsInputChar(m)) {
+            char literal = escaped ? mask[++i] : m;
+            out += literal;
+            // A text that keeps the literals holds this one here; one typed without it does not.
+            if (parts.SaveLiterals && v < value.size() && value[v] == literal) ++v;
             continue;
         }
         if (v < value.size()) {

@@ -18,7 +18,7 @@ struct TEditMaskParts {
 // Splits an edit mask into its parts (an empty mask gives empty parts).
 TEditMaskParts ParseEditMask(const AnsiString& editMask);
 
-// The text as the mask shows it: the value's characters go into the input positions (when the mask keeps
-// its literals, the value holds them too and they are stepped over), literals are inserted, and positions
-// the value does not fill show the blank character.
+// The text as the mask shows it: the value's characters go into the input positions, literals are
+// inserted (when the mask keeps its literals, a literal the value holds at its place is stepped over), and
+// positions the value does not fill show the blank character.
 AnsiString FormatMaskText(const AnsiString& editMask, const AnsiString& value);

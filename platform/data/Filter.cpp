@@ -26,7 +26,8 @@ class Lexer {
     explicit Lexer(const AnsiString& s) : s_(s) {}
 
     Token Next() {
-        while (pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) <= ' ') ++pos_;
+        while (pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) <= ' ')
+            ++pos_;
         Token t;
         if (pos_ >= s_.size()) return t;
         char c = s_[pos_];
@@ -42,7 +43,8 @@ class Lexer {
         std::size_t start = pos_;
         while (pos_ < s_.size()) {
             unsigned char ch = static_cast<unsigned char>(s_[pos_]);
-            if (ch <= ' ' || ch == '=' || ch == '<' || ch == '>' || ch == '(' || ch == ')' || ch == '\'') break;
+            if (ch <= ' ' || ch == '=' || ch == '<' || ch == '>' || ch == '(' || ch == ')' || ch == '\'')
+                break;
             ++pos_;
         }
         t.kind = TokKind::Name;
@@ -100,9 +102,9 @@ class Lexer {
         Token t;
         t.kind = TokKind::Number;
         std::size_t start = pos_++;
-        while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '.' ||
-                                    ((s_[pos_] == '-' || s_[pos_] == '+') &&
-                                     (s_[pos_ - 1] == 'e' || s_[pos_ - 1] == 'E'))))
+        while (pos_ < s_.size() &&
+               (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '.' ||
+                ((s_[pos_] == '-' || s_[pos_] == '+') && (s_[pos_ - 1] == 'e' || s_[pos_ - 1] == 'E'))))
             ++pos_;
         t.text = s_.substr(start, pos_ - start);
         return t;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-TRecordStore::TRecordStore(int slotCount, int nestedCount) : slotCount_(slotCount), nestedCount_(nestedCount) {}
+#include "platform/base/Exceptions.h"
+
+TRecordStore::TRecordStore(int slotCount, int nestedCount)
+    : slotCount_(slotCount), nestedCount_(nestedCount) {}
 
 void TRecordStore::CopyRecords(const TRecordStore& source) {
     records_.clear();
@@ -13,11 +16,44 @@ void TRecordStore::CopyRecords(const TRecordStore& source) {
     liveCount_ = source.liveCount_;
     nextId_ = source.nextId_;
     records_.reserve(source.records_.size());
+    byId_.assign(source.byId_.size(), nullptr);
     for (const auto& r : source.records_) {
         auto copy = std::make_unique<TRecord>(*r);
-        for (auto& nested : copy->Nested) nested = nested->Clone();
+        for (auto& nested : copy->Nested)
+            nested = nested->Clone();
         byId_[copy->Id] = copy.get();
         records_.push_back(std::move(copy));
+    }
+    ++version_;
+}
+
+void TRecordStore::SetLayout(int slotCount, int nestedCount) {
+    if (slotCount == slotCount_ && nestedCount == nestedCount_) return;
+    if (!records_.empty()) throw EDatabaseError("The rows of a nested dataset do not match its fields");
+    slotCount_ = slotCount;
+    nestedCount_ = nestedCount;
+}
+
+void TRecordStore::ExtendSlots(int slotCount) {
+    if (slotCount <= slotCount_) return;
+    for (auto& r : records_) {
+        r->Values.resize(static_cast<std::size_t>(slotCount), Variant::Null());
+        if (r->HasOriginal) r->Original.resize(static_cast<std::size_t>(slotCount), Variant::Null());
+    }
+    slotCount_ = slotCount;
+    ++version_;
+}
+
+void TRecordStore::MergeRecord(TRecord* record) {
+    if (record->IsDeleted()) {
+        byId_[record->Id] = nullptr;
+        auto it = std::find_if(records_.begin(), records_.end(),
+                               [record](const std::unique_ptr<TRecord>& r) { return r.get() == record; });
+        if (it != records_.end()) records_.erase(it);
+    } else {
+        record->Status = usUnmodified;
+        record->Original.clear();
+        record->HasOriginal = false;
     }
     ++version_;
 }
@@ -37,7 +73,8 @@ std::unique_ptr<TRecord> TRecordStore::NewRecord() const {
     r->Values.assign(static_cast<std::size_t>(slotCount_), Variant::Null());
     r->Nested.reserve(static_cast<std::size_t>(nestedCount_));
     // A nested store's own slot layout is given by its dataset field when it is first opened.
-    for (int i = 0; i < nestedCount_; ++i) r->Nested.push_back(std::make_shared<TRecordStore>(0, 0));
+    for (int i = 0; i < nestedCount_; ++i)
+        r->Nested.push_back(std::make_shared<TRecordStore>(0, 0));
     return r;
 }
 
@@ -47,6 +84,7 @@ TRecord* TRecordStore::Add(std::unique_ptr<TRecord> record, const TRecord* befor
     record->HasOriginal = false;
     record->Original.clear();
     TRecord* raw = record.get();
+    if (byId_.size() <= raw->Id) byId_.resize(raw->Id + 1, nullptr);
     byId_[raw->Id] = raw;
     if (before) {
         auto it = std::find_if(records_.begin(), records_.end(),
@@ -58,6 +96,29 @@ TRecord* TRecordStore::Add(std::unique_ptr<TRecord> record, const TRecord* befor
     ++liveCount_;
     ++version_;
     return raw;
+}
+
+TRecord* TRecordStore::AddRestored(std::unique_ptr<TRecord> record) {
+    const TUpdateStatus status = record->Status;
+    std::vector<Variant> original = std::move(record->Original);
+    const bool hasOriginal = record->HasOriginal && (status == usModified || status == usDeleted);
+    TRecord* raw = Add(std::move(record), nullptr, false);
+    raw->Status = status;
+    if (hasOriginal) {
+        raw->Original = std::move(original);
+        raw->HasOriginal = true;
+    }
+    if (status == usDeleted) --liveCount_;
+    return raw;
+}
+
+void TRecordStore::RefreshRecord(TRecord* record, std::vector<Variant> values) {
+    if (record->IsDeleted()) ++liveCount_;
+    record->Values = std::move(values);
+    record->Original.clear();
+    record->HasOriginal = false;
+    record->Status = usUnmodified;
+    ++version_;
 }
 
 void TRecordStore::Update(TRecord* record, std::vector<Variant> values) {
@@ -87,7 +148,7 @@ void TRecordStore::Delete(TRecord* record) {
 
 void TRecordStore::Remove(TRecord* record) {
     if (!record->IsDeleted()) --liveCount_;
-    byId_.erase(record->Id);
+    byId_[record->Id] = nullptr;
     auto it = std::find_if(records_.begin(), records_.end(),
                            [record](const std::unique_ptr<TRecord>& r) { return r.get() == record; });
     if (it != records_.end()) records_.erase(it);
@@ -102,15 +163,15 @@ void TRecordStore::Clear() {
 }
 
 TRecord* TRecordStore::FindById(std::uint64_t id) const {
-    auto it = byId_.find(id);
-    return it == byId_.end() ? nullptr : it->second;
+    return id < byId_.size() ? byId_[id] : nullptr;
 }
 
 int TRecordStore::ChangeCount() const {
     int n = 0;
     for (const auto& r : records_) {
         if (r->Status != usUnmodified) ++n;
-        for (const auto& nested : r->Nested) n += nested->ChangeCount();
+        for (const auto& nested : r->Nested)
+            n += nested->ChangeCount();
     }
     return n;
 }
@@ -120,13 +181,14 @@ void TRecordStore::MergeChangeLog() {
     kept.reserve(records_.size());
     for (auto& r : records_) {
         if (r->IsDeleted()) {
-            byId_.erase(r->Id);
+            byId_[r->Id] = nullptr;
             continue;
         }
         r->Status = usUnmodified;
         r->Original.clear();
         r->HasOriginal = false;
-        for (auto& nested : r->Nested) nested->MergeChangeLog();
+        for (auto& nested : r->Nested)
+            nested->MergeChangeLog();
         kept.push_back(std::move(r));
     }
     records_ = std::move(kept);
@@ -157,9 +219,11 @@ bool TRecordStore::RevertRecord(TRecord* record) {
 void TRecordStore::CancelUpdates() {
     std::vector<TRecord*> all;
     all.reserve(records_.size());
-    for (auto& r : records_) all.push_back(r.get());
+    for (auto& r : records_)
+        all.push_back(r.get());
     for (TRecord* r : all) {
-        for (auto& nested : r->Nested) nested->CancelUpdates();
+        for (auto& nested : r->Nested)
+            nested->CancelUpdates();
         RevertRecord(r);
     }
     ++version_;

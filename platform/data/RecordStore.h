@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Variant.h"
@@ -47,6 +46,11 @@ class TRecordStore {
     void RestoreFrom(const TRecordStore& source);
 
     int SlotCount() const noexcept { return slotCount_; }
+    // Gives an empty store its layout (a nested store gets it from the dataset that first opens it);
+    // raises EDatabaseError when the store holds records of another layout.
+    void SetLayout(int slotCount, int nestedCount);
+    // Adds null slots at the end of every record (never removes any).
+    void ExtendSlots(int slotCount);
     int NestedCount() const noexcept { return nestedCount_; }
     bool LogChanges() const noexcept { return logChanges_; }
     void SetLogChanges(bool on) noexcept { logChanges_ = on; }
@@ -62,6 +66,9 @@ class TRecordStore {
     // Adds the record before `before` (at the end when null) and returns it. A logged store marks it
     // inserted; loaded rows are added with logged = false and stay unmodified.
     TRecord* Add(std::unique_ptr<TRecord> record, const TRecord* before = nullptr, bool logged = true);
+    // Adds a record at the end with the change-log state it carries (Status, and Original for a modified
+    // or deleted record), as a saved change log restores it.
+    TRecord* AddRestored(std::unique_ptr<TRecord> record);
     // Writes a posted edit into the record, keeping the original values when logging.
     void Update(TRecord* record, std::vector<Variant> values);
     // Deletes the record: marked deleted when logging (unless it was inserted since the last merge),
@@ -81,6 +88,13 @@ class TRecordStore {
     // Undoes the logged changes of one record; false when it has none. A record inserted since the
     // merge is removed.
     bool RevertRecord(TRecord* record);
+    // Forgets the logged changes of one record as applied (a deleted record goes).
+    void MergeRecord(TRecord* record);
+    // Takes values as the record's values as read and drops its logged change (a deleted record comes
+    // back); its nested stores are left as they are.
+    void RefreshRecord(TRecord* record, std::vector<Variant> values);
+    // Removes the record, its logged change and its nested records (a row that no longer exists).
+    void Discard(TRecord* record) { Remove(record); }
 
     // Bumped on every change of rows, so that cursors know to rebuild their views.
     std::uint64_t Version() const noexcept { return version_; }
@@ -97,5 +111,6 @@ class TRecordStore {
     std::uint64_t nextId_ = 1;
     std::uint64_t version_ = 1;
     std::vector<std::unique_ptr<TRecord>> records_;
-    std::unordered_map<std::uint64_t, TRecord*> byId_;
+    // The records by id (ids are given out in order, so the id is the index; a removed record leaves null).
+    std::vector<TRecord*> byId_;
 };

@@ -1,4 +1,4 @@
-// Opening a database from configuration, and the schema's migrations.
+// Opening a database from configuration.
 #pragma once
 
 #include <memory>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/db/DbConnection.h"
+#include "server/db/Migrations.h"
 
 struct DbConfig {
     DbBackend backend = DbBackend::SQLite;
@@ -18,31 +19,6 @@ struct DbConfig {
 };
 
 std::unique_ptr<DbConnection> OpenDatabase(const DbConfig& config);
-
-// One numbered step of the schema. Steps run in version order, each once, each in its own transaction;
-// the version table SCHEMA_VERSION records what was applied.
-struct Migration {
-    int version = 0;
-    std::string name;
-    std::string sql;
-};
-
-// The project's schema and seed data (the files of server/schema, built into the library).
-const std::vector<Migration>& SchemaMigrations();
-
-// The highest version recorded in SCHEMA_VERSION, 0 for a database without one.
-int SchemaVersion(DbConnection& db);
-
-// Applies the migrations not yet recorded, in version order; returns how many ran. A failing step is
-// rolled back whole, raises, and leaves the earlier steps applied. Versions must be unique and positive.
-// Several processes may migrate the same database at once: each step is checked again inside its
-// transaction, under the database's write lock, so it runs only once.
-int ApplyMigrations(DbConnection& db, const std::vector<Migration>& migrations = SchemaMigrations());
-
-// A schema script as it runs on the backend: lines marked "--sqlite:" or "--postgresql:" kept for
-// that backend only, and the column-list tokens @AUDIT@ (the audit columns of a business table) and @UDF@
-// (UDF01..UDF12 text, UDF51..UDF62 numbers) expanded, each list ending in a comma.
-std::string PrepareSchemaScript(const std::string& sql, DbBackend backend);
 
 // Opens the database and brings its schema up to date.
 std::unique_ptr<DbConnection> OpenAndMigrate(const DbConfig& config);

@@ -6,19 +6,27 @@
 
 namespace {
 
-std::string SavepointName(int depth) { return "ztrq_sp" + std::to_string(depth); }
+std::string SavepointName(int depth) {
+    return "ztrq_sp" + std::to_string(depth);
+}
 
 }  // namespace
 
-Int64 DbConnection::Execute(const std::string& sql, const DbParams& params) { return DoExecute(sql, params); }
+Int64 DbConnection::Execute(const std::string& sql, const DbParams& params) {
+    return DoExecute(sql, params);
+}
 
-DbResult DbConnection::Query(const std::string& sql, const DbParams& params) { return DoQuery(sql, params); }
+DbResult DbConnection::Query(const std::string& sql, const DbParams& params) {
+    return DoQuery(sql, params);
+}
 
 Variant DbConnection::QueryScalar(const std::string& sql, const DbParams& params) {
     return DoQuery(sql, params).Scalar();
 }
 
-void DbConnection::ExecuteScript(const std::string& sql) { DoExecuteScript(sql); }
+void DbConnection::ExecuteScript(const std::string& sql) {
+    DoExecuteScript(sql);
+}
 
 void DbConnection::BeginTransaction() {
     if (depth_ == 0) {
@@ -119,9 +127,14 @@ Variant DbConnection::TextValue(std::string utf8) const {
     return Variant(Utf8ToAnsi(utf8, codePage_));
 }
 
+AnsiString DbConnection::MessageText(const std::string& utf8) const {
+    return codePage_ == CP_UTF8 ? utf8 : Utf8ToAnsi(utf8, codePage_);
+}
+
 std::string DbConnection::ColumnName(const char* name) {
     std::string out = name ? name : "";
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -137,7 +150,9 @@ void DbConnection::CheckParameterCount(const std::string& sql, std::size_t expec
                          std::to_string(given) + " given: " + shown);
 }
 
-DbTransaction::DbTransaction(DbConnection& db) : db_(db) { db_.BeginTransaction(); }
+DbTransaction::DbTransaction(DbConnection& db) : db_(db) {
+    db_.BeginTransaction();
+}
 
 DbTransaction::~DbTransaction() {
     if (!open_) return;

@@ -73,6 +73,8 @@ class DbConnection {
     BoundValue Bind(const Variant& value, std::size_t position) const;
     // A text value read from the database, converted to the connection's code page.
     Variant TextValue(std::string utf8) const;
+    // A backend's message (UTF-8, and it may quote the statement) in the connection's code page.
+    AnsiString MessageText(const std::string& utf8) const;
     // A column name as results report it.
     static std::string ColumnName(const char* name);
     // An integer value: varInteger when it fits, else varInt64.

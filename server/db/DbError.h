@@ -16,9 +16,9 @@ enum class DbErrorKind {
     UniqueViolation,      // a primary or unique key already exists
     ForeignKeyViolation,  // a referenced row is missing or still referenced
     NotNullViolation,
-    Busy,                 // a lock could not be had in time, or a concurrent transaction conflicted
-    Syntax,               // the statement is not valid SQL, or names an unknown table or column
-    Connection,           // the server cannot be reached or the connection was lost
+    Busy,        // a lock could not be had in time, or a concurrent transaction conflicted
+    Syntax,      // the statement is not valid SQL, or names an unknown table or column
+    Connection,  // the server cannot be reached or the connection was lost
 };
 
 class ESqlError : public EDBEngineError {

@@ -19,6 +19,7 @@ enum class DbFieldType { Unknown, Integer, Float, Text, Blob };
 struct DbColumn {
     std::string name;  // upper case (see DbConnection::ColumnNameCase)
     DbFieldType type = DbFieldType::Unknown;
+    int size = 0;  // the declared length of a VARCHAR(n) or CHAR(n) column, 0 when none is known
 };
 
 // Values bound to the "?" placeholders of a statement, in order.

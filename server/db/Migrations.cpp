@@ -5,7 +5,7 @@
 #include <set>
 #include <sstream>
 
-#include "server/db/Database.h"
+#include "server/db/Migrations.h"
 #include "server/db/SchemaFiles.h"
 
 namespace {
@@ -44,9 +44,9 @@ void ReplaceAll(std::string& text, const std::string& token, const std::string& 
 // column-list tokens @AUDIT@ and @UDF@ are expanded too.
 std::string PrepareSchemaScript(const std::string& sql, DbBackend backend) {
     const std::string mine = std::string("--") + DbBackendName(backend) + ":";
-    const std::string other = std::string("--") +
-                              DbBackendName(backend == DbBackend::SQLite ? DbBackend::PostgreSQL : DbBackend::SQLite) +
-                              ":";
+    const std::string other =
+        std::string("--") +
+        DbBackendName(backend == DbBackend::SQLite ? DbBackend::PostgreSQL : DbBackend::SQLite) + ":";
     std::istringstream in(sql);
     std::string line, out;
     out.reserve(sql.size() + 4096);
@@ -113,11 +113,13 @@ const std::vector<Migration>& SchemaMigrations() {
             std::size_t underscore = file.find('_'), dot = file.rfind('.');
             Migration m;
             m.version = std::atoi(file.substr(0, underscore).c_str());
-            m.name = underscore == std::string::npos ? file : file.substr(underscore + 1, dot - underscore - 1);
+            m.name =
+                underscore == std::string::npos ? file : file.substr(underscore + 1, dot - underscore - 1);
             m.sql = kSchemaFiles[i].text;
             out.push_back(std::move(m));
         }
-        std::sort(out.begin(), out.end(), [](const Migration& a, const Migration& b) { return a.version < b.version; });
+        std::sort(out.begin(), out.end(),
+                  [](const Migration& a, const Migration& b) { return a.version < b.version; });
         return out;
     }();
     return migrations;

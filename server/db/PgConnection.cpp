@@ -12,7 +12,7 @@ namespace {
 
 // Type identifiers of the built-in types (pg_type.oid).
 constexpr Oid kBoolOid = 16, kByteaOid = 17, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kOidOid = 26,
-              kFloat4Oid = 700, kFloat8Oid = 701, kNumericOid = 1700;
+              kFloat4Oid = 700, kFloat8Oid = 701, kNumericOid = 1700, kBpcharOid = 1042, kVarcharOid = 1043;
 
 DbFieldType TypeOfOid(Oid oid) {
     switch (oid) {
@@ -52,7 +52,8 @@ int CodeOf(const std::string& state) {
 
 std::string Trimmed(const char* text) {
     std::string s = text ? text : "";
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+        s.pop_back();
     return s;
 }
 
@@ -93,7 +94,9 @@ PgConnection::PgConnection(const std::string& conninfo) {
     }
 }
 
-PgConnection::~PgConnection() { PQfinish(conn_); }
+PgConnection::~PgConnection() {
+    PQfinish(conn_);
+}
 
 void PgConnection::Fail(PGresult* result, const std::string& sql) const {
     std::string state, message;
@@ -106,7 +109,7 @@ void PgConnection::Fail(PGresult* result, const std::string& sql) const {
     if (message.empty()) message = Trimmed(PQerrorMessage(conn_));
     if (state.empty() && PQstatus(conn_) != CONNECTION_OK) state = "08006";
     std::string shown = sql.size() > 200 ? sql.substr(0, 200) + "..." : sql;
-    throw ESqlError(message + " [SQL: " + shown + "]", CodeOf(state), state, KindOf(state));
+    throw ESqlError(MessageText(message + " [SQL: " + shown + "]"), CodeOf(state), state, KindOf(state));
 }
 
 PgConnection::Result PgConnection::Run(const std::string& sql, const DbParams& params) {
@@ -157,6 +160,9 @@ DbResult PgConnection::DoQuery(const std::string& sql, const DbParams& params) {
         columns[i].name = ColumnName(PQfname(r, i));
         types[i] = PQftype(r, i);
         columns[i].type = TypeOfOid(types[i]);
+        // For VARCHAR(n) and CHAR(n) the type modifier is n plus the 4-byte header length.
+        if ((types[i] == kVarcharOid || types[i] == kBpcharOid) && PQfmod(r, i) > 4)
+            columns[i].size = PQfmod(r, i) - 4;
     }
     DbResult result(std::move(columns));
     for (int row = 0; row < rows; ++row) {
@@ -185,13 +191,15 @@ DbResult PgConnection::DoQuery(const std::string& sql, const DbParams& params) {
                     break;
                 case kByteaOid: {
                     std::size_t size = 0;
-                    unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+                    unsigned char* bytes =
+                        PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
                     values.push_back(Variant(AnsiString(reinterpret_cast<const char*>(bytes), size)));
                     PQfreemem(bytes);
                     break;
                 }
                 default:
-                    values.push_back(TextValue(std::string(text, static_cast<std::size_t>(PQgetlength(r, row, i)))));
+                    values.push_back(
+                        TextValue(std::string(text, static_cast<std::size_t>(PQgetlength(r, row, i)))));
                     break;
             }
         }

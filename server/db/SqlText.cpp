@@ -26,7 +26,8 @@ void ScanPlaceholders(const std::string& sql, OnText onText, OnPlaceholder onPla
             }
             if (i < n) ++i;  // the closing quote
         } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-            while (i < n && sql[i] != '\n') ++i;
+            while (i < n && sql[i] != '\n')
+                ++i;
         } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
             std::size_t end = sql.find("*/", i + 2);
             i = end == std::string::npos ? n : end + 2;
@@ -50,7 +51,8 @@ void ScanPlaceholders(const std::string& sql, OnText onText, OnPlaceholder onPla
 
 std::size_t CountPlaceholders(const std::string& sql) {
     std::size_t count = 0;
-    ScanPlaceholders(sql, [](std::size_t, std::size_t) {}, [&] { ++count; });
+    ScanPlaceholders(
+        sql, [](std::size_t, std::size_t) {}, [&] { ++count; });
     return count;
 }
 

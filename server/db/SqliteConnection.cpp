@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -55,13 +56,22 @@ const char* SqlStateOf(DbErrorKind kind) {
 DbFieldType TypeOfDeclared(const char* declared) {
     if (!declared || !*declared) return DbFieldType::Unknown;
     std::string t = declared;
-    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : t)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (t.find("INT") != std::string::npos) return DbFieldType::Integer;
     if (t.find("CHAR") != std::string::npos || t.find("CLOB") != std::string::npos ||
         t.find("TEXT") != std::string::npos)
         return DbFieldType::Text;
     if (t.find("BLOB") != std::string::npos) return DbFieldType::Blob;
     return DbFieldType::Float;  // REAL, FLOAT, DOUBLE, NUMERIC, DECIMAL
+}
+
+// The n of a declared type "VARCHAR(n)", 0 for other declarations.
+int SizeOfDeclared(const char* declared) {
+    if (!declared) return 0;
+    const char* open = std::strchr(declared, '(');
+    if (!open || TypeOfDeclared(declared) != DbFieldType::Text) return 0;
+    return std::atoi(open + 1);
 }
 
 DbFieldType TypeOfValue(int storageClass) {
@@ -124,7 +134,8 @@ SqliteConnection::~SqliteConnection() {
 }
 
 void SqliteConnection::ClearCache() noexcept {
-    for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+    for (auto& [sql, stmt] : cache_)
+        sqlite3_finalize(stmt);
     cache_.clear();
 }
 
@@ -138,8 +149,8 @@ void SqliteConnection::Fail(int rc, const std::string& sql) const {
         kind = DbErrorKind::Syntax;
     }
     std::string shown = sql.size() > 200 ? sql.substr(0, 200) + "..." : sql;
-    throw ESqlError(message + (shown.empty() ? "" : " [SQL: " + shown + "]"), extended, SqlStateOf(kind),
-                    kind);
+    throw ESqlError(MessageText(message + (shown.empty() ? "" : " [SQL: " + shown + "]")), extended,
+                    SqlStateOf(kind), kind);
 }
 
 sqlite3_stmt* SqliteConnection::Prepare(const std::string& sql, const DbParams& params) {
@@ -204,6 +215,7 @@ DbResult SqliteConnection::DoQuery(const std::string& sql, const DbParams& param
     for (int i = 0; i < n; ++i) {
         columns[i].name = ColumnName(sqlite3_column_name(s, i));
         columns[i].type = TypeOfDeclared(sqlite3_column_decltype(s, i));
+        columns[i].size = SizeOfDeclared(sqlite3_column_decltype(s, i));
     }
     DbResult result(std::move(columns));
     int rc;
@@ -223,7 +235,8 @@ DbResult SqliteConnection::DoQuery(const std::string& sql, const DbParams& param
                     break;
                 case SQLITE_TEXT: {
                     auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-                    row.push_back(TextValue(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, i)))));
+                    row.push_back(
+                        TextValue(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, i)))));
                     break;
                 }
                 case SQLITE_BLOB: {
@@ -252,4 +265,6 @@ void SqliteConnection::DoExecuteScript(const std::string& sql) {
     }
 }
 
-Int64 SqliteConnection::LastInsertId() { return sqlite3_last_insert_rowid(db_); }
+Int64 SqliteConnection::LastInsertId() {
+    return sqlite3_last_insert_rowid(db_);
+}

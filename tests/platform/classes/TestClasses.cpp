@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/classes/ClassBuilder.h"
+#include "platform/classes/Filer.h"
 #include "platform/classes/Messages.h"
 
 ZTRQ_PUBLISHED(TTestFont) {
@@ -36,7 +37,7 @@ ZTRQ_PUBLISHED(TTestWidget) {
     c.Property("Color", &TTestWidget::Color).Default(clBtnFace);
     c.Property("Cursor", &TTestWidget::Cursor).Default(crDefault);
     c.Property("Enabled", &TTestWidget::Enabled).Default(true);
-    c.Property("Kind", &TTestWidget::Kind).Default(tkPlain);
+    c.Property("Kind", &TTestWidget::Kind).Default(kdPlain);
     c.Property("Ratio", &TTestWidget::Ratio);
     c.Property("Started", &TTestWidget::Started).TypeName("TDateTime");
     c.Property("Hint", &TTestWidget::Hint);
@@ -63,7 +64,8 @@ TTestWidget::~TTestWidget() {
     DestroyComponents();
     if (log) log->push_back("destroy " + Name());
     if (parent_) std::erase(parent_->children_, this);
-    for (TTestWidget* child : children_) child->parent_ = nullptr;
+    for (TTestWidget* child : children_)
+        child->parent_ = nullptr;
     delete font_;
     delete items_;
     delete columns_;
@@ -98,6 +100,13 @@ void TTestWidget::Loaded() {
     if (log) log->push_back("loaded " + Name());
 }
 
+void TTestWidget::DefineProperties(TFiler& filer) {
+    TComponent::DefineProperties(filer);
+    filer.DefineBinaryProperty(
+        "GlyphData", [this](const std::vector<Byte>& bytes) { glyph = bytes; }, [this] { return glyph; },
+        !glyph.empty());
+}
+
 ZTRQ_PUBLISHED(TTestForm) {
     c.Method("btnSaveClick", &TTestForm::btnSaveClick);
     c.Method("FormKeyDown", &TTestForm::FormKeyDown);
@@ -106,6 +115,7 @@ ZTRQ_PUBLISHED(TTestForm) {
     c.Component("pnlMain", &TTestForm::pnlMain);
     c.Message(WM_TEST_RUN, &TTestForm::WMRun);
     c.Message(WM_TEST_POST_MORE, &TTestForm::WMPostMore);
+    c.Message(WM_COPYDATA, &TTestForm::WMCopyData);
 }
 
 void TTestForm::btnSaveClick(TObject* sender) {
@@ -152,4 +162,11 @@ void TTestChildForm::btnExtraClick(TObject*) {
 void TTestChildForm::WMChildRun(TMessage& message) {
     trace += "child";
     TTestForm::WMRun(message);
+}
+
+void TTestForm::WMCopyData(TMessage& message) {
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(message.LParam);
+    trace += "copy(" + std::to_string(data->dwData) + "," +
+             AnsiString(static_cast<const char*>(data->lpData), data->cbData) + ");";
+    message.Result = 1;
 }

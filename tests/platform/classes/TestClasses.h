@@ -14,7 +14,7 @@
 
 ZTRQ_ENUM(TTestStyle, tsBold, tsItalic, tsUnderline);
 using TTestStyles = TSet<TTestStyle>;
-ZTRQ_ENUM(TTestKind, tkPlain, tkFancy, tkOdd);
+ZTRQ_ENUM(TTestKind, kdPlain, kdFancy, kdOdd);
 
 class TTestFont : public TPersistent {
     ZTRQ_CLASS(TTestFont, TPersistent)
@@ -58,12 +58,14 @@ class TTestWidget : public TComponent {
     bool HasParent() const override { return parent_ != nullptr; }
     std::vector<TComponent*> GetChildren(TComponent* root) const override;
     void Loaded() override;
+    void DefineProperties(TFiler& filer) override;
+    std::vector<Byte> glyph;  // kept in resources as the binary property GlyphData
 
     int Width = 0;
     TColor Color = clBtnFace;
     TCursor Cursor = crDefault;
     bool Enabled = true;
-    TTestKind Kind = tkPlain;
+    TTestKind Kind = kdPlain;
     double Ratio = 0;
     double Started = 0;
     WideString Hint;
@@ -96,6 +98,7 @@ class TTestForm : public TComponent {
     virtual void FormShow(TObject* sender);
     void WMRun(TMessage& message);
     void WMPostMore(TMessage& message);
+    void WMCopyData(TMessage& message);
 
     TTestWidget* btnSave = nullptr;
     TTestWidget* pnlMain = nullptr;

@@ -9,13 +9,13 @@
 namespace {
 
 // Every table of the schema.
-const char* const kTables[] = {
-    "ADMMA", "ADMME", "ADMMF", "ADMMG", "ADMMB", "ADMMC", "ADMMD", "ADMMQ", "ADMMR", "ADMNH", "ADMTK", "ADMTL",
-    "ADMTJ", "NUMFD", "CMSMB", "CMSMQ", "CMSMF", "CMSMG", "CMSNA", "CMSMV", "CUSTA", "PURMA", "COPMA", "ACTMA",
-    "INVMB", "INVMD", "INVMH", "IPSMA", "PURTC", "PURTD", "PURTG", "IPSTA", "IPSTE", "IPSTF", "ACPTA", "IPSTG",
-    "IPSTI", "IPSTH"};
-const char* const kSystemTables[] = {"SYS_PARAM", "SYS_MESSAGE", "SYS_COUNTER", "SYS_CONDITION", "SYS_USERDEFINE",
-                                     "SCHEMA_VERSION"};
+const char* const kTables[] = {"ADMMA", "ADMME", "ADMMF", "ADMMG", "ADMMB", "ADMMC", "ADMMD", "ADMMQ",
+                               "ADMMR", "ADMNH", "ADMTK", "ADMTL", "ADMTJ", "NUMFD", "CMSMB", "CMSMQ",
+                               "CMSMF", "CMSMG", "CMSNA", "CMSMV", "CUSTA", "PURMA", "COPMA", "ACTMA",
+                               "INVMB", "INVMD", "INVMH", "IPSMA", "PURTC", "PURTD", "PURTG", "IPSTA",
+                               "IPSTE", "IPSTF", "ACPTA", "IPSTG", "IPSTI", "IPSTH"};
+const char* const kSystemTables[] = {"SYS_PARAM",     "SYS_MESSAGE",    "SYS_COUNTER",
+                                     "SYS_CONDITION", "SYS_USERDEFINE", "SCHEMA_VERSION"};
 
 std::vector<std::string> ColumnsOf(DbConnection& db, const std::string& table) {
     std::vector<std::string> names;
@@ -42,18 +42,22 @@ TEST_P(MigrationTest, AppliesOnceAndARerunChangesNothing) {
     EXPECT_EQ(ApplyMigrations(Db()), 0);
     auto again = Open();
     EXPECT_EQ(ApplyMigrations(*again), 0);
-    EXPECT_EQ(Db().QueryScalar("SELECT COUNT(*) FROM SCHEMA_VERSION").AsInt64(), static_cast<Int64>(steps.size()));
+    EXPECT_EQ(Db().QueryScalar("SELECT COUNT(*) FROM SCHEMA_VERSION").AsInt64(),
+              static_cast<Int64>(steps.size()));
     EXPECT_EQ(Db().QueryScalar("SELECT COUNT(*) FROM PURMA").AsInt64(), rows);  // seed data not doubled
 
-    for (const char* table : kSystemTables) EXPECT_NO_THROW(ColumnsOf(Db(), table)) << table;
+    for (const char* table : kSystemTables)
+        EXPECT_NO_THROW(ColumnsOf(Db(), table)) << table;
     const char* audit[] = {"COMPANY", "CREATOR", "USR_GROUP", "CREATE_DATE", "MODIFIER", "MODI_DATE", "FLAG"};
     for (const char* table : kTables) {
         auto columns = ColumnsOf(Db(), table);
-        for (const char* a : audit) EXPECT_TRUE(Has(columns, a)) << table << "." << a;
+        for (const char* a : audit)
+            EXPECT_TRUE(Has(columns, a)) << table << "." << a;
     }
     for (const char* table : {"IPSTG", "IPSTI", "IPSTH"}) {
         auto columns = ColumnsOf(Db(), table);
-        for (const char* udf : {"UDF01", "UDF12", "UDF51", "UDF62"}) EXPECT_TRUE(Has(columns, udf)) << table << "." << udf;
+        for (const char* udf : {"UDF01", "UDF12", "UDF51", "UDF62"})
+            EXPECT_TRUE(Has(columns, udf)) << table << "." << udf;
         EXPECT_FALSE(Has(columns, "UDF13")) << table;
     }
     auto header = ColumnsOf(Db(), "IPSTG");
@@ -67,7 +71,8 @@ TEST_P(MigrationTest, AppliesOnceAndARerunChangesNothing) {
 TEST_P(MigrationTest, AFailingStepLeavesNoTraceAndCanBeRetried) {
     std::vector<Migration> steps = {
         {1, "first", "CREATE TABLE M_ONE (A INTEGER);"},
-        {2, "broken", "CREATE TABLE M_TWO (A INTEGER); INSERT INTO M_TWO (A) VALUES (1); INSERT INTO NOWHERE VALUES (1);"},
+        {2, "broken",
+         "CREATE TABLE M_TWO (A INTEGER); INSERT INTO M_TWO (A) VALUES (1); INSERT INTO NOWHERE VALUES (1);"},
     };
     try {
         ApplyMigrations(Db(), steps);
@@ -94,12 +99,14 @@ TEST_P(MigrationTest, VersionsMustBeUniqueAndPositive) {
 TEST_P(MigrationTest, ConcurrentMigratorsApplyEachStepOnce) {
     std::vector<Migration> steps;
     for (int v = 1; v <= 6; ++v) {
-        steps.push_back({v, "step", "CREATE TABLE C_" + std::to_string(v) + " (A INTEGER); INSERT INTO C_" +
-                                        std::to_string(v) + " (A) VALUES (" + std::to_string(v) + ");"});
+        steps.push_back({v, "step",
+                         "CREATE TABLE C_" + std::to_string(v) + " (A INTEGER); INSERT INTO C_" +
+                             std::to_string(v) + " (A) VALUES (" + std::to_string(v) + ");"});
     }
     constexpr int kThreads = 4;
     std::vector<std::unique_ptr<DbConnection>> connections;
-    for (int i = 0; i < kThreads; ++i) connections.push_back(Open());
+    for (int i = 0; i < kThreads; ++i)
+        connections.push_back(Open());
     std::vector<int> applied(kThreads, -1);
     std::vector<std::string> errors(kThreads);
     std::vector<std::thread> threads;
@@ -112,7 +119,8 @@ TEST_P(MigrationTest, ConcurrentMigratorsApplyEachStepOnce) {
             }
         });
     }
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     int total = 0;
     for (int i = 0; i < kThreads; ++i) {
         EXPECT_EQ(errors[i], "");
@@ -127,7 +135,8 @@ TEST_P(MigrationTest, ConcurrentMigratorsApplyEachStepOnce) {
 INSTANTIATE_DB_BACKENDS(MigrationTest);
 
 TEST(SchemaScriptTest, DialectLinesAndColumnTokens) {
-    const std::string script = "A;\n--sqlite:B;\n--postgresql:C;\nCREATE TABLE X (K INTEGER, @AUDIT@ @UDF@ PRIMARY KEY (K));\n";
+    const std::string script =
+        "A;\n--sqlite:B;\n--postgresql:C;\nCREATE TABLE X (K INTEGER, @AUDIT@ @UDF@ PRIMARY KEY (K));\n";
     std::string sqlite = PrepareSchemaScript(script, DbBackend::SQLite);
     std::string pg = PrepareSchemaScript(script, DbBackend::PostgreSQL);
     EXPECT_NE(sqlite.find("B;"), std::string::npos);

@@ -47,13 +47,19 @@ const Rule kRules[] = {
      "SELECT COUNT(*) FROM IPSTG JOIN PURMA ON MA001 = TG006 WHERE MA013 <> '1'"},
     {"header totals that are not the sums of the lines",
      "SELECT COUNT(*) FROM IPSTG WHERE "
-     "ABS(TG019 - (SELECT COALESCE(SUM(TI017), 0) FROM IPSTI WHERE TI001 = TG001 AND TI002 = TG002)) > 0.005 OR "
-     "ABS(TG021 - (SELECT COALESCE(SUM(TI018), 0) FROM IPSTI WHERE TI001 = TG001 AND TI002 = TG002)) > 0.005 OR "
-     "ABS(TG033 - (SELECT COALESCE(SUM(TI022), 0) FROM IPSTI WHERE TI001 = TG001 AND TI002 = TG002)) > 0.005 OR "
-     "ABS(TG040 - (SELECT COALESCE(SUM(TI028), 0) FROM IPSTI WHERE TI001 = TG001 AND TI002 = TG002)) > 0.005 OR "
-     "ABS(TG030 - (SELECT COALESCE(SUM(TH005), 0) FROM IPSTH WHERE TH001 = TG001 AND TH002 = TG002)) > 0.005"},
+     "ABS(TG019 - (SELECT COALESCE(SUM(TI017), 0) FROM IPSTI WHERE TI001 = TG001 AND TI002 = TG002)) > 0.005 "
+     "OR "
+     "ABS(TG021 - (SELECT COALESCE(SUM(TI018), 0) FROM IPSTI WHERE TI001 = TG001 AND TI002 = TG002)) > 0.005 "
+     "OR "
+     "ABS(TG033 - (SELECT COALESCE(SUM(TI022), 0) FROM IPSTI WHERE TI001 = TG001 AND TI002 = TG002)) > 0.005 "
+     "OR "
+     "ABS(TG040 - (SELECT COALESCE(SUM(TI028), 0) FROM IPSTI WHERE TI001 = TG001 AND TI002 = TG002)) > 0.005 "
+     "OR "
+     "ABS(TG030 - (SELECT COALESCE(SUM(TH005), 0) FROM IPSTH WHERE TH001 = TG001 AND TH002 = TG002)) > "
+     "0.005"},
     {"local amounts that do not follow the header's rate",
-     "SELECT COUNT(*) FROM IPSTG WHERE ABS(TG020 - TG019 * TG018) > 0.005 OR ABS(TG022 - TG021 * TG018) > 0.005 "
+     "SELECT COUNT(*) FROM IPSTG WHERE ABS(TG020 - TG019 * TG018) > 0.005 OR ABS(TG022 - TG021 * TG018) > "
+     "0.005 "
      "OR ABS(TG023 - (TG019 - TG021)) > 0.005 OR ABS(TG024 - TG018 * (TG019 - TG021)) > 0.005"},
     {"duty that is not amount x rate x duty rate",
      "SELECT COUNT(*) FROM IPSTI JOIN IPSTG ON TG001 = TI001 AND TG002 = TI002 "
@@ -63,15 +69,18 @@ const Rule kRules[] = {
      "JOIN IPSTG ON TG001 = TI001 AND TG002 = TI002 WHERE TG037 <> 'V' AND TI004 = TD001 AND TI005 = TD002 "
      "AND TI006 = TD003)) > 0.0005"},
     {"fee line with an unknown fee code, supplier or account",
-     "SELECT COUNT(*) FROM IPSTH LEFT JOIN IPSMA ON IPSMA.MA001 = TH004 LEFT JOIN PURMA ON PURMA.MA001 = TH006 "
+     "SELECT COUNT(*) FROM IPSTH LEFT JOIN IPSMA ON IPSMA.MA001 = TH004 LEFT JOIN PURMA ON PURMA.MA001 = "
+     "TH006 "
      "LEFT JOIN ACTMA ON ACTMA.MA001 = TH009 "
      "WHERE IPSMA.MA001 IS NULL OR PURMA.MA001 IS NULL OR ACTMA.MA001 IS NULL"},
-    {"fee code with an unknown account", "SELECT COUNT(*) FROM IPSMA LEFT JOIN ACTMA ON ACTMA.MA001 = IPSMA.MA003 "
-                                         "WHERE ACTMA.MA001 IS NULL"},
+    {"fee code with an unknown account",
+     "SELECT COUNT(*) FROM IPSMA LEFT JOIN ACTMA ON ACTMA.MA001 = IPSMA.MA003 "
+     "WHERE ACTMA.MA001 IS NULL"},
     {"currency without a rate",
      "SELECT COUNT(*) FROM CMSMF WHERE NOT EXISTS (SELECT 1 FROM CMSMG WHERE MG001 = MF001)"},
     {"supplier with an unknown currency or payment terms",
-     "SELECT COUNT(*) FROM PURMA LEFT JOIN CMSMF ON MF001 = MA014 LEFT JOIN CMSNA ON NA001 = '1' AND NA002 = MA015 "
+     "SELECT COUNT(*) FROM PURMA LEFT JOIN CMSMF ON MF001 = MA014 LEFT JOIN CMSNA ON NA001 = '1' AND NA002 = "
+     "MA015 "
      "WHERE MF001 IS NULL OR NA002 IS NULL"},
     {"purchase-order line of an unknown item",
      "SELECT COUNT(*) FROM PURTD LEFT JOIN INVMB ON MB001 = TD004 WHERE MB001 IS NULL"},
@@ -80,8 +89,10 @@ const Rule kRules[] = {
      "(SELECT 1 FROM IPSTA WHERE TA001 = TI011 AND TA002 = TI012)"},
     {"shipping-instruction line without its header or purchase-order line",
      "SELECT COUNT(*) FROM IPSTF LEFT JOIN IPSTE ON TE001 = TF001 "
-     "LEFT JOIN PURTD ON TD001 = TF003 AND TD002 = TF004 AND TD003 = TF005 WHERE TE001 IS NULL OR TD001 IS NULL"},
-    {"user in an unknown group", "SELECT COUNT(*) FROM ADMMF LEFT JOIN ADMME ON ME001 = MF004 WHERE ME001 IS NULL"},
+     "LEFT JOIN PURTD ON TD001 = TF003 AND TD002 = TF004 AND TD003 = TF005 WHERE TE001 IS NULL OR TD001 IS "
+     "NULL"},
+    {"user in an unknown group",
+     "SELECT COUNT(*) FROM ADMMF LEFT JOIN ADMME ON ME001 = MF004 WHERE ME001 IS NULL"},
     {"right of an unknown user, group or program",
      "SELECT COUNT(*) FROM ADMMG LEFT JOIN ADMMB ON MB001 = MG002 WHERE MB001 IS NULL "
      "OR (MG001 = '**********' AND NOT EXISTS (SELECT 1 FROM ADMME WHERE ME001 = MG009)) "
@@ -105,9 +116,10 @@ TEST_P(SeedDataTest, EveryReferenceResolvesAndTotalsAddUp) {
 TEST_P(SeedDataTest, TheDemoCompanyHasWhatTheDocumentNeeds) {
     // Suppliers in every state, several currencies with the local one among them, open orders.
     EXPECT_EQ(Count("SELECT COUNT(DISTINCT MA013) FROM PURMA WHERE MA011 = '1'"), 3);
-    EXPECT_EQ(Db().QueryScalar("SELECT PARAM_VALUE FROM SYS_PARAM WHERE COMPANY = 'DEMO' AND PARAM_CODE = 'SYS003'")
-                  .AsString(),
-              "RMB");
+    EXPECT_EQ(
+        Db().QueryScalar("SELECT PARAM_VALUE FROM SYS_PARAM WHERE COMPANY = 'DEMO' AND PARAM_CODE = 'SYS003'")
+            .AsString(),
+        "RMB");
     EXPECT_GE(Count("SELECT COUNT(*) FROM CMSMF"), 3);
     EXPECT_GE(Count("SELECT COUNT(*) FROM PURTD JOIN PURTC ON TC001 = TD001 AND TC002 = TD002 "
                     "WHERE TC014 = 'Y' AND TD016 = 'N' AND TD015 < TD008"),
@@ -115,7 +127,8 @@ TEST_P(SeedDataTest, TheDemoCompanyHasWhatTheDocumentNeeds) {
     EXPECT_EQ(Count("SELECT COUNT(DISTINCT TG037) FROM IPSTG"), 3);  // confirmed, open, void
 
     // The program definition names the body table, and its select texts run on this backend.
-    DbResult settings = Db().Query("SELECT MC002, MC003 FROM ADMMC WHERE MC001 = ? ORDER BY MC002", {AnsiString("ZTRQ31")});
+    DbResult settings =
+        Db().Query("SELECT MC002, MC003 FROM ADMMC WHERE MC001 = ? ORDER BY MC002", {AnsiString("ZTRQ31")});
     std::map<std::string, std::string> values;
     for (std::size_t i = 0; i < settings.RowCount(); ++i) {
         values[settings.Value(i, 0).AsString()] = VarToStr(settings.Value(i, 1));
@@ -123,7 +136,8 @@ TEST_P(SeedDataTest, TheDemoCompanyHasWhatTheDocumentNeeds) {
     EXPECT_EQ(values["M11_TABLE"], "IPSTG");
     EXPECT_EQ(values["D11_TABLE"], "IPSTI");
     EXPECT_EQ(values["H11_TABLE"], "IPSTH");
-    for (const char* table : {"M11_TABLE", "D11_TABLE", "H11_TABLE"}) EXPECT_NO_THROW(CheckIdentifier(values[table]));
+    for (const char* table : {"M11_TABLE", "D11_TABLE", "H11_TABLE"})
+        EXPECT_NO_THROW(CheckIdentifier(values[table]));
     EXPECT_NO_THROW(CheckIdentifierList(values["D11_KEY"]));
     DbResult head = Db().Query(values["M11_SELECT"] + " WHERE TG001 = ? AND TG002 = ?",
                                {AnsiString("3301"), AnsiString("20261100001")});
@@ -149,13 +163,15 @@ TEST_P(SeedDataTest, MessagesCoverTheCodesInUse) {
                  {"E", "000015"}, {"E", "000016"}, {"E", "100280"}, {"W", "200399"}};
     for (const auto& c : codes) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.code);
-        DbResult r = Db().Query("SELECT LANG, MSG_TEXT FROM SYS_MESSAGE WHERE MSG_KIND = ? AND MSG_CODE = ? ORDER BY LANG",
-                                {AnsiString(c.kind), AnsiString(c.code)});
+        DbResult r = Db().Query(
+            "SELECT LANG, MSG_TEXT FROM SYS_MESSAGE WHERE MSG_KIND = ? AND MSG_CODE = ? ORDER BY LANG",
+            {AnsiString(c.kind), AnsiString(c.code)});
         ASSERT_EQ(r.RowCount(), 3u);
         // The three texts take the same arguments.
         auto holes = [](const AnsiString& s) {
             std::size_t n = 0;
-            for (std::size_t at = s.find("%s"); at != std::string::npos; at = s.find("%s", at + 2)) ++n;
+            for (std::size_t at = s.find("%s"); at != std::string::npos; at = s.find("%s", at + 2))
+                ++n;
             return n;
         };
         EXPECT_EQ(holes(r.Value(0, 1).AsString()), holes(r.Value(2, 1).AsString()));
@@ -163,19 +179,25 @@ TEST_P(SeedDataTest, MessagesCoverTheCodesInUse) {
     }
     // Traditional Chinese reads back in code page 950.
     auto big5 = Open(950);
-    EXPECT_EQ(big5->QueryScalar("SELECT MSG_TEXT FROM SYS_MESSAGE WHERE MSG_KIND = 'E' AND MSG_CODE = '000003' "
-                                "AND LANG = 'CHT'")
-                  .AsString(),
-              Utf8ToAnsi("%s 不可空白！", 950));
-    EXPECT_THROW(Db().Execute("INSERT INTO SYS_MESSAGE (MSG_KIND, MSG_CODE, LANG, MSG_TEXT) VALUES ('X', '000001', 'CHS', 'x')"),
+    EXPECT_EQ(
+        big5->QueryScalar("SELECT MSG_TEXT FROM SYS_MESSAGE WHERE MSG_KIND = 'E' AND MSG_CODE = '000003' "
+                          "AND LANG = 'CHT'")
+            .AsString(),
+        Utf8ToAnsi("%s 不可空白！", 950));
+    EXPECT_THROW(Db().Execute("INSERT INTO SYS_MESSAGE (MSG_KIND, MSG_CODE, LANG, MSG_TEXT) VALUES ('X', "
+                              "'000001', 'CHS', 'x')"),
                  ESqlError);
-    EXPECT_THROW(Db().Execute("INSERT INTO SYS_MESSAGE (MSG_KIND, MSG_CODE, LANG, MSG_TEXT) VALUES ('E', '1', 'CHS', 'x')"),
-                 ESqlError);
+    EXPECT_THROW(
+        Db().Execute(
+            "INSERT INTO SYS_MESSAGE (MSG_KIND, MSG_CODE, LANG, MSG_TEXT) VALUES ('E', '1', 'CHS', 'x')"),
+        ESqlError);
 }
 
 TEST_P(SeedDataTest, ForeignKeysHoldTheDocumentTogether) {
     // A body line needs its header, and a header with lines cannot be deleted first.
-    EXPECT_THROW(Db().Execute("INSERT INTO IPSTI (TI001, TI002, TI003) VALUES ('3301', '29991299999', '0001')"), ESqlError);
+    EXPECT_THROW(
+        Db().Execute("INSERT INTO IPSTI (TI001, TI002, TI003) VALUES ('3301', '29991299999', '0001')"),
+        ESqlError);
     try {
         Db().Execute("DELETE FROM IPSTG WHERE TG001 = '3301' AND TG002 = '20261100001'");
         ADD_FAILURE() << "a header with lines was deleted";
@@ -183,9 +205,13 @@ TEST_P(SeedDataTest, ForeignKeysHoldTheDocumentTogether) {
         EXPECT_EQ(e.Kind(), DbErrorKind::ForeignKeyViolation);
     }
     DbTransaction tx(Db());
-    Db().Execute("DELETE FROM IPSTH WHERE TH001 = ? AND TH002 = ?", {AnsiString("3301"), AnsiString("20261100001")});
-    Db().Execute("DELETE FROM IPSTI WHERE TI001 = ? AND TI002 = ?", {AnsiString("3301"), AnsiString("20261100001")});
-    EXPECT_EQ(Db().Execute("DELETE FROM IPSTG WHERE TG001 = ? AND TG002 = ?", {AnsiString("3301"), AnsiString("20261100001")}), 1);
+    Db().Execute("DELETE FROM IPSTH WHERE TH001 = ? AND TH002 = ?",
+                 {AnsiString("3301"), AnsiString("20261100001")});
+    Db().Execute("DELETE FROM IPSTI WHERE TI001 = ? AND TI002 = ?",
+                 {AnsiString("3301"), AnsiString("20261100001")});
+    EXPECT_EQ(Db().Execute("DELETE FROM IPSTG WHERE TG001 = ? AND TG002 = ?",
+                           {AnsiString("3301"), AnsiString("20261100001")}),
+              1);
     tx.Rollback();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 = '20261100001'"), 2);
 }

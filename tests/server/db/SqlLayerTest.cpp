@@ -1,6 +1,8 @@
 // The SQL layer on both backends: bound values and text conversion, result shapes, errors, transactions.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/base/CodePage.h"
 #include "tests/server/db/TestDatabase.h"
 
@@ -16,7 +18,9 @@ class SqlLayerTest : public DbTestBase {
             "NOTE TEXT);"
             "CREATE TABLE C (ID INTEGER NOT NULL PRIMARY KEY, TID BIGINT NOT NULL REFERENCES T (ID));");
     }
-    Int64 Count(const std::string& table) { return Db().QueryScalar("SELECT COUNT(*) FROM " + table).AsInt64(); }
+    Int64 Count(const std::string& table) {
+        return Db().QueryScalar("SELECT COUNT(*) FROM " + table).AsInt64();
+    }
 };
 
 TEST_P(SqlLayerTest, ValuesRoundTripWithTheirTypes) {
@@ -36,6 +40,9 @@ TEST_P(SqlLayerTest, ValuesRoundTripWithTheirTypes) {
     EXPECT_EQ(r.Columns()[0].type, DbFieldType::Integer);
     EXPECT_EQ(r.Columns()[1].type, DbFieldType::Text);
     EXPECT_EQ(r.Columns()[2].type, DbFieldType::Float);
+    EXPECT_EQ(r.Columns()[1].size, 60);
+    EXPECT_EQ(r.Columns()[0].size, 0);
+    EXPECT_EQ(r.Columns()[3].size, 0);
 
     EXPECT_EQ(VarType(r.Value(0, 0)), varInteger);
     EXPECT_EQ(r.Value(0, "ID").AsInteger(), 1);
@@ -48,7 +55,7 @@ TEST_P(SqlLayerTest, ValuesRoundTripWithTheirTypes) {
     EXPECT_EQ(VarType(r.Value(1, 0)), varInt64);
     EXPECT_EQ(r.Value(1, 0).AsInt64(), 3000000000LL);
     EXPECT_TRUE(r.Value(1, "NAME").IsNull());
-    EXPECT_TRUE(r.Value(1, "AMOUNT").IsNull());  // Empty binds as NULL
+    EXPECT_TRUE(r.Value(1, "AMOUNT").IsNull());     // Empty binds as NULL
     EXPECT_EQ(r.Value(1, "NOTE").AsString(), "1");  // a boolean binds as 1
 
     // The database holds UTF-8: a UTF-8 connection reads the original text, and the database counts
@@ -79,10 +86,13 @@ TEST_P(SqlLayerTest, QuestionMarksInLiteralsAndCommentsAreNotParameters) {
 TEST_P(SqlLayerTest, MisuseIsRefused) {
     EXPECT_THROW(Db().Execute("INSERT INTO T (ID, NAME) VALUES (?, ?)", {1}), EDatabaseError);
     EXPECT_THROW(Db().Execute("INSERT INTO T (ID) VALUES (?)", {1, 2}), EDatabaseError);
-    EXPECT_THROW(Db().Execute("INSERT INTO T (ID, NAME) VALUES (?, ?)", {1, VarArrayOf({1, 2})}), EDatabaseError);
+    EXPECT_THROW(Db().Execute("INSERT INTO T (ID, NAME) VALUES (?, ?)", {1, VarArrayOf({1, 2})}),
+                 EDatabaseError);
     EXPECT_EQ(Count("T"), 0);
     EXPECT_THROW(Db().Commit(), EDatabaseError);
     EXPECT_THROW(Db().Rollback(), EDatabaseError);
+    EXPECT_THROW(Db().SetCodePage(1252), EDatabaseError);
+    EXPECT_EQ(Db().CodePage(), 936);
 }
 
 TEST_P(SqlLayerTest, BackendErrorsCarryMessageCodeAndKind) {
@@ -115,6 +125,14 @@ TEST_P(SqlLayerTest, BackendErrorsCarryMessageCodeAndKind) {
         }
     }
     EXPECT_EQ(Count("T"), 1);
+
+    // The message is in the connection's code page, like every text coming out of it.
+    try {
+        Db().Query("SELECT NO_SUCH_COLUMN FROM T WHERE NAME = '报关单'");
+        ADD_FAILURE() << "no error";
+    } catch (const ESqlError& e) {
+        EXPECT_NE(e.Message().find(Utf8ToAnsi("'报关单'", 936)), std::string::npos) << e.Message();
+    }
 }
 
 TEST_P(SqlLayerTest, AScopeThatThrowsLeavesNothing) {
@@ -183,10 +201,12 @@ TEST_P(SqlLayerTest, UncommittedWorkIsInvisibleToOtherConnections) {
 }
 
 TEST_P(SqlLayerTest, ScriptsRunSeveralStatements) {
-    Db().ExecuteScript("INSERT INTO T (ID, NAME) VALUES (1, '甲'); INSERT INTO T (ID, NAME) VALUES (2, '乙');");
+    Db().ExecuteScript(
+        "INSERT INTO T (ID, NAME) VALUES (1, '甲'); INSERT INTO T (ID, NAME) VALUES (2, '乙');");
     EXPECT_EQ(Count("T"), 2);
     EXPECT_EQ(Db().QueryScalar("SELECT NAME FROM T WHERE ID = 2").AsString(), Utf8ToAnsi("乙", 936));
-    EXPECT_THROW(Db().Execute("INSERT INTO T (ID) VALUES (5); INSERT INTO T (ID) VALUES (6)"), EDatabaseError);
+    EXPECT_THROW(Db().Execute("INSERT INTO T (ID) VALUES (5); INSERT INTO T (ID) VALUES (6)"),
+                 EDatabaseError);
 }
 
 TEST_P(SqlLayerTest, ScalarOfNoRowIsNull) {
@@ -197,6 +217,55 @@ TEST_P(SqlLayerTest, ScalarOfNoRowIsNull) {
     EXPECT_EQ(Db().Execute("UPDATE T SET NAME = ?", {AnsiString("x")}), 2);
 }
 
+TEST_P(SqlLayerTest, ConcurrentWritersAllGetThrough) {
+    // Several connections writing at once: SQLite makes each wait for the write lock (busy timeout)
+    // instead of failing; PostgreSQL locks rows.
+    constexpr int kThreads = 4, kRows = 40;
+    std::vector<std::unique_ptr<DbConnection>> connections;
+    for (int i = 0; i < kThreads; ++i)
+        connections.push_back(Open());
+    std::vector<std::string> errors(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                for (int i = 0; i < kRows; ++i) {
+                    DbTransaction tx(*connections[t]);
+                    // Read, then write: the pattern that fails at once under a deferred SQLite transaction.
+                    Int64 n = connections[t]->QueryScalar("SELECT COUNT(*) FROM T").AsInt64();
+                    connections[t]->Execute("INSERT INTO T (ID, AMOUNT) VALUES (?, ?)",
+                                            {t * 1000 + i, static_cast<double>(n)});
+                    tx.Commit();
+                }
+            } catch (const std::exception& e) {
+                errors[t] = e.what();
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& e : errors)
+        EXPECT_EQ(e, "");
+    EXPECT_EQ(Count("T"), kThreads * kRows);
+}
+
 INSTANTIATE_DB_BACKENDS(SqlLayerTest);
+
+TEST(DbOpenTest, UnreachableDatabasesAreConnectionErrors) {
+    try {
+        OpenDatabase({DbBackend::PostgreSQL, "host=127.0.0.1 port=1 dbname=none connect_timeout=2"});
+        FAIL() << "connected to nothing";
+    } catch (const ESqlError& e) {
+        EXPECT_EQ(e.Kind(), DbErrorKind::Connection);
+        EXPECT_NE(e.Message().find("Cannot connect"), std::string::npos);
+    }
+    try {
+        OpenDatabase({DbBackend::SQLite, "/nonexistent-folder/sub/x.db"});
+        FAIL() << "opened a file in a missing folder";
+    } catch (const ESqlError& e) {
+        EXPECT_EQ(e.Kind(), DbErrorKind::Connection);
+    }
+    EXPECT_THROW(OpenDatabase({DbBackend::SQLite, ""}), EDatabaseError);
+}
 
 }  // namespace

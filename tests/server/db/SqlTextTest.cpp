@@ -32,12 +32,14 @@ TEST(SqlTextTest, PlaceholdersAreNumberedOutsideLiteralsAndComments) {
 }
 
 TEST(SqlTextTest, IdentifiersFollowTheStrictPattern) {
-    for (const char* good : {"IPSTG", "ipsti", "_X", "TG001", "SCHEMA_VERSION", "A23456789012345678901234567890123456789012345678901234567890123"}) {
+    for (const char* good : {"IPSTG", "ipsti", "_X", "TG001", "SCHEMA_VERSION",
+                             "A23456789012345678901234567890123456789012345678901234567890123"}) {
         EXPECT_TRUE(IsValidIdentifier(good)) << good;
         EXPECT_NO_THROW(CheckIdentifier(good));
     }
-    for (const char* bad : {"", "1ABC", "IPSTG;DROP TABLE X", "A B", "A-B", "\"IPSTG\"", "IPSTG--", "A.B", "表",
-                            "TG001'", "A234567890123456789012345678901234567890123456789012345678901234"}) {
+    for (const char* bad :
+         {"", "1ABC", "IPSTG;DROP TABLE X", "A B", "A-B", "\"IPSTG\"", "IPSTG--", "A.B", "表", "TG001'",
+          "A234567890123456789012345678901234567890123456789012345678901234"}) {
         EXPECT_FALSE(IsValidIdentifier(bad)) << bad;
         EXPECT_THROW(CheckIdentifier(bad), EDatabaseError) << bad;
     }

@@ -20,7 +20,8 @@ void DbTestBase::SetUp() {
     }
     const char* conninfo = std::getenv("ZTRQ_PG_CONNINFO");
     if (!conninfo || !*conninfo) {
-        GTEST_SKIP() << "PostgreSQL is not configured: set ZTRQ_PG_CONNINFO (eval \"$(scripts/pg.sh start)\")";
+        GTEST_SKIP()
+            << "PostgreSQL is not configured: set ZTRQ_PG_CONNINFO (eval \"$(scripts/pg.sh start)\")";
     }
     static std::atomic<int> counter{0};
     schema_ = "t" + std::to_string(getpid()) + "_" + std::to_string(++counter);

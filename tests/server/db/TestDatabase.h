@@ -32,6 +32,6 @@ class DbTestBase : public ::testing::TestWithParam<DbBackend> {
 // The suffix of a parameterised test's name: "SQLite" or "PostgreSQL".
 std::string BackendTestName(const ::testing::TestParamInfo<DbBackend>& info);
 
-#define INSTANTIATE_DB_BACKENDS(Suite)                                                                    \
+#define INSTANTIATE_DB_BACKENDS(Suite)                                                                     \
     INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::Values(DbBackend::SQLite, DbBackend::PostgreSQL), \
                              BackendTestName)

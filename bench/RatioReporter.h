@@ -1,0 +1,36 @@
+// The console reporter of the benchmark programs that also remembers each benchmark's median time per
+// iteration (or its single run's, when run with --benchmark_repetitions=1), so that the program can
+// print ratios of ours against a baseline measured in the same run.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (median || r.run_type == Run::RT_Iteration)
+                times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        }
+    }
+
+    // "ratio <label> <ours> / <baseline> = 1.23", or nothing when either was not run.
+    void PrintRatio(const char* label, const std::string& ours, const std::string& baseline) const {
+        const auto a = times_.find(ours);
+        const auto b = times_.find(baseline);
+        if (a == times_.end() || b == times_.end() || b->second <= 0) return;
+        std::printf("ratio %-8s %s / %s = %.2f\n", label, ours.c_str(), baseline.c_str(),
+                    a->second / b->second);
+    }
+
+  private:
+    std::map<std::string, double> times_;
+};

@@ -1,0 +1,165 @@
+// Painting the aligned string grid on our canvas: cell backgrounds with the effective colours and the
+// selection, check-box cells as pictures, texts with alignment, word wrap or end ellipsis, and the
+// button pictures of edit-button and pick-list cells.
+#include "controls/CellGrid.h"
+#include "platform/data/EditMask.h"
+#include "platform/ui/Bitmap.h"
+
+namespace {
+
+constexpr int kButtonWidth = 16;
+
+// The check-box pictures "CHECK" and "UNCHECK" (19 x 14): the registered bitmap when there is one,
+// else a drawn box with or without a tick. Made once and kept for the life of the process (never
+// freed, so that no grid painting late in shutdown meets a destroyed picture).
+const TBitmap& CheckPicture(bool checked) {
+    static TBitmap* pictures[2] = {nullptr, nullptr};
+    TBitmap*& bmp = pictures[checked ? 1 : 0];
+    if (!bmp) {
+        bmp = new TBitmap();
+        const char* name = checked ? "CHECK" : "UNCHECK";
+        if (BitmapResourceExists(name)) {
+            bmp->LoadFromResourceName(name);
+        } else {
+            bmp->SetSize(19, 14);
+            for (int x = 3; x < 16; ++x) {
+                bmp->SetPixel(x, 0, clGray);
+                bmp->SetPixel(x, 13, clGray);
+            }
+            for (int y = 0; y < 14; ++y) {
+                bmp->SetPixel(3, y, clGray);
+                bmp->SetPixel(15, y, clGray);
+            }
+            if (checked) {
+                for (int i = 0; i < 3; ++i)
+                    bmp->SetPixel(6 + i, 6 + i, clBlack);
+                for (int i = 0; i < 5; ++i)
+                    bmp->SetPixel(9 + i, 7 - i, clBlack);
+            }
+        }
+    }
+    return *bmp;
+}
+
+void DrawButtonPicture(TCanvas* canvas, const TRect& area, bool dots, bool enabled) {
+    canvas->Brush()->SetColor(clBtnFace);
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->FillRect(area);
+    // Two-level 3-D frame.
+    canvas->Pen()->SetColor(clBtnHighlight);
+    canvas->Line(area.Left, area.Top, area.Right - 1, area.Top);
+    canvas->Line(area.Left, area.Top, area.Left, area.Bottom - 1);
+    canvas->Pen()->SetColor(clBtnShadow);
+    canvas->Line(area.Right - 2, area.Top + 1, area.Right - 2, area.Bottom - 1);
+    canvas->Line(area.Left + 1, area.Bottom - 2, area.Right - 1, area.Bottom - 2);
+    canvas->Pen()->SetColor(clBlack);
+    canvas->Line(area.Right - 1, area.Top, area.Right - 1, area.Bottom);
+    canvas->Line(area.Left, area.Bottom - 1, area.Right, area.Bottom - 1);
+    const int cx = (area.Left + area.Right) / 2;
+    const int cy = (area.Top + area.Bottom) / 2;
+    auto paint = [&](TColor color, int offset) {
+        canvas->Brush()->SetColor(color);
+        if (dots) {
+            for (int i = -1; i <= 1; ++i)
+                canvas->FillRect(Bounds(cx - 1 + i * 4 + offset, cy - 1 + offset, 2, 2));
+        } else {
+            for (int i = 0; i < 4; ++i)
+                canvas->FillRect(
+                    Rect(cx - 3 + i + offset, cy - 1 + i + offset, cx + 4 - i + offset, cy + i + offset));
+        }
+    };
+    if (enabled) {
+        paint(clBlack, 0);
+    } else {
+        paint(clBtnHighlight, 1);
+        paint(clBtnShadow, 0);
+    }
+}
+
+}  // namespace
+
+void TCellGrid::PaintCell(TCanvas* canvas, int col, int row, const TRect& rect, TGridDrawState state) {
+    const bool fixed = state.Contains(gdFixed) || IsFixedCell(col, row);
+    canvas->Font()->Assign(const_cast<TFont*>(&CellFont(col, row)));
+    canvas->Brush()->Assign(const_cast<TBrush*>(&CellBrush(col, row)));
+    const TGridOptions options = Options();
+    if (drawSelection_ && state.Contains(gdSelected) &&
+        (!state.Contains(gdFocused) || options.Contains(goDrawFocusSelected) ||
+         options.Contains(goRowSelect))) {
+        canvas->Brush()->SetColor(CellSelectedColor(col, row));
+        canvas->Font()->SetColor(CellSelectedFontColor(col, row));
+    }
+    if (!fixed && GridLineWidth() > 0) {
+        canvas->Pen()->SetColor(gridLineColor_);
+        canvas->Pen()->SetWidth(GridLineWidth());
+        canvas->Line(rect.Right, rect.Top, rect.Right, rect.Bottom + GridLineWidth());
+        canvas->Line(rect.Left, rect.Bottom, rect.Right + GridLineWidth(), rect.Bottom);
+    }
+    if (OnCalcCellColors) OnCalcCellColors(this, col, row, state, canvas->Brush(), canvas->Font());
+    TRect fill = rect;
+    const int lw = GridLineWidth();
+    if (!options.Contains(fixed ? goFixedVertLine : goVertLine)) fill.Left -= lw, fill.Right += lw;
+    if (!options.Contains(fixed ? goFixedHorzLine : goHorzLine)) fill.Top -= lw, fill.Bottom += lw;
+    canvas->FillRect(fill);
+
+    const TControlInfo& ci = CellControl(col, row);
+    const bool focused = state.Contains(gdFocused);
+    if (!fixed && ci.Type() == ct_CheckBox) {
+        const TBitmap& bmp = CheckPicture(Cells(col, row) == ci.CheckedValue());
+        int x = rect.Left + (rect.Width() - bmp.Width()) / 2 + 2;
+        int y = rect.Top + (rect.Height() - bmp.Height()) / 2 + 1;
+        canvas->DrawBitmap(Bounds(x, y, bmp.Width(), bmp.Height()), bmp,
+                           Rect(0, 0, bmp.Width(), bmp.Height()), false);
+    } else {
+        AnsiString text = CellText(col, row);
+        AnsiString mask = CellEditMask(col, row);
+        if (!mask.empty()) {
+            AnsiString shown = FormatMaskText(mask, text);
+            text = shown == FormatMaskText(mask, AnsiString()) ? AnsiString() : shown;
+        }
+        TRect box = InflateRect(rect, -2, -2);
+        const bool button = !fixed && (ci.Type() == ct_EditButton || ci.Type() == ct_PickList);
+        if (button) box.Right -= kButtonWidth;
+        UINT format = DT_NOPREFIX;
+        switch (CellAlignment(col, row)) {
+            case TMyAlign::alRight:
+                format |= DT_RIGHT;
+                break;
+            case TMyAlign::alCenter:
+                format |= DT_CENTER;
+                break;
+            default:
+                format |= DT_LEFT;
+                break;
+        }
+        switch (CellWordwrap(col, row)) {
+            case ww_wordwrap:
+                format |= DT_WORDBREAK;
+                break;
+            case ww_ellipsis:
+                format |= DT_END_ELLIPSIS;
+                break;
+            default:
+                break;
+        }
+        TBrushStyle saved = canvas->Brush()->Style();
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->DrawText(text, box, format);
+        canvas->Brush()->SetStyle(saved);
+    }
+    if (OnDrawCell) OnDrawCell(this, col, row, rect, state);
+    if (!fixed && (ci.Type() == ct_EditButton || ci.Type() == ct_PickList) &&
+        (state.Contains(gdSelected) || focused)) {
+        TRect area = Rect(rect.Right - kButtonWidth, rect.Top, rect.Right, rect.Bottom);
+        DrawButtonPicture(canvas, area, ci.Type() == ct_EditButton, EnabledAll() && CellEditable(col, row));
+    }
+    if (focused && !fixed && ci.Type() != ct_None && ci.Type() != ct_TextButton) {
+        TRect fr = rect;
+        if (ci.Type() == ct_EditButton || ci.Type() == ct_PickList) fr.Right -= kButtonWidth;
+        canvas->DrawFocusRect(fr);
+    }
+}
+
+void TCellGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state) {
+    if (TCanvas* canvas = Canvas()) PaintCell(canvas, col, row, rect, state);
+}

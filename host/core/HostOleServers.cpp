@@ -1,0 +1,25 @@
+// The work-center and counter objects in the ProgID registry.
+#include "host/core/HostOleServers.h"
+
+#include "host/core/HostServiceObjects.h"
+
+THostWorkCenter::THostWorkCenter(std::shared_ptr<IHostServices> services, THostAutomationOptions options)
+    : THostAutomation(std::move(services), options) {
+    DefineMethod("Connect", [this](Args&) {
+        Link().Get().Connect();
+        return Variant(0);
+    });
+}
+
+void RegisterHostOleServers(std::shared_ptr<IHostServices> services, THostAutomationOptions options) {
+    auto link = std::make_shared<THostServiceLink>(services);
+    RegisterOleObjectFactory(kWorkCenterProgId, [services, options] {
+        return CreateAutoObject<THostWorkCenter>(services, options);
+    });
+    RegisterOleObjectFactory(kCounterProgId, [link] { return CreateAutoObject<THostCounter>(link); });
+}
+
+void UnregisterHostOleServers() {
+    UnregisterOleObjectFactory(kWorkCenterProgId);
+    UnregisterOleObjectFactory(kCounterProgId);
+}

@@ -1,0 +1,388 @@
+// TClientDataSet: data packets, the delta, files and applying the change log.
+#include <map>
+
+#include "platform/base/SysUtils.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/PacketStream.h"
+
+namespace {
+
+TPacketFieldDefs PacketFields(TFieldDefs* defs) {
+    TPacketFieldDefs fields;
+    for (int i = 0; i < defs->Count(); ++i) {
+        TFieldDef* def = defs->Items(i);
+        TPacketFieldDef f;
+        f.name = def->Name();
+        f.dataType = def->DataType();
+        f.size = def->Size();
+        f.precision = def->Precision();
+        f.required = def->Required();
+        if (def->DataType() == ftDataSet && def->HasChildDefs()) f.fields = PacketFields(def->ChildDefs());
+        fields.push_back(std::move(f));
+    }
+    return fields;
+}
+
+void DefsFromPacket(TFieldDefs* defs, const TPacketFieldDefs& fields) {
+    defs->Clear();
+    for (const TPacketFieldDef& f : fields) {
+        TFieldDef* def = defs->Add(f.name, f.dataType, f.size, f.required);
+        def->SetPrecision(f.precision);
+        if (f.dataType == ftDataSet) DefsFromPacket(def->ChildDefs(), f.fields);
+    }
+}
+
+// The values of a record as a packet row holds them: one per field, Empty for the dataset fields.
+std::vector<Variant> RowValues(const std::vector<Variant>& values, const TPacketFieldDefs& fields) {
+    std::vector<Variant> out;
+    out.reserve(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        out.push_back(fields[i].dataType == ftDataSet || i >= values.size() ? Variant() : values[i]);
+    return out;
+}
+
+const TPacketFieldDefs& DetailFields(const TPacketFieldDefs& fields, int detail) {
+    int seen = 0;
+    for (const TPacketFieldDef& f : fields)
+        if (f.dataType == ftDataSet && seen++ == detail) return f.fields;
+    throw EDataPacketError("No such nested dataset");
+}
+
+const AnsiString& DetailName(const TPacketFieldDefs& fields, int detail) {
+    int seen = 0;
+    for (const TPacketFieldDef& f : fields)
+        if (f.dataType == ftDataSet && seen++ == detail) return f.name;
+    throw EDataPacketError("No such nested dataset");
+}
+
+void DataRows(const TRecordStore& store, const TPacketFieldDefs& fields, TPacketRowSet& out) {
+    for (const auto& r : store.Records()) {
+        if (r->IsDeleted()) continue;
+        TPacketRow row;
+        row.values = RowValues(r->Values, fields);
+        for (std::size_t k = 0; k < r->Nested.size(); ++k) {
+            row.details.emplace_back();
+            DataRows(*r->Nested[k], DetailFields(fields, static_cast<int>(k)), row.details.back());
+        }
+        row.details.resize(static_cast<std::size_t>(DetailCount(fields)));
+        out.push_back(std::move(row));
+    }
+}
+
+// Every record of the store in store order with its change-log state (DataPacket.h, pkChangeLog).
+void LogRows(const TRecordStore& store, const TPacketFieldDefs& fields, TPacketRowSet& out) {
+    for (const auto& r : store.Records()) {
+        const bool paired = r->Status == usModified;
+        const bool original = paired || r->Status == usDeleted;
+        TPacketRow row;
+        row.status = paired ? usUnmodified : r->Status;
+        row.values = RowValues(original && r->HasOriginal ? r->Original : r->Values, fields);
+        row.details.resize(static_cast<std::size_t>(DetailCount(fields)));
+        for (std::size_t k = 0; k < r->Nested.size() && k < row.details.size(); ++k)
+            LogRows(*r->Nested[k], DetailFields(fields, static_cast<int>(k)), row.details[k]);
+        out.push_back(std::move(row));
+        if (paired) {
+            TPacketRow current = MakeEmptyRow(fields, usModified);
+            current.values = RowValues(r->Values, fields);
+            out.push_back(std::move(current));
+        }
+    }
+}
+
+// A row's values in the store's slots (Null for a slot the row has no value for).
+std::vector<Variant> StoredValues(const TRecordStore& store, const std::vector<Variant>& values) {
+    std::vector<Variant> out(static_cast<std::size_t>(store.SlotCount()), Variant::Null());
+    for (std::size_t i = 0; i < out.size() && i < values.size(); ++i)
+        if (!values[i].IsEmpty()) out[i] = values[i];
+    return out;
+}
+
+// Fills the store from the rows of a data packet or a change log (checked by CheckPacket).
+void FillStore(TRecordStore& store, const TPacketFieldDefs& fields, const TPacketRowSet& rows) {
+    int details = DetailCount(fields);
+    store.SetLayout(static_cast<int>(fields.size()), details);
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        const TPacketRow& row = rows[at];
+        auto record = store.NewRecord();
+        record->Values = StoredValues(store, row.values);
+        record->Status = row.status;
+        if (row.status == usDeleted) {
+            record->Original = record->Values;
+            record->HasOriginal = true;
+        } else if (at + 1 < rows.size() && rows[at + 1].status == usModified) {
+            // A modified record of a change log: its original row, then its current one.
+            record->Original = std::move(record->Values);
+            record->HasOriginal = true;
+            record->Values = StoredValues(store, rows[++at].values);
+            record->Status = usModified;
+        }
+        for (int k = 0; k < details; ++k) {
+            auto nested = std::make_shared<TRecordStore>(0, 0);
+            if (static_cast<std::size_t>(k) < row.details.size())
+                FillStore(*nested, DetailFields(fields, k), row.details[static_cast<std::size_t>(k)]);
+            else
+                nested->SetLayout(static_cast<int>(DetailFields(fields, k).size()),
+                                  DetailCount(DetailFields(fields, k)));
+            record->Nested[static_cast<std::size_t>(k)] = std::move(nested);
+        }
+        store.AddRestored(std::move(record));
+    }
+}
+
+// The values with the server's values of the data fields in place (Empty: none given; the fields the
+// server does not store keep theirs).
+std::vector<Variant> WithServerValues(std::vector<Variant> values, const TPacketFieldDefs& fields,
+                                      const std::vector<Variant>& server) {
+    if (server.size() != fields.size()) {
+        throw EDataPacketError("The server gave " + std::to_string(server.size()) + " values for a row of " +
+                               std::to_string(fields.size()) + " fields");
+    }
+    for (std::size_t i = 0; i < fields.size() && i < values.size(); ++i)
+        if (fields[i].dataType != ftDataSet && !server[i].IsEmpty()) values[i] = server[i];
+    return values;
+}
+
+}  // namespace
+
+// Where each row of a delta came from, by its encoded row path.
+struct TClientDataSet::DeltaMap {
+    std::map<AnsiString, std::pair<TRecordStore*, TRecord*>> rows;
+};
+
+namespace {
+
+enum class DeltaMode { Changes, AllInserted, AllDeleted };
+
+void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mode, TPacketRowSet& out,
+              TPacketRowPath& path, std::map<AnsiString, std::pair<TRecordStore*, TRecord*>>* map) {
+    auto note = [&](TRecord* r) {
+        if (map) (*map)[EncodeRowPath(path)] = {&store, r};
+    };
+    auto details = [&](TRecord* r, DeltaMode childMode, TPacketRow& row) {
+        row.details.resize(static_cast<std::size_t>(DetailCount(fields)));
+        for (std::size_t k = 0; k < r->Nested.size() && k < row.details.size(); ++k) {
+            path.push_back({DetailName(fields, static_cast<int>(k)), 0});
+            AddDelta(*r->Nested[k], DetailFields(fields, static_cast<int>(k)), childMode, row.details[k],
+                     path, map);
+            path.pop_back();
+        }
+    };
+    for (const auto& owned : store.Records()) {
+        TRecord* r = owned.get();
+        TUpdateStatus status = r->Status;
+        if (mode == DeltaMode::AllInserted) {
+            if (r->IsDeleted()) continue;
+            status = usInserted;
+        } else if (mode == DeltaMode::AllDeleted) {
+            if (status == usInserted) continue;
+            status = usDeleted;
+        }
+        const std::vector<Variant>& original = r->HasOriginal ? r->Original : r->Values;
+        path.back().row = out.size();
+        switch (status) {
+            case usInserted: {
+                TPacketRow row{usInserted, RowValues(r->Values, fields), {}};
+                note(r);
+                details(r, DeltaMode::AllInserted, row);
+                out.push_back(std::move(row));
+                break;
+            }
+            case usDeleted: {
+                TPacketRow row{usDeleted, RowValues(original, fields), {}};
+                note(r);
+                details(r, DeltaMode::AllDeleted, row);
+                out.push_back(std::move(row));
+                break;
+            }
+            case usModified: {
+                TPacketRow row{usUnmodified, RowValues(original, fields), {}};
+                note(r);
+                details(r, DeltaMode::Changes, row);
+                TPacketRow changed = MakeModifiedRow(fields, row.values, RowValues(r->Values, fields));
+                out.push_back(std::move(row));
+                out.push_back(std::move(changed));
+                break;
+            }
+            case usUnmodified: {
+                bool nestedChanges = false;
+                for (const auto& n : r->Nested)
+                    nestedChanges = nestedChanges || n->ChangeCount() > 0;
+                if (!nestedChanges) break;
+                TPacketRow row{usUnmodified, RowValues(r->Values, fields), {}};
+                note(r);
+                details(r, DeltaMode::Changes, row);
+                out.push_back(std::move(row));
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TDataPacket TClientDataSet::Data() const {
+    if (!Store()) DatabaseError("Cannot perform this operation on a closed dataset", this);
+    TDataPacket packet;
+    packet.kind = pkData;
+    packet.fields = PacketFields(FieldDefs());
+    DataRows(*Store(), packet.fields, packet.rows);
+    packet.SetEndOfData(true);
+    return packet;
+}
+
+TDataPacket TClientDataSet::ChangeLog() const {
+    if (!Store()) DatabaseError("Cannot perform this operation on a closed dataset", this);
+    TDataPacket packet;
+    packet.kind = pkChangeLog;
+    packet.fields = PacketFields(FieldDefs());
+    LogRows(*Store(), packet.fields, packet.rows);
+    packet.SetEndOfData(true);
+    return packet;
+}
+
+void TClientDataSet::LoadPacket(const TDataPacket& packet, bool append, bool checked) {
+    if (!checked) CheckPacket(packet);
+    if (packet.kind == pkDelta) DatabaseError("A delta cannot be loaded as data", this);
+    if (append) {
+        if (packet.kind != pkData) DatabaseError("A change log cannot be appended as data", this);
+        if (static_cast<int>(packet.fields.size()) != FieldDefs()->Count())
+            DatabaseError("The packet does not match the dataset's fields", this);
+        // Rows fetched later do not count as changes.
+        bool log = Store()->LogChanges();
+        FillStore(*Store(), packet.fields, packet.rows);
+        Store()->SetLogChanges(log);
+        return;
+    }
+    DefsFromPacket(FieldDefs(), packet.fields);
+    auto store =
+        std::make_shared<TRecordStore>(static_cast<int>(packet.fields.size()), DetailCount(packet.fields));
+    FillStore(*store, packet.fields, packet.rows);
+    AttachStore(std::move(store));
+}
+
+void TClientDataSet::SetData(const TDataPacket& packet) {
+    CheckPacket(packet);
+    bool wasActive = Active();
+    if (wasActive) Close();
+    LoadPacket(packet, false, true);
+    haveData_ = true;
+    endOfData_ = packet.EndOfData();
+    if (wasActive || !DataSetField()) Open();
+}
+
+TDataPacket TClientDataSet::Delta() const {
+    return BuildDelta(nullptr);
+}
+
+TDataPacket TClientDataSet::BuildDelta(DeltaMap* map) const {
+    if (!Store()) DatabaseError("Cannot perform this operation on a closed dataset", this);
+    TDataPacket delta;
+    delta.kind = pkDelta;
+    delta.fields = PacketFields(FieldDefs());
+    TPacketRowPath path{{AnsiString(), 0}};
+    AddDelta(*Store(), delta.fields, DeltaMode::Changes, delta.rows, path, map ? &map->rows : nullptr);
+    if (!providerName_.empty()) delta.params.Set(kPacketProviderName, providerName_);
+    return delta;
+}
+
+void TClientDataSet::SaveToFile(const AnsiString& fileName) const {
+    SavePacketToFile(ChangeCount() > 0 ? ChangeLog() : Data(), fileName);
+}
+
+void TClientDataSet::LoadFromFile(const AnsiString& fileName) {
+    SetData(LoadPacketFromFile(fileName));
+}
+
+// --- Applying
+// ------------------------------------------------------------------------------------------------
+
+int TClientDataSet::ApplyUpdates(int maxErrors) {
+    CheckActive();
+    // A nested dataset's changes belong to its master's delta.
+    if (TDataSetField* field = DataSetField())
+        if (auto* master = dynamic_cast<TClientDataSet*>(field->DataSet()))
+            return master->ApplyUpdates(maxErrors);
+    CheckBrowseMode();
+    if (ChangeCount() == 0) return 0;
+    std::shared_ptr<IAppServer> server = AppServer();
+    DeltaMap map;
+    const TDataPacket delta = BuildDelta(&map);
+
+    int errorCount = 0;
+    Variant ownerData;
+    const TApplyResult result = ReadApplyResultPacket(
+        server->AS_ApplyUpdates(providerName_, delta, maxErrors, errorCount, ownerData));
+    if (errorCount == 0 && result.errors.empty()) {
+        // Everything was written: take the values the server assigned, then the changes as the new state.
+        // A row the client cannot match does not undo the save; it is reported after the merge.
+        AnsiString fault;
+        for (const TAppliedRow& row : result.applied) {
+            try {
+                auto it = map.rows.find(EncodeRowPath(row.path));
+                if (it == map.rows.end() || it->second.second->IsDeleted())
+                    throw EDataPacketError("no changed row at " + DescribeRowPath(row.path));
+                TRecord* record = it->second.second;
+                record->Values =
+                    WithServerValues(record->Values, PacketFieldsAt(delta.fields, row.path), row.values);
+                it->second.first->Touch();
+            } catch (const EDataPacketError& e) {
+                if (fault.empty()) fault = e.Message();
+            }
+        }
+        Store()->MergeChangeLog();
+        RefreshView();
+        if (!fault.empty())
+            DatabaseError("The changes were saved, but a value the server assigned was not taken: " + fault,
+                          this);
+        return 0;
+    }
+    Reconcile(result.errors, map, delta.fields);
+    RefreshView();
+    return std::max(errorCount, static_cast<int>(result.errors.size()));
+}
+
+void TClientDataSet::Reconcile(const std::vector<TUpdateErrorInfo>& errors, const DeltaMap& map,
+                               const TPacketFieldDefs& fields) {
+    int previous = 0;
+    for (const TUpdateErrorInfo& e : errors) {
+        auto it = map.rows.find(EncodeRowPath(e.path));
+        TRecordStore* store = it == map.rows.end() ? nullptr : it->second.first;
+        TRecord* record = it == map.rows.end() ? nullptr : it->second.second;
+        EReconcileError error(e.message, e.context, e.errorCode, e.errorClass, previous);
+        previous = e.errorCode;
+        TUpdateKind kind = e.updateKind == usInserted  ? ukInsert
+                           : e.updateKind == usDeleted ? ukDelete
+                                                       : ukModify;
+        TReconcileAction action = raSkip;
+        if (OnReconcileError) {
+            // The handler finds a head record's values under the cursor.
+            if (record && store == Store().get()) SetCurrentRecord(record);
+            OnReconcileError(this, &error, kind, action);
+        }
+        if (action == raAbort) return;
+        if (!record) continue;
+        switch (action) {
+            case raMerge:
+                store->MergeRecord(record);
+                break;
+            case raCancel:
+                store->RevertRecord(record);
+                break;
+            case raRefresh:
+                // The server's row as it stands replaces the record and the change is dropped. Without
+                // the server's row (an insert, or a row deleted since) there is nothing to take: the change
+                // stays, as with raSkip.
+                if (!e.currentValues.empty()) {
+                    const std::vector<Variant>& read =
+                        record->HasOriginal ? record->Original : record->Values;
+                    store->RefreshRecord(
+                        record, WithServerValues(read, PacketFieldsAt(fields, e.path), e.currentValues));
+                }
+                break;
+            default:
+                // raSkip leaves the change in the log; so does raCorrect, with the values the handler gave
+                // the record (by editing it), which the next ApplyUpdates sends.
+                break;
+        }
+    }
+}

@@ -1,0 +1,228 @@
+// The data packet: parameters, structure helpers and the consistency rules of packets and deltas.
+#include "platform/data/DataPacket.h"
+
+#include <set>
+
+#include "platform/base/SysUtils.h"
+
+namespace {
+
+[[noreturn]] void Invalid(const std::string& message) {
+    throw EDataPacketError("Invalid data packet: " + message);
+}
+
+struct CaseInsensitiveLess {
+    bool operator()(const AnsiString& a, const AnsiString& b) const { return CompareText(a, b) < 0; }
+};
+
+void CheckStructure(const TPacketFieldDefs& fields, int depth, const AnsiString* owner) {
+    const std::string in = owner ? " in dataset field " + *owner : std::string();
+    if (depth > kMaxPacketNesting) {
+        Invalid("nested datasets deeper than " + std::to_string(kMaxPacketNesting) + " levels" + in);
+    }
+    std::set<AnsiString, CaseInsensitiveLess> names;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const TPacketFieldDef& f = fields[i];
+        if (f.name.empty()) Invalid("field " + std::to_string(i) + in + " has no name");
+        if (!names.insert(f.name).second) Invalid("duplicate field name " + f.name + in);
+        const int typeCode = f.dataType;
+        if (!IsValidFieldType(typeCode) || typeCode == ftUnknown) {
+            Invalid("field " + f.name + in + " has the invalid type code " + std::to_string(typeCode));
+        }
+        if (f.size < 0 || f.precision < 0 || f.scale < 0) {
+            Invalid("field " + f.name + in + " has a negative size, precision or scale");
+        }
+        if (f.dataType == ftDataSet) {
+            CheckStructure(f.fields, depth + 1, &f.name);
+        } else if (!f.fields.empty() || !f.tableName.empty()) {
+            Invalid("field " + f.name + in + " is not a dataset field but has nested fields or a table");
+        }
+    }
+}
+
+bool HasNestedRows(const TPacketRow& row) noexcept {
+    for (const TPacketRowSet& set : row.details)
+        if (!set.empty()) return true;
+    return false;
+}
+
+void CheckRows(TPacketKind kind, const TPacketFieldDefs& fields, const TPacketRowSet& rows,
+               TUpdateStatus parentStatus, TPacketRowPath& path) {
+    const int detailCount = DetailCount(fields);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TPacketRow& row = rows[i];
+        path.back().row = i;
+        const auto fail = [&](const std::string& what) { Invalid(DescribeRowPath(path) + ": " + what); };
+        if (row.values.size() != fields.size()) {
+            fail("the row has " + std::to_string(row.values.size()) + " values, the structure " +
+                 std::to_string(fields.size()) + " fields");
+        }
+        if (static_cast<int>(row.details.size()) != detailCount) {
+            fail("the row has " + std::to_string(row.details.size()) + " nested row sets, the structure " +
+                 std::to_string(detailCount) + " dataset fields");
+        }
+        const int statusCode = row.status;
+        if (statusCode < usUnmodified || statusCode > usDeleted) {
+            fail("invalid update status " + std::to_string(statusCode));
+        }
+        if (kind == pkData && row.status != usUnmodified) {
+            fail(std::string("a data packet row has the update status ") + UpdateStatusName(row.status));
+        }
+        if (kind == pkDelta) {
+            if ((parentStatus == usInserted || parentStatus == usDeleted) && row.status != parentStatus) {
+                fail(std::string("a row nested in a row with the status ") + UpdateStatusName(parentStatus) +
+                     " has the status " + UpdateStatusName(row.status));
+            }
+            const bool paired = i + 1 < rows.size() && rows[i + 1].status == usModified;
+            if (row.status == usModified) {
+                if (i == 0 || rows[i - 1].status != usUnmodified) {
+                    fail("a modified row does not follow its original row");
+                }
+                if (HasNestedRows(row))
+                    fail("a modified row carries nested rows (they belong to its original)");
+            }
+            if (row.status == usUnmodified && !paired && !HasNestedRows(row)) {
+                fail("an unchanged row has neither a modified row nor nested changes");
+            }
+        }
+        if (kind == pkChangeLog && row.status == usModified) {
+            if (i == 0 || rows[i - 1].status != usUnmodified)
+                fail("a modified row does not follow its original row");
+            if (HasNestedRows(row)) fail("a modified row carries nested rows (they belong to its original)");
+        }
+        int k = 0;
+        for (std::size_t f = 0; f < fields.size() && k < detailCount; ++f) {
+            if (fields[f].dataType != ftDataSet) continue;
+            path.push_back({fields[f].name, 0});
+            CheckRows(kind, fields[f].fields, row.details[static_cast<std::size_t>(k)], row.status, path);
+            path.pop_back();
+            ++k;
+        }
+    }
+}
+
+}  // namespace
+
+// ---- TPacketParams
+
+void TPacketParams::Set(const AnsiString& name, const Variant& value) {
+    for (auto& item : items_) {
+        if (SameText(item.first, name)) {
+            item.second = value;
+            return;
+        }
+    }
+    items_.emplace_back(name, value);
+}
+
+const Variant* TPacketParams::Find(const AnsiString& name) const {
+    for (const auto& item : items_)
+        if (SameText(item.first, name)) return &item.second;
+    return nullptr;
+}
+
+Variant TPacketParams::Get(const AnsiString& name, const Variant& def) const {
+    const Variant* v = Find(name);
+    return v ? *v : def;
+}
+
+bool TPacketParams::Remove(const AnsiString& name) {
+    for (auto it = items_.begin(); it != items_.end(); ++it) {
+        if (SameText(it->first, name)) {
+            items_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TDataPacket::EndOfData() const {
+    const Variant* v = params.Find(kPacketEndOfData);
+    return v && !v->IsNull() && v->AsBoolean();
+}
+
+// ---- structure helpers
+
+std::string DescribeRowPath(const TPacketRowPath& path) {
+    std::string text;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        if (!text.empty()) text += " in ";
+        text += "row " + std::to_string(it->row);
+        if (!it->dataset.empty()) text += " of " + it->dataset;
+    }
+    return text;
+}
+
+int FindPacketField(const TPacketFieldDefs& fields, const AnsiString& name) {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (SameText(fields[i].name, name)) return static_cast<int>(i);
+    return -1;
+}
+
+int DetailCount(const TPacketFieldDefs& fields) noexcept {
+    int count = 0;
+    for (const TPacketFieldDef& f : fields)
+        if (f.dataType == ftDataSet) ++count;
+    return count;
+}
+
+int DetailIndex(const TPacketFieldDefs& fields, int fieldIndex) noexcept {
+    if (fieldIndex < 0 || fieldIndex >= static_cast<int>(fields.size()) ||
+        fields[static_cast<std::size_t>(fieldIndex)].dataType != ftDataSet) {
+        return -1;
+    }
+    int index = 0;
+    for (int i = 0; i < fieldIndex; ++i)
+        if (fields[static_cast<std::size_t>(i)].dataType == ftDataSet) ++index;
+    return index;
+}
+
+TPacketRow MakeEmptyRow(const TPacketFieldDefs& fields, TUpdateStatus status) {
+    TPacketRow row;
+    row.status = status;
+    row.values.resize(fields.size());
+    row.details.resize(static_cast<std::size_t>(DetailCount(fields)));
+    return row;
+}
+
+TPacketRow MakeModifiedRow(const TPacketFieldDefs& fields, const std::vector<Variant>& oldValues,
+                           const std::vector<Variant>& newValues) {
+    if (oldValues.size() != fields.size() || newValues.size() != fields.size()) {
+        throw EDataPacketError("A modified row needs one original (" + std::to_string(oldValues.size()) +
+                               ") and one new value (" + std::to_string(newValues.size()) + ") per field (" +
+                               std::to_string(fields.size()) + ")");
+    }
+    TPacketRow row = MakeEmptyRow(fields, usModified);
+    for (std::size_t i = 0; i < newValues.size(); ++i) {
+        if (fields[i].dataType == ftDataSet) continue;
+        const Variant& before = oldValues[i];
+        const Variant& after = newValues[i];
+        if (VarType(before) != VarType(after) || !(before == after)) row.values[i] = after.Deref();
+    }
+    return row;
+}
+
+const TPacketFieldDefs& PacketFieldsAt(const TPacketFieldDefs& fields, const TPacketRowPath& path) {
+    const TPacketFieldDefs* level = &fields;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const int at = FindPacketField(*level, path[i].dataset);
+        if (at < 0 || (*level)[static_cast<std::size_t>(at)].dataType != ftDataSet)
+            throw EDataPacketError("The row path " + DescribeRowPath(path) + " names no dataset field " +
+                                   path[i].dataset);
+        level = &(*level)[static_cast<std::size_t>(at)].fields;
+    }
+    return *level;
+}
+
+void CheckPacket(const TDataPacket& packet) {
+    const int kindCode = packet.kind;
+    if (kindCode < pkData || kindCode > kLastPacketKind)
+        Invalid("unknown packet kind " + std::to_string(kindCode));
+    if (static_cast<std::size_t>(packet.params.Count()) > kMaxPacketParams) {
+        Invalid(std::to_string(packet.params.Count()) + " parameters (at most " +
+                std::to_string(kMaxPacketParams) + ")");
+    }
+    CheckStructure(packet.fields, 1, nullptr);
+    TPacketRowPath path{{AnsiString(), 0}};
+    CheckRows(packet.kind, packet.fields, packet.rows, usUnmodified, path);
+}

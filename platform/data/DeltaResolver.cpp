@@ -1,0 +1,146 @@
+// The resolver side: a delta walked in resolving order (see DeltaResolver.h).
+#include "platform/data/DeltaResolver.h"
+
+#include <utility>
+
+namespace {
+
+class Walker {
+  public:
+    explicit Walker(IDeltaResolver& resolver) : resolver_(resolver) {}
+
+    void WalkSet(const TPacketFieldDefs& fields, const TPacketRowSet& rows, const AnsiString& table,
+                 const TDeltaChange* master) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].status == usDeleted) Handle(fields, rows, i, table, master);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            // A modified row is handled with its original, the row before it.
+            if (rows[i].status != usDeleted && rows[i].status != usModified)
+                Handle(fields, rows, i, table, master);
+        }
+    }
+
+    TPacketRowPath path{{AnsiString(), 0}};
+
+  private:
+    void Handle(const TPacketFieldDefs& fields, const TPacketRowSet& rows, std::size_t i,
+                const AnsiString& table, const TDeltaChange* master) {
+        const TPacketRow& row = rows[i];
+        path.back().row = i;
+        TDeltaChange change;
+        change.tableName = table;
+        change.path = path;
+        change.fields = &fields;
+        change.master = master;
+        switch (row.status) {
+            case usInserted:
+                change.kind = usInserted;
+                change.newValues = row.values;
+                Call(&IDeltaResolver::InsertRow, change);
+                WalkDetails(fields, row, change);
+                return;
+            case usDeleted:
+                change.kind = usDeleted;
+                change.oldValues = row.values;
+                WalkDetails(fields, row, change);
+                path.back().row = i;
+                Call(&IDeltaResolver::DeleteRow, change);
+                return;
+            default:
+                change.oldValues = row.values;
+                change.newValues = row.values;
+                if (i + 1 < rows.size() && rows[i + 1].status == usModified) {
+                    change.kind = usModified;
+                    const std::vector<Variant>& changes = rows[i + 1].values;
+                    change.changed.assign(changes.size(), false);
+                    for (std::size_t f = 0; f < changes.size(); ++f) {
+                        if (changes[f].IsEmpty()) continue;
+                        change.newValues[f] = changes[f];
+                        change.changed[f] = true;
+                    }
+                    Call(&IDeltaResolver::UpdateRow, change);
+                } else {
+                    change.kind = usUnmodified;
+                }
+                WalkDetails(fields, row, change);
+        }
+    }
+
+    void WalkDetails(const TPacketFieldDefs& fields, const TPacketRow& row, const TDeltaChange& master) {
+        std::size_t k = 0;
+        for (const TPacketFieldDef& field : fields) {
+            if (field.dataType != ftDataSet) continue;
+            path.push_back({field.name, 0});
+            WalkSet(field.fields, row.details[k++], field.tableName, &master);
+            path.pop_back();
+        }
+    }
+
+    void Call(void (IDeltaResolver::*method)(TDeltaChange&), TDeltaChange& change) {
+        try {
+            (resolver_.*method)(change);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const EDeltaResolveError&) {
+            throw;
+        } catch (const Exception& e) {
+            throw EDeltaResolveError(e.Message(), e.ClassName(), change);
+        } catch (const std::exception& e) {
+            throw EDeltaResolveError(e.what(), ExceptionClassName(e), change);
+        }
+    }
+
+    IDeltaResolver& resolver_;
+};
+
+const char* ChangeName(TUpdateStatus kind) {
+    switch (kind) {
+        case usInserted:
+            return "insert";
+        case usModified:
+            return "update";
+        case usDeleted:
+            return "delete";
+        default:
+            return "nested changes";
+    }
+}
+
+}  // namespace
+
+int TDeltaChange::FieldIndex(const AnsiString& name) const {
+    const int index = fields ? FindPacketField(*fields, name) : -1;
+    if (index < 0) throw EDataPacketError("Field '" + name + "' not found in the delta of " + tableName);
+    return index;
+}
+
+std::string TDeltaChange::DataSetPath() const {
+    std::string text;
+    for (const TPacketRowRef& ref : path) {
+        if (ref.dataset.empty()) continue;
+        if (!text.empty()) text += '.';
+        text += ref.dataset;
+    }
+    return text;
+}
+
+EDeltaResolveError::EDeltaResolveError(const AnsiString& message, AnsiString errorClass,
+                                       const TDeltaChange& change)
+    : EDatabaseError(message),
+      errorClass_(std::move(errorClass)),
+      kind_(change.kind),
+      tableName_(change.tableName),
+      path_(change.path),
+      oldValues_(change.oldValues),
+      newValues_(change.newValues) {}
+
+std::string EDeltaResolveError::Where() const {
+    return std::string(ChangeName(kind_)) + " of " + DescribeRowPath(path_) + " (table " + tableName_ + ")";
+}
+
+void ResolveDelta(const TDataPacket& delta, IDeltaResolver& resolver) {
+    if (delta.kind != pkDelta) throw EDataPacketError("Only a delta packet can be resolved");
+    CheckPacket(delta);
+    Walker walker(resolver);
+    walker.WalkSet(delta.fields, delta.rows, VarToStr(delta.params.Get(kPacketTableName)), nullptr);
+}

@@ -1,0 +1,47 @@
+// The binary form of a data packet, used on the wire and in files.
+//
+//   magic      the four bytes "ZDPK"
+//   version    one byte, kPacketFormatVersion
+//   kind       one byte: 0 data, 1 delta, 2 change log
+//   structure  a field list: a varuint count, then per field its name (varuint length and bytes), its
+//              type code (varuint), size, precision and scale (varuints), an attribute byte (bit 0
+//              required, bit 1 read-only), the provider flags (one byte, bit n for flag n), and for a
+//              dataset field its table name and its own field list
+//   params     a varuint count, then per parameter its name and its value (a variant, VariantStream.h)
+//   rows       a row set: a varuint count, then per row its update status (one byte), the number of
+//              fields (varuint, which must match the structure) and per field in order either its value
+//              (a variant) or, for a dataset field, its nested row set
+// Nothing may follow the rows. Integers are little-endian (see VariantStream.h for the primitives).
+//
+// LoadPacket refuses bad input with EDataPacketError "Invalid data packet: ..." naming the fault: a bad
+// magic, another version, an unknown kind, type code or status, a truncated or oversized count, a row
+// whose field count does not match the structure, trailing bytes, and every rule CheckPacket enforces.
+// Where the fault lies within the rows, the message names the row and field ("row 3 of Body in row 0,
+// field TI004"). Counts are checked against the remaining input before anything is allocated for them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/data/DataPacket.h"
+
+inline constexpr char kPacketMagic[4] = {'Z', 'D', 'P', 'K'};
+inline constexpr std::uint8_t kPacketFormatVersion = 1;
+
+// Checks the packet (CheckPacket) and encodes it.
+std::string SavePacket(const TDataPacket& packet);
+TDataPacket LoadPacket(std::string_view bytes);
+
+// A packet as the variant that carries it through automation calls and over the wire: its bytes as a
+// varString (an AnsiString holds any bytes, and the variant stream writes it as one block; a byte array
+// would cost a Variant per byte in memory).
+Variant PacketToVariant(const TDataPacket& packet);
+// The packet in a variant made by PacketToVariant, or in a one-dimensional byte array (varArray |
+// varByte); anything else raises EDataPacketError.
+TDataPacket PacketFromVariant(const Variant& value);
+
+// The file is written under a temporary name and renamed into place, so a failed save never leaves a
+// half-written packet behind. File errors raise EInOutError with the errno value.
+void SavePacketToFile(const TDataPacket& packet, const AnsiString& path);
+TDataPacket LoadPacketFromFile(const AnsiString& path);

@@ -1,0 +1,523 @@
+#include "platform/qt/QtBackend.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <exception>
+
+#include "platform/classes/ClassesErrors.h"
+#include "platform/classes/Messages.h"
+#include "platform/qt/QtBackendImpl.h"
+#include "platform/qt/QtConvert.h"
+#include "platform/qt/QtKeys.h"
+#include "platform/qt/QtPeer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/ListCtrls.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace {
+TQtBackend* g_backend = nullptr;
+TUiBackend* g_previous = nullptr;
+
+TQtPeer* QtPeerOf(const TControl* control) {
+    return control ? dynamic_cast<TQtPeer*>(control->Peer()) : nullptr;
+}
+
+// The characters a key stroke types, in the ANSI code page ("" for none).
+AnsiString TypedChars(const QKeyEvent* event, Word key, TShiftState shift) {
+    switch (key) {
+        case VK_RETURN:
+        case VK_ESCAPE:
+        case VK_BACK:
+        case VK_TAB:
+            return AnsiString(1, KeyToChar(key, shift));
+        default:
+            break;
+    }
+    if (shift.Contains(ssCtrl) || shift.Contains(ssAlt)) return AnsiString();
+    QString text = event->text();
+    text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    return FromQString(text);
+}
+}  // namespace
+
+TQtBackend* QtBackend() {
+    return g_backend;
+}
+
+// --- Input filter ----------------------------------------------------------------------------------------
+
+bool TQtInputFilter::eventFilter(QObject* watched, QEvent* event) {
+    TQtBackend* backend = QtBackend();
+    TQtPeer* peer = backend ? backend->PeerOf(watched) : nullptr;
+    if (!peer || !peer->Control()) return false;
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            return backend->KeyPressed(peer, static_cast<QKeyEvent*>(event));
+        case QEvent::KeyRelease:
+            return backend->KeyReleased(peer, static_cast<QKeyEvent*>(event));
+        case QEvent::InputMethod:
+            if (peer->IsNative()) return false;
+            backend->InputMethodText(peer, static_cast<QInputMethodEvent*>(event));
+            return true;
+        case QEvent::ShortcutOverride:
+            // Keys go through our route first; the widget's own shortcuts (the clipboard) come after.
+            event->accept();
+            return false;
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason)
+                backend->FocusedByUser(peer);
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+// --- TQtBackend --------------------------------------------------------------------------------------------
+
+TQtBackend::TQtBackend() {
+    previousMetrics_ = SetFontMetrics(&metrics_);
+    clock_.start();
+}
+
+TQtBackend::~TQtBackend() {
+    if (screenCursor_ != crDefault) QApplication::restoreOverrideCursor();
+    SetFontMetrics(previousMetrics_);
+}
+
+TQtPeer* TQtBackend::CreatePeer(TControl* control, QWidget* parentWidget) {
+    TQtPeer* peer = nullptr;
+    auto* form = dynamic_cast<TCustomForm*>(control);
+    if (form && !parentWidget) {
+        auto* window = new TFormWindow(*this);
+        peer = new TQtFormPeer(*this, control);
+        window->SetPeer(peer);
+        peer->Attach(window);
+    } else if (dynamic_cast<TCustomMemo*>(control)) {
+        peer = CreateMemoPeer(*this, control, parentWidget);
+    } else if (dynamic_cast<TCustomEdit*>(control)) {
+        peer = CreateEditPeer(*this, control, parentWidget);
+    } else if (dynamic_cast<TCustomComboBox*>(control)) {
+        peer = CreateComboPeer(*this, control, parentWidget);
+    } else {
+        auto* widget = new TPaintWidget(*this, parentWidget);
+        auto* win = dynamic_cast<TWinControl*>(control);
+        widget->setFocusPolicy(win ? Qt::ClickFocus : Qt::NoFocus);
+        // A control that types characters itself (a grid's editor) takes an input method's text too.
+        widget->setAttribute(Qt::WA_InputMethodEnabled, win && (win->DialogCode() & DLGC_WANTCHARS) != 0);
+        peer = new TQtPeer(*this, control);
+        widget->SetPeer(peer);
+        peer->Attach(widget);
+    }
+    peer->ApplyState();
+    peer->SyncFromControl();
+    // Controls without a window lie under the window controls of their parent.
+    if (!dynamic_cast<TWinControl*>(control)) peer->Widget()->lower();
+    return peer;
+}
+
+void TQtBackend::EnsurePeers(TWinControl* parent) {
+    TQtPeer* parentPeer = QtPeerOf(parent);
+    if (!parentPeer || !parentPeer->Widget()) return;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* child = parent->Controls(i);
+        if (!child->Peer()) CreatePeer(child, parentPeer->Widget());
+        if (auto* win = dynamic_cast<TWinControl*>(child)) EnsurePeers(win);
+    }
+}
+
+void TQtBackend::Reparent(TControl* control) {
+    TQtPeer* peer = QtPeerOf(control);
+    if (!peer) return;
+    TQtPeer* parentPeer = QtPeerOf(control->Parent());
+    if (!parentPeer || !parentPeer->Widget() || dynamic_cast<TCustomForm*>(control)) {
+        DropPeers(control);
+        return;
+    }
+    peer->Widget()->setParent(parentPeer->Widget());
+    peer->ApplyState();
+}
+
+void TQtBackend::DropPeers(TControl* control) {
+    if (auto* win = dynamic_cast<TWinControl*>(control)) {
+        for (int i = 0; i < win->ControlCount(); ++i)
+            DropPeers(win->Controls(i));
+    }
+    if (TQtPeer* peer = QtPeerOf(control)) peer->Drop();
+}
+
+void TQtBackend::FormShown(TCustomForm* form) {
+    TQtPeer* peer = QtPeerOf(form);
+    if (!peer) peer = CreatePeer(form, nullptr);
+    EnsurePeers(form);
+    peer->ApplyState();
+    QWidget* window = peer->Widget();
+    window->show();
+    // The offscreen platform has no stacking order (and says so on every raise).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
+    window->activateWindow();
+    TQtPeer* focused = QtPeerOf(form->ActiveControl());
+    if (focused && focused->Widget()) {
+        focused->Widget()->setFocus(Qt::OtherFocusReason);
+    } else {
+        window->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TQtBackend::FormHidden(TCustomForm* form) {
+    if (TQtPeer* peer = QtPeerOf(form); peer && peer->Widget()) peer->Widget()->hide();
+}
+
+template <class Done>
+void TQtBackend::Loop(Done done) {
+    QEventLoop loop;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        Tick();
+        if (done()) loop.quit();
+    });
+    timer.start();
+    if (!done()) loop.exec();
+}
+
+void TQtBackend::RunModal(TCustomForm* form) {
+    Loop([form] {
+        // A modal form that went away without an answer, or an application that ends, answers Cancel.
+        if (form->ModalResult() == mrNone && (!form->Visible() || Application->Terminated())) {
+            form->SetModalResult(mrCancel);
+        }
+        return form->ModalResult() != mrNone;
+    });
+}
+
+void TQtBackend::Run() {
+    Loop([] { return Application->Terminated(); });
+}
+
+void TQtBackend::ProcessEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* form = Screen->Forms(i);
+        if (form->Visible()) EnsurePeers(form);
+    }
+    ApplyScreenCursor();
+    PumpTimers();
+}
+
+void TQtBackend::ApplyScreenCursor() {
+    const TCursor wanted = Screen->Cursor();
+    if (wanted == screenCursor_) return;
+    if (screenCursor_ != crDefault) QApplication::restoreOverrideCursor();
+    if (wanted != crDefault) QApplication::setOverrideCursor(QCursor(ToQtCursor(wanted)));
+    screenCursor_ = wanted;
+}
+
+void TQtBackend::Tick() {
+    try {
+        ::ProcessMessages();
+        for (int i = 0; i < Screen->FormCount(); ++i) {
+            TCustomForm* form = Screen->Forms(i);
+            if (form->Visible()) EnsurePeers(form);
+        }
+        ApplyScreenCursor();
+        PumpTimers();
+    } catch (...) {
+        HandleException();
+    }
+}
+
+namespace {
+void CollectTimers(TComponent* owner, std::vector<TTimer*>& timers) {
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        TComponent* c = owner->Components(i);
+        if (auto* timer = dynamic_cast<TTimer*>(c)) timers.push_back(timer);
+        CollectTimers(c, timers);
+    }
+}
+
+std::vector<TTimer*> AllTimers() {
+    std::vector<TTimer*> timers;
+    CollectTimers(Application, timers);
+    // Forms made with no owner are not the application's.
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* form = Screen->Forms(i);
+        if (!form->Owner()) CollectTimers(form, timers);
+    }
+    return timers;
+}
+}  // namespace
+
+void TQtBackend::PumpTimers() {
+    const qint64 now = clock_.elapsed();
+    std::unordered_map<TTimer*, qint64> due;
+    std::vector<TTimer*> ready;
+    for (TTimer* timer : AllTimers()) {
+        if (!timer->Enabled() || timer->Interval() <= 0 || !timer->OnTimer) continue;
+        auto it = timerDue_.find(timer);
+        qint64 at = it == timerDue_.end() ? now + timer->Interval() : it->second;
+        if (now >= at) {
+            ready.push_back(timer);
+            at = now + timer->Interval();
+        }
+        due[timer] = at;
+    }
+    timerDue_ = std::move(due);
+    for (TTimer* timer : ready) {
+        // An earlier handler may have freed the timer; a handler still running (a modal form shown
+        // from it) is not entered again.
+        std::vector<TTimer*> alive = AllTimers();
+        if (std::find(alive.begin(), alive.end(), timer) == alive.end() || firing_.count(timer)) continue;
+        firing_.insert(timer);
+        try {
+            timer->Fire();
+        } catch (...) {
+            HandleException();
+        }
+        firing_.erase(timer);
+    }
+}
+
+bool TQtBackend::KeyPressed(TQtPeer* peer, QKeyEvent* event) {
+    TControl* source = peer->Control();
+    TCustomForm* form = GetParentForm(source);
+    TWinControl* target = form && form->ActiveControl() ? form->ActiveControl() : form;
+    if (!target) target = dynamic_cast<TWinControl*>(source);
+    if (!target) return false;
+    TQtPeer* targetPeer = QtPeerOf(target);
+    QPointer<QWidget> targetWidget = targetPeer ? targetPeer->Widget() : nullptr;
+    const Word vk = QtKeyToVK(event->key());
+    TShiftState shift = QtShiftState(event->modifiers());
+    if (event->key() == Qt::Key_Backtab) shift << ssShift;
+    try {
+        Word key = vk;
+        const bool consumed = vk != 0 && DeliverKeyDown(target, key, shift);
+        if (!consumed && (key != 0 || vk == 0)) {
+            if (targetWidget && targetPeer->Control() == target && targetPeer->IsNative() &&
+                targetPeer->LeaveToNative(key, shift)) {
+                return false;
+            }
+            AnsiString chars = TypedChars(event, key, shift);
+            auto* edit = dynamic_cast<TCustomEdit*>(target);
+            if (chars.size() > 1 && edit) {
+                // A double-byte character goes in whole.
+                if (!edit->ReadOnly()) edit->SetSelText(chars);
+            } else if (!chars.empty()) {
+                for (char ch : chars)
+                    DeliverChar(target, ch, shift);
+            } else if (shift.Contains(ssAlt) && !shift.Contains(ssCtrl) && form) {
+                if (char letter = KeyToChar(key, TShiftState{})) form->DialogChar(letter, shift);
+            }
+        }
+        if (targetWidget && targetPeer->Control() == target) targetPeer->SyncFromControl();
+    } catch (...) {
+        HandleException();
+    }
+    return true;
+}
+
+bool TQtBackend::KeyReleased(TQtPeer* peer, QKeyEvent* event) {
+    TControl* source = peer->Control();
+    TCustomForm* form = GetParentForm(source);
+    TWinControl* target = form && form->ActiveControl() ? form->ActiveControl() : form;
+    if (!target) target = dynamic_cast<TWinControl*>(source);
+    Word key = QtKeyToVK(event->key());
+    if (!target || key == 0) return false;
+    TShiftState shift = QtShiftState(event->modifiers());
+    TQtPeer* targetPeer = QtPeerOf(target);
+    if (targetPeer && targetPeer->IsNative() && targetPeer->LeaveToNative(key, shift)) return false;
+    try {
+        DeliverKeyUp(target, key, shift);
+    } catch (...) {
+        HandleException();
+    }
+    return true;
+}
+
+void TQtBackend::InputMethodText(TQtPeer* peer, QInputMethodEvent* event) {
+    const AnsiString text = FromQString(event->commitString());
+    TCustomForm* form = GetParentForm(peer->Control());
+    TWinControl* target = form && form->ActiveControl() ? form->ActiveControl() : nullptr;
+    if (!target || text.empty()) return;
+    try {
+        // Byte by byte, as a double-byte character arrives as two characters.
+        for (char ch : text)
+            DeliverChar(target, ch);
+        if (TQtPeer* targetPeer = QtPeerOf(target); targetPeer && targetPeer->Widget()) {
+            targetPeer->Widget()->update();
+        }
+    } catch (...) {
+        HandleException();
+    }
+}
+
+void TQtBackend::FocusedByUser(TQtPeer* peer) {
+    auto* win = dynamic_cast<TWinControl*>(peer->Control());
+    if (!win || dynamic_cast<TCustomForm*>(win)) return;
+    TCustomForm* form = GetParentForm(win);
+    if (!form || form->ActiveControl() == win || !win->CanFocus()) return;
+    try {
+        win->SetFocus();
+    } catch (...) {
+        HandleException();
+    }
+}
+
+void TQtBackend::MouseInput(TQtPeer* peer, QMouseEvent* event) {
+    TControl* control = peer->Control();
+    if (!control) return;
+    const int x = static_cast<int>(event->position().x());
+    const int y = static_cast<int>(event->position().y());
+    TShiftState shift = QtShiftState(event->modifiers(), event->buttons());
+    TMouseButton button = mbLeft;
+    try {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress: {
+                if (!QtMouseButton(event->button(), button)) return;
+                auto* win = dynamic_cast<TWinControl*>(control);
+                if (win && !dynamic_cast<TCustomForm*>(win) && win->TabStop() && win->CanFocus() &&
+                    !win->Focused()) {
+                    win->SetFocus();
+                    if (peer->Control() != control) return;
+                }
+                if (auto* pages = dynamic_cast<TPageControl*>(control); pages && button == mbLeft) {
+                    for (int tab = 0; tab < pages->TabCount(); ++tab) {
+                        if (pages->TabRect(tab).Contains(TPoint{x, y})) {
+                            pages->SelectTab(tab);
+                            break;
+                        }
+                    }
+                    if (peer->Control() != control) return;
+                }
+                control->MouseDown(button, shift, x, y);
+                break;
+            }
+            case QEvent::MouseButtonDblClick:
+                if (!QtMouseButton(event->button(), button)) return;
+                shift << ssDouble;
+                control->MouseDown(button, shift, x, y);
+                if (peer->Control() == control) control->DblClick();
+                break;
+            case QEvent::MouseButtonRelease:
+                if (!QtMouseButton(event->button(), button)) return;
+                control->MouseUp(button, shift, x, y);
+                break;
+            case QEvent::MouseMove:
+                control->MouseMove(shift, x, y);
+                break;
+            default:
+                break;
+        }
+    } catch (...) {
+        HandleException();
+    }
+}
+
+void TQtBackend::HandleException() {
+    std::exception_ptr error = std::current_exception();
+    QTimer::singleShot(0, qApp, [error] {
+        try {
+            try {
+                std::rethrow_exception(error);
+            } catch (const Exception& e) {
+                Application->ShowException(e);
+            } catch (const std::exception& e) {
+                Application->ShowException(Exception(e.what()));
+            }
+        } catch (const std::exception& e) {
+            // Showing the error failed as well: it still must not vanish.
+            qWarning("Unhandled error in an event handler: %s", e.what());
+        }
+    });
+}
+
+// --- Public API ------------------------------------------------------------------------------------------
+
+void StartQtBackend() {
+    if (g_backend) return;
+    if (!QApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "ztrq";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        throw EInvalidOperation(
+            "The Qt backend needs a widget application, and the process has another kind");
+    }
+    g_backend = new TQtBackend;
+    g_previous = SetUiBackend(g_backend);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        Screen->SetSize(screen->geometry().width(), screen->geometry().height());
+    }
+    TStringList* fonts = Screen->Fonts();
+    fonts->Clear();
+    for (const QString& family : QFontDatabase::families())
+        fonts->Add(FromQString(family));
+    // Forms shown before the backend started get their windows now.
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        if (Screen->Forms(i)->Visible()) g_backend->FormShown(Screen->Forms(i));
+    }
+}
+
+void StopQtBackend() {
+    if (!g_backend) return;
+    // The windows go now, with the widgets inside them: their peers must not outlive the backend.
+    std::vector<QPointer<QWidget>> windows;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        if (TQtPeer* peer = QtPeerOf(Screen->Forms(i));
+            peer && peer->Widget() && peer->Widget()->isWindow()) {
+            windows.emplace_back(peer->Widget());
+        }
+        g_backend->DropPeers(Screen->Forms(i));
+    }
+    for (QPointer<QWidget>& window : windows)
+        delete window.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetUiBackend(g_previous);
+    delete g_backend;
+    g_backend = nullptr;
+    g_previous = nullptr;
+}
+
+bool QtBackendStarted() {
+    return g_backend != nullptr;
+}
+
+namespace {
+QImage GrabImage(TCustomForm* form) {
+    TQtPeer* peer = QtPeerOf(form);
+    if (!g_backend || !peer || !peer->Widget() || !form->Visible()) {
+        throw EInvalidOperation("The form " + (form ? form->Name() : AnsiString()) +
+                                " is not shown through the Qt backend");
+    }
+    g_backend->ProcessEvents();
+    return peer->Widget()->grab().toImage();
+}
+}  // namespace
+
+void GrabForm(TCustomForm* form, TBitmap& bitmap) {
+    ImageToBitmap(GrabImage(form), bitmap);
+}
+
+void SaveFormScreenshot(TCustomForm* form, const AnsiString& fileName) {
+    if (!GrabImage(form).save(ToQString(fileName), "PNG")) {
+        throw EInOutError("Cannot write the screenshot " + fileName, 0);
+    }
+}
+
+AnsiString MapFontName(const AnsiString& name) {
+    return FromQString(InstalledFamily(name));
+}

@@ -1,0 +1,248 @@
+#include "platform/qt/QtPeer.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <memory>
+
+#include "platform/qt/QtBackendImpl.h"
+#include "platform/qt/QtConvert.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+// Owns the peer as a child object of its widget, so that the peer goes with the widget.
+class TPeerHolder : public QObject {
+  public:
+    TPeerHolder(QObject* parent, TQtPeer* peer) : QObject(parent), peer_(peer) {}
+
+  private:
+    std::unique_ptr<TQtPeer> peer_;
+};
+}  // namespace
+
+// --- TQtPeer -------------------------------------------------------------------------------------------
+
+TQtPeer::TQtPeer(TQtBackend& backend, TControl* control) : backend_(backend), control_(control) {}
+
+TQtPeer::~TQtPeer() {
+    if (control_ && control_->Peer() == this) control_->SetPeer(nullptr);
+    for (QObject* object : registered_)
+        backend_.Unregister(object);
+}
+
+void TQtPeer::Attach(QWidget* widget) {
+    widget_ = widget;
+    new TPeerHolder(widget, this);
+    RegisterObject(widget);
+    control_->SetPeer(this);
+}
+
+void TQtPeer::RegisterObject(QObject* object) {
+    registered_.push_back(object);
+    backend_.Register(object, this);
+    object->installEventFilter(backend_.InputFilter());
+}
+
+void TQtPeer::ApplyState() {
+    if (!widget_ || !control_) return;
+    widget_->setGeometry(control_->Left(), control_->Top(), control_->Width(), control_->Height());
+    widget_->setEnabled(control_->Enabled());
+    widget_->setFont(ToQFont(*control_->Font()));
+    widget_->setToolTip(control_->ShowHint() ? ToQString(GetShortHint(control_->Hint())) : QString());
+    if (control_->Cursor() == crDefault) {
+        widget_->unsetCursor();
+    } else {
+        widget_->setCursor(ToQtCursor(control_->Cursor()));
+    }
+    widget_->setVisible(control_->Visible());
+}
+
+void TQtPeer::Changed(TControl* control, TControlChange what) {
+    if (!widget_ || control != control_) return;
+    switch (what) {
+        case TControlChange::Parent:
+            backend_.Reparent(control_);
+            return;
+        case TControlChange::Focus:
+            if (widget_->focusPolicy() != Qt::NoFocus) widget_->setFocus(Qt::OtherFocusReason);
+            break;
+        case TControlChange::Bounds:
+        case TControlChange::Visible:
+        case TControlChange::Enabled:
+        case TControlChange::Font:
+        case TControlChange::Color:
+            ApplyState();
+            if (!receiving_) SyncFromControl();
+            break;
+        default:
+            if (!receiving_) SyncFromControl();
+            break;
+    }
+    widget_->update();
+}
+
+void TQtPeer::Repaint(TControl* control) {
+    if (widget_ && control == control_) widget_->repaint();
+}
+
+void TQtPeer::Detach(TControl* control) {
+    if (control == control_) Drop();
+}
+
+void TQtPeer::Drop() {
+    if (control_ && control_->Peer() == this) control_->SetPeer(nullptr);
+    control_ = nullptr;
+    if (widget_) {
+        widget_->hide();
+        widget_->deleteLater();
+    }
+}
+
+// --- TPaintWidget --------------------------------------------------------------------------------------
+
+TPaintWidget::TPaintWidget(TQtBackend& backend, QWidget* parent) : QWidget(parent), backend_(backend) {
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void TPaintWidget::paintEvent(QPaintEvent*) {
+    TControl* control = peer_ ? peer_->Control() : nullptr;
+    if (!control) return;
+    QPainter painter(this);
+    TQtCanvas canvas(&painter);
+    try {
+        if (FillsBackground(control)) painter.fillRect(rect(), ToQColor(control->Color()));
+        auto* win = dynamic_cast<TWinControl*>(control);
+        TLookState state;
+        state.Focused = win && win->Focused();
+        state.Pressed = pressed_;
+        canvas.SetFont(control->Font());
+        canvas.Brush()->SetColor(control->Color());
+        PaintStandardLook(control, this, painter, canvas, state);
+        // The control's own painting starts from a fresh state, as on a new device context.
+        canvas.SetFont(control->Font());
+        canvas.Brush()->SetColor(control->Color());
+        canvas.Brush()->SetStyle(bsSolid);
+        canvas.Pen()->SetColor(clBlack);
+        canvas.Pen()->SetStyle(psSolid);
+        canvas.SetClipRect(TRect{-1000000, -1000000, 1000000, 1000000});
+        control->PaintTo(&canvas);
+    } catch (...) {
+        backend_.HandleException();
+    }
+}
+
+void TPaintWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        update();
+    }
+    if (peer_) backend_.MouseInput(peer_, event);
+}
+
+void TPaintWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = false;
+        update();
+    }
+    if (peer_) backend_.MouseInput(peer_, event);
+}
+
+void TPaintWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (peer_) backend_.MouseInput(peer_, event);
+}
+
+void TPaintWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (peer_) backend_.MouseInput(peer_, event);
+}
+
+// --- The form's window ---------------------------------------------------------------------------------
+
+TFormWindow::TFormWindow(TQtBackend& backend) : TPaintWidget(backend, nullptr) {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TFormWindow::closeEvent(QCloseEvent* event) {
+    // The form decides: Close asks OnCloseQuery and OnClose, and hides the form through the backend.
+    event->ignore();
+    auto* form = peer_ ? dynamic_cast<TCustomForm*>(peer_->Control()) : nullptr;
+    if (!form) return;
+    try {
+        form->Close();
+    } catch (...) {
+        backend_.HandleException();
+    }
+}
+
+void TFormWindow::resizeEvent(QResizeEvent* event) {
+    TPaintWidget::resizeEvent(event);
+    TControl* form = peer_ ? peer_->Control() : nullptr;
+    if (applying || !form) return;
+    try {
+        form->SetBounds(form->Left(), form->Top(), width(), height());
+    } catch (...) {
+        backend_.HandleException();
+    }
+}
+
+void TFormWindow::moveEvent(QMoveEvent* event) {
+    TPaintWidget::moveEvent(event);
+    TControl* form = peer_ ? peer_->Control() : nullptr;
+    if (applying || !form) return;
+    const QRect g = geometry();
+    try {
+        form->SetBounds(g.x(), g.y(), form->Width(), form->Height());
+    } catch (...) {
+        backend_.HandleException();
+    }
+}
+
+void TQtFormPeer::ApplyState() {
+    auto* window = static_cast<TFormWindow*>(widget_.data());
+    auto* form = dynamic_cast<TCustomForm*>(control_);
+    if (!window || !form) return;
+    window->applying = true;
+    window->setGeometry(form->Left(), form->Top(), form->Width(), form->Height());
+    window->setWindowTitle(ToQString(form->Caption()));
+    window->setEnabled(form->Enabled());
+    window->setFont(ToQFont(*form->Font()));
+    Qt::WindowFlags flags = Qt::Window;
+    switch (form->BorderStyle()) {
+        case bsNone:
+            flags |= Qt::FramelessWindowHint;
+            break;
+        case bsDialog:
+            flags = Qt::Dialog;
+            break;
+        case bsToolWindow:
+        case bsSizeToolWin:
+            flags = Qt::Tool;
+            break;
+        default:
+            break;
+    }
+    if (form->FormStyle() == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+    if (window->windowFlags() != flags) window->setWindowFlags(flags);
+    window->setWindowModality(form->FormState().Contains(fsModal) ? Qt::ApplicationModal : Qt::NonModal);
+    window->applying = false;
+}
+
+void TQtFormPeer::Changed(TControl* control, TControlChange what) {
+    if (!widget_ || control != control_) return;
+    switch (what) {
+        case TControlChange::Bounds:
+        case TControlChange::Text:
+        case TControlChange::Enabled:
+        case TControlChange::Font:
+            ApplyState();
+            break;
+        case TControlChange::Visible:
+            // The form shows and hides itself through FormShown and FormHidden.
+            return;
+        case TControlChange::Focus:
+            widget_->setFocus(Qt::OtherFocusReason);
+            break;
+        default:
+            break;
+    }
+    widget_->update();
+}

@@ -1,0 +1,185 @@
+// Grids: TCustomGrid (rows and columns, fixed rows and columns, sizes, the current cell and the
+// selection, scrolling, keys, the in-place editor, painting cell by cell), TDrawGrid (cells painted by
+// OnDrawCell) and TStringGrid (a text per cell).
+//
+// Moving to a cell asks SelectCell (OnSelectCell may refuse). Keys: the arrows (with Shift they extend the
+// selection under goRangeSelect), Home and End (first and
+// last column), Ctrl+Home and Ctrl+End (first and last row), PageUp and PageDown, and, with goTabs, Tab
+// and Shift+Tab through the cells row by row (wrapping). With goEditing, F2 or Enter opens the in-place
+// editor on the current cell (GetEditText gives its text), a typed character opens it with that character
+// instead of the text, Enter writes the text back (SetEditText) and closes it, Escape closes it without
+// writing. With goAlwaysShowEditor the editor opens again on every cell the grid moves to.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/Strings.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/StdCtrls.h"
+
+ZTRQ_ENUM(TGridOption, goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect,
+          goDrawFocusSelected, goRowSizing, goColSizing, goRowMoving, goColMoving, goEditing, goTabs,
+          goRowSelect, goAlwaysShowEditor, goThumbTracking);
+using TGridOptions = TSet<TGridOption>;
+ZTRQ_ENUM(TGridDrawStateFlag, gdSelected, gdFocused, gdFixed);
+using TGridDrawState = TSet<TGridDrawStateFlag>;
+
+struct TGridCoord {
+    int X = 0;
+    int Y = 0;
+    friend bool operator==(const TGridCoord&, const TGridCoord&) = default;
+};
+// Columns Left..Right and rows Top..Bottom, inclusive.
+struct TGridRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    friend bool operator==(const TGridRect&, const TGridRect&) = default;
+};
+
+ZTRQ_EVENT(TSelectCellEvent, void(TObject* Sender, int ACol, int ARow, bool& CanSelect));
+ZTRQ_EVENT(TDrawCellEvent,
+           void(TObject* Sender, int ACol, int ARow, const TRect& Rect, TGridDrawState State));
+ZTRQ_EVENT(TGetEditEvent, void(TObject* Sender, int ACol, int ARow, AnsiString& Value));
+ZTRQ_EVENT(TSetEditEvent, void(TObject* Sender, int ACol, int ARow, const AnsiString& Value));
+
+class TCustomGrid : public TCustomControl {
+    ZTRQ_CLASS(TCustomGrid, TCustomControl)
+  public:
+    explicit TCustomGrid(TComponent* owner);
+
+    // --- Shape -----------------------------------------------------------------------------------------
+    int ColCount() const noexcept { return colCount_; }
+    virtual void SetColCount(int value);
+    int RowCount() const noexcept { return rowCount_; }
+    virtual void SetRowCount(int value);
+    int FixedCols() const noexcept { return fixedCols_; }
+    // Fewer than ColCount (EInvalidOperation "Fixed column count must be less than column count").
+    void SetFixedCols(int value);
+    int FixedRows() const noexcept { return fixedRows_; }
+    void SetFixedRows(int value);
+    int DefaultColWidth() const noexcept { return defaultColWidth_; }
+    void SetDefaultColWidth(int value);
+    int DefaultRowHeight() const noexcept { return defaultRowHeight_; }
+    void SetDefaultRowHeight(int value);
+    int ColWidths(int col) const;
+    void SetColWidths(int col, int width);
+    int RowHeights(int row) const;
+    void SetRowHeights(int row, int height);
+    TGridOptions Options() const noexcept { return options_; }
+    void SetOptions(TGridOptions options);
+    int GridLineWidth() const noexcept { return options_.Contains(goVertLine) ? 1 : 0; }
+
+    // --- Current cell, selection, scrolling ------------------------------------------------------------
+    int Col() const noexcept { return col_; }
+    void SetCol(int col) { FocusCell(col, row_); }
+    int Row() const noexcept { return row_; }
+    void SetRow(int row) { FocusCell(col_, row); }
+    // Moves to the cell when SelectCell allows; false when refused or outside the non-fixed cells.
+    bool FocusCell(int col, int row);
+    TGridRect Selection() const;
+    void SetSelection(const TGridRect& r);
+    int TopRow() const noexcept { return topRow_; }
+    void SetTopRow(int row);
+    int LeftCol() const noexcept { return leftCol_; }
+    void SetLeftCol(int col);
+    // The number of whole non-fixed rows (columns) that fit.
+    int VisibleRowCount() const;
+    int VisibleColCount() const;
+    // The rectangle of a cell in the client area (empty when scrolled out of view).
+    TRect CellRect(int col, int row) const;
+    TGridCoord MouseCoord(int x, int y) const;
+    void MouseToCell(int x, int y, int& col, int& row) const;
+
+    // --- Editor ----------------------------------------------------------------------------------------
+    bool EditorMode() const noexcept { return editorMode_; }
+    void SetEditorMode(bool value);
+    void ShowEditor();
+    void HideEditor();
+    const AnsiString& EditorText() const noexcept { return editorText_; }
+    void SetEditorText(const AnsiString& text) { editorText_ = text; }
+
+    // --- Input and painting ----------------------------------------------------------------------------
+    int DialogCode() const override;
+    void KeyDown(Word& key, TShiftState shift) override;
+    void KeyPress(char& key) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+
+    TSelectCellEvent OnSelectCell;
+    TDrawCellEvent OnDrawCell;
+    TGetEditEvent OnGetEditText;
+    TSetEditEvent OnSetEditText;
+    TNotifyEvent OnTopLeftChanged;
+
+  protected:
+    virtual bool SelectCell(int col, int row);
+    virtual void DrawCell(int col, int row, const TRect& rect, TGridDrawState state);
+    virtual AnsiString GetEditText(int col, int row);
+    virtual void SetEditText(int col, int row, const AnsiString& value);
+    virtual bool CanEditShow() const;
+    // The current cell moved (after SelectCell allowed it).
+    virtual void CellChanged() {}
+    // Keeps the current cell in view.
+    void ScrollInView();
+    void Paint() override;
+
+  private:
+    void CommitEditor();
+    // Moves the current cell; with extend (and goRangeSelect) the selection's anchor stays.
+    bool MoveCurrent(int col, int row, bool extend);
+    void MoveBy(int dCol, int dRow, bool extend = false);
+
+    int colCount_ = 5;
+    int rowCount_ = 5;
+    int fixedCols_ = 1;
+    int fixedRows_ = 1;
+    int defaultColWidth_ = 64;
+    int defaultRowHeight_ = 24;
+    std::vector<int> colWidths_;
+    std::vector<int> rowHeights_;
+    TGridOptions options_{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
+    int col_ = 1;
+    int row_ = 1;
+    TGridCoord anchor_{1, 1};
+    int topRow_ = 1;
+    int leftCol_ = 1;
+    bool editorMode_ = false;
+    AnsiString editorText_;
+};
+
+class TDrawGrid : public TCustomGrid {
+    ZTRQ_CLASS(TDrawGrid, TCustomGrid)
+  public:
+    using TCustomGrid::TCustomGrid;
+};
+
+// A grid of texts: Cells(col, row); the editor reads and writes them.
+class TStringGrid : public TDrawGrid {
+    ZTRQ_CLASS(TStringGrid, TDrawGrid)
+  public:
+    explicit TStringGrid(TComponent* owner);
+    // "" outside the grid.
+    AnsiString Cells(int col, int row) const;
+    // ERangeError outside the grid.
+    void SetCells(int col, int row, const AnsiString& value);
+    void* Objects(int col, int row) const;
+    void SetObjects(int col, int row, void* object);
+    // The texts of a row (column) as a list, and setting them from one.
+    std::vector<AnsiString> Rows(int row) const;
+    void SetRow(int row, const std::vector<AnsiString>& values);
+    std::vector<AnsiString> Cols(int col) const;
+    void SetColCount(int value) override;
+    void SetRowCount(int value) override;
+
+  protected:
+    void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
+    AnsiString GetEditText(int col, int row) override;
+    void SetEditText(int col, int row, const AnsiString& value) override;
+
+  private:
+    void CheckCell(int col, int row) const;
+    void Resize();
+    std::vector<std::vector<AnsiString>> cells_;
+    std::vector<std::vector<void*>> objects_;
+};

@@ -1,0 +1,70 @@
+// TDLLMTCtrller: the controller of a module with one document form.
+//
+// It creates the form through frmRadicalClass on the first Open (after checking the host's dependency
+// version), hands the form the library's file name and the host object, relays the form's show, hide,
+// close and destroy events to the host as notifications 0x110, 0x120, 0x140 and 0x130 (0x100 after
+// creation), and maps the host's rights bits and open mode onto the form.
+//
+// The event hooks are installed once per form: the form's own handlers are saved and called first from
+// the controller's. A form whose version test fails is freed at once (the host never hears of it), so a
+// later Open starts again with a new form and a new version test.
+#pragma once
+
+#include "platform/classes/Methods.h"
+#include "runtime/DLLBaseCtrller.h"
+#include "runtime/DLLForm.h"
+
+// The document form class that Open creates (a TDLLForm descendant); nil until the library sets it.
+extern TClass frmRadicalClass;
+
+class TDLLMTCtrller : public TDLLBaseController {
+    ZTRQ_CLASS(TDLLMTCtrller, TDLLBaseController)
+  public:
+    TDLLMTCtrller() = default;
+    // Closes a form that is still held (as Close(0)).
+    void BeforeDestruction() override;
+    // A form still held here (its close failed) is unhooked and freed without notifications.
+    ~TDLLMTCtrller() override;
+
+    void GetCaption(WideString& caption) override;
+    int GetVisible() override;
+    void SetVisible(bool show) override;
+    HWND GetHandle() override;
+    int Open(const Variant& params) override;
+    int SetParams(const Variant& params) override;
+    int SetMode(int mode, int rights, const Variant& param) override;
+    void RunModal(Variant& value) override;
+    void Close(int flag) override;
+    int GetInfo(Variant& info) override;
+    bool IsEmpty() override { return form_ == nullptr; }
+    void NotifyShow(TObject* sender) override;
+    void NotifyHide(TObject* sender) override;
+    void NotifyDestroy(TObject* sender) override;
+    void NotifyClose(TObject* sender, TCloseAction& action) override;
+
+    TObject* HeldForm() const override { return form_; }
+    TDLLForm* Form() const noexcept { return form_; }
+
+    // The form's command bits that a host rights value lets the form keep: those of the host bits set,
+    // and 0x100, which no host bit stands for.
+    static Word FormRightsOf(int hostRights);
+    // The host's open mode as the form's open mode; sets carriesParam for the modes that take the
+    // mode parameter.
+    static Byte FormOpenModeOf(int hostMode, bool& carriesParam);
+
+  private:
+    // Raises, after showing why, when the host's dependency version is not one this edition accepts.
+    void CheckHostVersion();
+    void HookFormEvents();
+    void UnhookFormEvents();
+    void ForgetForm();
+
+    TDLLForm* form_ = nullptr;
+    bool hooked_ = false;
+    // Set once the form's destruction has begun: a Close meanwhile does nothing.
+    bool destroying_ = false;
+    TNotifyEvent savedOnShow_;
+    TNotifyEvent savedOnHide_;
+    TNotifyEvent savedOnDestroy_;
+    TCloseEvent savedOnClose_;
+};

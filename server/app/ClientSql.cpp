@@ -1,0 +1,275 @@
+#include "server/app/ClientSql.h"
+
+#include <cctype>
+#include <set>
+
+#include "platform/base/CodePage.h"
+#include "platform/base/SysUtils.h"
+#include "server/app/AppServerErrors.h"
+#include "server/app/ServerArgs.h"
+#include "server/app/SqlLexer.h"
+#include "server/db/SqlText.h"
+
+namespace {
+
+using Tokens = std::vector<TSqlToken>;
+
+// The index of the next significant token after i (tokens.size() when none).
+std::size_t NextSignificant(const Tokens& t, std::size_t i) {
+    for (++i; i < t.size(); ++i)
+        if (t[i].Significant()) return i;
+    return t.size();
+}
+
+std::size_t FirstSignificant(const Tokens& t) {
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i].Significant()) return i;
+    return t.size();
+}
+
+// "( NOLOCK )" starting at i: the index after the closing parenthesis, or 0 when it is not one.
+std::size_t NoLockHintEnd(const Tokens& t, std::size_t i) {
+    if (!t[i].IsSymbol("(")) return 0;
+    const std::size_t word = NextSignificant(t, i);
+    if (word >= t.size() || !t[word].Is("NOLOCK")) return 0;
+    const std::size_t close = NextSignificant(t, word);
+    if (close >= t.size() || !t[close].IsSymbol(")")) return 0;
+    return close + 1;
+}
+
+// Drops the blanks at the end of out.
+void TrimEnd(std::string& out) {
+    while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back())))
+        out.pop_back();
+}
+
+const std::set<std::string>& DeniedWords() {
+    static const std::set<std::string> words = {
+        "INSERT",    "UPDATE",   "DELETE",     "MERGE",     "UPSERT",     "INTO",           "CREATE",
+        "DROP",      "ALTER",    "TRUNCATE",   "RENAME",    "GRANT",      "REVOKE",         "ATTACH",
+        "DETACH",    "PRAGMA",   "VACUUM",     "REINDEX",   "ANALYZE",    "COPY",           "EXEC",
+        "EXECUTE",   "CALL",     "DO",         "LOCK",      "SET",        "RESET",          "BEGIN",
+        "COMMIT",    "ROLLBACK", "SAVEPOINT",  "RELEASE",   "LISTEN",     "NOTIFY",         "UNLISTEN",
+        "LOAD",      "PREPARE",  "DEALLOCATE", "DECLARE",   "FETCH",      "MOVE",           "CLUSTER",
+        "REFRESH",   "COMMENT",  "SECURITY",   "DISCARD",   "CHECKPOINT", "IMPORT",         "SET_CONFIG",
+        "NEXTVAL",   "SETVAL",   "LO_IMPORT",  "LO_EXPORT", "DBLINK",     "LOAD_EXTENSION", "READFILE",
+        "WRITEFILE", "SHUTDOWN", "KILL",
+    };
+    return words;
+}
+
+[[noreturn]] void RefuseWrite(const std::string& what) {
+    throw ESqlRefused("\"SimpleSql\" runs read-only queries only: " + what);
+}
+
+}  // namespace
+
+std::string RewriteClientSql(const std::string& sql) {
+    const Tokens t = LexSql(sql);
+    std::string out;
+    std::string limit;
+    int depth = 0;
+    std::size_t i = 0;
+    // After dropping words, a blank that would double the one before is dropped too.
+    auto dropped = [&](std::size_t next) {
+        if (next < t.size() && t[next].kind == TSqlToken::Space && !out.empty() &&
+            std::isspace(static_cast<unsigned char>(out.back())))
+            ++next;
+        return next;
+    };
+    while (i < t.size()) {
+        const TSqlToken& tok = t[i];
+        // $$TABLE -> TABLE
+        if (tok.IsSymbol("$$") && i + 1 < t.size() && t[i + 1].kind == TSqlToken::Word) {
+            ++i;
+            continue;
+        }
+        if (tok.kind == TSqlToken::Word) {
+            // db..TABLE and db.dbo.TABLE -> TABLE
+            if (i + 3 < t.size() && t[i + 1].IsSymbol(".") && t[i + 2].IsSymbol(".") &&
+                t[i + 3].kind == TSqlToken::Word) {
+                i += 3;
+                continue;
+            }
+            if (i + 4 < t.size() && t[i + 1].IsSymbol(".") && t[i + 2].Is("DBO") && t[i + 3].IsSymbol(".") &&
+                t[i + 4].kind == TSqlToken::Word) {
+                i += 4;
+                continue;
+            }
+            // WITH (NOLOCK)
+            if (tok.Is("WITH")) {
+                const std::size_t next = NextSignificant(t, i);
+                if (next < t.size()) {
+                    if (const std::size_t end = NoLockHintEnd(t, next)) {
+                        i = dropped(end);
+                        continue;
+                    }
+                }
+            }
+            if (tok.Is("ISNULL") && i + 1 < t.size() && t[i + 1].IsSymbol("(")) {
+                out += "COALESCE";
+                ++i;
+                continue;
+            }
+            if (tok.Is("TOP")) {
+                if (depth > 0) throw ESqlRefused("\"TOP\" is supported in the outermost query only");
+                const std::size_t number = NextSignificant(t, i);
+                if (number >= t.size() || t[number].kind != TSqlToken::Number ||
+                    t[number].text.find('.') != std::string::npos)
+                    throw ESqlRefused("\"TOP\" must be followed by a whole number of rows");
+                if (!limit.empty()) throw ESqlRefused("The statement has more than one \"TOP\"");
+                limit = t[number].text;
+                i = dropped(number + 1);
+                continue;
+            }
+        }
+        // TABLE(nolock)
+        if (const std::size_t end = NoLockHintEnd(t, i)) {
+            i = dropped(end);
+            continue;
+        }
+        if (tok.IsSymbol("(")) ++depth;
+        if (tok.IsSymbol(")")) --depth;
+        out += tok.text;
+        ++i;
+    }
+    if (!limit.empty()) {
+        TrimEnd(out);
+        while (!out.empty() && out.back() == ';') {
+            out.pop_back();
+            TrimEnd(out);
+        }
+        out += " LIMIT " + limit;
+    }
+    return out;
+}
+
+void CheckReadOnlySql(const std::string& sql) {
+    const Tokens t = LexSql(sql);
+    const std::size_t first = FirstSignificant(t);
+    if (first >= t.size()) RefuseWrite("the statement is empty");
+    if (!t[first].Is("SELECT") && !t[first].Is("WITH"))
+        RefuseWrite("a query begins with SELECT or WITH, not '" + t[first].text + "'");
+    for (std::size_t i = first; i < t.size(); ++i) {
+        const TSqlToken& tok = t[i];
+        if (tok.IsSymbol(";") && NextSignificant(t, i) < t.size()) RefuseWrite("one statement at a time");
+        if (tok.kind != TSqlToken::Word) continue;
+        const std::string word = UpperWord(tok.text);
+        if (DeniedWords().count(word) || word.rfind("PG_", 0) == 0)
+            RefuseWrite("'" + tok.text + "' is not allowed");
+    }
+}
+
+DbResult QueryReadOnly(DbConnection& db, const std::string& clientSql) {
+    const std::string sql = RewriteClientSql(clientSql);
+    CheckReadOnlySql(sql);
+    if (db.Backend() == DbBackend::PostgreSQL && !db.InTransaction()) {
+        DbTransaction transaction(db);
+        db.Execute("SET TRANSACTION READ ONLY");
+        DbResult result = db.Query(sql);
+        transaction.Rollback();
+        return result;
+    }
+    if (db.Backend() == DbBackend::SQLite) {
+        db.Execute("PRAGMA query_only = ON");
+        DbResult result;
+        try {
+            result = db.Query(sql);
+        } catch (...) {
+            db.Execute("PRAGMA query_only = OFF");
+            throw;
+        }
+        db.Execute("PRAGMA query_only = OFF");
+        return result;
+    }
+    return db.Query(sql);
+}
+
+// ---- Accepted writes
+
+namespace {
+
+struct TWriteForm {
+    const char* table;
+    // Every column the condition must name (so that a write reaches one document's rows only).
+    std::vector<const char*> keyColumns;
+    // The column holding the company: it must equal the session's.
+    const char* companyColumn;
+};
+
+const std::vector<TWriteForm>& WriteForms() {
+    static const std::vector<TWriteForm> forms = {
+        {"ATTACH", {"PARENT", "COMPANYID", "KEYVALUES"}, "COMPANYID"},
+    };
+    return forms;
+}
+
+[[noreturn]] void RefuseTransaction(const std::string& what) {
+    throw ESqlRefused("\"TransactionSQL\" refused the statement (" + what + "); it accepts only " +
+                      kAcceptedWritesText);
+}
+
+// The text of a literal without its quotes, doubled quotes made single.
+std::string LiteralValue(const std::string& literal) {
+    std::string value;
+    for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
+        value += literal[i];
+        if (literal[i] == '\'') ++i;
+    }
+    return value;
+}
+
+}  // namespace
+
+const char* const kAcceptedWritesText =
+    "DELETE FROM ATTACH WHERE Parent = '...' AND CompanyID = '<the session's company>' AND KeyValues = '...'";
+
+TAcceptedWrite ParseAcceptedWrite(const std::string& sql, const AnsiString& company) {
+    Tokens all = LexSql(sql);
+    Tokens t;
+    for (auto& tok : all)
+        if (tok.Significant()) t.push_back(tok);
+    while (!t.empty() && t.back().IsSymbol(";"))
+        t.pop_back();
+    if (t.size() < 4 || !t[0].Is("DELETE") || !t[1].Is("FROM") || t[2].kind != TSqlToken::Word)
+        RefuseTransaction("not a DELETE FROM a table");
+    const std::string table = UpperWord(t[2].text);
+    const TWriteForm* form = nullptr;
+    for (const auto& f : WriteForms())
+        if (table == f.table) form = &f;
+    if (!form) RefuseTransaction("table " + table + " is not written by clients");
+    if (!t[3].Is("WHERE")) RefuseTransaction("a condition is required");
+
+    TAcceptedWrite write;
+    write.sql = "DELETE FROM " + table + " WHERE ";
+    std::set<std::string> named;
+    bool companyMatches = false;
+    std::size_t i = 4;
+    while (true) {
+        if (i + 2 >= t.size() || t[i].kind != TSqlToken::Word || !t[i + 1].IsSymbol("=") ||
+            t[i + 2].kind != TSqlToken::String)
+            RefuseTransaction("the condition must be column = 'value' joined by AND");
+        const std::string column = UpperWord(t[i].text);
+        CheckIdentifier(column);
+        const std::string value = LiteralValue(t[i + 2].text);
+        if (!named.insert(column).second) RefuseTransaction("column " + column + " is named twice");
+        if (column == form->companyColumn) companyMatches = value == AnsiToUtf8(company);
+        if (named.size() > 1) write.sql += " AND ";
+        write.sql += column + " = ?";
+        write.params.push_back(Variant(Utf8ToWide(value)));
+        i += 3;
+        if (i == t.size()) break;
+        if (!t[i].Is("AND")) RefuseTransaction("the condition must be column = 'value' joined by AND");
+        ++i;
+    }
+    for (const char* key : form->keyColumns)
+        if (!named.count(key)) RefuseTransaction(std::string("the condition must name ") + key);
+    if (!companyMatches) RefuseTransaction("rows of another company");
+    return write;
+}
+
+std::string ClientSqlText(const Variant& text, int codePage, const char* what) {
+    if (VarType(text) == varOleStr) return WideToUtf8(text.AsWideString());
+    const AnsiString ansi = ScalarText(text, what);
+    return codePage == 65001 ? ansi : AnsiToUtf8(ansi, codePage);
+}

@@ -1,0 +1,55 @@
+#include "server/app/DocumentLayout.h"
+
+#include "platform/base/SysUtils.h"
+#include "server/app/AppServerErrors.h"
+#include "server/db/SqlText.h"
+
+namespace {
+
+TDocumentTable ReadTable(TServerSession& session, const char* prefix, const char* fieldName) {
+    TDocumentTable t;
+    t.fieldName = fieldName;
+    t.table = UpperCase(Trim(session.ProgramSetting(AnsiString(prefix) + "_TABLE")));
+    if (t.table.empty()) return t;
+    CheckIdentifier(t.table);
+    const AnsiString keys = Trim(session.ProgramSetting(AnsiString(prefix) + "_KEY"));
+    if (keys.empty()) throw EAppServerError("The program setting " + AnsiString(prefix) + "_KEY is missing");
+    t.keys = CheckIdentifierList(UpperCase(keys));
+    t.select = Trim(session.ProgramSetting(AnsiString(prefix) + "_SELECT"));
+    if (t.select.empty()) t.select = "SELECT * FROM " + t.table;
+    return t;
+}
+
+}  // namespace
+
+const TDocumentTable& TDocumentLayout::TableOf(const std::string& fieldName) const {
+    if (fieldName.empty()) return head;
+    for (const auto& d : details)
+        if (SameText(d.fieldName, fieldName)) return d;
+    throw EAppServerError("The document has no nested dataset '" + fieldName + "'");
+}
+
+TDocumentLayout LoadDocumentLayout(TServerSession& session) {
+    TDocumentLayout layout;
+    layout.head = ReadTable(session, "M11", "");
+    if (layout.head.table.empty())
+        throw EAppServerError("The program '" + session.Identity().program +
+                              "' has no head table (M11_TABLE)");
+    for (auto [prefix, field] : {std::pair{"D11", "qryBody"}, std::pair{"H11", "qryHand"}}) {
+        TDocumentTable detail = ReadTable(session, prefix, field);
+        if (detail.table.empty()) continue;
+        if (detail.keys.size() <= layout.head.keys.size())
+            throw EAppServerError("The program setting " + AnsiString(prefix) +
+                                  "_KEY must begin with the head's key and add the line's own");
+        layout.details.push_back(std::move(detail));
+    }
+    return layout;
+}
+
+std::vector<std::string> TableColumns(DbConnection& db, const std::string& table) {
+    const DbResult none = db.Query("SELECT * FROM " + CheckIdentifier(table) + " WHERE 1 = 0");
+    std::vector<std::string> columns;
+    for (const auto& c : none.Columns())
+        columns.push_back(UpperCase(c.name));
+    return columns;
+}

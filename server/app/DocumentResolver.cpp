@@ -1,0 +1,377 @@
+#include "server/app/DocumentResolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/base/DateUtils.h"
+#include "platform/base/SysUtils.h"
+#include "platform/data/AppServer.h"
+#include "platform/data/DeltaResolver.h"
+#include "server/app/AppServerErrors.h"
+#include "server/app/DocumentNumbering.h"
+#include "server/app/ServerDates.h"
+#include "server/app/SessionList.h"
+
+namespace {
+
+constexpr const char* kFlag = "FLAG";
+constexpr int kFlagModulo = 1000;
+
+PLATFORM_DECLARE_EXCEPTION(EUpdateConflict, EAppServerError);
+PLATFORM_DECLARE_EXCEPTION(ERightsRefused, EAppServerError);
+
+// Positions (0-based) of the right letters.
+constexpr std::size_t kRightAdd = 1;
+constexpr std::size_t kRightEdit = 2;
+constexpr std::size_t kRightDelete = 3;
+constexpr std::size_t kRightConfirm = 4;
+constexpr std::size_t kRightUnconfirm = 5;
+
+// The date whose numbering prefix the proposed number begins with (today when it begins with none).
+AnsiString DateOfProposal(const AnsiString& number) {
+    auto valid = [](const AnsiString& d) {
+        return d.size() == 8 &&
+               std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+               IsValidDate(StrToInt(d.substr(0, 4)), StrToInt(d.substr(4, 2)), StrToInt(d.substr(6, 2)));
+    };
+    if (number.size() >= 8 && valid(number.substr(0, 8))) return number.substr(0, 8);
+    if (number.size() >= 6 && valid(number.substr(0, 6) + "01")) return number.substr(0, 6) + "01";
+    if (number.size() >= 4 && valid(number.substr(0, 4) + "0101")) return number.substr(0, 4) + "0101";
+    return TodayText();
+}
+
+// The rows of table whose first key columns hold key (one value per key column matched), with the values
+// of the fields the table stores (Empty for the others and for dataset fields).
+std::vector<std::vector<Variant>> ReadRows(DbConnection& db, const TDocumentTable& table,
+                                           const std::vector<std::string>& tableColumns,
+                                           const TPacketFieldDefs& fields, const DbParams& key) {
+    std::string columns;
+    std::vector<std::size_t> at;
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        if (fields[f].dataType == ftDataSet) continue;
+        const std::string name = UpperCase(fields[f].name);
+        if (std::find(tableColumns.begin(), tableColumns.end(), name) == tableColumns.end()) continue;
+        columns += (columns.empty() ? "" : ", ") + name;
+        at.push_back(f);
+    }
+    std::vector<std::vector<Variant>> out;
+    if (columns.empty()) return out;
+    std::string where;
+    for (std::size_t k = 0; k < key.size() && k < table.keys.size(); ++k)
+        where += (where.empty() ? " WHERE " : " AND ") + table.keys[k] + " = ?";
+    const DbResult rows = db.Query("SELECT " + columns + " FROM " + table.table + where, key);
+    for (std::size_t r = 0; r < rows.RowCount(); ++r) {
+        std::vector<Variant>& values = out.emplace_back(fields.size());
+        for (std::size_t c = 0; c < at.size(); ++c)
+            values[at[c]] = rows.Value(r, c);
+    }
+    return out;
+}
+
+// The key values of a row (from its values in packet field order).
+DbParams KeyOf(const TDocumentTable& table, const TPacketFieldDefs& fields,
+               const std::vector<Variant>& values) {
+    DbParams key;
+    for (const auto& k : table.keys) {
+        const int at = FindPacketField(fields, k);
+        if (at < 0)
+            throw EAppServerError("The packet has no column " + k + ", which the server needs to save");
+        key.push_back(values.at(static_cast<std::size_t>(at)));
+    }
+    return key;
+}
+
+class TDocumentResolver : public IDeltaResolver {
+  public:
+    TDocumentResolver(TServerSession& session, TDocumentLayout layout)
+        : session_(session), db_(session.Db()), layout_(std::move(layout)), rights_(ProgramRights(session)) {}
+
+    void InsertRow(TDeltaChange& change) override;
+    void UpdateRow(TDeltaChange& change) override;
+    void DeleteRow(TDeltaChange& change) override;
+
+    const AnsiString& SavedNumber() const noexcept { return savedNumber_; }
+    // The rows written, read back as they now stand (in the transaction): those whose stored values
+    // differ from what the client sent (a number or FLAG the server assigned, a key taken from the head),
+    // each with the differing values only (Empty for the others).
+    std::vector<TAppliedRow> ReadBack();
+    // The row a refused update or delete met, as it now stands; empty when there is none.
+    std::vector<Variant> CurrentRow(const TDataPacket& delta, const EDeltaResolveError& error);
+
+  private:
+    struct TWritten {
+        TPacketRowPath path;
+        TUpdateStatus kind;
+        const TDocumentTable* table;
+        const TPacketFieldDefs* fields;
+        DbParams key;
+        std::vector<Variant> sent;
+    };
+    void NoteWritten(const TDeltaChange& change, const TDocumentTable& table, std::vector<Variant> sent);
+    struct TTarget {
+        const TDocumentTable* table;
+        std::vector<std::string> columns;  // the table's columns
+    };
+    TTarget Target(const TDeltaChange& change);
+    static int Field(const TDeltaChange& change, const std::string& name);
+    // " WHERE key = ? AND ... AND FLAG = ?" with the original values.
+    std::string MatchOriginal(const TDeltaChange& change, const TDocumentTable& table,
+                              DbParams& params) const;
+    std::string KeyText(const TDeltaChange& change, const TDocumentTable& table) const;
+    void Number(TDeltaChange& change);
+    // Raises ERightsRefused unless the user may make the change: a new document needs the add right, a
+    // deleted one the delete right, any other change (its lines, confirming) the edit, confirm or
+    // unconfirm right.
+    void CheckRights(const TDeltaChange& change) const;
+    bool Has(std::size_t right) const { return right < rights_.size() && rights_[right] == 'Y'; }
+
+    TServerSession& session_;
+    DbConnection& db_;
+    TDocumentLayout layout_;
+    AnsiString rights_;
+    AnsiString savedNumber_;
+    std::map<std::string, std::vector<std::string>> columns_;
+    std::vector<TWritten> written_;
+};
+
+void TDocumentResolver::NoteWritten(const TDeltaChange& change, const TDocumentTable& table,
+                                    std::vector<Variant> sent) {
+    written_.push_back({change.path, change.kind, &table, change.fields,
+                        KeyOf(table, *change.fields, change.newValues), std::move(sent)});
+}
+
+std::vector<TAppliedRow> TDocumentResolver::ReadBack() {
+    // The lines of a document are read in one query per table and head key, not one per line.
+    auto keyText = [](const DbParams& key, std::size_t count) {
+        std::string text;
+        for (std::size_t k = 0; k < count && k < key.size(); ++k)
+            text += VarToStr(key[k]) + '\x1f';
+        return text;
+    };
+    std::map<std::string, std::map<std::string, std::vector<Variant>>> groups;
+    std::vector<TAppliedRow> applied;
+    for (const TWritten& w : written_) {
+        const std::size_t prefix =
+            w.path.size() > 1 ? std::min(layout_.head.keys.size(), w.key.size()) : w.key.size();
+        const DbParams groupKey(w.key.begin(), w.key.begin() + static_cast<std::ptrdiff_t>(prefix));
+        const std::string group = w.table->table + '\x1e' + keyText(groupKey, prefix);
+        auto found = groups.find(group);
+        if (found == groups.end()) {
+            std::map<std::string, std::vector<Variant>>& byKey = groups[group];
+            for (auto& row : ReadRows(db_, *w.table, columns_.at(w.table->table), *w.fields, groupKey))
+                byKey.emplace(keyText(KeyOf(*w.table, *w.fields, row), w.key.size()), std::move(row));
+            found = groups.find(group);
+        }
+        const auto stored = found->second.find(keyText(w.key, w.key.size()));
+        if (stored == found->second.end())
+            throw EAppServerError("The row just written to " + w.table->table + " could not be read back");
+        // Only the values that differ from what the client sent travel back (Empty for the others).
+        std::vector<Variant> values(stored->second.size());
+        bool same = true;
+        for (std::size_t f = 0; f < values.size(); ++f) {
+            const Variant& now = stored->second[f];
+            const Variant& sent = w.sent[f];
+            if (now.IsEmpty() || (now.IsNull() && sent.IsNull()) ||
+                (VarType(now) == VarType(sent) && !now.IsNull() && now == sent))
+                continue;
+            values[f] = now;
+            same = false;
+        }
+        if (!same) applied.push_back({w.path, w.kind, std::move(values)});
+    }
+    return applied;
+}
+
+std::vector<Variant> TDocumentResolver::CurrentRow(const TDataPacket& delta,
+                                                   const EDeltaResolveError& error) {
+    if (error.UpdateKind() != usModified && error.UpdateKind() != usDeleted) return {};
+    const TDocumentTable& table = layout_.TableOf(error.Path().back().dataset);
+    const TPacketFieldDefs& fields = PacketFieldsAt(delta.fields, error.Path());
+    auto cached = columns_.find(table.table);
+    if (cached == columns_.end())
+        cached = columns_.emplace(table.table, TableColumns(db_, table.table)).first;
+    auto rows = ReadRows(db_, table, cached->second, fields, KeyOf(table, fields, error.OldValues()));
+    return rows.size() == 1 ? std::move(rows[0]) : std::vector<Variant>();
+}
+
+void TDocumentResolver::CheckRights(const TDeltaChange& change) const {
+    const TDeltaChange& head = change.master ? *change.master : change;
+    const char* needed = nullptr;
+    if (head.kind == usInserted) {
+        if (!Has(kRightAdd)) needed = "add";
+    } else if (head.kind == usDeleted && &head == &change) {
+        if (!Has(kRightDelete)) needed = "delete";
+    } else if (!Has(kRightEdit) && !Has(kRightConfirm) && !Has(kRightUnconfirm) &&
+               !(head.kind == usDeleted && Has(kRightDelete))) {
+        needed = "change";
+    }
+    if (needed) {
+        const TSessionIdentity& id = session_.Identity();
+        throw ERightsRefused("The user " + id.user + " has no right to " + needed + " documents of program " +
+                             id.program);
+    }
+}
+
+TDocumentResolver::TTarget TDocumentResolver::Target(const TDeltaChange& change) {
+    if (change.path.size() > 2) throw EAppServerError("The document has no nested datasets below its lines");
+    const TDocumentTable& table = layout_.TableOf(change.path.back().dataset);
+    auto cached = columns_.find(table.table);
+    if (cached == columns_.end())
+        cached = columns_.emplace(table.table, TableColumns(db_, table.table)).first;
+    return {&table, cached->second};
+}
+
+int TDocumentResolver::Field(const TDeltaChange& change, const std::string& name) {
+    const int at = FindPacketField(*change.fields, name);
+    if (at < 0)
+        throw EAppServerError("The packet has no column " + name + ", which the server needs to save");
+    return at;
+}
+
+std::string TDocumentResolver::KeyText(const TDeltaChange& change, const TDocumentTable& table) const {
+    std::string key;
+    for (const auto& k : table.keys)
+        key += (key.empty() ? "" : "/") +
+               VarToStr(change.oldValues.at(static_cast<std::size_t>(Field(change, k))));
+    return key;
+}
+
+std::string TDocumentResolver::MatchOriginal(const TDeltaChange& change, const TDocumentTable& table,
+                                             DbParams& params) const {
+    std::string where;
+    for (const auto& k : table.keys) {
+        where += (where.empty() ? " WHERE " : " AND ") + k + " = ?";
+        params.push_back(change.oldValues.at(static_cast<std::size_t>(Field(change, k))));
+    }
+    const Variant& flag = change.oldValues.at(static_cast<std::size_t>(Field(change, kFlag)));
+    if (flag.IsNull() || flag.IsEmpty()) {
+        where += " AND FLAG IS NULL";
+    } else {
+        where += " AND FLAG = ?";
+        params.push_back(flag);
+    }
+    return where;
+}
+
+void TDocumentResolver::Number(TDeltaChange& change) {
+    const TDocumentTable& head = layout_.head;
+    if (head.keys.size() < 2) return;
+    const std::size_t typeAt = static_cast<std::size_t>(Field(change, head.keys[0]));
+    const std::size_t numberAt = static_cast<std::size_t>(Field(change, head.keys[1]));
+    const AnsiString type = Trim(VarToStr(change.newValues[typeAt]));
+    const auto rule = NumberingRule(db_, type, DateOfProposal(Trim(VarToStr(change.newValues[numberAt]))));
+    if (!rule) return;  // numbered by hand
+    change.newValues[numberAt] = Variant(TakeDocumentNumber(db_, session_.Identity().company, head.table,
+                                                            head.keys[0], head.keys[1], type, *rule));
+}
+
+void TDocumentResolver::InsertRow(TDeltaChange& change) {
+    CheckRights(change);
+    const TTarget target = Target(change);
+    const TDocumentTable& table = *target.table;
+    std::vector<Variant> sent = change.newValues;
+    const bool isHead = change.master == nullptr;
+    if (isHead && session_.autoNumber) Number(change);
+    if (!isHead && change.master->kind == usInserted) {
+        // A new head's lines carry its key (which the server may just have given it).
+        for (std::size_t k = 0; k < layout_.head.keys.size(); ++k) {
+            const int from = FindPacketField(*change.master->fields, layout_.head.keys[k]);
+            const int to = FindPacketField(*change.fields, table.keys[k]);
+            if (from >= 0 && to >= 0)
+                change.newValues[static_cast<std::size_t>(to)] =
+                    change.master->newValues[static_cast<std::size_t>(from)];
+        }
+    }
+    std::string columns;
+    std::string marks;
+    DbParams params;
+    for (std::size_t f = 0; f < change.fields->size(); ++f) {
+        const std::string name = UpperCase((*change.fields)[f].name);
+        if (std::find(target.columns.begin(), target.columns.end(), name) == target.columns.end()) continue;
+        if (change.newValues[f].IsEmpty()) continue;
+        columns += (columns.empty() ? "" : ", ") + name;
+        marks += marks.empty() ? "?" : ", ?";
+        params.push_back(change.newValues[f]);
+    }
+    if (columns.empty()) throw EAppServerError("The new row of " + table.table + " has no values");
+    db_.Execute("INSERT INTO " + table.table + " (" + columns + ") VALUES (" + marks + ")", params);
+    NoteWritten(change, table, std::move(sent));
+    if (isHead && table.keys.size() >= 2)
+        savedNumber_ = VarToStr(change.newValues[static_cast<std::size_t>(Field(change, table.keys[1]))]);
+}
+
+void TDocumentResolver::UpdateRow(TDeltaChange& change) {
+    CheckRights(change);
+    const TTarget target = Target(change);
+    const TDocumentTable& table = *target.table;
+    std::string set;
+    DbParams params;
+    bool flagSet = false;
+    for (std::size_t f = 0; f < change.fields->size(); ++f) {
+        if (!change.changed[f]) continue;
+        const std::string name = UpperCase((*change.fields)[f].name);
+        if (std::find(target.columns.begin(), target.columns.end(), name) == target.columns.end()) continue;
+        set += (set.empty() ? "" : ", ") + name + " = ?";
+        params.push_back(change.newValues[f]);
+        flagSet = flagSet || name == kFlag;
+    }
+    if (!flagSet) {
+        const Variant& flag = change.oldValues.at(static_cast<std::size_t>(Field(change, kFlag)));
+        const double old = flag.IsNull() || flag.IsEmpty() ? 0 : std::fabs(flag.AsFloat());
+        set += std::string(set.empty() ? "" : ", ") + "FLAG = ?";
+        params.push_back(Variant(std::fmod(old + 1, kFlagModulo)));
+    }
+    const std::string where = MatchOriginal(change, table, params);
+    if (db_.Execute("UPDATE " + table.table + " SET " + set + where, params) != 1)
+        throw EUpdateConflict(ConflictMessage(table.table, KeyText(change, table)));
+    NoteWritten(change, table, change.newValues);
+}
+
+void TDocumentResolver::DeleteRow(TDeltaChange& change) {
+    CheckRights(change);
+    const TTarget target = Target(change);
+    const TDocumentTable& table = *target.table;
+    DbParams params;
+    const std::string where = MatchOriginal(change, table, params);
+    if (db_.Execute("DELETE FROM " + table.table + where, params) != 1)
+        throw EUpdateConflict(ConflictMessage(table.table, KeyText(change, table)));
+}
+
+}  // namespace
+
+AnsiString ConflictMessage(const std::string& table, const std::string& key) {
+    return "The row " + key + " of " + table +
+           " was changed or deleted by another user since it was read; nothing of this save was written";
+}
+
+TDataPacket ApplyDocumentDelta(TServerSession& session, const TDataPacket& delta, int& errorCount) {
+    DbConnection& db = session.Db();
+    TDocumentResolver resolver(session, LoadDocumentLayout(session));
+    TApplyResult result;
+    try {
+        DbTransaction transaction(db);
+        ResolveDelta(delta, resolver);
+        result.applied = resolver.ReadBack();
+        transaction.Commit();
+    } catch (const EDeltaResolveError& e) {
+        // The transaction was rolled back as it went out of scope: nothing of the packet is written.
+        errorCount = 1;
+        TUpdateErrorInfo error;
+        error.path = e.Path();
+        error.updateKind = e.UpdateKind();
+        error.message = e.Message();
+        error.errorClass = e.ErrorClassName();
+        error.context = e.Where();
+        error.errorCode = e.ErrorClassName() == "EUpdateConflict" ? 1 : 0;
+        try {
+            error.currentValues = resolver.CurrentRow(delta, e);
+        } catch (const Exception&) {
+            // The refusal is the answer; without the current row the client only cannot refresh from it.
+        }
+        return MakeErrorPacket({error});
+    }
+    errorCount = 0;
+    if (!resolver.SavedNumber().empty()) session.lastSeqNo = resolver.SavedNumber();
+    return result.Empty() ? TDataPacket{} : MakeApplyResultPacket(result);
+}

@@ -1,0 +1,132 @@
+#include "server/app/MainProvider.h"
+
+#include <algorithm>
+
+#include "platform/base/SysUtils.h"
+#include "platform/data/PacketBuilder.h"
+#include "server/app/AppServerErrors.h"
+#include "server/app/ClientSql.h"
+#include "server/app/PacketFields.h"
+#include "server/app/ServerArgs.h"
+#include "server/app/SqlLexer.h"
+
+namespace {
+
+// True when the statement has a WHERE of its own outside parentheses.
+bool HasOwnWhere(const std::string& select) {
+    int depth = 0;
+    for (const auto& t : LexSql(select)) {
+        if (t.IsSymbol("(")) ++depth;
+        if (t.IsSymbol(")")) --depth;
+        if (depth == 0 && t.Is("WHERE")) return true;
+    }
+    return false;
+}
+
+std::string JoinColumns(const std::vector<std::string>& names, const std::string& prefix) {
+    std::string out;
+    for (const auto& n : names)
+        out += (out.empty() ? "" : ", ") + prefix + n;
+    return out;
+}
+
+// The nested rows of the given heads: the detail's select text as a sub-query filtered by the head keys.
+std::string DetailQuery(const TDocumentTable& detail, std::size_t headKeyCount, std::size_t heads) {
+    std::string sql = "SELECT * FROM (" + detail.select + ") D";
+    if (heads == 0) return sql + " WHERE 1 = 0";
+    sql += " WHERE ";
+    for (std::size_t h = 0; h < heads; ++h) {
+        sql += h ? " OR (" : "(";
+        for (std::size_t k = 0; k < headKeyCount; ++k)
+            sql += (k ? " AND D." : "D.") + detail.keys[k] + " = ?";
+        sql += ")";
+    }
+    return sql + " ORDER BY " + JoinColumns(detail.keys, "D.");
+}
+
+}  // namespace
+
+TPacketFieldDefs TMainProvider::StructureOf(DbConnection& db, const TDocumentTable& table,
+                                            const std::string& sql) {
+    const DbResult none = db.Query(sql);
+    const std::vector<std::string> stored = TableColumns(db, table.table);
+    TPacketFieldDefs fields;
+    for (const auto& c : none.Columns()) {
+        TPacketFieldDef f = PacketField(c);
+        const bool isKey = std::find(table.keys.begin(), table.keys.end(), c.name) != table.keys.end();
+        const bool isStored = std::find(stored.begin(), stored.end(), c.name) != stored.end();
+        f.providerFlags = isStored ? kDefaultProviderFlags : TProviderFlags{};
+        if (isKey) f.providerFlags.Include(pfInKey);
+        f.readOnly = !isStored;
+        fields.push_back(f);
+    }
+    return fields;
+}
+
+void TMainProvider::Open(TServerSession& session, const Variant& request) {
+    open_ = false;
+    DbConnection& db = session.Db();
+    layout_ = LoadDocumentLayout(session);
+    TRequest r("pvdMain", request);
+    std::string condition = Trim(ClientSqlText(r.Value(0), db.CodePage(), "\"pvdMain\": the condition"));
+    if (SameText(condition, "All")) condition.clear();
+    const std::string order = Trim(ClientSqlText(r.Value(1), db.CodePage(), "\"pvdMain\": the order"));
+
+    const std::string& select = layout_.head.select;
+    headFields_ = StructureOf(
+        db, layout_.head, RewriteClientSql(select) + (HasOwnWhere(select) ? " AND 1 = 0" : " WHERE 1 = 0"));
+    for (const auto& key : layout_.head.keys)
+        if (FindPacketField(headFields_, key) < 0)
+            throw EAppServerError("The head select text of the program returns no key column " + key);
+    detailFields_.clear();
+    for (const auto& d : layout_.details)
+        detailFields_.push_back(StructureOf(db, d, DetailQuery(d, layout_.head.keys.size(), 0)));
+
+    std::string sql = select;
+    if (!condition.empty()) sql += (HasOwnWhere(select) ? " AND (" : " WHERE (") + condition + ")";
+    sql += " ORDER BY " + (order.empty() ? JoinColumns(layout_.head.keys, layout_.head.table + ".") : order);
+    if (session.topRow > 0) sql += " LIMIT " + IntToStr(session.topRow);
+    session.topRow = 0;
+    heads_ = QueryReadOnly(db, sql);
+    session.recordCount = RecordCount();
+    position_ = 0;
+    open_ = true;
+}
+
+TDataPacket TMainProvider::NextPacket(TServerSession& session, int count, int& recsOut) {
+    if (!open_) throw EAppServerError("\"pvdMain\" is not open");
+    DbConnection& db = session.Db();
+    const std::size_t remaining = heads_.RowCount() - position_;
+    const std::size_t take =
+        count < 0 ? remaining : std::min<std::size_t>(remaining, static_cast<std::size_t>(count));
+
+    TPacketSource head{headFields_, {}, {}};
+    for (std::size_t i = 0; i < take; ++i)
+        head.rows.push_back(heads_.Row(position_ + i));
+    const std::size_t headKeys = layout_.head.keys.size();
+    for (std::size_t d = 0; d < layout_.details.size(); ++d) {
+        const TDocumentTable& detail = layout_.details[d];
+        TDetailSource nested{detail.fieldName, detail.table, {}, {detailFields_[d], {}, {}}};
+        for (std::size_t k = 0; k < headKeys; ++k)
+            nested.keys.push_back({layout_.head.keys[k], detail.keys[k]});
+        if (take > 0) {
+            DbParams keys;
+            for (const auto& row : head.rows)
+                for (std::size_t k = 0; k < headKeys; ++k)
+                    keys.push_back(
+                        row.at(static_cast<std::size_t>(FindPacketField(headFields_, layout_.head.keys[k]))));
+            const DbResult rows = db.Query(DetailQuery(detail, headKeys, take), keys);
+            for (std::size_t i = 0; i < rows.RowCount(); ++i)
+                nested.source.rows.push_back(rows.Row(i));
+        }
+        head.details.push_back(std::move(nested));
+    }
+    TPacketBuilder builder(std::move(head));
+    builder.Params().Set(kPacketTableName, layout_.head.table);
+    builder.Params().Set(kPacketProviderName, kName);
+    TDataPacket packet = builder.Build(0, -1);
+    position_ += take;
+    packet.SetEndOfData(position_ >= heads_.RowCount());
+    recsOut = static_cast<int>(take);
+    return packet;
+}

@@ -1,0 +1,42 @@
+// The provider "pvdMain": the program's document heads, each with its nested datasets, a packet of
+// head rows at a time.
+//
+// Opening (the first request, or one with grReset) takes the client's request [condition, order]: the
+// head query is the program's head select text with the condition added (both texts are the client's
+// SQL and run read-only, ClientSql.h), ordered by the order text or else the head key, limited by
+// "SetTopRow" when one is set (once). Every later request continues from where the last packet ended;
+// each packet carries the nested rows of its own heads only. The structure of every dataset is that of
+// its select text as the database declares it (a computed column whose type the database does not know
+// is a float).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/data/DataPacket.h"
+#include "server/app/DocumentLayout.h"
+#include "server/db/DbTypes.h"
+
+class TMainProvider {
+  public:
+    static constexpr const char* kName = "pvdMain";
+
+    // Runs the head query of the request [condition, order] (a condition of "" or "All" selects all).
+    void Open(TServerSession& session, const Variant& request);
+    bool IsOpen() const noexcept { return open_; }
+    // The head rows of the open query.
+    int RecordCount() const noexcept { return static_cast<int>(heads_.RowCount()); }
+    // The next packet of up to count heads (-1 all the rest, 0 the structure only).
+    TDataPacket NextPacket(TServerSession& session, int count, int& recsOut);
+
+  private:
+    TPacketFieldDefs StructureOf(DbConnection& db, const TDocumentTable& table,
+                                 const std::string& selectText);
+
+    bool open_ = false;
+    TDocumentLayout layout_;
+    TPacketFieldDefs headFields_;
+    std::vector<TPacketFieldDefs> detailFields_;
+    DbResult heads_;
+    std::size_t position_ = 0;
+};

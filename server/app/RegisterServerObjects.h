@@ -1,0 +1,14 @@
+// Registers the in-process server objects with the ProgID registry, so that CreateOleObject finds them:
+// "HUVEK44S.Class1" (the application server, AppServer.h) and "KivrelS.Class1" (the lookup server,
+// LookupServer.h). Each application server object opens its own connection to the configured database.
+#pragma once
+
+#include "server/app/ServerConfig.h"
+
+inline constexpr const char* kAppServerProgId = "HUVEK44S.Class1";
+inline constexpr const char* kLookupServerProgId = "KivrelS.Class1";
+
+// Brings the schema up to date first when config.migrate is set (raises when the database cannot be
+// opened or migrated; nothing is registered then).
+void RegisterServerObjects(const ServerConfig& config);
+void UnregisterServerObjects();

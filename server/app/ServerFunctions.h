@@ -1,0 +1,24 @@
+// The named server functions that the host's counter service relays ("GETCOUNTER"(name, params,
+// [company, database])). Names are case-insensitive.
+//
+//   "SimpleSql"       [select text, field list, database, "N"] -> an array of rows, each an array of the
+//                     listed fields' values in list order (all columns when the list is empty); Empty
+//                     when no row comes back. Read-only (ClientSql.h).
+//   "TransactionSQL"  [[statement, ...], text] -> "" once every statement ran in one transaction; only
+//                     the writes ClientSql.h accepts, all checked before any runs.
+//   "GetUserDefine", "SetUserDefine"  UserSettings.h
+//   "ExchangeRate", "Calendar", "UnitConvert"  BusinessFunctions.h
+//   "ZTRQ31"          ShippingInstructions.h
+//   "QueryUDFData"    [query name, "", database, "N", [values]]: refused, no user-defined-field query
+//                     is defined on this server
+// An unknown name raises EAppServerError naming it.
+#pragma once
+
+#include "platform/base/SysTypes.h"
+#include "platform/base/Variant.h"
+#include "server/app/ServerSession.h"
+
+Variant RunServerFunction(TServerSession& session, const AnsiString& name, const Variant& params);
+
+Variant SimpleSql(TServerSession& session, const Variant& params);
+Variant TransactionSql(TServerSession& session, const Variant& params);

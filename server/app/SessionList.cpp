@@ -1,0 +1,65 @@
+#include "server/app/SessionList.h"
+
+#include "platform/base/SysUtils.h"
+
+namespace {
+
+constexpr const char* kGroupRightUser = "**********";
+constexpr int kRightLetters = 12;
+
+// A value on one line: line breaks would split the name=value list.
+AnsiString OneLine(AnsiString value) {
+    for (char& c : value)
+        if (c == '\r' || c == '\n') c = ' ';
+    return value;
+}
+
+void AddLine(AnsiString& list, const AnsiString& name, const AnsiString& value) {
+    if (!list.empty()) list += "\r\n";
+    list += name + "=" + OneLine(value);
+}
+
+}  // namespace
+
+AnsiString ProgramRights(TServerSession& session) {
+    const TSessionIdentity& id = session.Identity();
+    AnsiString rights;
+    if (id.superUser) {
+        rights = StringOfChar('Y', kRightLetters);
+    } else {
+        // A user's own row wins over the group's.
+        DbResult row = session.Db().Query(
+            "SELECT MG006 FROM ADMMG WHERE MG002 = ? AND ((MG001 = ? AND MG009 = '') OR "
+            "(MG001 = ? AND MG009 = ?)) ORDER BY CASE WHEN MG009 = '' THEN 0 ELSE 1 END",
+            {Variant(id.program), Variant(id.user), Variant(kGroupRightUser), Variant(id.group)});
+        if (row.Empty()) return "";
+        rights = VarToStr(row.Value(0, 0));
+        if (rights.size() < static_cast<std::size_t>(kRightLetters))
+            rights += StringOfChar('N', kRightLetters - static_cast<int>(rights.size()));
+    }
+    if (rights.empty() || rights[0] != 'Y') return "";
+    return rights;
+}
+
+AnsiString BuildPowerData(TServerSession& session) {
+    const AnsiString rights = ProgramRights(session);
+    if (rights.empty()) return "";
+    const AnsiString others = StringOfChar('Y', 7);
+    return session.Identity().program + ",Y,N," + rights + "," + others + "," + others;
+}
+
+AnsiString BuildSessionList(TServerSession& session) {
+    const TSessionIdentity& id = session.Identity();
+    AnsiString list;
+    AddLine(list, "USER_GROUP", id.group);
+    AddLine(list, "EX_POWER", "");
+    AddLine(list, "GROUP_LIST", id.group.empty() ? AnsiString() : QuotedStr(id.group));
+    AddLine(list, "POWER_DATA", BuildPowerData(session));
+    AddLine(list, "BaseLimited", "N");
+    AddLine(list, "MAX_RECORD", IntToStr(session.Config().maxRecord));
+    DbResult settings = session.Db().Query("SELECT MC002, MC003 FROM ADMMC WHERE MC001 = ? ORDER BY MC002",
+                                           {Variant(id.program)});
+    for (std::size_t i = 0; i < settings.RowCount(); ++i)
+        AddLine(list, VarToStr(settings.Value(i, 0)), VarToStr(settings.Value(i, 1)));
+    return list;
+}

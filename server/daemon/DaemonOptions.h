@@ -1,0 +1,46 @@
+// The command line of the appserver daemon.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/base/SysTypes.h"
+#include "server/db/Database.h"
+#include "server/wire/WireServerOptions.h"
+
+struct TDaemonOptions {
+    TWireServerOptions server;
+    // ProgIDs served from a library (--serve PROGID=LIBRARY): registered before the server starts.
+    std::vector<std::pair<AnsiString, AnsiString>> libraries;
+    // The database of the application server objects (--sqlite FILE, --pg CONNINFO, --codepage N).
+    // databaseGiven is false when neither was named: the daemon then uses DefaultDatabaseFile().
+    DbConfig database;
+    bool databaseGiven = false;
+    bool help = false;
+};
+
+// Reads the arguments (argv[1] on), in order, so that a later option overrides an earlier one; "--config
+// FILE" reads the file's settings at that point (ConfigFileArguments). Raises EConvertError naming the
+// faulty option.
+TDaemonOptions ParseDaemonOptions(const std::vector<std::string>& args);
+
+// The settings of a configuration file as the options they stand for. The file is an INI file:
+//
+//     [Server]                         [Database]
+//     Address=0.0.0.0                  SQLite=/var/lib/ztrq/ztrq.db     (or)
+//     Port=211                         PostgreSQL=host=db1 dbname=ztrq user=ztrq
+//     MaxConnections=64                CodePage=936
+//     MaxFrameSize=67108864
+//     ReadTimeout=30
+//     IdleTimeout=28800
+//
+// A missing file, or a key it does not know, raises EConvertError.
+std::vector<std::string> ConfigFileArguments(const std::string& fileName);
+
+// True when the daemon serves the built-in application and lookup server objects (a ProgID of theirs
+// is served and no library was named for it): only then does it need a database.
+bool ServesBuiltInObjects(const TDaemonOptions& options);
+
+// The usage text.
+std::string DaemonUsage();

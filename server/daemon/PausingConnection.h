@@ -1,0 +1,38 @@
+// A test hook for the fault tests: a database connection that stops for good after a chosen statement
+// inside a transaction, so that a test can kill the daemon while a change packet is half written.
+//
+// The daemon wraps each server object's connection in it only when the environment variable
+// ZTRQ_APPSERVER_PAUSE_AFTER is set, to the start of a statement (compared without case, blanks as
+// written), for example "INSERT INTO IPSTG": after such a statement has run in a transaction, the
+// connection writes "appserver: test hook: paused after <statement start> in a transaction" to stderr
+// and blocks the calling thread until the process ends. Without the variable nothing is wrapped.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "server/db/DbConnection.h"
+
+inline constexpr const char* kPauseAfterVariable = "ZTRQ_APPSERVER_PAUSE_AFTER";
+
+class TPausingConnection : public DbConnection {
+  public:
+    TPausingConnection(std::unique_ptr<DbConnection> inner, std::string pauseAfter);
+
+    DbBackend Backend() const noexcept override { return inner_->Backend(); }
+    Int64 LastInsertId() override { return inner_->LastInsertId(); }
+
+  protected:
+    Int64 DoExecute(const std::string& sql, const DbParams& params) override;
+    DbResult DoQuery(const std::string& sql, const DbParams& params) override;
+    void DoExecuteScript(const std::string& sql) override;
+    // The backends' own opening statements (SQLite takes the write lock at once).
+    std::string BeginStatement() const override;
+
+  private:
+    // The inner connection converts text with this connection's code page.
+    DbConnection& Inner();
+
+    std::unique_ptr<DbConnection> inner_;
+    std::string pauseAfter_;
+};

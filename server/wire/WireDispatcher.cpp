@@ -1,0 +1,77 @@
+// Running a call on the server's object and encoding the answer.
+#include "server/wire/WireDispatcher.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/base/Exceptions.h"
+#include "platform/base/VariantStream.h"
+
+namespace {
+
+// A message longer than this is cut: an error answer must never be refused for its size.
+constexpr std::size_t kMaxErrorMessage = 64 * 1024;
+
+TWireReply ErrorReply(const TWireError& error) {
+    return {TWireFrameKind::Error, EncodeError(error)};
+}
+
+// The result with every argument the member changed: an argument whose encoding differs from the one
+// that came in. Raises when the result or a changed argument cannot be encoded.
+std::string EncodeAnswer(TWireCall& call, const std::vector<std::string_view>& argBytes, Variant value) {
+    TWireResult result;
+    result.id = call.id;
+    result.value = std::move(value);
+    for (std::size_t i = 0; i < call.args.size(); ++i) {
+        TByteWriter w;
+        try {
+            WriteVariant(w, call.args[i]);
+        } catch (const EVariantWriteError& e) {
+            throw EOleError("Argument " + std::to_string(i + 1) + " written by '" + call.member +
+                            "' cannot be sent to the client: " + e.Message());
+        }
+        if (w.Bytes() != argBytes[i]) result.changedArgs.emplace_back(i, std::move(call.args[i]));
+    }
+    try {
+        return EncodeResult(result);
+    } catch (const EVariantWriteError& e) {
+        throw EOleError("The result of '" + call.member + "' cannot be sent to the client: " + e.Message());
+    }
+}
+
+}  // namespace
+
+TWireError WireErrorFrom(std::uint32_t callId, const std::exception& e) {
+    TWireError error;
+    error.id = callId;
+    error.className = ExceptionClassName(e);
+    error.message = e.what();
+    if (error.message.size() > kMaxErrorMessage) error.message.resize(kMaxErrorMessage);
+    error.memberNotFound = dynamic_cast<const EOleMemberNotFound*>(&e) != nullptr;
+    return error;
+}
+
+TWireReply DispatchWireCall(TAutoObject& object, std::string_view payload, std::size_t maxFrameSize) {
+    std::vector<std::string_view> argBytes;
+    TWireCall call = DecodeCall(payload, &argBytes);
+    try {
+        // The arguments are plain values (none refers to another), so the member is called on them
+        // directly: it writes into call.args, and nothing is copied.
+        Variant value = object.Invoke(call.member, call.kind, call.args);
+        std::string answer = EncodeAnswer(call, argBytes, std::move(value));
+        if (answer.size() + kWireFrameHeadSize > maxFrameSize) {
+            throw EOleError("The answer of '" + call.member + "' (" + std::to_string(answer.size()) +
+                            " bytes) exceeds the maximum frame size of " + std::to_string(maxFrameSize) +
+                            " bytes");
+        }
+        return {TWireFrameKind::Result, std::move(answer)};
+    } catch (const std::exception& e) {
+        return ErrorReply(WireErrorFrom(call.id, e));
+    } catch (...) {
+        TWireError error;
+        error.id = call.id;
+        error.className = "Exception";
+        error.message = "Unknown exception in '" + call.member + "'";
+        return ErrorReply(error);
+    }
+}

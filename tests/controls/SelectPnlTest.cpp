@@ -1,0 +1,210 @@
+// The selection panel: the exchange of a reversed range on exit by value and date type, the styles and
+// their sizes, labels, the lookup request and the list.
+#include <gtest/gtest.h>
+
+#include "controls/SelectPnl.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/DateUtils.h"
+#include "tests/controls/ControlsTestSupport.h"
+
+namespace {
+
+using controls_test::ControlsTest;
+
+TEST(SelectPanelRange, ExchangeByType) {
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        TValueType value;
+        TDateType date;
+        bool reversed;
+    } cases[] = {
+        {"numbers 20 > 3", "20", "3", vt_Number, dt_NoneCare, true},
+        {"text 20 < 3", "20", "3", vt_String, dt_NoneCare, false},
+        {"non-number counts 0", "abc", "5", vt_Number, dt_NoneCare, false},
+        {"decimals", "10.5", "9.75", vt_Float, dt_NoneCare, true},
+        {"decimals in order", "9.75", "10", vt_Float, dt_NoneCare, false},
+        {"time as text", "09:00", "08:30", vt_Time, dt_NoneCare, true},
+        {"date as text without type", "2024/9/01", "2024/10/01", vt_Date, dt_NoneCare, true},
+        {"year-month-day", "2024/9/01", "2024/10/01", vt_Date, dt_YYYYMMDD, false},
+        {"month-day-year", "12/31/2023", "01/02/2024", vt_Date, dt_MMDDYYYY, false},
+        {"day-month-year reversed", "02/01/2024", "31/12/2023", vt_Date, dt_DDMMYYYY, true},
+        {"ROC two-digit year", "99/12/31", "100/01/01", vt_Date, dt_YYMMDD, false},
+        {"ROC reversed", "113/05/02", "113/05/01", vt_Date, dt_YYYMMDD, true},
+        {"ROC year and month only", "113/06", "113/05/31", vt_Date, dt_YYYMMDD, true},
+        {"month and year only", "05/2024", "04/30/2024", vt_Date, dt_MMDDYYYY, true},
+        {"unreadable date counts 0", "x", "2024/01/01", vt_Date, dt_YYYYMMDD, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SelectRangeReversed(c.from, c.to, c.value, c.date, "/"), c.reversed);
+    }
+    EXPECT_EQ(SelectPanelDate("113/05/01", dt_YYYMMDD, "/"), EncodeDate(2024, 5, 1));
+    EXPECT_EQ(SelectPanelDate("99/12", dt_YYMMDD, "/"), EncodeDate(2010, 12, 1));
+    EXPECT_EQ(SelectPanelDate("05.2024", dt_DDMMYYYY, "."), EncodeDate(2024, 5, 1));
+}
+
+class SelectPanelTest : public ControlsTest {
+  protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        panel = new TSelectPanel(form);
+        panel->SetParent(form);
+    }
+    TSelectPanel* panel = nullptr;
+};
+
+TEST_F(SelectPanelTest, ExitPutsTheRangeInOrder) {
+    struct Case {
+        const char* name;
+        TValueType value;
+        bool autoChange;
+        const char* discard;
+        const char* from;
+        const char* to;
+        const char* expectFrom;
+        const char* expectTo;
+    } cases[] = {
+        {"numbers swapped and trimmed", vt_Number, true, nullptr, " 20 ", "3", "3", "20"},
+        {"text kept", vt_String, true, nullptr, "20", "3", "20", "3"},
+        {"one side empty", vt_Number, true, nullptr, "20", "", "20", ""},
+        {"dates with the switch off", vt_Date, false, nullptr, "113/05/02", "113/05/01", "113/05/02",
+         "113/05/01"},
+        {"dates swapped", vt_Date, true, nullptr, "113/05/02", "113/05/01", "113/05/01", "113/05/02"},
+        {"discard value stops the swap", vt_String, true, "ZZ", "ZZ", "AA", "ZZ", "AA"},
+        {"numbers ignore the discard value", vt_Number, true, "9", "9", "1", "1", "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->SetValueType(c.value);
+        panel->SetDateType(dt_YYYMMDD);
+        panel->SetAutoChangeDateSite(c.autoChange);
+        panel->SetUseDiscard(c.discard != nullptr);
+        panel->SetDiscard(c.discard ? c.discard : "");
+        panel->edtFrom->SetText(c.from);
+        panel->edtTo->SetText(c.to);
+        int exits = 0;
+        panel->OnExit = TNotifyEvent::Closure([&](TObject*) { ++exits; });
+        panel->DoExit();
+        EXPECT_EQ(panel->edtFrom->Text(), c.expectFrom);
+        EXPECT_EQ(panel->edtTo->Text(), c.expectTo);
+        EXPECT_EQ(exits, 1);
+    }
+}
+
+TEST_F(SelectPanelTest, StylesPanelsAndSizes) {
+    EXPECT_EQ(panel->Width(), 353);
+    EXPECT_EQ(panel->Height(), 45);
+    EXPECT_TRUE(panel->pnlRange->Visible());
+    EXPECT_FALSE(panel->chkChoice->Visible());
+    std::string trace;
+    panel->OnStyleChanging =
+        TStyleChangingEvent::Closure([&](TObject*, TSelectStyle o, TSelectStyle n, bool& allow) {
+            trace += "changing " + std::to_string(o) + ">" + std::to_string(n) + ";";
+            allow = n != sp_UserChoice || trace.find("refuse") == std::string::npos;
+        });
+    panel->OnStyleChange = TStyleChangeEvent::Closure([&](TObject*, TSelectStyle o, TSelectStyle n) {
+        trace += "change " + std::to_string(o) + ">" + std::to_string(n) + ";";
+    });
+    panel->SetStyle(sp_Discrete);
+    EXPECT_EQ(trace, "changing 0>1;change 0>1;");
+    EXPECT_FALSE(panel->pnlRange->Visible());
+    EXPECT_TRUE(panel->pnlList->Visible());
+    EXPECT_EQ(panel->Width(), 200);  // the other size, and the range size kept for switching back
+    EXPECT_EQ(panel->Height(), 105);
+    EXPECT_EQ(panel->OtherWidth(), 353);
+    panel->SetStyle(sp_UserChoice);  // the box is ticked: the range again
+    EXPECT_TRUE(panel->chkChoice->Visible());
+    EXPECT_TRUE(panel->pnlRange->Visible());
+    EXPECT_EQ(panel->Width(), 353);
+    panel->chkChoice->Click();  // unticked: the list
+    EXPECT_FALSE(panel->UserChoice());
+    EXPECT_TRUE(panel->pnlList->Visible());
+    EXPECT_EQ(panel->Width(), 200);
+    trace = "refuse;";
+    panel->SetStyle(sp_Range);
+    panel->SetStyle(sp_UserChoice);
+    EXPECT_NE(trace.find("changing 0>2;"), std::string::npos);
+    EXPECT_EQ(panel->Style(), sp_Range);
+}
+
+TEST_F(SelectPanelTest, WordsAndVerticalLayout) {
+    EXPECT_EQ(panel->lblFrom->Caption(), Utf8ToAnsi("起", 936));
+    TStringList words;
+    words.Add("From");
+    words.Add("Starting at");
+    panel->SetBeginWords(&words);
+    EXPECT_EQ(panel->lblFrom->Caption(), "From");
+    panel->SetUseVertical(true);
+    EXPECT_EQ(panel->lblFrom->Caption(), "Starting at");
+    TStringList one;
+    one.Add("Only");
+    panel->SetFinalWords(&one);
+    EXPECT_EQ(panel->lblTo->Caption(), "Only");
+    TStringList none;
+    panel->SetBeginWords(&none);
+    EXPECT_EQ(panel->lblFrom->Caption(), "Starting at");    // kept
+    EXPECT_GT(panel->edtTo->Top(), panel->edtFrom->Top());  // stacked
+    panel->SetUseVertical(false);
+    panel->SetStyle(sp_Discrete);
+    panel->SetUseVertical(true);  // not while the style is not a range
+    EXPECT_FALSE(panel->UseVertical());
+}
+
+TEST_F(SelectPanelTest, LookupRequestAndList) {
+    struct Owner : TForm {
+        using TForm::TForm;
+        std::vector<TObject*> asked;
+        void DefaultHandler(TMessage& m) override {
+            if (m.Msg == WM_USER + 10) asked.push_back(reinterpret_cast<TObject*>(m.LParam));
+            TForm::DefaultHandler(m);
+        }
+    };
+    Owner owner(nullptr);
+    auto* p = new TSelectPanel(&owner);
+    p->SetParent(&owner);
+    std::vector<TWinControl*> targets;
+    p->OnOpenWinClick = TOpenWinClickEvent::Closure([&](TObject*, TWinControl* t) { targets.push_back(t); });
+    p->btnTo->Click();
+    p->SetStyle(sp_Discrete);
+    p->btnOpen->Click();
+    ASSERT_EQ(owner.asked.size(), 2u);
+    EXPECT_EQ(owner.asked[0], p->edtTo);
+    EXPECT_EQ(owner.asked[1], p->lvList);
+    EXPECT_EQ(targets, (std::vector<TWinControl*>{p->edtTo, p->lvList}));
+
+    for (const char* s : {"b", "A", "a", "b", "c"})
+        p->Items()->Add()->SetCaption(s);
+    p->SetCheckDuplicate(cd_CaseInsensitive);
+    std::string list;
+    for (int i = 0; i < p->Items()->Count(); ++i)
+        list += p->Items()->Item(i)->Caption();
+    EXPECT_EQ(list, "Abc");
+    p->SortByColumn(0);
+    p->SortByColumn(0);  // the same column again: reversed
+    EXPECT_EQ(p->Items()->Item(0)->Caption(), "c");
+    p->Items()->Item(0)->SetSelected(true);
+    bool allow = false;
+    p->OnDeleteClick = TDeleteClickEvent::Closure([&](TObject*, bool& a) { a = allow; });
+    p->btnDelete->Click();
+    EXPECT_EQ(p->Items()->Count(), 3);
+    allow = true;
+    p->btnDelete->Click();
+    EXPECT_EQ(p->Items()->Count(), 2);
+    p->btnClear->Click();
+    EXPECT_EQ(p->Items()->Count(), 0);
+}
+
+TEST_F(SelectPanelTest, EnabledReachesEveryChild) {
+    panel->SetEnabled(false);
+    EXPECT_FALSE(panel->edtFrom->Enabled());
+    EXPECT_FALSE(panel->btnClear->Enabled());
+    EXPECT_FALSE(panel->lvList->Enabled());
+    panel->SetEnabled(true);
+    EXPECT_TRUE(panel->btnTo->Enabled());
+    panel->SetGlyphIndex(100000);  // cannot be loaded
+    EXPECT_EQ(panel->GlyphIndex(), 0);
+}
+
+}  // namespace

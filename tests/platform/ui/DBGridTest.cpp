@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/base/SysUtils.h"
+
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/RecordingCanvas.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+namespace {
+
+// A grid that colours rows by record number, as the module's grid does through the hook.
+class TStripedGrid : public TDBGrid {
+  public:
+    using TDBGrid::TDBGrid;
+    std::vector<int> coloured;
+
+  protected:
+    void DoCalcCellColors(TField* field, TGridDrawState state, bool highlight, TFont* font,
+                          TBrush* brush) override {
+        // The record drawn is the one the fields show (its code ends in its number).
+        int recNo = StrToIntDef(DataSource()->DataSet()->FieldByName("TI003")->AsString(), 0);
+        coloured.push_back(recNo);
+        brush->SetColor(recNo % 2 ? TColor(0xECFFFB) : TColor(0xE7F9CE));
+        TDBGrid::DoCalcCellColors(field, state, highlight, font, brush);
+    }
+};
+
+struct TitleClicks : TObject {
+    AnsiString clicked;
+    void Click(TObject*, AnsiString fieldName) { clicked = fieldName; }
+};
+
+class DBGridTest : public UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ds = std::make_unique<TDataSet>(nullptr);
+        ds->FieldDefs()->Add("TI003", ftString, 4);
+        ds->FieldDefs()->Add("TI004", ftString, 10);
+        ds->FieldDefs()->Add("TI024", ftString, 1);
+        ds->FieldDefs()->Add("HIDDEN", ftString, 5);
+        ds->CreateDataSet();
+        ds->FieldByName("HIDDEN")->SetVisible(false);
+        ds->FieldByName("TI004")->SetDisplayLabel("Item");
+        const char* rows[][3] = {{"0001", "Bolt", "Y"}, {"0002", "Nut", "N"}, {"0003", "Washer", "Y"}};
+        for (auto& r : rows)
+            ds->AppendRecord({Variant(r[0]), Variant(r[1]), Variant(r[2]), Variant("h")});
+        ds->First();
+        form = new TForm(nullptr);
+        form->SetBounds(0, 0, 400, 300);
+        source = new TDataSource(form);
+        source->SetDataSet(ds.get());
+        grid = new TStripedGrid(form);
+        grid->SetName("gdBody1");
+        grid->SetParent(form);
+        grid->SetBounds(0, 0, 380, 200);
+        grid->SetDataSource(source);
+        form->Show();
+    }
+    void TearDown() override {
+        form->Free();
+        ds.reset();
+        UiTest::TearDown();
+    }
+    std::unique_ptr<TDataSet> ds;
+    TForm* form = nullptr;
+    TDataSource* source = nullptr;
+    TStripedGrid* grid = nullptr;
+};
+
+TEST_F(DBGridTest, ColumnsComeFromTheVisibleFieldsWithTitlesAndCellTexts) {
+    ASSERT_EQ(grid->VisibleColumnCount(), 3);
+    EXPECT_EQ(grid->ColCount(), 4);  // the indicator and three columns
+    EXPECT_EQ(grid->RowCount(), 4);  // titles and three records
+    EXPECT_EQ(grid->CellText(1, 0), "TI003");
+    EXPECT_EQ(grid->CellText(2, 0), "Item");
+    EXPECT_EQ(grid->CellText(2, 3), "Washer");
+    EXPECT_EQ(grid->CellText(1, 2), "0002");
+    EXPECT_EQ(ds->RecNo(), 1);  // reading cells leaves the current record alone
+    EXPECT_EQ(grid->SelectedField(), ds->FieldByName("TI003"));
+}
+
+TEST_F(DBGridTest, TheGridFollowsTheDatasetAndScrollsIt) {
+    ds->Next();
+    EXPECT_EQ(grid->Row(), 2);
+    grid->SetFocus();
+    PressKey(form, VK_DOWN);
+    EXPECT_EQ(ds->RecNo(), 3);
+    EXPECT_EQ(grid->Row(), 3);
+    PressKey(form, VK_UP);
+    PressKey(form, VK_UP);
+    EXPECT_EQ(ds->RecNo(), 1);
+    PressKey(form, VK_RIGHT);
+    EXPECT_EQ(grid->SelectedField()->FieldName(), "TI004");
+    grid->MouseDown(mbLeft, {}, grid->CellRect(1, 3).Left + 2, grid->CellRect(1, 3).Top + 2);
+    EXPECT_EQ(ds->RecNo(), 3);
+}
+
+TEST_F(DBGridTest, EditingThroughTheEditorAndAppendingAtTheEnd) {
+    grid->SetFocus();
+    PressKey(form, VK_RIGHT);  // TI004
+    TypeText(form, "Screw");
+    PressKey(form, VK_RETURN);
+    EXPECT_EQ(ds->State(), dsEdit);
+    EXPECT_EQ(ds->FieldByName("TI004")->AsString(), "Screw");
+    PressKey(form, VK_DOWN);  // moving to another record posts
+    EXPECT_EQ(ds->State(), dsBrowse);
+    ds->First();
+    EXPECT_EQ(ds->FieldByName("TI004")->AsString(), "Screw");
+
+    ds->Last();
+    PressKey(form, VK_DOWN);
+    EXPECT_EQ(ds->State(), dsInsert);
+    EXPECT_EQ(grid->RowCount(), 5);
+    PressKey(form, VK_DOWN);  // no second empty record
+    EXPECT_EQ(ds->RecordCount(), 3);
+    PressKey(form, VK_UP);  // the untouched new record is cancelled
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(grid->RowCount(), 4);
+
+    grid->SetReadOnly(true);
+    TypeText(form, "x");
+    EXPECT_FALSE(grid->EditorMode());
+}
+
+TEST_F(DBGridTest, ControlTypesCheckBoxCellsAndEmbeddedEditors) {
+    ControlTypeList(ds.get())->Add("TI024;CheckBox;Y;N");
+    ControlTypeList(ds.get())->Add("TI004;CustomEdit;cboItem");
+    auto* combo = new TEdit(form);
+    combo->SetName("cboItem");
+    combo->SetParent(form);
+    combo->Hide();
+    std::vector<AnsiString> params;
+    EXPECT_EQ(grid->ControlType(ds->FieldByName("TI024"), &params), "CheckBox");
+    EXPECT_EQ(params.size(), 2u);
+    EXPECT_EQ(grid->EmbeddedControl(ds->FieldByName("TI004")), combo);
+
+    grid->SetFocus();
+    grid->SetSelectedField(ds->FieldByName("TI024"));
+    TypeText(form, " ");
+    EXPECT_EQ(ds->FieldByName("TI024")->AsString(), "N");
+    grid->SetSelectedField(ds->FieldByName("TI004"));
+    PressKey(form, VK_RETURN);
+    EXPECT_TRUE(combo->Visible());
+    EXPECT_EQ(form->ActiveControl(), combo);
+    ds->Cancel();
+}
+
+TEST_F(DBGridTest, MultiSelectKeepsBookmarksAndTitleButtonsReportTheField) {
+    grid->SetDBOptions(grid->DBOptions() + TDBGridOptions{dgMultiSelect});
+    grid->SetFocus();
+    PressKey(form, VK_SPACE, {ssCtrl});
+    PressKey(form, VK_DOWN);
+    PressKey(form, VK_DOWN);
+    PressKey(form, VK_SPACE, {ssCtrl});
+    EXPECT_EQ(grid->SelectedRows().Count(), 2);
+    EXPECT_TRUE(grid->SelectedRows().CurrentRowSelected());
+    ds->First();
+    ds->Delete();
+    grid->SelectedRows().Refresh();
+    EXPECT_EQ(grid->SelectedRows().Count(), 1);
+
+    TitleClicks clicks;
+    grid->SetTitleButtons(true);
+    grid->OnTitleButtonClick = TTitleButtonClickEvent(&clicks, &TitleClicks::Click);
+    TRect title = grid->CellRect(2, 0);
+    grid->MouseDown(mbLeft, {}, title.Left + 3, title.Top + 3);
+    EXPECT_EQ(clicks.clicked, "TI004");
+}
+
+TEST_F(DBGridTest, EnterActsLikeTabAndPaintingRunsTheColourHook) {
+    grid->SetKeyOptions(grid->KeyOptions() + TDBGridKeyOptions{dgEnterToTab});
+    grid->SetFocus();
+    PressKey(form, VK_RETURN);
+    EXPECT_EQ(grid->SelectedIndex(), 1);
+    EXPECT_EQ(ds->State(), dsBrowse);
+
+    TRecordingCanvas canvas;
+    grid->PaintTo(&canvas);
+    EXPECT_EQ(grid->coloured.size(), 9u);  // three data cells for each of three records
+    EXPECT_EQ(grid->coloured.front(), 1);
+    EXPECT_EQ(grid->coloured.back(), 3);
+    EXPECT_NE(canvas.Text().find("\"Washer\") font=clWindowText brush=$00ECFFFB"), std::string::npos);
+    EXPECT_NE(canvas.Text().find("\"Item\")"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Grids.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/RecordingCanvas.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+namespace {
+
+struct GridTrace : TObject {
+    std::string log;
+    int refuseCol = -1;
+    void SelectCell(TObject*, int col, int row, bool& can) {
+        log += "select " + std::to_string(col) + "," + std::to_string(row) + ";";
+        if (col == refuseCol) can = false;
+    }
+    void SetEditText(TObject*, int col, int row, const AnsiString& value) {
+        log += "set " + std::to_string(col) + "," + std::to_string(row) + "=" + value + ";";
+    }
+};
+
+class GridsTest : public UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        form = new TForm(nullptr);
+        grid = new TStringGrid(form);
+        grid->SetParent(form);
+        grid->SetColCount(4);
+        grid->SetRowCount(6);
+        grid->SetDefaultColWidth(50);
+        grid->SetDefaultRowHeight(20);
+        grid->SetBounds(0, 0, 300, 100);
+    }
+    void TearDown() override {
+        form->Free();
+        UiTest::TearDown();
+    }
+    TForm* form = nullptr;
+    TStringGrid* grid = nullptr;
+    GridTrace trace;
+};
+
+TEST_F(GridsTest, CellsGeometryAndMouse) {
+    grid->SetCells(1, 1, "TG001");
+    EXPECT_EQ(grid->Cells(1, 1), "TG001");
+    EXPECT_EQ(grid->Cells(9, 9), "");
+    EXPECT_THROW(grid->SetCells(4, 0, "x"), ERangeError);
+    grid->SetRow(2, {"2", "a", "b"});
+    EXPECT_EQ(grid->Rows(2)[2], "b");
+    EXPECT_EQ(grid->Cols(1)[2], "a");
+
+    grid->SetColWidths(1, 80);
+    EXPECT_EQ(grid->CellRect(1, 1), Rect(51, 21, 131, 41));
+    EXPECT_EQ(grid->CellRect(2, 0), Rect(132, 0, 182, 20));
+    int col = 0, row = 0;
+    grid->MouseToCell(140, 45, col, row);
+    EXPECT_EQ(col, 2);
+    EXPECT_EQ(row, 2);
+    grid->MouseDown(mbLeft, {}, 140, 45);
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_THROW(grid->SetFixedCols(4), EInvalidOperation);
+}
+
+TEST_F(GridsTest, KeysMoveTheCurrentCellAndSelectCellMayRefuse) {
+    grid->OnSelectCell = TSelectCellEvent(&trace, &GridTrace::SelectCell);
+    form->Show();
+    EXPECT_EQ(form->ActiveControl(), grid);
+    PressKey(form, VK_RIGHT);
+    PressKey(form, VK_DOWN);
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->Row(), 2);
+    trace.refuseCol = 3;
+    PressKey(form, VK_RIGHT);
+    EXPECT_EQ(grid->Col(), 2);
+    PressKey(form, VK_LEFT);  // never into the fixed column
+    PressKey(form, VK_LEFT);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(trace.log, "select 2,1;select 2,2;select 3,2;select 1,2;");
+
+    // Tab goes to the next control unless goTabs; with it, through the cells row by row.
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    trace.refuseCol = -1;
+    PressKey(form, VK_TAB);
+    EXPECT_EQ(form->ActiveControl(), edit);
+    grid->SetFocus();
+    grid->SetOptions(grid->Options() + TGridOptions{goTabs});
+    grid->FocusCell(3, 2);
+    PressKey(form, VK_TAB);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->Row(), 3);
+    grid->FocusCell(3, 5);
+    PressKey(form, VK_TAB);  // the last cell wraps to the first
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->Row(), 1);
+
+    // Shift with the arrows extends the selection from where it started.
+    grid->FocusCell(1, 1);
+    PressKey(form, VK_RIGHT, {ssShift});
+    PressKey(form, VK_DOWN, {ssShift});
+    EXPECT_EQ(grid->Selection(), (TGridRect{1, 1, 2, 2}));
+    PressKey(form, VK_DOWN);
+    EXPECT_EQ(grid->Selection(), (TGridRect{2, 3, 2, 3}));
+
+    // Scrolling keeps the current cell in view.
+    grid->FocusCell(1, 5);
+    EXPECT_GT(grid->TopRow(), 1);
+    EXPECT_FALSE(grid->CellRect(1, 5).IsEmpty());
+    EXPECT_TRUE(grid->CellRect(1, 1).IsEmpty());
+}
+
+TEST_F(GridsTest, TheInPlaceEditorOpensWritesBackAndCancels) {
+    grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+    grid->OnSetEditText = TSetEditEvent(&trace, &GridTrace::SetEditText);
+    grid->SetCells(1, 1, "old");
+    form->Show();
+    PressKey(form, VK_F2);
+    EXPECT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->EditorText(), "old");
+    TypeText(form, "er");
+    PressKey(form, VK_RETURN);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(1, 1), "older");
+
+    TypeText(form, "new");  // typing opens the editor with the typed text
+    EXPECT_EQ(grid->EditorText(), "new");
+    PressKey(form, VK_ESCAPE);
+    EXPECT_EQ(grid->Cells(1, 1), "older");
+
+    TypeText(form, "x");
+    PressKey(form, VK_DOWN);  // moving commits
+    EXPECT_EQ(grid->Cells(1, 1), "x");
+    EXPECT_EQ(trace.log, "set 1,1=older;set 1,1=x;");
+}
+
+TEST_F(GridsTest, PaintingDrawsEveryVisibleCell) {
+    grid->SetColCount(2);
+    grid->SetRowCount(2);
+    grid->SetCells(0, 0, "No");
+    grid->SetCells(1, 1, "A");
+    TRecordingCanvas canvas;
+    grid->PaintTo(&canvas);
+    EXPECT_EQ(canvas.Text(),
+              "TextRect(0,0,50,20,2,2,\"No\") font=clWindowText brush=clBtnFace\n"
+              "TextRect(51,0,101,20,53,2,\"\") font=clWindowText brush=clBtnFace\n"
+              "TextRect(0,21,50,41,2,23,\"\") font=clWindowText brush=clBtnFace\n"
+              "TextRect(51,21,101,41,53,23,\"A\") font=clWindowText brush=clWindow");
+}
+
+}  // namespace

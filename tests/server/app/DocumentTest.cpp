@@ -1,0 +1,307 @@
+// The provider "pvdMain" and the resolver: declarations fetched with their lines, saved in one
+// transaction, numbered on save, and a concurrent change refused instead of overwritten.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "platform/data/AppServer.h"
+#include "server/app/AppServerErrors.h"
+#include "server/db/DocumentCounters.h"
+#include "tests/server/app/AppServerFixture.h"
+
+namespace {
+
+using TValues = std::map<std::string, Variant>;
+
+class DocumentTest : public AppServerTest {
+  protected:
+    static TDataPacket Fetch(const Variant& server, const char* condition, int count = 20,
+                             int* recs = nullptr) {
+        TDispatchAppServer app(server);
+        int recsOut = 0;
+        Variant request = VarArrayOf({Variant(Utf8ToWide(condition)), Variant(WideString())});
+        TDataPacket packet =
+            app.AS_GetRecords("pvdMain", count, recsOut, grMetaData | grReset, "", Variant(), request);
+        if (recs) *recs = recsOut;
+        return packet;
+    }
+    static TDataPacket Next(const Variant& server, int count, int& recs) {
+        TDispatchAppServer app(server);
+        Variant owner;
+        return app.AS_GetRecords("pvdMain", count, recs, 0, "", Variant(), owner);
+    }
+    // Applies a delta; the errors the server reported.
+    static std::vector<TUpdateErrorInfo> Apply(const Variant& server, const TDataPacket& delta) {
+        TDispatchAppServer app(server);
+        int errorCount = 0;
+        Variant owner;
+        const TDataPacket errors = app.AS_ApplyUpdates("pvdMain", delta, 0, errorCount, owner);
+        std::vector<TUpdateErrorInfo> list = ReadErrorPacket(errors);
+        EXPECT_EQ(static_cast<std::size_t>(errorCount), list.size());
+        return list;
+    }
+    static const TPacketFieldDefs& Nested(const TPacketFieldDefs& fields, const char* name) {
+        return fields.at(static_cast<std::size_t>(FindPacketField(fields, name))).fields;
+    }
+    static Variant Value(const TPacketFieldDefs& fields, const TPacketRow& row, const char* name) {
+        const int at = FindPacketField(fields, name);
+        EXPECT_GE(at, 0) << name;
+        return row.values.at(static_cast<std::size_t>(at));
+    }
+    static TPacketRow NewRow(const TPacketFieldDefs& fields, const TValues& values) {
+        TPacketRow row = MakeEmptyRow(fields, usInserted);
+        for (const auto& [name, value] : values)
+            row.values.at(static_cast<std::size_t>(FindPacketField(fields, name.c_str()))) = value;
+        return row;
+    }
+    // The pair of an update: the row as read and the same row with values changed.
+    static void AddModified(TPacketRowSet& rows, const TPacketFieldDefs& fields, const TPacketRow& read,
+                            const TValues& values) {
+        TPacketRow original = read;
+        for (auto& set : original.details)
+            set.clear();
+        std::vector<Variant> now = read.values;
+        for (const auto& [name, value] : values)
+            now.at(static_cast<std::size_t>(FindPacketField(fields, name.c_str()))) = value;
+        TPacketRow modified = MakeModifiedRow(fields, read.values, now);
+        rows.push_back(std::move(original));
+        rows.push_back(std::move(modified));
+    }
+    static TDataPacket Delta(const TDataPacket& read) {
+        TDataPacket delta;
+        delta.kind = pkDelta;
+        delta.fields = read.fields;
+        return delta;
+    }
+    // A new declaration of type 3301 with the proposed number, two body lines and one fee line.
+    TDataPacket NewDeclaration(const TPacketFieldDefs& fields, const char* number) {
+        TDataPacket delta;
+        delta.kind = pkDelta;
+        delta.fields = fields;
+        TPacketRow head = NewRow(fields, {{"TG001", Variant("3301")},
+                                          {"TG002", Variant(number)},
+                                          {"TG003", Variant("20261205")},
+                                          {"TG006", Variant("S001")},
+                                          {"TG017", Variant("USD")},
+                                          {"TG018", Variant(7.08)},
+                                          {"COMPANY", Variant("DEMO")},
+                                          {"CREATOR", Variant("CHEN")},
+                                          {"FLAG", Variant(1)}});
+        const TPacketFieldDefs& body = Nested(fields, "qryBody");
+        const TPacketFieldDefs& fees = Nested(fields, "qryHand");
+        for (const char* line : {"0001", "0002"}) {
+            head.details[0].push_back(NewRow(body, {{"TI001", Variant("3301")},
+                                                    {"TI002", Variant(number)},
+                                                    {"TI003", Variant(line)},
+                                                    {"TI010", Variant("M0003")},
+                                                    {"TI014", Variant(10)},
+                                                    {"FLAG", Variant(1)}}));
+        }
+        head.details[1].push_back(NewRow(fees, {{"TH001", Variant("3301")},
+                                                {"TH002", Variant(number)},
+                                                {"TH003", Variant("0001")},
+                                                {"TH004", Variant("F02")},
+                                                {"TH005", Variant(500)},
+                                                {"FLAG", Variant(1)}}));
+        delta.rows.push_back(std::move(head));
+        return delta;
+    }
+};
+
+TEST_P(DocumentTest, FetchesHeadsWithTheirLinesAPacketAtATime) {
+    int recs = 0;
+    TDataPacket packet = Fetch(server_, "IPSTG.TG001 = '3301'", 1, &recs);
+    EXPECT_EQ(recs, 1);
+    EXPECT_FALSE(packet.EndOfData());
+    EXPECT_EQ(server_.Exec("GetRecCount").AsInteger(), 2);
+    ASSERT_EQ(packet.rows.size(), 1u);
+    EXPECT_EQ(VarToStr(Value(packet.fields, packet.rows[0], "TG002")), "20261100001");
+    EXPECT_EQ(VarToStr(Value(packet.fields, packet.rows[0], "TG005C1")), Cp936("上海工厂"));
+    const int lookedUp = FindPacketField(packet.fields, "TG005C1");
+    EXPECT_TRUE(packet.fields[static_cast<std::size_t>(lookedUp)].readOnly);
+    EXPECT_EQ(packet.rows[0].details[0].size(), 2u);  // body lines
+    EXPECT_EQ(packet.rows[0].details[1].size(), 2u);  // fee lines
+    EXPECT_EQ(VarToStr(Value(Nested(packet.fields, "qryBody"), packet.rows[0].details[0][1], "TI010C1")),
+              Cp936("集成电路"));
+
+    packet = Next(server_, 1, recs);
+    EXPECT_EQ(recs, 1);
+    EXPECT_TRUE(packet.EndOfData());
+    EXPECT_EQ(VarToStr(Value(packet.fields, packet.rows[0], "TG002")), "20261200001");
+    EXPECT_EQ(packet.rows[0].details[0].size(), 1u);
+
+    packet = Fetch(server_, "All");
+    EXPECT_EQ(packet.rows.size(), 3u);
+    packet = Fetch(server_, "1=2");  // the structure of an empty document, as "Add" opens it
+    EXPECT_TRUE(packet.rows.empty());
+    EXPECT_GE(FindPacketField(Nested(packet.fields, "qryBody"), "TI028C"), 0);
+    // SetTopRow limits the next head query only.
+    server_.Exec("SetTopRow", {Variant(1)});
+    EXPECT_EQ(Fetch(server_, "").rows.size(), 1u);
+    EXPECT_EQ(Fetch(server_, "").rows.size(), 3u);
+    EXPECT_THROW(Fetch(server_, "1=1; DELETE FROM IPSTH"), ESqlRefused);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTH"), 3);
+}
+
+TEST_P(DocumentTest, ANewDeclarationIsSavedWholeWithItsFinalNumber) {
+    const TDataPacket read = Fetch(server_, "1=2");
+    // Another save took the proposed number in the meantime.
+    NextCounterValue(Db(), "DEMO", "IPSTG", "3301", "202612");
+    server_.Exec("SetIsSeq", {Variant(true)});
+    EXPECT_TRUE(Apply(server_, NewDeclaration(read.fields, "20261200002")).empty());
+    const AnsiString number = server_.Exec("WhatIs", {Variant("SEQNO")}).AsString();
+    EXPECT_EQ(number, "20261200003");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG002 = '20261200003'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 = '20261200003'"), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTH WHERE TH002 = '20261200003'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG002 = '20261200002'"), 0);
+
+    // Without automatic numbering the client's number stays.
+    server_.Exec("SetIsSeq", {Variant(false)});
+    EXPECT_TRUE(Apply(server_, NewDeclaration(read.fields, "20261299999")).empty());
+    EXPECT_EQ(server_.Exec("WhatIs", {Variant("SEQNO")}).AsString(), "20261299999");
+}
+
+TEST_P(DocumentTest, AFailingLineLeavesNothingOfTheDocument) {
+    const TDataPacket read = Fetch(server_, "1=2");
+    TDataPacket delta = NewDeclaration(read.fields, "20261200002");
+    delta.rows[0].details[0][1].values[static_cast<std::size_t>(
+        FindPacketField(Nested(read.fields, "qryBody"), "TI003"))] = Variant("0001");  // the same line twice
+    const auto errors = Apply(server_, delta);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].updateKind, usInserted);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG002 = '20261200002'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 = '20261200002'"), 0);
+}
+
+TEST_P(DocumentTest, TheSecondOfTwoConcurrentEditsIsRefusedAndNothingIsLost) {
+    Variant other = SignedIn("LIN");
+    const TDataPacket readA = Fetch(server_, "IPSTG.TG001 = '3301' AND IPSTG.TG002 = '20261200001'");
+    const TDataPacket readB = Fetch(other, "IPSTG.TG001 = '3301' AND IPSTG.TG002 = '20261200001'");
+    ASSERT_EQ(readA.rows.size(), 1u);
+
+    TDataPacket deltaA = Delta(readA);
+    AddModified(deltaA.rows, readA.fields, readA.rows[0], {{"TG038", Variant("A")}, {"FLAG", Variant(2)}});
+    EXPECT_TRUE(Apply(server_, deltaA).empty());
+
+    // B read the same version: its head change and its body change are both refused.
+    TDataPacket deltaB = Delta(readB);
+    AddModified(deltaB.rows, readB.fields, readB.rows[0], {{"TG038", Variant("B")}});
+    const TPacketFieldDefs& body = Nested(readB.fields, "qryBody");
+    AddModified(deltaB.rows[0].details[0], body, readB.rows[0].details[0][0], {{"TI026", Variant("B")}});
+    const auto errors = Apply(other, deltaB);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].updateKind, usModified);
+    EXPECT_NE(errors[0].message.find("changed or deleted by another user"), std::string::npos)
+        << errors[0].message;
+    EXPECT_EQ(errors[0].path.size(), 1u);
+    EXPECT_EQ(
+        VarToStr(Db().QueryScalar("SELECT TG038 FROM IPSTG WHERE TG002 = '20261200001' AND TG001 = '3301'")),
+        "A");
+    EXPECT_EQ(
+        VarToStr(Db().QueryScalar("SELECT TI026 FROM IPSTI WHERE TI002 = '20261200001' AND TI001 = '3301'")),
+        "");
+
+    // Read again, B's change goes through; an edit that did not set FLAG still counts it on.
+    const TDataPacket again = Fetch(other, "IPSTG.TG001 = '3301' AND IPSTG.TG002 = '20261200001'");
+    TDataPacket deltaC = Delta(again);
+    AddModified(deltaC.rows, again.fields, again.rows[0], {{"TG038", Variant("B")}});
+    EXPECT_TRUE(Apply(other, deltaC).empty());
+    EXPECT_EQ(
+        Db().QueryScalar("SELECT FLAG FROM IPSTG WHERE TG002 = '20261200001' AND TG001 = '3301'").AsInteger(),
+        3);
+    EXPECT_FALSE(Apply(server_, deltaA).empty());  // A's old edit again: refused
+}
+
+TEST_P(DocumentTest, DeletingRemovesLinesBeforeTheHeadAndAStaleDeleteIsRefused) {
+    const TDataPacket read = Fetch(server_, "IPSTG.TG001 = '3302'");
+    ASSERT_EQ(read.rows.size(), 1u);
+    auto deleteAll = [&]() {
+        TDataPacket delta = Delta(read);
+        TPacketRow head = read.rows[0];
+        head.status = usDeleted;
+        for (auto& set : head.details)
+            for (auto& row : set)
+                row.status = usDeleted;
+        delta.rows.push_back(head);
+        return delta;
+    };
+    Db().Execute("UPDATE IPSTG SET FLAG = 5 WHERE TG001 = '3302'");  // someone saved it since
+    EXPECT_EQ(Apply(server_, deleteAll()).size(), 1u);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI001 = '3302'"), 1);
+    Db().Execute("UPDATE IPSTG SET FLAG = 1 WHERE TG001 = '3302'");
+    EXPECT_TRUE(Apply(server_, deleteAll()).empty());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG001 = '3302'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI001 = '3302'"), 0);
+}
+
+TEST_P(DocumentTest, TheServerChecksTheUsersRights) {
+    const TDataPacket read = Fetch(server_, "IPSTG.TG001 = '3302'");
+    Variant buyer = SignedIn("ZHAO");  // may query and print only
+    auto errors = Apply(buyer, NewDeclaration(read.fields, "20261200002"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("no right to add"), std::string::npos) << errors[0].message;
+    TDataPacket edit = Delta(read);
+    AddModified(edit.rows, read.fields, read.rows[0], {{"TG038", Variant("x")}});
+    EXPECT_EQ(Apply(buyer, edit).size(), 1u);
+
+    Variant lin = SignedIn("LIN");  // may add and edit, not delete
+    TDataPacket remove = Delta(read);
+    remove.rows.push_back(read.rows[0]);
+    remove.rows[0].status = usDeleted;
+    for (auto& row : remove.rows[0].details[0])
+        row.status = usDeleted;
+    errors = Apply(lin, remove);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("no right to"), std::string::npos) << errors[0].message;
+    EXPECT_TRUE(Apply(lin, edit).empty());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG001 = '3302'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG"), 3);
+}
+
+TEST_P(DocumentTest, ConcurrentNewDeclarationsGetDistinctNumbers) {
+    const TPacketFieldDefs fields = Fetch(server_, "1=2").fields;
+    constexpr int kClients = 4;
+    constexpr int kEach = 10;
+    std::vector<Variant> servers;
+    for (int c = 0; c < kClients; ++c) {
+        servers.push_back(SignedIn());
+        servers.back().Exec("SetIsSeq", {Variant(true)});
+    }
+    std::vector<std::vector<AnsiString>> numbers(kClients);
+    std::vector<std::string> failures(kClients);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kClients; ++c) {
+        threads.emplace_back([&, c] {
+            try {
+                for (int i = 0; i < kEach; ++i) {
+                    TDispatchAppServer app(servers[c]);
+                    int errorCount = 0;
+                    Variant owner;
+                    const TDataPacket errors = app.AS_ApplyUpdates(
+                        "pvdMain", NewDeclaration(fields, "20261200002"), 0, errorCount, owner);
+                    if (errorCount != 0) throw Exception(ReadErrorPacket(errors).at(0).message);
+                    numbers[c].push_back(servers[c].Exec("WhatIs", {Variant("SEQNO")}).AsString());
+                }
+            } catch (const Exception& e) {
+                failures[c] = e.Message();
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    std::set<AnsiString> all;
+    for (int c = 0; c < kClients; ++c) {
+        EXPECT_EQ(failures[c], "");
+        all.insert(numbers[c].begin(), numbers[c].end());
+    }
+    EXPECT_EQ(all.size(), static_cast<std::size_t>(kClients * kEach));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG003 = '20261205'"), kClients * kEach + 1);
+}
+
+INSTANTIATE_DB_BACKENDS(DocumentTest);
+
+}  // namespace
