@@ -6,6 +6,7 @@
 
 #include "platform/classes/ClassBuilder.h"
 #include "platform/classes/Messages.h"
+#include "runtime/CodeConverter.h"
 
 ZTRQ_PUBLISHED(TCellGrid) {
     c.Property("EditMask", &TCellGrid::EditMask, &TCellGrid::SetEditMask);
@@ -562,3 +563,27 @@ void TCellGrid::MoveRow(int fromIndex, int toIndex) {
     hints_.MoveRow(fromIndex, toIndex);
     Invalidate();
 }
+
+// --- Code conversion ----------------------------------------------------------------------------------
+
+namespace {
+// Every cell's text and every cell's own hint (the grid's Hint is a published text of the form pass).
+void ConvertCellTexts(const TCodeConverter& converter, TComponent* component, int direction, bool) {
+    auto* grid = dynamic_cast<TCellGrid*>(component);
+    if (!grid) return;
+    for (int row = 0; row < grid->RowCount(); ++row) {
+        for (int col = 0; col < grid->ColCount(); ++col) {
+            const AnsiString text = grid->Cells(col, row);
+            const AnsiString converted = converter.ConvertText(direction, text);
+            if (converted != text) grid->SetCells(col, row, converted);
+            if (grid->HasCellHint(col, row))
+                grid->SetCellHint(col, row, converter.ConvertText(direction, grid->CellHintText(col, row)));
+        }
+    }
+}
+
+const bool kCellTextsRegistered = [] {
+    TCodeConverter::RegisterComponentTextConverter(TCellGrid::StaticClass(), ConvertCellTexts);
+    return true;
+}();
+}  // namespace

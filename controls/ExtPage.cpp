@@ -1,5 +1,6 @@
 #include "controls/ExtPage.h"
 
+#include "runtime/CodeConverter.h"
 #include "runtime/LibRTTI.h"
 
 ZTRQ_PUBLISHED(TExtPageControl) {
@@ -65,3 +66,24 @@ void TExtPageControl::DrawTab(int tabIndex, const TRect& rect, bool active) {
 void TExtPageControl::GetFirstControls(TStrings* list, TComponent*& control) {
     ::GetFirstControls(this, list, control);
 }
+
+// --- Code conversion ----------------------------------------------------------------------------------
+
+namespace {
+// The tab captions are the pages' captions. Pages that the page control's owner owns are converted by
+// the form pass with its other components; pages owned elsewhere (made at run time by the control or
+// by code) are not walked by it and are converted here, so that no caption is converted twice.
+void ConvertTabCaptions(const TCodeConverter& converter, TComponent* component, int direction, bool) {
+    auto* pages = dynamic_cast<TExtPageControl*>(component);
+    if (!pages) return;
+    for (int i = 0; i < pages->PageCount(); ++i) {
+        TTabSheet* page = pages->Pages(i);
+        if (page->Owner() != pages->Owner()) converter.ConvertCaption(page, direction);
+    }
+}
+
+const bool kTabTextsRegistered = [] {
+    TCodeConverter::RegisterComponentTextConverter(TExtPageControl::StaticClass(), ConvertTabCaptions);
+    return true;
+}();
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "controls/F2Button.h"
 #include "platform/classes/Messages.h"
+#include "runtime/CodeConverter.h"
 
 ZTRQ_PUBLISHED(TQvComboBox) {
     DeclareLabelProperties<TQvComboBox>(c);
@@ -171,3 +172,23 @@ void TEditLabelKeeper::Follow() {
 void TEditLabelKeeper::Notification(TComponent* component, TOperation operation) {
     if (operation == opRemove && component == label_) label_ = nullptr;
 }
+
+// --- Code conversion ----------------------------------------------------------------------------------
+
+namespace {
+// The label's text is the edit's published Caption, which the form pass converts with the other
+// captions; the label itself belongs to the edit, not to the form, so its font is set here.
+template <class T>
+void ConvertEditLabel(const TCodeConverter&, TComponent* component, int direction, bool) {
+    if (auto* edit = dynamic_cast<T*>(component))
+        TCodeConverter::SetDirectionFont(direction, edit->EditLabel()->Font());
+}
+
+const bool kLabelTextsRegistered = [] {
+    TCodeConverter::RegisterComponentTextConverter(TQvComboBox::StaticClass(), ConvertEditLabel<TQvComboBox>);
+    TCodeConverter::RegisterComponentTextConverter(TQvDBEdit::StaticClass(), ConvertEditLabel<TQvDBEdit>);
+    TCodeConverter::RegisterComponentTextConverter(TQvDBComboBox::StaticClass(),
+                                                   ConvertEditLabel<TQvDBComboBox>);
+    return true;
+}();
+}  // namespace

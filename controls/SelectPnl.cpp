@@ -7,6 +7,7 @@
 #include "platform/base/SysUtils.h"
 #include "platform/classes/ClassBuilder.h"
 #include "platform/classes/Messages.h"
+#include "runtime/CodeConverter.h"
 #include "runtime/LibSys.h"
 
 ZTRQ_PUBLISHED(TBrelMaskEdit) {}
@@ -210,6 +211,14 @@ TSelectPanel::TSelectPanel(TComponent* owner)
     ApplyWords();
     ApplyHints();
     ApplyPanels(true);
+    // Words and hints changed in place (a language file writes single lines) reach the children too.
+    auto wordsChanged = [this](TStrings&) {
+        ApplyWords();
+        ArrangeChildren();
+    };
+    beginWords_->OnChange = wordsChanged;
+    finalWords_->OnChange = wordsChanged;
+    childHints_->OnChange = [this](TStrings&) { ApplyHints(); };
 }
 
 TSelectPanel::~TSelectPanel() {
@@ -589,3 +598,41 @@ void TSelectPanel::ArrangeChildren() {
     lvList->SetBounds(0, 0, std::max(bx - 2, 0), h);
     arranging_ = false;
 }
+
+// --- Code conversion ----------------------------------------------------------------------------------
+
+namespace {
+void ConvertLines(const TCodeConverter& converter, TStrings* lines, int direction) {
+    for (int i = 0; i < lines->Count(); ++i)
+        lines->SetStrings(i, converter.ConvertText(direction, lines->Strings(i)));
+}
+
+// The panel's own texts: the choice box's caption, the range labels, the children's hints and the list's
+// column captions, each through its property so that the children show the converted text. The
+// children belong to the panel, not to the form, so the form pass does not see them. The chosen values
+// (the list's items) are data and stay as they are.
+void ConvertSelectPanelTexts(const TCodeConverter& converter, TComponent* component, int direction, bool) {
+    auto* panel = dynamic_cast<TSelectPanel*>(component);
+    if (!panel) return;
+    panel->SetHintWord(converter.ConvertText(direction, panel->HintWord()));
+    TStringList words;
+    words.Assign(*panel->BeginWords());
+    ConvertLines(converter, &words, direction);
+    panel->SetBeginWords(&words);
+    words.Assign(*panel->FinalWords());
+    ConvertLines(converter, &words, direction);
+    panel->SetFinalWords(&words);
+    words.Assign(*panel->ChildHints());
+    ConvertLines(converter, &words, direction);
+    panel->SetChildHints(&words);
+    for (int i = 0; i < panel->Columns()->Count(); ++i) {
+        TListColumn* column = panel->Columns()->Items(i);
+        column->SetCaption(converter.ConvertText(direction, column->Caption()));
+    }
+}
+
+const bool kPanelTextsRegistered = [] {
+    TCodeConverter::RegisterComponentTextConverter(TSelectPanel::StaticClass(), ConvertSelectPanelTexts);
+    return true;
+}();
+}  // namespace

@@ -31,13 +31,14 @@ bool PathSegmentsAllowed(TObject* object, const AnsiString& path) {
         std::size_t dot = path.find('.', start);
         AnsiString segment =
             Trim(path.substr(start, dot == AnsiString::npos ? AnsiString::npos : dot - start));
+        // Along the way only Items_n and Columns_n select an entry; the last segment may name any list
+        // property ("BeginWords_0": line 0 of that string list).
         if (segment.find('_') != AnsiString::npos && !IsPublishedProp(object, segment)) {
             AnsiString name;
             int index = 0;
-            if (!SplitIndexed(segment, name, index) ||
-                !(SameText(name, "Items") || SameText(name, "Columns"))) {
+            if (!SplitIndexed(segment, name, index)) return false;
+            if (dot != AnsiString::npos && !(SameText(name, "Items") || SameText(name, "Columns")))
                 return false;
-            }
         }
         if (dot == AnsiString::npos) return true;
         object = GetObjectByPath(object, segment);

@@ -3,7 +3,7 @@
 #include <exception>
 #include <type_traits>
 
-#include "platform/base/Exceptions.h"
+#include "host/driver/DriverErrors.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ AnsiString CurrentMessage() {
     try {
         throw;
     } catch (const Exception& e) {
-        return e.ClassName() + ": " + e.Message();
+        return AnsiString(e.ClassName()) + ": " + e.Message();
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
@@ -44,7 +44,8 @@ AnsiString ShowValue(const Variant& value) {
             for (int r = VarArrayLowBound(value, 1); r <= VarArrayHighBound(value, 1); ++r) {
                 text += r > VarArrayLowBound(value, 1) ? ", [" : "[";
                 for (int c = VarArrayLowBound(value, 2); c <= VarArrayHighBound(value, 2); ++c)
-                    text += (c > VarArrayLowBound(value, 2) ? ", " : "") + ShowValue(value.GetElement({r, c}));
+                    text +=
+                        (c > VarArrayLowBound(value, 2) ? ", " : "") + ShowValue(value.GetElement({r, c}));
                 text += "]";
             }
         } else {
@@ -67,7 +68,7 @@ AnsiString THostCallRecord::Text() const {
 
 TRecordingHostServices::TRecordingHostServices(std::shared_ptr<IHostServices> inner)
     : inner_(std::move(inner)) {
-    if (!inner_) throw EArgumentException("TRecordingHostServices: no services to record");
+    if (!inner_) throw EHostDriverError("TRecordingHostServices: no services to record");
 }
 
 std::vector<THostCallRecord> TRecordingHostServices::CallsNamed(const AnsiString& name) const {
@@ -107,7 +108,8 @@ auto None() {
 }  // namespace
 
 AnsiString TRecordingHostServices::GetMessage(const AnsiString& kind, const AnsiString& code) {
-    return Record("GetMessage", {kind, code}, [&] { return inner_->GetMessage(kind, code); }, None());
+    return Record(
+        "GetMessage", {kind, code}, [&] { return inner_->GetMessage(kind, code); }, None());
 }
 
 int TRecordingHostServices::ExecWork(const Variant& caller, const Variant& parameters, const Variant& options,
@@ -119,16 +121,18 @@ int TRecordingHostServices::ExecWork(const Variant& caller, const Variant& param
 }
 
 void TRecordingHostServices::CallHelp(const AnsiString& system, const AnsiString& helpId) {
-    Record("CallHelp", {system, helpId}, [&] { inner_->CallHelp(system, helpId); }, None());
+    Record(
+        "CallHelp", {system, helpId}, [&] { inner_->CallHelp(system, helpId); }, None());
 }
 
 void TRecordingHostServices::Connect() {
-    Record("Connect", {}, [&] { inner_->Connect(); }, None());
+    Record(
+        "Connect", {}, [&] { inner_->Connect(); }, None());
 }
 
 bool TRecordingHostServices::CheckValue(const THostValidatorContext& context, const AnsiString& kind,
-                                        const AnsiString& code, const AnsiString& database, const Variant& params,
-                                        Variant& row) {
+                                        const AnsiString& code, const AnsiString& database,
+                                        const Variant& params, Variant& row) {
     return Record(
         "CheckValue", {ContextOf(context), kind, code, database, params},
         [&] { return inner_->CheckValue(context, kind, code, database, params, row); },
@@ -136,8 +140,8 @@ bool TRecordingHostServices::CheckValue(const THostValidatorContext& context, co
 }
 
 bool TRecordingHostServices::QueryData(const THostValidatorContext& context, const AnsiString& kind,
-                                       const AnsiString& code, const AnsiString& database, const Variant& params,
-                                       Variant& row) {
+                                       const AnsiString& code, const AnsiString& database,
+                                       const Variant& params, Variant& row) {
     return Record(
         "QueryData", {ContextOf(context), kind, code, database, params},
         [&] { return inner_->QueryData(context, kind, code, database, params, row); },
@@ -153,22 +157,25 @@ bool TRecordingHostServices::QueryMaxSeq(const THostValidatorContext& context, c
         [&] { return std::vector<Variant>{result}; });
 }
 
-Variant TRecordingHostServices::GetCounter(const AnsiString& name, const Variant& params, const AnsiString& company,
-                                           const AnsiString& database) {
+Variant TRecordingHostServices::GetCounter(const AnsiString& name, const Variant& params,
+                                           const AnsiString& company, const AnsiString& database) {
     return Record(
         "GetCounter", {name, params, company, database},
         [&] { return inner_->GetCounter(name, params, company, database); }, None());
 }
 
 Variant TRecordingHostServices::GetSysInfo(const AnsiString& company) {
-    return Record("GetSysInfo", {company}, [&] { return inner_->GetSysInfo(company); }, None());
+    return Record(
+        "GetSysInfo", {company}, [&] { return inner_->GetSysInfo(company); }, None());
 }
 
 Variant TRecordingHostServices::F2GetData(const Variant& request) {
-    return Record("F2GetData", {request}, [&] { return inner_->F2GetData(request); }, None());
+    return Record(
+        "F2GetData", {request}, [&] { return inner_->F2GetData(request); }, None());
 }
 
-AnsiString TRecordingHostServices::ShowInputDay(bool rocYear, const AnsiString& date, const AnsiString& database) {
+AnsiString TRecordingHostServices::ShowInputDay(bool rocYear, const AnsiString& date,
+                                                const AnsiString& database) {
     return Record(
         "ShowInputDay", {rocYear, date, database},
         [&] { return inner_->ShowInputDay(rocYear, date, database); }, None());

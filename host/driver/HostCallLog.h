@@ -14,11 +14,11 @@
 #include "platform/base/Variant.h"
 
 struct THostCallRecord {
-    AnsiString name;              // the service call: "GetMessage", "CheckValue", "GetCounter", ...
-    std::vector<Variant> args;    // the arguments as they came in
-    Variant result;               // the answer (Empty for a call without one)
-    std::vector<Variant> outputs; // the values handed back through by-reference arguments
-    AnsiString error;             // the failure's message ("" when the call succeeded)
+    AnsiString name;               // the service call: "GetMessage", "CheckValue", "GetCounter", ...
+    std::vector<Variant> args;     // the arguments as they came in
+    Variant result;                // the answer (Empty for a call without one)
+    std::vector<Variant> outputs;  // the values handed back through by-reference arguments
+    AnsiString error;              // the failure's message ("" when the call succeeded)
     bool failed = false;
 
     // One line: name(arg, arg) -> result [outputs] or !error, values shown by ShowValue.
@@ -38,6 +38,8 @@ class TRecordingHostServices : public IHostServices {
     // The calls of one name, in order.
     std::vector<THostCallRecord> CallsNamed(const AnsiString& name) const;
     void Clear() { calls_.clear(); }
+    // Adds a call answered by the host object itself ("DependencyVersion", "ProductID").
+    void Add(THostCallRecord call) { calls_.push_back(std::move(call)); }
 
     AnsiString GetMessage(const AnsiString& kind, const AnsiString& code) override;
     int ExecWork(const Variant& caller, const Variant& parameters, const Variant& options, int mode,

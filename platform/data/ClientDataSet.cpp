@@ -247,6 +247,7 @@ int TClientDataSet::GetNextPacket() {
     LoadPacket(packet, true);
     int received = Store()->LiveCount() - before;
     endOfData_ = packet.EndOfData() || received == 0 || packetRecords_ < 0;
+    if (received > 0) RowsAppended();
     if (received > 0 && !ControlsDisabled()) DataEvent(deDataSetChange);
     return received;
 }

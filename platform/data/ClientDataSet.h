@@ -11,12 +11,13 @@
 // Applying. ApplyUpdates(MaxErrors) posts an open edit, sends the delta to the provider and returns the
 // number of errors. The server applies all of it or nothing. Without errors the values the server
 // assigned to the rows it wrote (a document number, the key the lines take from it, the FLAG it counted
-// on) are taken into the records, then the log is merged. With errors every change stays in the log and
-// each error goes to OnReconcileError (the cursor on the record when it is a head record), whose action
-// decides: raSkip leaves the change; raCorrect leaves it with the values the handler gave the record by
-// editing it, for the next ApplyUpdates to send; raMerge takes the change as applied; raCancel undoes it;
-// raRefresh takes the row as the server now holds it and drops the change (when the server has no such
-// row to give, the change stays as with raSkip); raAbort stops the reconciling.
+// on) are taken into the records, then the log is merged (a server value the client cannot place does
+// not undo the save: the log is still merged, then EDatabaseError names the fault). With errors every change
+// stays in the log and each error goes to OnReconcileError (the cursor on the record when it is a head
+// record), whose action decides: raSkip leaves the change; raCorrect leaves it with the values the handler
+// gave the record by editing it, for the next ApplyUpdates to send; raMerge takes the change as applied;
+// raCancel undoes it; raRefresh takes the row as the server now holds it and drops the change (when the
+// server has no such row to give, the change stays as with raSkip); raAbort stops the reconciling.
 //
 // Fetching. With a ProviderName and a server (RemoteServer or SetAppServer), Open fetches PacketRecords
 // head rows (-1 all, 0 the structure only); with FetchOnDemand the cursor fetches the next packet when it

@@ -391,6 +391,11 @@ void TDataSet::RebuildView() const {
     curId_ = pos_ >= 0 ? view_[static_cast<std::size_t>(pos_)]->Id : 0;
 }
 
+void TDataSet::RowsAppended() {
+    EnsureView();
+    if (!view_.empty() && pos_ < static_cast<int>(view_.size()) - 1) eof_ = false;
+}
+
 void TDataSet::RefreshView() {
     if (!store_) return;
     viewVersion_ = 0;

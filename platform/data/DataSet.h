@@ -168,6 +168,9 @@ class TDataSet : public TComponent {
     void Notification(TComponent* component, TOperation operation) override;
 
   protected:
+    // Rows arrived past the end (a further packet): a cursor that stood at the end is no longer there,
+    // so the next Next moves onto them.
+    void RowsAppended();
     // --- For descendants -----------------------------------------------------------------------------
     // The shared rows (null while closed).
     const std::shared_ptr<TRecordStore>& Store() const noexcept { return store_; }

@@ -189,8 +189,14 @@ TEST(ClientDataSetProvider, StructureOnlyAndExplicitPackets) {
     cds.SetFetchOnDemand(false);
     cds.Open();
     cds.Last();
+    cds.Next();
+    EXPECT_TRUE(cds.Eof());
     EXPECT_EQ(cds.RecordCount(), 10);
     EXPECT_EQ(cds.GetNextPacket(), 10);
+    // The rows that arrived are reachable from the old last row.
+    EXPECT_FALSE(cds.Eof());
+    cds.Next();
+    EXPECT_EQ(cds.RecNo(), 11);
     EXPECT_EQ(cds.GetNextPacket(), 5);
     EXPECT_TRUE(cds.EndOfData());
     EXPECT_EQ(cds.GetNextPacket(), 0);

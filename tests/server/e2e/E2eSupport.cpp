@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,8 @@ TDaemonProcess::TDaemonProcess(std::vector<std::string> args, std::vector<std::s
     envp.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
+        // The daemon dies with the test (the forking thread), even when the test itself crashes.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::dup2(pipeFds[1], STDERR_FILENO);
         ::execve(path.c_str(), argv.data(), envp.data());
         ::_exit(127);

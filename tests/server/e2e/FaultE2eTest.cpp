@@ -101,7 +101,7 @@ TEST_P(FaultE2eTest, AThousandConcurrentNewDeclarationsGetDistinctNumbers) {
     std::vector<std::string> failures;
     std::vector<std::thread> clients;
     for (int c = 0; c < kClients; ++c) {
-        clients.emplace_back([&] {
+        clients.emplace_back([&, c] {
             try {
                 auto connection = SignedIn(c % 2 ? "LIN" : "CHEN");
                 Variant server = connection->AppServer();

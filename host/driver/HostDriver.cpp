@@ -1,0 +1,158 @@
+#include "host/driver/HostDriver.h"
+
+#include "host/driver/DriverErrors.h"
+#include "platform/base/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+
+void RequireWords(const std::vector<AnsiString>& words, std::size_t count, const char* usage) {
+    if (words.size() != count) throw EHostDriverError(AnsiString("Usage: ") + usage);
+}
+
+AnsiString CodesText(const std::vector<int>& codes) {
+    AnsiString text;
+    for (int code : codes)
+        text += (text.empty() ? "" : ", ") + NotificationName(code);
+    return text.empty() ? "none" : text;
+}
+
+}  // namespace
+
+std::vector<AnsiString> SplitScriptLine(const AnsiString& line) {
+    std::vector<AnsiString> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#') break;
+        AnsiString word;
+        if (line[i] == '"') {
+            ++i;
+            for (;;) {
+                if (i >= line.size()) throw EHostDriverError("Unclosed quote in: " + line);
+                if (line[i] == '"') {
+                    if (i + 1 < line.size() && line[i + 1] == '"') {
+                        word += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                word += line[i++];
+            }
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                word += line[i++];
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+THostDriver::THostDriver(THostEngineOptions options)
+    : engine_(std::move(options)), picks_(std::make_shared<TScriptedPicks>()) {
+    engine_.SetPickServices(picks_);
+    DialogScript().Reset();
+    DialogScript().AnswerDefault(true);
+}
+
+THostDriver::~THostDriver() {
+    DialogScript().Reset();
+}
+
+void THostDriver::Write(const AnsiString& line) {
+    // One line per event: line breaks inside a message are shown escaped.
+    for (char c : line) {
+        if (c == '\r') {
+            transcript_ += "\\r";
+        } else if (c == '\n') {
+            transcript_ += "\\n";
+        } else {
+            transcript_ += c;
+        }
+    }
+    transcript_ += '\n';
+}
+
+void THostDriver::WriteDialogs() {
+    const auto& shown = DialogScript().Shown();
+    for (; dialogsWritten_ < shown.size(); ++dialogsWritten_) {
+        const TDialogRecord& d = shown[dialogsWritten_];
+        Write("dialog " + d.Kind + " \"" + d.Caption + "\": " + d.Text + " -> " + IntToStr(d.Result));
+    }
+}
+
+AnsiString THostDriver::Run(const AnsiString& script) {
+    const std::size_t start = transcript_.size();
+    std::size_t lineStart = 0;
+    int number = 0;
+    while (lineStart <= script.size()) {
+        std::size_t end = script.find('\n', lineStart);
+        if (end == AnsiString::npos) end = script.size();
+        ++number;
+        const AnsiString line = script.substr(lineStart, end - lineStart);
+        lineStart = end + 1;
+        try {
+            const std::vector<AnsiString> words = SplitScriptLine(line);
+            if (!words.empty()) Execute(words);
+        } catch (const EHostDriverError& e) {
+            throw EHostDriverError("Line " + IntToStr(number) + " (" + Trim(line) + "): " + e.Message());
+        }
+    }
+    return transcript_.substr(start);
+}
+
+void THostDriver::Execute(const std::vector<AnsiString>& words) {
+    const AnsiString command = LowerCase(words[0]);
+    if (command == "signin") {
+        RequireWords(words, 4, "signin USER COMPANY DATABASE");
+        engine_.SignIn({words[1], words[2], words[3]});
+        Write("signed in " + words[1] + " " + words[2] + " " + words[3] + " (" + engine_.Language() + ", " +
+              IntToStr(static_cast<int>(engine_.Programs().size())) + " programs)");
+    } else if (command == "programs") {
+        for (const THostProgram& p : engine_.Programs())
+            Write("program " + p.code + " " + p.subsystem + " " + p.name +
+                  (engine_.ModulePath(p.code).empty() ? "" : " [installed]"));
+    } else if (command == "open") {
+        RequireWords(words, 2, "open PROGRAM");
+        last_ = engine_.OpenProgram(words[1], true);
+        WriteDialogs();
+        Write("notifications " + CodesText(last_->NotificationCodes()));
+        if (last_->Opened()) {
+            Write("opened " + last_->program.code + " rights " + IntToStr(last_->rights));
+        } else {
+            Write("open " + last_->program.code + " failed: " + last_->error);
+        }
+    } else if (command == "info") {
+        if (!last_ || !last_->Opened()) throw EHostDriverError("No program is open");
+        Write("info " + ShowValue(last_->module->GetInfo()) + " caption \"" +
+              VarToStr(Variant(last_->module->GetCaption())) + "\"");
+    } else if (command == "close") {
+        if (!last_) throw EHostDriverError("No program was opened");
+        if (last_->module && !last_->module->Destroyed()) last_->module->ClearNotifications();
+        engine_.CloseProgram(*last_);
+        WriteDialogs();
+        Write("closed " + last_->program.code + ": " + CodesText(last_->NotificationCodes()));
+    } else if (command == "dialog") {
+        RequireWords(words, 2, "dialog RESULT");
+        DialogScript().Answer(static_cast<TModalResult>(StrToInt(words[1])));
+    } else if (command == "pick") {
+        RequireWords(words, 3, "pick NAME VALUE");
+        picks_->Answer(words[1], words[2]);
+    } else if (command == "calls") {
+        for (const THostCallRecord& call : engine_.HostCalls().Calls())
+            Write("call " + call.Text());
+        engine_.HostCalls().Clear();
+    } else if (command == "expect-error") {
+        RequireWords(words, 2, "expect-error TEXT");
+        if (!last_ || last_->error.find(words[1]) == AnsiString::npos)
+            throw EHostDriverError("Expected an open that failed with \"" + words[1] + "\", got \"" +
+                                   (last_ ? last_->error : AnsiString("no open")) + "\"");
+    } else {
+        throw EHostDriverError("Unknown command \"" + words[0] + "\"");
+    }
+}

@@ -1,0 +1,57 @@
+// The scripted headless driver: runs module libraries through the host contract against the embedded
+// server, answers dialogs (DialogScript()) and pick windows (TScriptedPicks) from a script, and writes
+// a transcript of what happened: notifications, errors, dialogs shown and every host call.
+//
+// A script is one command a line; '#' starts a comment; arguments are separated by blanks, and an
+// argument with blanks is written in double quotes:
+//   signin USER COMPANY DATABASE     sign in (a refusal fails the script)
+//   programs                         list the installed programs
+//   open PROGRAM                     open the program (a module's failure is written, the script goes on)
+//   info                             the open program's GetInfo and caption
+//   close                            close the last program opened
+//   dialog RESULT                    queue the answer (a modal result number) of the next dialog
+//   pick NAME VALUE                  queue the answer of the next pick window NAME (TScriptedPicks.h)
+//   calls                            write the host calls recorded so far, and forget them
+//   expect-error TEXT                fail unless the last open failed with a message containing TEXT
+// With nothing queued a dialog is answered with its default button.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "host/driver/HostEngine.h"
+#include "host/driver/ScriptedPicks.h"
+
+class THostDriver {
+  public:
+    explicit THostDriver(THostEngineOptions options);
+    ~THostDriver();
+    THostDriver(const THostDriver&) = delete;
+    THostDriver& operator=(const THostDriver&) = delete;
+
+    THostEngine& Engine() noexcept { return engine_; }
+    TScriptedPicks& Picks() noexcept { return *picks_; }
+
+    // Runs the script's lines; returns the transcript (one line per event). Raises EHostDriverError
+    // naming the line for a command that cannot run or an expectation not met.
+    AnsiString Run(const AnsiString& script);
+    // Runs one command (its words).
+    void Execute(const std::vector<AnsiString>& words);
+
+    const AnsiString& Transcript() const noexcept { return transcript_; }
+    // The last program the script opened (nullptr before any).
+    const std::shared_ptr<TProgramRun>& LastRun() const noexcept { return last_; }
+
+  private:
+    void Write(const AnsiString& line);
+    void WriteDialogs();
+
+    THostEngine engine_;
+    std::shared_ptr<TScriptedPicks> picks_;
+    std::shared_ptr<TProgramRun> last_;
+    AnsiString transcript_;
+    std::size_t dialogsWritten_ = 0;
+};
+
+// The words of a script line (quotes removed; "" inside quotes is one quote).
+std::vector<AnsiString> SplitScriptLine(const AnsiString& line);

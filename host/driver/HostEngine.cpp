@@ -1,0 +1,261 @@
+#include "host/driver/HostEngine.h"
+
+#include <algorithm>
+
+#include "host/core/HostErrors.h"
+#include "host/core/HostOleServers.h"
+#include "host/driver/DriverErrors.h"
+#include "platform/base/FileUtils.h"
+#include "platform/base/OleAuto.h"
+#include "platform/base/SysUtils.h"
+#include "server/app/RegisterServerObjects.h"
+#include "server/app/host/ServerHostServices.h"
+
+// The services behind the engine's host object: the server's answers once signed in, the pick windows
+// from the pick services, "ExecWork" from the engine.
+class THostEngine::TServices : public IHostServices {
+  public:
+    explicit TServices(THostEngine& engine) : engine_(engine) {}
+
+    void SetServer(const Variant& server) { server_ = std::make_unique<TServerHostServices>(server); }
+    void SetPicks(std::shared_ptr<IHostServices> picks) { picks_ = std::move(picks); }
+
+    AnsiString GetMessage(const AnsiString& kind, const AnsiString& code) override {
+        return Server("GetMessage").GetMessage(kind, code);
+    }
+    int ExecWork(const Variant& caller, const Variant&, const Variant&, int, Variant&) override {
+        return engine_.ExecWork(Trim(VarToStr(caller[VarArrayLowBound(caller, 1) + 2])));
+    }
+    void CallHelp(const AnsiString& system, const AnsiString& helpId) override {
+        Picks("CallHelp").CallHelp(system, helpId);
+    }
+    void Connect() override {
+        // The host's own session serves a form started without the host.
+        if (!engine_.SignedIn()) NotServed("Connect");
+    }
+    bool CheckValue(const THostValidatorContext& context, const AnsiString& kind, const AnsiString& code,
+                    const AnsiString& database, const Variant& params, Variant& row) override {
+        return Server("CheckValue").CheckValue(context, kind, code, database, params, row);
+    }
+    bool QueryData(const THostValidatorContext& context, const AnsiString& kind, const AnsiString& code,
+                   const AnsiString& database, const Variant& params, Variant& row) override {
+        return Server("QueryData").QueryData(context, kind, code, database, params, row);
+    }
+    bool QueryMaxSeq(const THostValidatorContext& context, const THostMaxSeqRequest& request,
+                     AnsiString& result) override {
+        return Server("QueryMaxSeq").QueryMaxSeq(context, request, result);
+    }
+    Variant GetCounter(const AnsiString& name, const Variant& params, const AnsiString& company,
+                       const AnsiString& database) override {
+        return Server("GETCOUNTER").GetCounter(name, params, company, database);
+    }
+    Variant GetSysInfo(const AnsiString& company) override {
+        return Server("GetSysInfo").GetSysInfo(company);
+    }
+    Variant F2GetData(const Variant& request) override { return Picks("F2GetData").F2GetData(request); }
+    AnsiString ShowInputDay(bool rocYear, const AnsiString& date, const AnsiString& database) override {
+        return Picks("ShowInputDay").ShowInputDay(rocYear, date, database);
+    }
+    int GetPhrase2(const AnsiString& user, const AnsiString& company, HWND owner, AnsiString& text) override {
+        return Picks("GetPhrase2").GetPhrase2(user, company, owner, text);
+    }
+    Variant ShowCharaters(const AnsiString& user, const AnsiString& company, int& value, bool flag,
+                          const AnsiString& number) override {
+        return Picks("ShowCharaters").ShowCharaters(user, company, value, flag, number);
+    }
+    AnsiString GetCalcValue(const AnsiString& text, HWND owner) override {
+        return Picks("GetCalcValue").GetCalcValue(text, owner);
+    }
+
+  private:
+    IHostServices& Server(const char* call) {
+        if (!server_) NotServed(call);
+        return *server_;
+    }
+    IHostServices& Picks(const char* call) {
+        if (!picks_) NotServed(call);
+        return *picks_;
+    }
+
+    THostEngine& engine_;
+    std::unique_ptr<TServerHostServices> server_;
+    std::shared_ptr<IHostServices> picks_;
+};
+
+namespace {
+
+// The host object of the engine: the host automation object, with the members it answers itself
+// (not relayed to the services) recorded in the call log too.
+class TRecordedHostAutomation : public THostAutomation {
+  public:
+    TRecordedHostAutomation(std::shared_ptr<TRecordingHostServices> recorder, THostAutomationOptions options)
+        : THostAutomation(recorder, options), recorder_(std::move(recorder)) {}
+
+    Variant Invoke(const AnsiString& member, InvokeKind kind, Args& args) override {
+        if (!SameText(member, "DependencyVersion") && !SameText(member, "ProductID"))
+            return THostAutomation::Invoke(member, kind, args);
+        THostCallRecord call{member, args, Variant(), {}, AnsiString(), false};
+        try {
+            call.result = THostAutomation::Invoke(member, kind, args);
+        } catch (const Exception& e) {
+            call.failed = true;
+            call.error = e.Message();
+            recorder_->Add(call);
+            throw;
+        }
+        recorder_->Add(call);
+        return call.result;
+    }
+
+  private:
+    std::shared_ptr<TRecordingHostServices> recorder_;
+};
+
+}  // namespace
+
+std::vector<int> TProgramRun::NotificationCodes() const {
+    return module ? module->NotificationCodes() : std::vector<int>();
+}
+
+AnsiString NotificationName(int code) {
+    switch (code) {
+        case HOST_NOTIFY_CREATED:
+            return "created";
+        case HOST_NOTIFY_SHOWN:
+            return "shown";
+        case HOST_NOTIFY_HIDDEN:
+            return "hidden";
+        case HOST_NOTIFY_DESTROYED:
+            return "destroyed";
+        case HOST_NOTIFY_CLOSED:
+            return "closed";
+        default:
+            return "0x" + IntToHex(code, 3);
+    }
+}
+
+THostEngine::THostEngine(THostEngineOptions options) : options_(std::move(options)) {
+    if (options_.databaseFile.empty()) throw EHostDriverError("The host engine needs a database file");
+    ServerConfig config;
+    config.database.target = options_.databaseFile;
+    config.migrate = true;
+    RegisterServerObjects(config);
+    services_ = std::make_shared<TServices>(*this);
+    recorder_ = std::make_shared<TRecordingHostServices>(services_);
+    THostAutomationOptions automation;
+    automation.dependencyVersion = options_.dependencyVersion;
+    hostObject_ = CreateAutoObject<TRecordedHostAutomation>(recorder_, automation);
+    RegisterHostOleServers(recorder_, automation);
+}
+
+THostEngine::~THostEngine() {
+    // Modules first: their forms may still call the host while they close.
+    for (auto& run : runs_) {
+        try {
+            if (run->module) run->module->Destroy();
+        } catch (...) {
+            // Freeing a module while the host shuts down: nothing is left to report the failure to.
+        }
+    }
+    runs_.clear();
+    UnregisterHostOleServers();
+    UnregisterServerObjects();
+}
+
+void THostEngine::SignIn(const THostIdentity& identity, const AnsiString& program) {
+    Variant server = CreateOleObject(kAppServerProgId);
+    try {
+        server.Exec("Connect",
+                    {VarArrayOf({Variant(program), Variant(identity.user), Variant(identity.company),
+                                 Variant(identity.database), Variant(true), Variant(false)})});
+    } catch (const Exception& e) {
+        throw EHostDriverError("Sign-in refused: " + e.Message());
+    }
+    identity_ = identity;
+    program_ = UpperCase(program);
+    server_ = server;
+    services_->SetServer(server_);
+    const Variant language = server_.Exec(
+        "GETCOUNTER",
+        {Variant("SimpleSql"),
+         VarArrayOf({Variant("SELECT MF006 FROM ADMMF WHERE MF001 = " + QuotedStr(identity.user)),
+                     Variant(""), Variant(""), Variant("N")})});
+    language_ = VarIsArray(language) ? Trim(VarToStr(language[0][0])) : AnsiString();
+    if (language_.empty()) language_ = "CHS";
+    programs_ = ReadPrograms(server_, language_);
+}
+
+const THostProgram* THostEngine::FindProgram(const AnsiString& code) const {
+    for (const THostProgram& p : programs_)
+        if (SameText(p.code, code)) return &p;
+    return nullptr;
+}
+
+AnsiString THostEngine::ModulePath(const AnsiString& code) const {
+    // A program's library carries the edition letter after the code: ZTRQ31 -> libZTRQ31C.so.
+    const AnsiString file = TModuleLibrary::FileNameOf(UpperCase(code) + "C");
+    for (const AnsiString& folder : options_.moduleFolders) {
+        const AnsiString path = IncludeTrailingPathDelimiter(NativePath(folder)) + file;
+        if (FileExists(path)) return path;
+    }
+    return AnsiString();
+}
+
+void THostEngine::SetPickServices(std::shared_ptr<IHostServices> picks) {
+    services_->SetPicks(std::move(picks));
+}
+
+std::shared_ptr<TProgramRun> THostEngine::OpenProgram(const AnsiString& code, bool visible, HWND window) {
+    if (!SignedIn()) throw EHostDriverError("Sign in before opening a program");
+    auto run = std::make_shared<TProgramRun>();
+    const THostProgram* program = FindProgram(code);
+    run->program = program ? *program : THostProgram{UpperCase(code), AnsiString(), AnsiString()};
+    try {
+        if (!program) throw EHostModuleError("The program " + code + " is not installed");
+        run->rights = ReadHostRights(server_, identity_.user, program->code);
+        if (run->rights == 0)
+            throw EHostDriverError("The user " + identity_.user + " has no rights to run " + program->code);
+        run->module = std::make_unique<THostModule>(
+            TModuleLibrary::LoadFromFolders(TModuleLibrary::FileNameOf(program->code + "C"),
+                                            options_.moduleFolders),
+            hostObject_);
+        if (!run->module->Open(THostSession{identity_.user, identity_.company, identity_.database, window}))
+            throw EHostCallError("The program " + program->code + " did not open");
+        run->module->SetMode(1, run->rights);
+        if (visible) run->module->SetVisible(true);
+    } catch (const Exception& e) {
+        run->error = e.Message();
+        if (run->module) {
+            try {
+                run->module->Destroy();
+            } catch (const Exception& closing) {
+                run->error += "\n" + closing.Message();
+            }
+        }
+        return run;
+    }
+    runs_.push_back(run);
+    return run;
+}
+
+void THostEngine::CloseProgram(TProgramRun& run) {
+    const auto found =
+        std::find_if(runs_.begin(), runs_.end(), [&](const auto& r) { return r.get() == &run; });
+    std::shared_ptr<TProgramRun> keep;
+    if (found != runs_.end()) {
+        keep = *found;
+        runs_.erase(found);
+    }
+    if (run.module && !run.module->Destroyed()) {
+        if (!run.module->IsEmpty()) run.module->Close(0);
+        run.module->Destroy();
+    }
+}
+
+int THostEngine::ExecWork(const AnsiString& code) {
+    if (!FindProgram(code) || ModulePath(code).empty()) return kExecWorkNotFound;
+    const std::shared_ptr<TProgramRun> run = OpenProgram(code);
+    if (!run->Opened()) return run->module ? -6 : run->rights == 0 ? -5 : -2;
+    if (observer_) observer_(*run);
+    return 0;
+}

@@ -1,0 +1,116 @@
+// The host without a screen: the embedded application server over an SQLite file, the sign-in, the
+// installed programs, and programs opened through the host contract with the host automation object
+// answering from the server. The scripted driver and the Qt shell both stand on it.
+//
+//     THostEngine engine({"/tmp/demo.db", {"build/edition-9.0/"}});
+//     engine.SignIn({"DS", "DEMO", "DEMO"});
+//     auto run = engine.OpenProgram("ZTRQ31");
+//     if (!run->Opened()) ShowError(run->error);          // the module's message, the host goes on
+//     engine.CloseProgram(*run);
+//
+// Every call the modules make to the host's services is recorded (HostCalls()). The pick windows and
+// help are the host's own: they are answered by the services set with SetPickServices, or reported as
+// not available. "ExecWork" opens another installed program through the engine.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "host/core/HostAutomation.h"
+#include "host/core/HostModule.h"
+#include "host/driver/HostCallLog.h"
+#include "host/driver/ProgramCatalog.h"
+
+struct THostEngineOptions {
+    // The SQLite database; created, with the schema and the demo data, when missing.
+    AnsiString databaseFile;
+    // Where module libraries are looked for, in order (folder texts may end in '\' or '/').
+    std::vector<AnsiString> moduleFolders;
+    // What the host answers to "DependencyVersion" (kHostVersion7010 for edition 7.0.10 modules).
+    int dependencyVersion = kHostVersion90;
+};
+
+struct THostIdentity {
+    AnsiString user;
+    AnsiString company;
+    AnsiString database;
+};
+
+// One program opened by the engine.
+struct TProgramRun {
+    THostProgram program;
+    std::unique_ptr<THostModule> module;  // nullptr when the library could not be loaded
+    int rights = 0;                       // the rights byte handed to SetMode
+    AnsiString error;                     // why it did not open ("" when it did)
+
+    bool Opened() const { return error.empty() && module && !module->Destroyed() && !module->IsEmpty(); }
+    std::vector<int> NotificationCodes() const;
+};
+
+// A notification's name: "created", "shown", "hidden", "destroyed", "closed" (else its code in hex).
+AnsiString NotificationName(int code);
+
+class THostEngine {
+  public:
+    using TProgramObserver = std::function<void(TProgramRun&)>;
+
+    // Opens (creating and seeding when missing) the database and registers the in-process server
+    // objects and the host's own automation servers.
+    explicit THostEngine(THostEngineOptions options);
+    // Frees every program still open and unregisters the automation servers.
+    ~THostEngine();
+    THostEngine(const THostEngine&) = delete;
+    THostEngine& operator=(const THostEngine&) = delete;
+
+    // Signs in on the application server and reads the installed programs. The server refuses a
+    // session without a defined program; the host's session names program (default "ZTRQ31"). Raises
+    // EHostDriverError with the server's reason when it refuses.
+    void SignIn(const THostIdentity& identity, const AnsiString& program = "ZTRQ31");
+    bool SignedIn() const noexcept { return !VarIsEmpty(server_); }
+    const THostIdentity& Identity() const noexcept { return identity_; }
+    // The signed-in user's language (CHS, CHT, ENG).
+    const AnsiString& Language() const noexcept { return language_; }
+    // The signed-in session's server object.
+    const Variant& Server() const noexcept { return server_; }
+
+    const std::vector<THostProgram>& Programs() const noexcept { return programs_; }
+    const THostProgram* FindProgram(const AnsiString& code) const;
+    // The module library file of a program in the module folders; "" when there is none.
+    AnsiString ModulePath(const AnsiString& code) const;
+
+    // Loads the program's module and opens it for the signed-in user: Open with the session, SetMode
+    // (open mode 1, the user's rights) and SetVisible(visible). A user without any right to the
+    // program is refused before the module is loaded. A failure of the module (a missing
+    // library, an Open the module refuses) is kept in the run's error with the notifications that came
+    // before it, and the module is freed; the engine goes on. Raises EHostDriverError before sign-in.
+    std::shared_ptr<TProgramRun> OpenProgram(const AnsiString& code, bool visible = true, HWND window = 0);
+    // Closes the program's form as its own close would, and frees its controller.
+    void CloseProgram(TProgramRun& run);
+    // The programs opened and not closed.
+    const std::vector<std::shared_ptr<TProgramRun>>& Runs() const noexcept { return runs_; }
+    // Called after a program was opened by "ExecWork" (the shell shows it).
+    void SetProgramObserver(TProgramObserver observer) { observer_ = std::move(observer); }
+
+    // Answers the pick windows and help (nullptr: not available).
+    void SetPickServices(std::shared_ptr<IHostServices> picks);
+    // Every host service call of every program, in order.
+    TRecordingHostServices& HostCalls() noexcept { return *recorder_; }
+    const Variant& HostObject() const noexcept { return hostObject_; }
+
+  private:
+    class TServices;
+    int ExecWork(const AnsiString& code);
+
+    THostEngineOptions options_;
+    THostIdentity identity_;
+    AnsiString language_;
+    AnsiString program_;
+    Variant server_;
+    std::vector<THostProgram> programs_;
+    std::shared_ptr<TServices> services_;
+    std::shared_ptr<TRecordingHostServices> recorder_;
+    Variant hostObject_;
+    std::vector<std::shared_ptr<TProgramRun>> runs_;
+    TProgramObserver observer_;
+};

@@ -1,0 +1,100 @@
+// quorvel-trivane: the host shell. Its file name carries the host's product name, which is how a
+// module's document form knows it runs inside the host (and not started on its own).
+//
+// See ShellOptions.h for the command line.
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <filesystem>
+#include <iostream>
+
+#include "host/core/HostAutomation.h"
+#include "host/driver/DriverErrors.h"
+#include "host/driver/ModuleFolders.h"
+#include "host/shell/ShellOptions.h"
+#include "host/shell/ShellScreenshot.h"
+#include "host/shell/ShellWindow.h"
+#include "host/shell/SignInDialog.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/FileUtils.h"
+#include "platform/qt/QtBackend.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+
+// Asks until the server accepts a sign-in; false when the user gives up.
+bool AskSignIn(TShellWindow& window) {
+    THostIdentity identity;
+    for (;;) {
+        TSignInDialog dialog(identity, &window);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        identity = dialog.Identity();
+        if (window.SignIn(identity)) return true;
+    }
+}
+
+// The unattended run: the program opened (or its failure shown), then the picture and the exit.
+void TakeScreenshotAndQuit(const TShellOptions& options, int& status) {
+    try {
+        SaveShellScreenshot(ShellText(options.screenshot));
+        std::cout << "screenshot: " << std::filesystem::absolute(options.screenshot).string() << std::endl;
+    } catch (const Exception& e) {
+        std::cerr << "quorvel-trivane: " << AnsiToUtf8(e.Message()) << std::endl;
+        status = 1;
+    }
+    Application->Terminate();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Trivane");
+    TShellOptions options;
+    try {
+        std::vector<AnsiString> args(argv + 1, argv + argc);
+        options = ParseShellOptions(args);
+    } catch (const Exception& e) {
+        std::cerr << "quorvel-trivane: " << AnsiToUtf8(e.Message()) << std::endl;
+        return 2;
+    }
+    StartQtBackend();
+    if (options.Unattended()) DialogScript().AnswerDefault(true);
+
+    int status = 0;
+    try {
+        ForceDirectories(ExtractFilePath(options.databaseFile));
+        THostEngineOptions engineOptions;
+        engineOptions.databaseFile = options.databaseFile;
+        engineOptions.moduleFolders = HostModuleFolders(options.moduleFolders, options.edition);
+        engineOptions.dependencyVersion = HostVersionForEdition(options.edition);
+        THostEngine engine(engineOptions);
+
+        TShellWindow window(engine, !options.Unattended());
+        window.move(40, 60);
+        window.show();
+        if (options.SignInAtOnce()) {
+            if (!window.SignIn({options.user, options.company, options.database}) && options.Unattended())
+                return 1;
+        } else if (!AskSignIn(window)) {
+            return 0;
+        }
+        if (!options.openProgram.empty()) {
+            QTimer::singleShot(0, &window, [&] {
+                const bool opened = window.OpenProgram(options.openProgram);
+                std::cout << options.openProgram << (opened ? ": opened" : ": not opened") << std::endl;
+            });
+        }
+        if (options.Unattended()) {
+            QTimer::singleShot(1500, &window, [&] { TakeScreenshotAndQuit(options, status); });
+        }
+        Application->Run();
+    } catch (const Exception& e) {
+        std::cerr << "quorvel-trivane: " << e.ClassName() << ": " << AnsiToUtf8(e.Message()) << std::endl;
+        if (!options.Unattended()) QMessageBox::critical(nullptr, "Trivane", ShellText(e.Message()));
+        return 1;
+    }
+    StopQtBackend();
+    return status;
+}

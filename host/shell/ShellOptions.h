@@ -1,0 +1,34 @@
+// The shell's command line.
+//
+//   quorvel-trivane [--db FILE] [--modules FOLDER]... [--edition 90|7010]
+//                   [--user U --company C --database D] [--open PROGRAM] [--screenshot FILE.png]
+//
+// With --user the shell signs in at once instead of asking. With --screenshot it runs unattended: it
+// signs in (DS / DEMO / DEMO unless given), opens the program (ZTRQ31 unless given), saves a picture of
+// its windows to FILE, prints the file's path and exits; the module's dialogs take their default
+// answers.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/SysTypes.h"
+
+struct TShellOptions {
+    AnsiString databaseFile;  // default: DefaultShellDatabase()
+    std::vector<AnsiString> moduleFolders;
+    int edition = 90;
+    AnsiString user, company, database;
+    AnsiString openProgram;
+    AnsiString screenshot;
+
+    bool SignInAtOnce() const { return !user.empty(); }
+    bool Unattended() const { return !screenshot.empty(); }
+};
+
+// Raises EHostDriverError with the usage for a bad command line.
+TShellOptions ParseShellOptions(const std::vector<AnsiString>& args);
+
+// $ZTRQ_DATA_DIR, else $HOME/.local/share/ztrq31c: where the demo client folder and database live.
+AnsiString ShellDataFolder();
+// ShellDataFolder() + "/demo.db".
+AnsiString DefaultShellDatabase();

@@ -1,0 +1,160 @@
+#include "host/shell/ShellWindow.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "host/core/HostErrors.h"
+#include "platform/base/CodePage.h"
+#include "platform/ui/Application.h"
+
+QString ShellText(const AnsiString& ansi) {
+    return QString::fromStdString(AnsiToUtf8(ansi));
+}
+
+TShellWindow::TShellWindow(THostEngine& engine, bool modalErrors)
+    : engine_(engine), modalErrors_(modalErrors) {
+    setWindowTitle("Trivane");
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    who_ = new QLabel("Not signed in", central);
+    layout->addWidget(who_);
+    programs_ = new QTreeWidget(central);
+    programs_->setColumnCount(4);
+    programs_->setHeaderLabels({"Program", "Name", "System", "Module"});
+    programs_->setRootIsDecorated(false);
+    programs_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    layout->addWidget(programs_);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    open_ = new QPushButton("&Open", central);
+    open_->setEnabled(false);
+    buttons->addWidget(open_);
+    layout->addLayout(buttons);
+    setCentralWidget(central);
+    statusBar()->showMessage("Ready");
+    resize(640, 400);
+
+    connect(programs_, &QTreeWidget::itemActivated, this, [this] { OpenSelected(); });
+    connect(programs_, &QTreeWidget::itemSelectionChanged, this,
+            [this] { open_->setEnabled(!programs_->selectedItems().isEmpty()); });
+    connect(open_, &QPushButton::clicked, this, [this] { OpenSelected(); });
+    engine_.SetProgramObserver([this](TProgramRun& run) {
+        for (const auto& r : engine_.Runs())
+            if (r.get() == &run) Watch(r);
+    });
+}
+
+TShellWindow::~TShellWindow() {
+    // The programs report to this window while they close: close them while it still stands.
+    CloseAllPrograms();
+    engine_.SetProgramObserver(nullptr);
+}
+
+void TShellWindow::CloseAllPrograms() {
+    while (!engine_.Runs().empty())
+        engine_.CloseProgram(*engine_.Runs().back());
+}
+
+bool TShellWindow::SignIn(const THostIdentity& identity) {
+    try {
+        engine_.SignIn(identity);
+    } catch (const Exception& e) {
+        ShowError("Sign in", ShellText(e.Message()));
+        return false;
+    }
+    who_->setText(ShellText("Signed in: " + identity.user + " - company " + identity.company + ", database " +
+                            identity.database + " (" + engine_.Language() + ")"));
+    FillPrograms();
+    statusBar()->showMessage(QString("%1 programs").arg(programs_->topLevelItemCount()));
+    return true;
+}
+
+void TShellWindow::FillPrograms() {
+    programs_->clear();
+    for (const THostProgram& p : engine_.Programs()) {
+        const bool installed = !engine_.ModulePath(p.code).empty();
+        auto* item = new QTreeWidgetItem(programs_, {ShellText(p.code), ShellText(p.name),
+                                                     ShellText(p.subsystem), installed ? "installed" : "-"});
+        item->setData(0, Qt::UserRole, ShellText(p.code));
+        if (!installed) item->setForeground(3, Qt::gray);
+    }
+    for (int c : {0, 2, 3})
+        programs_->resizeColumnToContents(c);
+}
+
+void TShellWindow::OpenSelected() {
+    const auto items = programs_->selectedItems();
+    if (!items.isEmpty()) OpenProgram(items.front()->data(0, Qt::UserRole).toString().toStdString());
+}
+
+bool TShellWindow::OpenProgram(const AnsiString& code) {
+    for (QTreeWidgetItem* item : programs_->findItems(ShellText(code), Qt::MatchFixedString, 0))
+        programs_->setCurrentItem(item);
+    statusBar()->showMessage(ShellText("Opening " + code + " ..."));
+    std::shared_ptr<TProgramRun> run;
+    try {
+        run = engine_.OpenProgram(code, true, static_cast<HWND>(winId()));
+    } catch (const Exception& e) {
+        ShowError(ShellText(code), ShellText(e.Message()));
+        return false;
+    }
+    if (!run->Opened()) {
+        statusBar()->showMessage(ShellText(code + ": not opened"));
+        ShowError(ShellText(code + " " + run->program.name), ShellText(run->error));
+        return false;
+    }
+    Watch(run);
+    return true;
+}
+
+void TShellWindow::Watch(const std::shared_ptr<TProgramRun>& run) {
+    const auto show = [this, code = run->program.code](const THostNotification& n) {
+        statusBar()->showMessage(ShellText(code + ": " + NotificationName(n.code)));
+    };
+    for (const THostNotification& n : run->module->Notifications())
+        show(n);
+    std::weak_ptr<TProgramRun> weak = run;
+    run->module->Subscribe([this, show, weak](const THostNotification& n) {
+        show(n);
+        if (n.code != HOST_NOTIFY_DESTROYED) return;
+        // The program's window went away: free its controller once the module has returned.
+        QTimer::singleShot(0, this, [this, weak] {
+            if (auto r = weak.lock()) engine_.CloseProgram(*r);
+        });
+    });
+}
+
+QString TShellWindow::StatusText() const {
+    return statusBar()->currentMessage();
+}
+
+void TShellWindow::ShowError(const QString& title, const QString& text) {
+    if (modalErrors_) {
+        QMessageBox::critical(this, title, text);
+        return;
+    }
+    if (errorBox_) errorBox_->deleteLater();
+    errorBox_ = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, this);
+    errorBox_->setAttribute(Qt::WA_DeleteOnClose);
+    errorBox_->setModal(false);
+    errorBox_->show();
+    // Over the lower part of the window, leaving the program list readable.
+    errorBox_->adjustSize();
+    errorBox_->move(geometry().center().x() - errorBox_->width() / 2,
+                    geometry().bottom() - errorBox_->height() - 60);
+}
+
+void TShellWindow::closeEvent(QCloseEvent* event) {
+    // The programs close with the shell.
+    CloseAllPrograms();
+    Application->Terminate();
+    event->accept();
+}

@@ -1,0 +1,55 @@
+// The shell's main window: who is signed in, the installed programs (double-click or Open starts one
+// in its own window), and a status line with the notifications of the programs. A program that fails
+// is reported in a message box and the shell goes on.
+#pragma once
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <memory>
+
+#include "host/driver/HostEngine.h"
+
+class QLabel;
+
+class QPushButton;
+class QTreeWidget;
+
+class TShellWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    // modalErrors: errors wait for the user in a modal box; otherwise the box is shown and the shell
+    // goes on at once (unattended runs and tests).
+    TShellWindow(THostEngine& engine, bool modalErrors);
+    ~TShellWindow() override;
+
+    // Signs in and lists the programs; false (with the reason shown) when the server refuses.
+    bool SignIn(const THostIdentity& identity);
+    // Opens a program in its own window; false when it failed (the error is shown).
+    bool OpenProgram(const AnsiString& code);
+
+    QTreeWidget* ProgramList() const { return programs_; }
+    QString StatusText() const;
+    // The last error box shown (nullptr when none is up).
+    QMessageBox* ErrorBox() const { return errorBox_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void ShowError(const QString& title, const QString& text);
+    void Watch(const std::shared_ptr<TProgramRun>& run);
+    void FillPrograms();
+    void OpenSelected();
+    void CloseAllPrograms();
+
+    THostEngine& engine_;
+    bool modalErrors_;
+    QLabel* who_ = nullptr;
+    QTreeWidget* programs_ = nullptr;
+    QPushButton* open_ = nullptr;
+    QPointer<QMessageBox> errorBox_;
+};
+
+// ANSI text of the platform (the process code page) to a QString.
+QString ShellText(const AnsiString& ansi);

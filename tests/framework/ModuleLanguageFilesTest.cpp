@@ -1,0 +1,113 @@
+// The language files the build installs into the demo client folder (client/MultiLanguage/{CHS,CHT,ENG}),
+// read by the root data module from a client installation laid out the same way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <pugixml.hpp>
+#include <set>
+
+#include "platform/base/CodePage.h"
+#include "runtime/LanguageController.h"
+#include "tests/framework/RadicalCDTestSupport.h"
+#include "tests/runtime/LanguageTestSupport.h"
+
+using radicaltest::AuditDataSet;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path& InstalledLanguages() {
+    static const fs::path folder = fs::path(NativePath(langtest::BuildFolder())) / "client" / "MultiLanguage";
+    return folder;
+}
+
+// Element and attribute names of a language file ("TdmRadical", "TdmRadical/sCompany@Msg", ...).
+std::set<std::string> Shape(const fs::path& file) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_file(file.c_str());
+    EXPECT_TRUE(parsed) << file << ": " << parsed.description();
+    std::set<std::string> shape;
+    struct Walker : pugi::xml_tree_walker {
+        std::set<std::string>* shape;
+        bool for_each(pugi::xml_node& node) override {
+            if (node.type() != pugi::node_element) return true;
+            std::string path = node.name();
+            for (pugi::xml_node p = node.parent(); p && p.type() == pugi::node_element; p = p.parent())
+                path = std::string(p.name()) + "/" + path;
+            shape->insert(path);
+            for (pugi::xml_attribute a : node.attributes())
+                shape->insert(path + "@" + a.name());
+            return true;
+        }
+    } walker;
+    walker.shape = &shape;
+    document.traverse(walker);
+    return shape;
+}
+
+class ModuleLanguageFiles : public radicaltest::RadicalFixture {
+  protected:
+    void SetUp() override {
+        RadicalFixture::SetUp();
+        ASSERT_TRUE(fs::is_directory(InstalledLanguages())) << InstalledLanguages();
+        fs::copy(InstalledLanguages(), fs::path(NativePath(folder / "client/")) / "MultiLanguage",
+                 fs::copy_options::recursive);
+    }
+    void UseInterfaceCodePage(const char* codePage) {
+        folder.Write("client/TrivaneC.ini", std::string("[Server Information]\nComputerName=127.0.0.1\n"
+                                                        "ServerPort=211\n[CodePage]\nUICodePage=") +
+                                                codePage + "\n");
+    }
+};
+
+}  // namespace
+
+TEST_F(ModuleLanguageFiles, EveryLanguageHasEveryPackageWithTheSameTexts) {
+    for (const auto& entry : fs::directory_iterator(InstalledLanguages() / "CHS")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::set<std::string> chs = Shape(entry.path());
+        for (const char* language : {"CHT", "ENG"}) {
+            const fs::path other = InstalledLanguages() / language / entry.path().filename();
+            ASSERT_TRUE(fs::exists(other)) << other;
+            EXPECT_EQ(Shape(other), chs) << language;
+        }
+    }
+}
+
+TEST_F(ModuleLanguageFiles, TheDataModuleLabelsItsAuditFieldsInTheInterfacesLanguage) {
+    struct Case {
+        const char* codePage;
+        const char* company;
+        const char* creator;
+        const char* flag;
+    };
+    const Case cases[] = {
+        {"437", "Company", "Created by", "Flag"},
+        {"936", "公司编号", "录入者", "标识"},
+        // Generated from the simplified texts; read in the process's code page (936 here).
+        {"950", "公司編號", "錄入者", "標識"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        UseInterfaceCodePage(c.codePage);
+        TClientDataSet* cds = AuditDataSet(dm, (std::string("cds") + c.codePage).c_str());
+        dm->SetAuditFieldLabels(cds);
+        EXPECT_EQ(cds->FieldByName("COMPANY")->DisplayLabel(), Utf8ToAnsi(c.company));
+        EXPECT_EQ(cds->FieldByName("CREATOR")->DisplayLabel(), Utf8ToAnsi(c.creator));
+        EXPECT_EQ(cds->FieldByName("FLAG")->DisplayLabel(), Utf8ToAnsi(c.flag));
+        EXPECT_EQ(cds->FieldByName("CODE")->DisplayLabel(), "CODE");
+    }
+}
+
+TEST_F(ModuleLanguageFiles, TheRootFormsPackageOpensInEveryLanguage) {
+    for (const char* codePage : {"936", "950", "437"}) {
+        SCOPED_TRACE(codePage);
+        UseInterfaceCodePage(codePage);
+        TQvLangController controller(nullptr);
+        controller.SetLangPackageName("TQVForm");
+        ASSERT_TRUE(FileExists(controller.FileName())) << controller.FileName();
+        controller.SetActive(true);
+        EXPECT_TRUE(controller.Active());
+    }
+}

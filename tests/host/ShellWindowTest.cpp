@@ -1,0 +1,176 @@
+// The Qt shell on Qt's offscreen platform: sign-in, the program list from the program definitions,
+// opening the real module of edition 9.0 (an Open the module refuses is shown in a message box and the
+// shell goes on), the status line, the picture of its windows; and its command line.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "host/driver/DriverErrors.h"
+#include "host/shell/ShellOptions.h"
+#include "host/shell/ShellScreenshot.h"
+#include "host/shell/ShellWindow.h"
+#include "platform/base/FileUtils.h"
+#include "platform/qt/QtBackend.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+
+const AnsiString kModule90 = MODULE_90_PATH;
+
+const AnsiString kCtrlModule = TEST_CTRL_MODULE_PATH;
+
+bool AnotherModuleLoaded(const AnsiString& path) {
+    for (const AnsiString& other : {kCtrlModule, kModule90, AnsiString(MODULE_7010_PATH)}) {
+        if (other == path) continue;
+        if (void* handle = dlopen(other.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+            dlclose(handle);
+            return true;
+        }
+    }
+    return false;
+}
+
+class ShellWindowTest : public ::testing::Test {
+  protected:
+    virtual AnsiString ModulePath() const { return kModule90; }
+    void SetUp() override {
+        if (AnotherModuleLoaded(ModulePath()))
+            GTEST_SKIP() << "another module library is loaded; run this test alone (CTest does)";
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        if (!qApp) {
+            static int argc = 1;
+            static char name[] = "test_host";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);  // lives for the process, as Qt wants
+        }
+        StartQtBackend();
+        DialogScript().Reset();
+        DialogScript().AnswerDefault(true);
+        char pattern[] = "/tmp/ztrq-shell-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        THostEngineOptions options;
+        options.databaseFile = (folder_ / "demo.db").string();
+        options.moduleFolders = {ExtractFilePath(ModulePath())};
+        engine_ = std::make_unique<THostEngine>(options);
+        window_ = std::make_unique<TShellWindow>(*engine_, false);
+        window_->show();
+    }
+    void TearDown() override {
+        window_.reset();
+        engine_.reset();
+        DialogScript().Reset();
+        if (QtBackendStarted()) StopQtBackend();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<THostEngine> engine_;
+    std::unique_ptr<TShellWindow> window_;
+};
+
+TEST_F(ShellWindowTest, SignInListsTheProgramsAndOpeningZtrq31ReportsOrShowsIt) {
+    ASSERT_TRUE(window_->SignIn({"DS", "DEMO", "DEMO"}));
+    QTreeWidget* list = window_->ProgramList();
+    ASSERT_EQ(list->topLevelItemCount(), 6);
+    const auto found = list->findItems("ZTRQ31", Qt::MatchExactly, 0);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0]->text(3), "installed");
+    EXPECT_EQ(list->findItems("KMVQ41", Qt::MatchExactly, 0)[0]->text(3), "-");
+
+    const bool opened = window_->OpenProgram("ZTRQ31");
+    if (!opened) {
+        // The module's message in an error box; the shell is still up and says so on its status line.
+        ASSERT_NE(window_->ErrorBox(), nullptr);
+        EXPECT_TRUE(window_->ErrorBox()->text().contains("Not Assign \"frmRadicalClass\""))
+            << window_->ErrorBox()->text().toStdString();
+        EXPECT_EQ(window_->StatusText(), "ZTRQ31: not opened");
+        EXPECT_TRUE(engine_->Runs().empty());
+    } else {
+        EXPECT_EQ(window_->StatusText(), "ZTRQ31: shown");
+        EXPECT_EQ(engine_->Runs().size(), 1u);
+    }
+    EXPECT_TRUE(window_->isVisible());
+
+    // A program without a module: the same box, the shell goes on.
+    EXPECT_FALSE(window_->OpenProgram("KMVQ41"));
+    EXPECT_TRUE(window_->ErrorBox()->text().contains("libKMVQ41C.so"));
+
+    // The picture holds the shell's window (and the box over it).
+    const QImage picture = GrabShellWindows();
+    EXPECT_GE(picture.width(), window_->width());
+    EXPECT_GT(picture.height(), window_->height());
+    const std::string file = (folder_ / "shell.png").string();
+    SaveShellScreenshot(QString::fromStdString(file));
+    EXPECT_TRUE(QImage(QString::fromStdString(file)).size() == picture.size());
+}
+
+TEST_F(ShellWindowTest, ARefusedSignInIsShownAndTheShellCanSignInAgain) {
+    EXPECT_FALSE(window_->SignIn({"NOBODY", "DEMO", "DEMO"}));
+    ASSERT_NE(window_->ErrorBox(), nullptr);
+    EXPECT_TRUE(window_->ErrorBox()->text().contains("NOBODY")) << window_->ErrorBox()->text().toStdString();
+    EXPECT_EQ(window_->ProgramList()->topLevelItemCount(), 0);
+    EXPECT_TRUE(window_->SignIn({"QIAN", "DEMO", "DEMO"}));
+    // The user's language picks the program names.
+    const auto found = window_->ProgramList()->findItems("ZTRQ31", Qt::MatchExactly, 0);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0]->text(1), "Import Customs Declaration");
+}
+
+// A plug-in whose controller has a document form: it opens in its own window, the status line follows
+// its notifications, and closing its window frees the program.
+class ShellFullOpenTest : public ShellWindowTest {
+  protected:
+    AnsiString ModulePath() const override { return kCtrlModule; }
+};
+
+TEST_F(ShellFullOpenTest, TheProgramOpensAndClosingItsWindowFreesIt) {
+    ASSERT_TRUE(window_->SignIn({"DS", "DEMO", "DEMO"}));
+    ASSERT_TRUE(window_->OpenProgram("ZTRQ31"));
+    EXPECT_EQ(window_->StatusText(), "ZTRQ31: shown");
+    ASSERT_EQ(engine_->Runs().size(), 1u);
+    THostModule& module = *engine_->Runs().front()->module;
+    EXPECT_TRUE(module.GetVisible());
+
+    module.Close(0);  // as the user closing the program's window
+    QApplication::processEvents();
+    EXPECT_EQ(window_->StatusText(), "ZTRQ31: destroyed");
+    EXPECT_TRUE(engine_->Runs().empty());
+}
+
+TEST(ShellOptions, TheCommandLine) {
+    setenv("ZTRQ_DATA_DIR", "/tmp/ztrq-data", 1);
+    TShellOptions o = ParseShellOptions({});
+    EXPECT_EQ(o.databaseFile, "/tmp/ztrq-data/demo.db");
+    EXPECT_FALSE(o.SignInAtOnce());
+    EXPECT_FALSE(o.Unattended());
+
+    o = ParseShellOptions({"--screenshot", "/tmp/x.png"});
+    EXPECT_TRUE(o.Unattended());
+    EXPECT_EQ(o.user, "DS");
+    EXPECT_EQ(o.company, "DEMO");
+    EXPECT_EQ(o.database, "DEMO");
+    EXPECT_EQ(o.openProgram, "ZTRQ31");
+
+    o = ParseShellOptions({"--user", "LIN", "--company", "ACME", "--open", "ztrq32", "--edition", "7010",
+                           "--modules", "/a", "--modules", "/b", "--db", "/tmp/d.db"});
+    EXPECT_EQ(o.database, "ACME");
+    EXPECT_EQ(o.openProgram, "ZTRQ32");
+    EXPECT_EQ(o.edition, 7010);
+    EXPECT_EQ(o.moduleFolders, (std::vector<AnsiString>{"/a", "/b"}));
+    EXPECT_EQ(o.databaseFile, "/tmp/d.db");
+
+    for (const std::vector<AnsiString>& bad :
+         {std::vector<AnsiString>{"--edition", "8"}, {"--user"}, {"--colour", "red"}, {"stray"}})
+        EXPECT_THROW(ParseShellOptions(bad), EHostDriverError) << bad[0];
+    unsetenv("ZTRQ_DATA_DIR");
+}
+
+}  // namespace
