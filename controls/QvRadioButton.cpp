@@ -1,5 +1,8 @@
 #include "controls/QvRadioButton.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Keyboard.h"
 
@@ -39,6 +42,21 @@ void PaintButtonCaption(TCanvas* canvas, TControl* control, TAlignment alignment
     canvas->Brush()->SetStyle(bsSolid);
 }
 
+namespace {
+// A filled circle inside the square, row by row (the canvas has no ellipse).
+void FillDisc(TCanvas* canvas, const TRect& square, TColor color) {
+    const double radius = (square.Right - square.Left) / 2.0;
+    canvas->Brush()->SetColor(color);
+    for (int y = square.Top; y < square.Bottom; ++y) {
+        const double dy = y + 0.5 - (square.Top + radius);
+        const double half = std::sqrt(std::max(0.0, radius * radius - dy * dy));
+        const int from = static_cast<int>(std::lround(square.Left + radius - half));
+        const int to = static_cast<int>(std::lround(square.Left + radius + half));
+        if (to > from) canvas->FillRect(Rect(from, y, to, y + 1));
+    }
+}
+}  // namespace
+
 TQvRadioButton::TQvRadioButton(TComponent* owner) : TButtonControl(owner) {
     SetBounds(Left(), Top(), 113, 17);
 }
@@ -65,7 +83,7 @@ void TQvRadioButton::SetAlignment(TAlignment value) {
 }
 
 void TQvRadioButton::PaintTo(TCanvas* canvas) {
-    // The standard part: a round-cornered box with a dot when checked.
+    // The standard part: a round box with a dot when checked.
     const int box = CaptionBoxWidth(Font()->Size());
     const int size = 12;
     const int left = alignment_ == taLeftJustify ? Width() - box + (box - size) / 2 : (box - size) / 2;
@@ -74,12 +92,12 @@ void TQvRadioButton::PaintTo(TCanvas* canvas) {
     canvas->Brush()->SetColor(Color());
     canvas->FillRect(alignment_ == taLeftJustify ? Rect(Width() - box, 0, Width(), Height())
                                                  : Rect(0, 0, box, Height()));
-    canvas->Pen()->SetColor(clBtnShadow);
-    canvas->Brush()->SetColor(Enabled() ? clWindow : clBtnFace);
-    canvas->Rectangle(left, top, left + size, top + size);
+    FillDisc(canvas, Rect(left, top, left + size, top + size), clBtnShadow);
+    FillDisc(canvas, Rect(left + 1, top + 1, left + size - 1, top + size - 1),
+             Enabled() ? clWindow : clBtnFace);
     if (checked_) {
-        canvas->Brush()->SetColor(Enabled() ? clWindowText : clGrayText);
-        canvas->FillRect(Rect(left + 4, top + 4, left + size - 4, top + size - 4));
+        FillDisc(canvas, Rect(left + 3, top + 3, left + size - 3, top + size - 3),
+                 Enabled() ? clWindowText : clGrayText);
     }
     PaintButtonCaption(canvas, this, alignment_);
 }

@@ -2,29 +2,56 @@
 //
 // The library exports GetController (and GetControllerError) with C linkage; everything else stays
 // hidden. The units it links register themselves while the library loads: the controller unit sets
-// DLLControllerClass. The document form class (frmRadicalClass) stays unset until the customs
-// declaration form exists, so Open reports that it is not assigned.
+// DLLControllerClass. The document form class (frmRadicalClass) is set when the host first asks for a
+// controller, unless a unit linked into the library set it already.
+#include "framework/RadicalCD.h"
+#include "framework/RadicalCF.h"
 #include "platform/base/HostContract.h"
+#include "platform/classes/ClassBuilder.h"
 #include "platform/ui/Dialogs.h"
 #include "runtime/DLLCtrllerC.h"
+#include "runtime/DLLMTCtrller.h"
 #include "runtime/EditionTraits.h"
 #include "runtime/Language_Convert.h"
 
 #define ZTRQ_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+
+// The plug-in's document form for now: the root document form with the root data module, so that Open
+// initialises a form against the application server (session list, rights, caption). The customs
+// declaration form (TfrmZtrq31) replaces it as frmRadicalClass once it exists.
+class TfrmRadicalDocument : public TfrmRadical {
+    ZTRQ_CLASS(TfrmRadicalDocument, TfrmRadical)
+  public:
+    explicit TfrmRadicalDocument(TComponent* owner) : TfrmRadical(owner) { CreateDataModule(); }
+    TClass DataModuleClass() const override { return TdmRadical::StaticClass(); }
+};
+
+}  // namespace
+
+ZTRQ_PUBLISHED(TfrmRadicalDocument) {}
+
+namespace {
+
 // The loaded library shows the mapping-file converter's messages ("Can't find file Language !!") as
 // message dialogs. It is installed here, once, when the host first asks for a controller, and not in a
 // unit of the static libraries: their tests run without a display and rely on the standard-error
 // default. (Not a static initialiser either: the hook's storage lives in another unit, whose
 // initialisation order against this one is not fixed.)
+//
+// The document form class is set here too, in code, so that the form's units (linked from the module's
+// static library) are kept in the plug-in. A plug-in built with another form class (the controller
+// tests' one) has set it while loading; that choice stands.
 void InstallModuleHooks() {
     static const bool installed = [] {
         SetShowMessageHook([](const AnsiString& text) { ShowMessage(text); });
+        if (!frmRadicalClass) frmRadicalClass = TfrmRadicalDocument::StaticClass();
         return true;
     }();
     (void)installed;
 }
+
 }  // namespace
 
 // A new controller owned by the host, or NULL with the reason left for GetControllerError.

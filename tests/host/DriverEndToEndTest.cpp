@@ -1,9 +1,8 @@
 // The scripted driver end to end: the real module library of edition 9.0 through the host contract,
 // against the embedded server over a temporary database it creates and seeds.
 //
-// The module's document form class is registered by the framework; until it is, Open refuses with the
-// module's "Not Assign" message. The tests accept both: a refused Open must carry that message, leave
-// no form and leave the host running; a full open must show the form with its caption and info.
+// The module's document form opens against the embedded server (in process): the host sees it shown with
+// its caption and info, and closed.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -14,13 +13,13 @@
 #include "host/driver/DriverErrors.h"
 #include "host/driver/HostDriver.h"
 #include "host/driver/ProgramCatalog.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/OleAuto.h"
 
 namespace {
 
 const AnsiString kModule90 = MODULE_90_PATH;
-const char* const kNotAssigned = "Not Assign \"frmRadicalClass\"";
 
 const AnsiString kCtrlModule = TEST_CTRL_MODULE_PATH;
 
@@ -75,34 +74,28 @@ TEST_F(DriverTest, SignInOpenTheModuleSeeItsNotificationsAndClose) {
     ASSERT_NE(run->module, nullptr) << run->error;  // the library was found and loaded
     // The customs group has every right on the program.
     EXPECT_EQ(run->rights, kAllRights);
-    if (!run->Opened()) {
-        EXPECT_NE(run->error.find(kNotAssigned), AnsiString::npos) << run->error;
-        EXPECT_NE(transcript.find("open ZTRQ31 failed: "), AnsiString::npos) << transcript;
-        // The module refuses before it creates its form: nothing was notified, nothing is held.
-        EXPECT_TRUE(run->NotificationCodes().empty());
-        EXPECT_TRUE(run->module->Destroyed());
-        EXPECT_TRUE(driver_->Engine().Runs().empty());
-    } else {
-        const std::vector<int> codes = run->NotificationCodes();
-        ASSERT_GE(codes.size(), 2u);
-        EXPECT_EQ(codes.front(), HOST_NOTIFY_CREATED);
-        EXPECT_EQ(codes.back(), HOST_NOTIFY_SHOWN);
-        EXPECT_FALSE(run->module->IsEmpty());
-        EXPECT_FALSE(run->module->GetCaption().empty());
-        const Variant info = run->module->GetInfo();
-        ASSERT_TRUE(VarIsArray(info));
-        EXPECT_EQ(VarToStr(info[2]), "ZTRQ31");
-        driver_->Run("close\n");
-        EXPECT_EQ(run->NotificationCodes().back(), HOST_NOTIFY_DESTROYED);
-        EXPECT_TRUE(driver_->Engine().Runs().empty());
-    }
+    ASSERT_TRUE(run->Opened()) << run->error << transcript;
+    const std::vector<int> codes = run->NotificationCodes();
+    EXPECT_EQ(codes, (std::vector<int>{HOST_NOTIFY_CREATED, HOST_NOTIFY_SHOWN}));
+    EXPECT_FALSE(run->module->IsEmpty());
+    EXPECT_EQ(WideToUtf8(run->module->GetCaption()), "进口报关单维护[示范公司]");
+    const Variant info = run->module->GetInfo();
+    ASSERT_TRUE(VarIsArray(info));
+    EXPECT_EQ(VarToStr(info[0]), "CHEN");
+    EXPECT_EQ(VarToStr(info[2]), "ZTRQ31");
+    driver_->Run("close\n");
+    const std::vector<int> closed = run->NotificationCodes();
+    ASSERT_GE(closed.size(), 2u);
+    EXPECT_EQ(std::vector<int>(closed.end() - 2, closed.end()),
+              (std::vector<int>{HOST_NOTIFY_CLOSED, HOST_NOTIFY_DESTROYED}));
+    EXPECT_TRUE(driver_->Engine().Runs().empty());
 
     // The host keeps running: its session still answers through the host object, and the program can
-    // be opened again with the same outcome.
+    // be opened again.
     Variant host = driver_->Engine().HostObject();
     EXPECT_NE(host.Exec("GetMessage", {Variant("E"), Variant("000038")}).AsString(), "");
     driver_->Run("calls\nopen ZTRQ31\n");
-    EXPECT_EQ(driver_->LastRun()->Opened(), run->Opened());
+    EXPECT_TRUE(driver_->LastRun()->Opened()) << driver_->LastRun()->error;
     if (driver_->LastRun()->Opened()) driver_->Run("close\n");
 }
 

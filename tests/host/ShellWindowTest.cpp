@@ -1,6 +1,6 @@
 // The Qt shell on Qt's offscreen platform: sign-in, the program list from the program definitions,
-// opening the real module of edition 9.0 (an Open the module refuses is shown in a message box and the
-// shell goes on), the status line, the picture of its windows; and its command line.
+// opening the real module of edition 9.0 (its document form shown; an Open that fails is shown in a
+// message box and the shell goes on), the status line, the picture of its windows; and its command line.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -15,6 +15,7 @@
 #include "host/shell/ShellOptions.h"
 #include "host/shell/ShellScreenshot.h"
 #include "host/shell/ShellWindow.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/FileUtils.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/ui/Dialogs.h"
@@ -76,7 +77,7 @@ class ShellWindowTest : public ::testing::Test {
     std::unique_ptr<TShellWindow> window_;
 };
 
-TEST_F(ShellWindowTest, SignInListsTheProgramsAndOpeningZtrq31ReportsOrShowsIt) {
+TEST_F(ShellWindowTest, SignInListsTheProgramsAndOpeningZtrq31ShowsIt) {
     ASSERT_TRUE(window_->SignIn({"DS", "DEMO", "DEMO"}));
     QTreeWidget* list = window_->ProgramList();
     ASSERT_EQ(list->topLevelItemCount(), 6);
@@ -85,21 +86,19 @@ TEST_F(ShellWindowTest, SignInListsTheProgramsAndOpeningZtrq31ReportsOrShowsIt) 
     EXPECT_EQ(found[0]->text(3), "installed");
     EXPECT_EQ(list->findItems("KMVQ41", Qt::MatchExactly, 0)[0]->text(3), "-");
 
-    const bool opened = window_->OpenProgram("ZTRQ31");
-    if (!opened) {
-        // The module's message in an error box; the shell is still up and says so on its status line.
-        ASSERT_NE(window_->ErrorBox(), nullptr);
-        EXPECT_TRUE(window_->ErrorBox()->text().contains("Not Assign \"frmRadicalClass\""))
-            << window_->ErrorBox()->text().toStdString();
-        EXPECT_EQ(window_->StatusText(), "ZTRQ31: not opened");
-        EXPECT_TRUE(engine_->Runs().empty());
-    } else {
-        EXPECT_EQ(window_->StatusText(), "ZTRQ31: shown");
-        EXPECT_EQ(engine_->Runs().size(), 1u);
-    }
+    // The module's document form opens against the embedded server and is shown.
+    ASSERT_TRUE(window_->OpenProgram("ZTRQ31"))
+        << (window_->ErrorBox() ? window_->ErrorBox()->text().toStdString() : "");
+    EXPECT_EQ(window_->StatusText(), "ZTRQ31: shown");
+    ASSERT_EQ(engine_->Runs().size(), 1u);
+    THostModule* module = engine_->Runs().front()->module.get();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(WideToUtf8(module->GetCaption()), "进口报关单维护[示范公司]");
+    EXPECT_EQ(VarToStr(module->GetInfo()[2]), "ZTRQ31");
+    EXPECT_EQ(module->NotificationCodes(), (std::vector<int>{HOST_NOTIFY_CREATED, HOST_NOTIFY_SHOWN}));
     EXPECT_TRUE(window_->isVisible());
 
-    // A program without a module: the same box, the shell goes on.
+    // A program without a module: an error box, the shell goes on.
     EXPECT_FALSE(window_->OpenProgram("KMVQ41"));
     EXPECT_TRUE(window_->ErrorBox()->text().contains("libKMVQ41C.so"));
 

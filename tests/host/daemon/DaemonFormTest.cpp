@@ -1,0 +1,169 @@
+// The real plug-in (edition 9.0) opened through the host core against the appserver daemon over TCP.
+//
+// The client configuration names the daemon as "localhost" and its port: the data module takes the
+// in-process server only for the loopback form 127.0.0.1, so "localhost" makes it connect over TCP (the
+// same machine counts as a remote server). The host's services are answered by a connection of its own
+// to the same daemon, signed in as the user.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/core/HostAutomation.h"
+#include "host/core/HostModule.h"
+#include "platform/base/CodePage.h"
+#include "platform/data/SocketConnection.h"
+#include "platform/ui/Dialogs.h"
+#include "server/app/host/ServerHostServices.h"
+#include "tests/server/e2e/E2eSupport.h"
+
+namespace {
+
+const AnsiString kModule90 = MODULE_90_PATH;
+
+using Codes = std::vector<int>;
+
+void WriteFile(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    ASSERT_TRUE(out.good()) << file;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+class DaemonFormTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/ztrq-daemon-form-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        // Nobody is there to click: message boxes take their default button and are recorded.
+        DialogScript().Reset();
+        DialogScript().AnswerDefault(true);
+        daemon_ = std::make_unique<TDaemonProcess>(
+            std::vector<std::string>{"--sqlite", (folder_ / "appserver.db").string(), "--port", "0"});
+        port_ = daemon_->ReadyPort();
+        ASSERT_GT(port_, 0) << daemon_->Output();
+
+        // The client installation the module reads: the registry stand-in names the client folder.
+        const char* old = std::getenv("ZTRQ_REGISTRY");
+        if (old) oldRegistry_ = old;
+        hadRegistry_ = old != nullptr;
+        std::filesystem::create_directories(folder_ / "client");
+        WriteFile(folder_ / "registry.ini", "[HKEY_LOCAL_MACHINE\\Software\\QVR\\Trivane]\nClientPath=" +
+                                                (folder_ / "client/").string() + "\n");
+        ::setenv("ZTRQ_REGISTRY", (folder_ / "registry.ini").c_str(), 1);
+        WriteServerAddress("localhost", port_);
+
+        // The host's own session on the daemon.
+        hostConnection_ = std::make_unique<TSocketConnection>();
+        hostConnection_->SetAddress("127.0.0.1");
+        hostConnection_->SetPort(port_);
+        hostConnection_->SetServerName("HUVEK44S.Class1");
+        hostConnection_->SetProgramCode("ZTRQ31");
+        hostConnection_->SetUserName("CHEN");
+        hostConnection_->SetCompany("DEMO");
+        hostConnection_->SetDatabaseName("DEMO");
+        hostConnection_->SetConnectTimeout(5000);
+        hostConnection_->SetReadTimeout(60000);
+        ASSERT_EQ(hostConnection_->AppServer()
+                      .Exec("Connect", {VarArrayOf({Variant("ZTRQ31"), Variant("CHEN"), Variant("DEMO"),
+                                                    Variant("DEMO"), Variant(true), Variant(false)})})
+                      .AsInteger(),
+                  0);
+    }
+    void TearDown() override {
+        hostConnection_.reset();
+        daemon_.reset();
+        DialogScript().Reset();
+        if (hadRegistry_) {
+            ::setenv("ZTRQ_REGISTRY", oldRegistry_.c_str(), 1);
+        } else {
+            ::unsetenv("ZTRQ_REGISTRY");
+        }
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+
+    void WriteServerAddress(const std::string& host, int port) {
+        WriteFile(folder_ / "client/TrivaneC.ini", "[Server Information]\nComputerName=" + host +
+                                                       "\nServerPort=" + std::to_string(port) + "\n");
+    }
+    Variant Host() const {
+        THostAutomationOptions options;
+        options.dependencyVersion = HostVersionForEdition(90);
+        return CreateHostAutomation(std::make_shared<TServerHostServices>(hostConnection_->AppServer()),
+                                    options);
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<TDaemonProcess> daemon_;
+    int port_ = 0;
+    std::unique_ptr<TSocketConnection> hostConnection_;
+
+  private:
+    bool hadRegistry_ = false;
+    std::string oldRegistry_;
+};
+
+TEST_F(DaemonFormTest, TheDocumentFormOpensOverTcpShowsAndCloses) {
+    THostModule module(TModuleLibrary::Load(kModule90), Host());
+    ASSERT_TRUE(module.Open(THostSession{"CHEN", "DEMO", "DEMO", 0}));
+    EXPECT_EQ(module.NotificationCodes(), Codes{HOST_NOTIFY_CREATED});
+    // Besides the host's own connection, the data module signed in to the daemon over TCP with the
+    // session's identity, and connected its lookup server.
+    EXPECT_NE(daemon_->WaitForLine("server KivrelS.Class1"), "") << daemon_->Output();
+    EXPECT_EQ(Count(daemon_->Output(),
+                    "hello: program ZTRQ31, user CHEN, company DEMO, database DEMO, server HUVEK44S.Class1"),
+              2u)
+        << daemon_->Output();
+    // A form without a session would have said so in a message box.
+    EXPECT_TRUE(DialogScript().Shown().empty()) << DialogScript().Last().Text;
+
+    // The caption needs the session (the program's name) and the system parameters (the company name).
+    EXPECT_EQ(WideToUtf8(module.GetCaption()), "进口报关单维护[示范公司]");
+    const Variant info = module.GetInfo();
+    ASSERT_TRUE(VarIsArray(info));
+    EXPECT_EQ(VarToStr(info[0]), "CHEN");
+    EXPECT_EQ(VarToStr(info[1]), "DEMO");
+    EXPECT_EQ(VarToStr(info[2]), "ZTRQ31");
+    EXPECT_EQ(WideToUtf8(info[3].AsWideString()), "进口报关单维护");
+
+    module.SetVisible(true);
+    EXPECT_EQ(module.NotificationCodes(), (Codes{HOST_NOTIFY_CREATED, HOST_NOTIFY_SHOWN}));
+    module.Close(0);
+    EXPECT_EQ(module.NotificationCodes(),
+              (Codes{HOST_NOTIFY_CREATED, HOST_NOTIFY_SHOWN, HOST_NOTIFY_CLOSED, HOST_NOTIFY_DESTROYED}));
+    EXPECT_TRUE(module.IsEmpty());
+    EXPECT_TRUE(daemon_->Running());
+}
+
+TEST_F(DaemonFormTest, AnUnreachableServerIsAClearMessageAndNoCrash) {
+    // The client configuration names a port where nothing listens (the host's own session still works):
+    // the form grants nothing, says where it tried, and the host can still close it.
+    WriteServerAddress("localhost", 1);
+    THostModule module(TModuleLibrary::Load(kModule90), Host());
+    EXPECT_FALSE(module.Open(THostSession{"CHEN", "DEMO", "DEMO", 0}));
+    const auto& shown = DialogScript().Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].Text.find("localhost:1"), AnsiString::npos) << shown[0].Text;
+    EXPECT_EQ(module.NotificationCodes(), Codes{HOST_NOTIFY_CREATED});
+    EXPECT_FALSE(module.IsEmpty());
+    module.Close(0);
+    EXPECT_TRUE(module.IsEmpty());
+    module.Destroy();
+    EXPECT_TRUE(module.Destroyed());
+    EXPECT_TRUE(daemon_->Running());
+}
+
+}  // namespace
