@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/base/OleAuto.h"
-#include "server/wire/WireMessages.h"
-#include "server/wire/WireSocket.h"
+#include "platform/data/wire/WireMessages.h"
+#include "platform/data/wire/WireSocket.h"
 
 // One open connection: the socket and the call sequence, shared by the TSocketConnection and every
 // AppServer variant handed out (which may outlive the connection).

@@ -32,7 +32,7 @@
 
 #include "platform/base/SysTypes.h"
 #include "platform/base/Variant.h"
-#include "server/wire/WireErrors.h"
+#include "platform/data/wire/WireErrors.h"
 
 class TSocketChannel;
 

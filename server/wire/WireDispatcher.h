@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "platform/base/OleAuto.h"
-#include "server/wire/WireFrame.h"
-#include "server/wire/WireMessages.h"
+#include "platform/data/wire/WireFrame.h"
+#include "platform/data/wire/WireMessages.h"
 
 // One answer frame: a Result or an Error.
 struct TWireReply {

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "server/wire/WireMessages.h"
+#include "platform/data/wire/WireMessages.h"
 #include "server/wire/WireSession.h"
 
 namespace {

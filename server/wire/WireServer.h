@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/data/wire/WireSocket.h"
 #include "server/wire/WireServerOptions.h"
-#include "server/wire/WireSocket.h"
 
 class TWireServer {
   public:

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/base/SysTypes.h"
-#include "server/wire/WireFrame.h"
+#include "platform/data/wire/WireFrame.h"
 
 struct TWireServerOptions {
     // The address to listen on and the port (0: a free port the system picks; Port() tells which).

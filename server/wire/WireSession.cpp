@@ -5,8 +5,8 @@
 
 #include "platform/base/OleAuto.h"
 #include "platform/base/SysUtils.h"
+#include "platform/data/wire/WireMessages.h"
 #include "server/wire/WireDispatcher.h"
-#include "server/wire/WireMessages.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/data/wire/WireSocket.h"
 #include "server/wire/WireServerOptions.h"
-#include "server/wire/WireSocket.h"
 
 // Serves the connection until it ends, then stops writing and drains it (the caller closes the
 // socket). Never raises: every end is logged through log (one line an event) and, where the client can

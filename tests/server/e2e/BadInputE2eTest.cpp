@@ -7,8 +7,8 @@
 #include <signal.h>
 #include <sys/socket.h>
 
-#include "server/wire/WireMessages.h"
-#include "server/wire/WireSocket.h"
+#include "platform/data/wire/WireMessages.h"
+#include "platform/data/wire/WireSocket.h"
 #include "tests/server/e2e/E2eSupport.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The frame head and the payload encodings, without sockets.
 #include <gtest/gtest.h>
 
-#include "server/wire/WireFrame.h"
-#include "server/wire/WireMessages.h"
+#include "platform/data/wire/WireFrame.h"
+#include "platform/data/wire/WireMessages.h"
 
 TEST(WireMessages, CallAndResultRoundTrip) {
     const std::vector<Variant> args{Variant(7), Variant("text"), VarArrayOf({1, "a", Variant::Null()})};

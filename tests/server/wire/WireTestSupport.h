@@ -12,9 +12,9 @@
 
 #include "platform/base/OleAuto.h"
 #include "platform/data/SocketConnection.h"
-#include "server/wire/WireMessages.h"
+#include "platform/data/wire/WireMessages.h"
+#include "platform/data/wire/WireSocket.h"
 #include "server/wire/WireServer.h"
-#include "server/wire/WireSocket.h"
 
 inline constexpr const char* kEchoProgId = "WireTest.Echo";
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/wire/WireErrors.h"
+#include "platform/data/wire/WireErrors.h"
 
 inline constexpr std::uint8_t kWireVersion = 1;
 inline constexpr std::size_t kWireLengthSize = 4;

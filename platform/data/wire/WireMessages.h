@@ -28,7 +28,7 @@
 #include "platform/base/OleAuto.h"
 #include "platform/base/Variant.h"
 #include "platform/base/VariantStream.h"
-#include "server/wire/WireErrors.h"
+#include "platform/data/wire/WireErrors.h"
 
 struct TWireHello {
     AnsiString program;

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <utility>
 
-#include "server/wire/WireFrame.h"
+#include "platform/data/wire/WireFrame.h"
 
 // The text of an errno value (thread-safe).
 inline std::string WireErrnoText(int error) {
