@@ -523,10 +523,14 @@ void TCellGrid::MoveCellData(bool columns, int fromIndex, int toIndex) {
         }
     }
     if (columns) {
+        // The widths move with their columns: no change to report or to fit the last column to.
+        const bool wasAdjusting = adjusting_;
+        adjusting_ = true;
         int w = ColWidths(fromIndex);
         for (int i = fromIndex; i != toIndex; i += step)
-            TStringGrid::SetColWidths(i, ColWidths(i + step));
-        TStringGrid::SetColWidths(toIndex, w);
+            SetColWidths(i, ColWidths(i + step));
+        SetColWidths(toIndex, w);
+        adjusting_ = wasAdjusting;
     }
 }
 

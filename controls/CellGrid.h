@@ -214,9 +214,6 @@ class TCellGrid : public TStringGrid {
     void SetDrawSelection(bool v);
     bool AutoAdjustLastCol() const noexcept { return autoAdjustLastCol_; }
     void SetAutoAdjustLastCol(bool v);
-    // Column widths and row heights: the base grid's, then OnColWidthsChanged (OnRowHeightsChanged).
-    void SetColWidths(int col, int width);
-    void SetRowHeights(int row, int height);
     int GridLineWidth() const noexcept { return gridLineWidth_; }
     void SetGridLineWidth(int value);
     bool RedrawWhileScroll() const noexcept { return redrawWhileScroll_; }
@@ -358,11 +355,17 @@ class TCellGrid : public TStringGrid {
   protected:
     bool SelectCell(int col, int row) override;
     void CellChanged() override;
+    // Scrolling while editing keeps the editor on its cell and posts message 3029.
+    void TopLeftChanged() override;
     bool CanEditShow() const override;
+    // A printable character is taken when the text it makes still fits the cell's edit mask.
+    bool CanEditAcceptKey(char key) const override;
     void SetEditText(int col, int row, const AnsiString& value) override;
     void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
-    void ColWidthsChanged();
-    void RowHeightsChanged();
+    // After the base grid's handling: the last column is fitted again (AutoAdjustLastCol), then
+    // OnColWidthsChanged (OnRowHeightsChanged) fires.
+    void ColWidthsChanged() override;
+    void RowHeightsChanged() override;
 
     // Private messages.
     void WMCancelEdit(TMessage& m);
@@ -392,6 +395,8 @@ class TCellGrid : public TStringGrid {
     // Moves the current cell without the edit and selection hooks (structure changes).
     void QuietFocus(int col, int row);
     void TakeEditorText(int col, int row, const AnsiString& text);
+    // Fits the last column to the client width; true when its width changed.
+    bool FitLastCol();
     void SortRange(bool rows, int key, int from, int to, bool ascending);
     int Compare(bool rows, int key, int a, int b);
 

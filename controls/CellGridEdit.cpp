@@ -7,7 +7,9 @@
 #include "platform/base/Exceptions.h"
 #include "platform/classes/ClassBuilder.h"
 #include "platform/classes/Messages.h"
+#include "platform/data/EditMask.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Keyboard.h"
 
@@ -240,6 +242,11 @@ void TNewInplaceEdit::KeyPress(char& key) {
         return;
     }
     const unsigned char code = static_cast<unsigned char>(key);
+    if (code >= 32 && !grid_->CanEditAcceptKey(key)) {
+        MessageBeep(0);
+        key = 0;
+        return;
+    }
     const bool changes = key == 8 || key == 22 || key == 24 || code >= 32;
     if (changes && !MayModify()) {
         key = 0;
@@ -277,6 +284,20 @@ bool TCellGrid::CanEditShow() const {
     if (!Options().Contains(goEditing)) return false;
     if (IsFixedCell(Col(), Row())) return false;
     return CellEditable(Col(), Row()) || EditAllCells;
+}
+
+bool TCellGrid::CanEditAcceptKey(char key) const {
+    if (!editor_ || editor_->col_ < 0) return true;
+    const AnsiString mask = CellEditMask(editor_->col_, editor_->row_);
+    if (mask.empty()) return true;
+    // The text as it would be with the key typed over the selection.
+    AnsiString text = editor_->Text();
+    const std::size_t start =
+        std::min(static_cast<std::size_t>(std::max(editor_->SelStart(), 0)), text.size());
+    const std::size_t length =
+        std::min(static_cast<std::size_t>(std::max(editor_->SelLength(), 0)), text.size() - start);
+    text.replace(start, length, 1, key);
+    return MaskAcceptsText(mask, text);
 }
 
 void TCellGrid::SetEditText(int, int, const AnsiString&) {
@@ -371,6 +392,13 @@ void TCellGrid::GotoCell(int col, int row) {
 
 void TCellGrid::CellChanged() {
     if (!quietMove_ && Options().Contains(goAlwaysShowEditor)) ShowEditor();
+}
+
+void TCellGrid::TopLeftChanged() {
+    inherited::TopLeftChanged();
+    if (!editing_) return;
+    if (editor_ && editor_->col_ >= 0) editor_->SetBoundsRect(CellRect(editor_->col_, editor_->row_));
+    PostMessage(Handle(), CGM_EDITORSHOWN, static_cast<WPARAM>(Col()), static_cast<LPARAM>(Row()));
 }
 
 // --- Grid: messages

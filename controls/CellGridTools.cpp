@@ -288,21 +288,27 @@ void TCellGrid::PasteFromClipboard() {
 // --- Last column
 // --------------------------------------------------------------------------------------------------------
 
-void TCellGrid::AdjustLastCol() {
-    if (adjusting_ || ColCount() < 1) return;
+bool TCellGrid::FitLastCol() {
+    if (adjusting_ || ColCount() < 1) return false;
     int others = 0;
     for (int c = 0; c < ColCount() - 1; ++c)
         others += ColWidths(c);
     int client = ClientWidth();
-    if (others >= client) return;
+    if (others >= client) return false;
     int width = client - others;
     if (Options().Contains(goVertLine) || Options().Contains(goFixedVertLine))
         width -= ColCount() * GridLineWidth();
     if (width < 0) width = 0;
+    if (width == ColWidths(ColCount() - 1)) return false;
+    // The change hook must not fit the column again or report this step on its own.
     adjusting_ = true;
-    SetColWidths(ColCount() - 1, width);
+    TStringGrid::SetColWidths(ColCount() - 1, width);
     adjusting_ = false;
-    ColWidthsChanged();
+    return true;
+}
+
+void TCellGrid::AdjustLastCol() {
+    if (FitLastCol() && OnColWidthsChanged) OnColWidthsChanged(this);
 }
 
 void TCellGrid::SetAutoAdjustLastCol(bool v) {
@@ -316,23 +322,15 @@ void TCellGrid::SetGridLineWidth(int value) {
     if (autoAdjustLastCol_) AdjustLastCol();
 }
 
-void TCellGrid::SetColWidths(int col, int width) {
-    TStringGrid::SetColWidths(col, width);
-    if (adjusting_) return;
-    ColWidthsChanged();
-    if (autoAdjustLastCol_ && col != ColCount() - 1) AdjustLastCol();
-}
-
-void TCellGrid::SetRowHeights(int row, int height) {
-    TStringGrid::SetRowHeights(row, height);
-    RowHeightsChanged();
-}
-
 void TCellGrid::ColWidthsChanged() {
+    inherited::ColWidthsChanged();
+    if (adjusting_) return;
+    if (autoAdjustLastCol_) FitLastCol();
     if (OnColWidthsChanged) OnColWidthsChanged(this);
 }
 
 void TCellGrid::RowHeightsChanged() {
+    inherited::RowHeightsChanged();
     if (OnRowHeightsChanged) OnRowHeightsChanged(this);
 }
 

@@ -97,3 +97,40 @@ AnsiString FormatMaskText(const AnsiString& editMask, const AnsiString& value) {
     }
     return out;
 }
+
+bool MaskInputFits(char kind, char ch) {
+    unsigned char u = static_cast<unsigned char>(ch);
+    switch (kind) {
+        case '0':
+        case '9':
+            return std::isdigit(u) != 0;
+        case '#':
+            return std::isdigit(u) || ch == '+' || ch == '-';
+        case 'L':
+        case 'l':
+            return std::isalpha(u) || u >= 0x80;
+        case 'A':
+        case 'a':
+            return std::isalnum(u) || u >= 0x80;
+        default:
+            return true;
+    }
+}
+
+bool MaskAcceptsText(const AnsiString& editMask, const AnsiString& value) {
+    const AnsiString mask = ParseEditMask(editMask).Mask;
+    std::size_t v = 0;
+    for (std::size_t i = 0; i < mask.size() && v < value.size(); ++i) {
+        char m = mask[i];
+        if (m == '>' || m == '<' || m == '!') continue;
+        bool escaped = m == '\\' && i + 1 < mask.size();
+        if (escaped || !IsInputChar(m)) {
+            char literal = escaped ? mask[++i] : m;
+            if (value[v] == literal) ++v;
+            continue;
+        }
+        if (!MaskInputFits(m, value[v])) return false;
+        ++v;
+    }
+    return v == value.size();
+}

@@ -22,3 +22,10 @@ TEditMaskParts ParseEditMask(const AnsiString& editMask);
 // inserted (when the mask keeps its literals, a literal the value holds at its place is stepped over), and
 // positions the value does not fill show the blank character.
 AnsiString FormatMaskText(const AnsiString& editMask, const AnsiString& value);
+
+// Whether a character may go into an input position of the given kind (a mask character above).
+bool MaskInputFits(char kind, char ch);
+
+// Whether the mask can take the value as typed: each character fills the next input position and fits
+// its kind, a literal may stand at its own place, and nothing is left over.
+bool MaskAcceptsText(const AnsiString& editMask, const AnsiString& value);

@@ -221,7 +221,15 @@ void TQtFormPeer::ApplyState() {
             break;
     }
     if (form->FormStyle() == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
-    if (window->windowFlags() != flags) window->setWindowFlags(flags);
+    // The platform adds hint flags of its own (title, buttons, ...) once the window is shown, so only
+    // the flags set here are compared. Changing them re-creates the native window, which hides it: a
+    // window that was showing is shown again.
+    const Qt::WindowFlags ours = Qt::WindowType_Mask | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    if ((window->windowFlags() & ours) != flags) {
+        const bool shown = window->isVisible();
+        window->setWindowFlags(flags);
+        if (shown) window->show();
+    }
     window->setWindowModality(form->FormState().Contains(fsModal) ? Qt::ApplicationModal : Qt::NonModal);
     window->applying = false;
 }

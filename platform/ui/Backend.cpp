@@ -5,6 +5,7 @@ TUiBackend*& BackendSlot() {
     static TUiBackend* backend = nullptr;
     return backend;
 }
+int beepCount = 0;
 }  // namespace
 
 TUiBackend* UiBackend() {
@@ -15,4 +16,13 @@ TUiBackend* SetUiBackend(TUiBackend* backend) {
     TUiBackend* previous = BackendSlot();
     BackendSlot() = backend;
     return previous;
+}
+
+void MessageBeep(unsigned) {
+    ++beepCount;
+    if (TUiBackend* backend = UiBackend()) backend->Beep();
+}
+
+int MessageBeepCount() {
+    return beepCount;
 }

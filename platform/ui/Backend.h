@@ -38,9 +38,16 @@ class TUiBackend {
     // Shows the popup menu at a screen point until it closes, clicking the item chosen (none by
     // default: the menu then only records that it popped up).
     virtual void ShowPopupMenu(TPopupMenu* /*menu*/, int /*x*/, int /*y*/) {}
+    // Sounds the system's warning beep (silent by default).
+    virtual void Beep() {}
 };
 
 // The installed backend, nullptr when headless.
 TUiBackend* UiBackend();
 // Installs a backend (nullptr: headless); returns the previous one. The caller keeps ownership.
 TUiBackend* SetUiBackend(TUiBackend* backend);
+
+// The warning beep for refused input: the backend sounds it (nothing headless). Every call is counted,
+// so a caller can tell that input was refused audibly.
+void MessageBeep(unsigned type = 0);
+int MessageBeepCount();

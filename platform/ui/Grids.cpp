@@ -46,8 +46,10 @@ void TCustomGrid::SetColCount(int value) {
     colWidths_.resize(static_cast<std::size_t>(value), defaultColWidth_);
     if (col_ >= value) col_ = value - 1;
     if (anchor_.X >= value) anchor_.X = value - 1;
+    const int oldLeft = leftCol_;
     if (leftCol_ >= value) leftCol_ = std::max(fixedCols_, value - 1);
     Invalidate();
+    if (leftCol_ != oldLeft) TopLeftChanged();
 }
 
 void TCustomGrid::SetRowCount(int value) {
@@ -57,8 +59,10 @@ void TCustomGrid::SetRowCount(int value) {
     rowHeights_.resize(static_cast<std::size_t>(value), defaultRowHeight_);
     if (row_ >= value) row_ = value - 1;
     if (anchor_.Y >= value) anchor_.Y = value - 1;
+    const int oldTop = topRow_;
     if (topRow_ >= value) topRow_ = std::max(fixedRows_, value - 1);
     Invalidate();
+    if (topRow_ != oldTop) TopLeftChanged();
 }
 
 void TCustomGrid::SetFixedCols(int value) {
@@ -68,8 +72,10 @@ void TCustomGrid::SetFixedCols(int value) {
     fixedCols_ = value;
     col_ = std::max(col_, value);
     anchor_.X = std::max(anchor_.X, value);
+    const int oldLeft = leftCol_;
     leftCol_ = std::max(leftCol_, value);
     Invalidate();
+    if (leftCol_ != oldLeft) TopLeftChanged();
 }
 
 void TCustomGrid::SetFixedRows(int value) {
@@ -78,20 +84,24 @@ void TCustomGrid::SetFixedRows(int value) {
     fixedRows_ = value;
     row_ = std::max(row_, value);
     anchor_.Y = std::max(anchor_.Y, value);
+    const int oldTop = topRow_;
     topRow_ = std::max(topRow_, value);
     Invalidate();
+    if (topRow_ != oldTop) TopLeftChanged();
 }
 
 void TCustomGrid::SetDefaultColWidth(int value) {
     defaultColWidth_ = value;
     colWidths_.assign(static_cast<std::size_t>(colCount_), value);
     Invalidate();
+    ColWidthsChanged();
 }
 
 void TCustomGrid::SetDefaultRowHeight(int value) {
     defaultRowHeight_ = value;
     rowHeights_.assign(static_cast<std::size_t>(rowCount_), value);
     Invalidate();
+    RowHeightsChanged();
 }
 
 int TCustomGrid::ColWidths(int col) const {
@@ -102,8 +112,11 @@ int TCustomGrid::ColWidths(int col) const {
 
 void TCustomGrid::SetColWidths(int col, int width) {
     ColWidths(col);
-    colWidths_[static_cast<std::size_t>(col)] = std::max(width, -1);
+    width = std::max(width, -1);
+    if (colWidths_[static_cast<std::size_t>(col)] == width) return;
+    colWidths_[static_cast<std::size_t>(col)] = width;
     Invalidate();
+    ColWidthsChanged();
 }
 
 int TCustomGrid::RowHeights(int row) const {
@@ -114,8 +127,11 @@ int TCustomGrid::RowHeights(int row) const {
 
 void TCustomGrid::SetRowHeights(int row, int height) {
     RowHeights(row);
-    rowHeights_[static_cast<std::size_t>(row)] = std::max(height, -1);
+    height = std::max(height, -1);
+    if (rowHeights_[static_cast<std::size_t>(row)] == height) return;
+    rowHeights_[static_cast<std::size_t>(row)] = height;
     Invalidate();
+    RowHeightsChanged();
 }
 
 void TCustomGrid::SetOptions(TGridOptions options) {
@@ -201,7 +217,7 @@ void TCustomGrid::SetTopRow(int row) {
     if (row == topRow_) return;
     topRow_ = row;
     Invalidate();
-    if (OnTopLeftChanged) OnTopLeftChanged(this);
+    TopLeftChanged();
 }
 
 void TCustomGrid::SetLeftCol(int col) {
@@ -209,6 +225,10 @@ void TCustomGrid::SetLeftCol(int col) {
     if (col == leftCol_) return;
     leftCol_ = col;
     Invalidate();
+    TopLeftChanged();
+}
+
+void TCustomGrid::TopLeftChanged() {
     if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 

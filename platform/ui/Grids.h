@@ -118,8 +118,15 @@ class TCustomGrid : public TCustomControl {
     virtual AnsiString GetEditText(int col, int row);
     virtual void SetEditText(int col, int row, const AnsiString& value);
     virtual bool CanEditShow() const;
+    // Whether the editor may take a typed printable character (all by default).
+    virtual bool CanEditAcceptKey(char /*key*/) const { return true; }
     // The current cell moved (after SelectCell allowed it).
     virtual void CellChanged() {}
+    // A column width (row height) changed, one by one or all through the default.
+    virtual void ColWidthsChanged() {}
+    virtual void RowHeightsChanged() {}
+    // TopRow or LeftCol changed (by scrolling or by a change of the shape); fires OnTopLeftChanged.
+    virtual void TopLeftChanged();
     // Keeps the current cell in view.
     void ScrollInView();
     void Paint() override;

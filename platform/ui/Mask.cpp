@@ -68,22 +68,7 @@ void TMaskEdit::SetMaskedText(const AnsiString& value) {
 }
 
 bool TMaskEdit::Fits(const Position& p, char ch) const {
-    unsigned char u = static_cast<unsigned char>(ch);
-    switch (p.Kind) {
-        case '0':
-        case '9':
-            return std::isdigit(u) != 0;
-        case '#':
-            return std::isdigit(u) || ch == '+' || ch == '-';
-        case 'L':
-        case 'l':
-            return std::isalpha(u) || u >= 0x80;
-        case 'A':
-        case 'a':
-            return std::isalnum(u) || u >= 0x80;
-        default:
-            return true;
-    }
+    return MaskInputFits(p.Kind, ch);
 }
 
 int TMaskEdit::NextInput(int from) const {

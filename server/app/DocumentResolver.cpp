@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/base/DateUtils.h"
 #include "platform/base/SysUtils.h"
@@ -41,18 +43,52 @@ AnsiString DateOfProposal(const AnsiString& number) {
     return TodayText();
 }
 
+// Where a table's columns sit among the fields of a packet, worked out once per table and field list
+// for the whole apply rather than looked up again for every value of every row.
+struct TColumnMap {
+    std::vector<std::string> stored;  // per field: its column name when the table stores it, else empty
+    std::vector<int> keys;            // per key column of the table: its field (-1 when the packet has none)
+    int flag = -1;                    // the FLAG field (-1 when none)
+};
+
+TColumnMap MapColumns(const TDocumentTable& table, const std::vector<std::string>& tableColumns,
+                      const TPacketFieldDefs& fields) {
+    const std::unordered_set<std::string> has(tableColumns.begin(), tableColumns.end());
+    std::unordered_map<std::string, int> byName;  // the first field of each (upper-case) name
+    TColumnMap map;
+    map.stored.resize(fields.size());
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        std::string name = UpperCase(fields[f].name);
+        byName.emplace(name, static_cast<int>(f));
+        if (has.count(name)) map.stored[f] = std::move(name);
+    }
+    auto fieldOf = [&byName](const std::string& name) {
+        const auto found = byName.find(UpperCase(name));
+        return found == byName.end() ? -1 : found->second;
+    };
+    for (const auto& k : table.keys)
+        map.keys.push_back(fieldOf(k));
+    map.flag = fieldOf(kFlag);
+    return map;
+}
+
+// The position of a field the server needs; raises when the packet lacks it.
+std::size_t Required(int at, const std::string& name) {
+    if (at < 0)
+        throw EAppServerError("The packet has no column " + name + ", which the server needs to save");
+    return static_cast<std::size_t>(at);
+}
+
 // The rows of table whose first key columns hold key (one value per key column matched), with the values
 // of the fields the table stores (Empty for the others and for dataset fields).
 std::vector<std::vector<Variant>> ReadRows(DbConnection& db, const TDocumentTable& table,
-                                           const std::vector<std::string>& tableColumns,
-                                           const TPacketFieldDefs& fields, const DbParams& key) {
+                                           const TColumnMap& map, const TPacketFieldDefs& fields,
+                                           const DbParams& key) {
     std::string columns;
     std::vector<std::size_t> at;
     for (std::size_t f = 0; f < fields.size(); ++f) {
-        if (fields[f].dataType == ftDataSet) continue;
-        const std::string name = UpperCase(fields[f].name);
-        if (std::find(tableColumns.begin(), tableColumns.end(), name) == tableColumns.end()) continue;
-        columns += (columns.empty() ? "" : ", ") + name;
+        if (fields[f].dataType == ftDataSet || map.stored[f].empty()) continue;
+        columns += (columns.empty() ? "" : ", ") + map.stored[f];
         at.push_back(f);
     }
     std::vector<std::vector<Variant>> out;
@@ -70,15 +106,10 @@ std::vector<std::vector<Variant>> ReadRows(DbConnection& db, const TDocumentTabl
 }
 
 // The key values of a row (from its values in packet field order).
-DbParams KeyOf(const TDocumentTable& table, const TPacketFieldDefs& fields,
-               const std::vector<Variant>& values) {
+DbParams KeyOf(const TDocumentTable& table, const TColumnMap& map, const std::vector<Variant>& values) {
     DbParams key;
-    for (const auto& k : table.keys) {
-        const int at = FindPacketField(fields, k);
-        if (at < 0)
-            throw EAppServerError("The packet has no column " + k + ", which the server needs to save");
-        key.push_back(values.at(static_cast<std::size_t>(at)));
-    }
+    for (std::size_t k = 0; k < table.keys.size(); ++k)
+        key.push_back(values.at(Required(map.keys[k], table.keys[k])));
     return key;
 }
 
@@ -105,20 +136,21 @@ class TDocumentResolver : public IDeltaResolver {
         TUpdateStatus kind;
         const TDocumentTable* table;
         const TPacketFieldDefs* fields;
+        const TColumnMap* columns;
         DbParams key;
         std::vector<Variant> sent;
     };
-    void NoteWritten(const TDeltaChange& change, const TDocumentTable& table, std::vector<Variant> sent);
     struct TTarget {
         const TDocumentTable* table;
-        std::vector<std::string> columns;  // the table's columns
+        const TColumnMap* columns;  // the table's columns among the change's fields
     };
+    void NoteWritten(const TDeltaChange& change, const TTarget& target, std::vector<Variant> sent);
     TTarget Target(const TDeltaChange& change);
-    static int Field(const TDeltaChange& change, const std::string& name);
+    // The map of table's columns among fields (made on first use, kept for the apply).
+    const TColumnMap& Columns(const TDocumentTable& table, const TPacketFieldDefs& fields);
     // " WHERE key = ? AND ... AND FLAG = ?" with the original values.
-    std::string MatchOriginal(const TDeltaChange& change, const TDocumentTable& table,
-                              DbParams& params) const;
-    std::string KeyText(const TDeltaChange& change, const TDocumentTable& table) const;
+    static std::string MatchOriginal(const TDeltaChange& change, const TTarget& target, DbParams& params);
+    static std::string KeyText(const TDeltaChange& change, const TTarget& target);
     void Number(TDeltaChange& change);
     // Raises ERightsRefused unless the user may make the change: a new document needs the add right, a
     // deleted one the delete right, any other change (its lines, confirming) the edit, confirm or
@@ -131,14 +163,15 @@ class TDocumentResolver : public IDeltaResolver {
     TDocumentLayout layout_;
     AnsiString rights_;
     AnsiString savedNumber_;
-    std::map<std::string, std::vector<std::string>> columns_;
+    std::map<std::string, std::vector<std::string>> columns_;  // per table
+    std::map<std::pair<const TDocumentTable*, const TPacketFieldDefs*>, TColumnMap> maps_;
     std::vector<TWritten> written_;
 };
 
-void TDocumentResolver::NoteWritten(const TDeltaChange& change, const TDocumentTable& table,
+void TDocumentResolver::NoteWritten(const TDeltaChange& change, const TTarget& target,
                                     std::vector<Variant> sent) {
-    written_.push_back({change.path, change.kind, &table, change.fields,
-                        KeyOf(table, *change.fields, change.newValues), std::move(sent)});
+    written_.push_back({change.path, change.kind, target.table, change.fields, target.columns,
+                        KeyOf(*target.table, *target.columns, change.newValues), std::move(sent)});
 }
 
 std::vector<TAppliedRow> TDocumentResolver::ReadBack() {
@@ -159,8 +192,8 @@ std::vector<TAppliedRow> TDocumentResolver::ReadBack() {
         auto found = groups.find(group);
         if (found == groups.end()) {
             std::map<std::string, std::vector<Variant>>& byKey = groups[group];
-            for (auto& row : ReadRows(db_, *w.table, columns_.at(w.table->table), *w.fields, groupKey))
-                byKey.emplace(keyText(KeyOf(*w.table, *w.fields, row), w.key.size()), std::move(row));
+            for (auto& row : ReadRows(db_, *w.table, *w.columns, *w.fields, groupKey))
+                byKey.emplace(keyText(KeyOf(*w.table, *w.columns, row), w.key.size()), std::move(row));
             found = groups.find(group);
         }
         const auto stored = found->second.find(keyText(w.key, w.key.size()));
@@ -188,10 +221,8 @@ std::vector<Variant> TDocumentResolver::CurrentRow(const TDataPacket& delta,
     if (error.UpdateKind() != usModified && error.UpdateKind() != usDeleted) return {};
     const TDocumentTable& table = layout_.TableOf(error.Path().back().dataset);
     const TPacketFieldDefs& fields = PacketFieldsAt(delta.fields, error.Path());
-    auto cached = columns_.find(table.table);
-    if (cached == columns_.end())
-        cached = columns_.emplace(table.table, TableColumns(db_, table.table)).first;
-    auto rows = ReadRows(db_, table, cached->second, fields, KeyOf(table, fields, error.OldValues()));
+    const TColumnMap& columns = Columns(table, fields);
+    auto rows = ReadRows(db_, table, columns, fields, KeyOf(table, columns, error.OldValues()));
     return rows.size() == 1 ? std::move(rows[0]) : std::vector<Variant>();
 }
 
@@ -216,35 +247,37 @@ void TDocumentResolver::CheckRights(const TDeltaChange& change) const {
 TDocumentResolver::TTarget TDocumentResolver::Target(const TDeltaChange& change) {
     if (change.path.size() > 2) throw EAppServerError("The document has no nested datasets below its lines");
     const TDocumentTable& table = layout_.TableOf(change.path.back().dataset);
+    return {&table, &Columns(table, *change.fields)};
+}
+
+const TColumnMap& TDocumentResolver::Columns(const TDocumentTable& table, const TPacketFieldDefs& fields) {
+    const auto id = std::make_pair(&table, &fields);
+    if (auto found = maps_.find(id); found != maps_.end()) return found->second;
     auto cached = columns_.find(table.table);
     if (cached == columns_.end())
         cached = columns_.emplace(table.table, TableColumns(db_, table.table)).first;
-    return {&table, cached->second};
+    return maps_.emplace(id, MapColumns(table, cached->second, fields)).first->second;
 }
 
-int TDocumentResolver::Field(const TDeltaChange& change, const std::string& name) {
-    const int at = FindPacketField(*change.fields, name);
-    if (at < 0)
-        throw EAppServerError("The packet has no column " + name + ", which the server needs to save");
-    return at;
-}
-
-std::string TDocumentResolver::KeyText(const TDeltaChange& change, const TDocumentTable& table) const {
+std::string TDocumentResolver::KeyText(const TDeltaChange& change, const TTarget& target) {
+    const TDocumentTable& table = *target.table;
     std::string key;
-    for (const auto& k : table.keys)
-        key += (key.empty() ? "" : "/") +
-               VarToStr(change.oldValues.at(static_cast<std::size_t>(Field(change, k))));
+    for (std::size_t k = 0; k < table.keys.size(); ++k) {
+        if (k > 0) key += '/';
+        key += VarToStr(change.oldValues.at(Required(target.columns->keys[k], table.keys[k])));
+    }
     return key;
 }
 
-std::string TDocumentResolver::MatchOriginal(const TDeltaChange& change, const TDocumentTable& table,
-                                             DbParams& params) const {
+std::string TDocumentResolver::MatchOriginal(const TDeltaChange& change, const TTarget& target,
+                                             DbParams& params) {
+    const TDocumentTable& table = *target.table;
     std::string where;
-    for (const auto& k : table.keys) {
-        where += (where.empty() ? " WHERE " : " AND ") + k + " = ?";
-        params.push_back(change.oldValues.at(static_cast<std::size_t>(Field(change, k))));
+    for (std::size_t k = 0; k < table.keys.size(); ++k) {
+        where += (where.empty() ? " WHERE " : " AND ") + table.keys[k] + " = ?";
+        params.push_back(change.oldValues.at(Required(target.columns->keys[k], table.keys[k])));
     }
-    const Variant& flag = change.oldValues.at(static_cast<std::size_t>(Field(change, kFlag)));
+    const Variant& flag = change.oldValues.at(Required(target.columns->flag, kFlag));
     if (flag.IsNull() || flag.IsEmpty()) {
         where += " AND FLAG IS NULL";
     } else {
@@ -257,8 +290,9 @@ std::string TDocumentResolver::MatchOriginal(const TDeltaChange& change, const T
 void TDocumentResolver::Number(TDeltaChange& change) {
     const TDocumentTable& head = layout_.head;
     if (head.keys.size() < 2) return;
-    const std::size_t typeAt = static_cast<std::size_t>(Field(change, head.keys[0]));
-    const std::size_t numberAt = static_cast<std::size_t>(Field(change, head.keys[1]));
+    const TColumnMap& columns = Columns(head, *change.fields);
+    const std::size_t typeAt = Required(columns.keys[0], head.keys[0]);
+    const std::size_t numberAt = Required(columns.keys[1], head.keys[1]);
     const AnsiString type = Trim(VarToStr(change.newValues[typeAt]));
     const auto rule = NumberingRule(db_, type, DateOfProposal(Trim(VarToStr(change.newValues[numberAt]))));
     if (!rule) return;  // numbered by hand
@@ -275,9 +309,10 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
     if (isHead && session_.autoNumber) Number(change);
     if (!isHead && change.master->kind == usInserted) {
         // A new head's lines carry its key (which the server may just have given it).
-        for (std::size_t k = 0; k < layout_.head.keys.size(); ++k) {
-            const int from = FindPacketField(*change.master->fields, layout_.head.keys[k]);
-            const int to = FindPacketField(*change.fields, table.keys[k]);
+        const TColumnMap& master = Columns(layout_.head, *change.master->fields);
+        for (std::size_t k = 0; k < master.keys.size() && k < target.columns->keys.size(); ++k) {
+            const int from = master.keys[k];
+            const int to = target.columns->keys[k];
             if (from >= 0 && to >= 0)
                 change.newValues[static_cast<std::size_t>(to)] =
                     change.master->newValues[static_cast<std::size_t>(from)];
@@ -287,18 +322,17 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
     std::string marks;
     DbParams params;
     for (std::size_t f = 0; f < change.fields->size(); ++f) {
-        const std::string name = UpperCase((*change.fields)[f].name);
-        if (std::find(target.columns.begin(), target.columns.end(), name) == target.columns.end()) continue;
-        if (change.newValues[f].IsEmpty()) continue;
+        const std::string& name = target.columns->stored[f];
+        if (name.empty() || change.newValues[f].IsEmpty()) continue;
         columns += (columns.empty() ? "" : ", ") + name;
         marks += marks.empty() ? "?" : ", ?";
         params.push_back(change.newValues[f]);
     }
     if (columns.empty()) throw EAppServerError("The new row of " + table.table + " has no values");
     db_.Execute("INSERT INTO " + table.table + " (" + columns + ") VALUES (" + marks + ")", params);
-    NoteWritten(change, table, std::move(sent));
+    NoteWritten(change, target, std::move(sent));
     if (isHead && table.keys.size() >= 2)
-        savedNumber_ = VarToStr(change.newValues[static_cast<std::size_t>(Field(change, table.keys[1]))]);
+        savedNumber_ = VarToStr(change.newValues[Required(target.columns->keys[1], table.keys[1])]);
 }
 
 void TDocumentResolver::UpdateRow(TDeltaChange& change) {
@@ -309,23 +343,22 @@ void TDocumentResolver::UpdateRow(TDeltaChange& change) {
     DbParams params;
     bool flagSet = false;
     for (std::size_t f = 0; f < change.fields->size(); ++f) {
-        if (!change.changed[f]) continue;
-        const std::string name = UpperCase((*change.fields)[f].name);
-        if (std::find(target.columns.begin(), target.columns.end(), name) == target.columns.end()) continue;
+        const std::string& name = target.columns->stored[f];
+        if (!change.changed[f] || name.empty()) continue;
         set += (set.empty() ? "" : ", ") + name + " = ?";
         params.push_back(change.newValues[f]);
         flagSet = flagSet || name == kFlag;
     }
     if (!flagSet) {
-        const Variant& flag = change.oldValues.at(static_cast<std::size_t>(Field(change, kFlag)));
+        const Variant& flag = change.oldValues.at(Required(target.columns->flag, kFlag));
         const double old = flag.IsNull() || flag.IsEmpty() ? 0 : std::fabs(flag.AsFloat());
         set += std::string(set.empty() ? "" : ", ") + "FLAG = ?";
         params.push_back(Variant(std::fmod(old + 1, kFlagModulo)));
     }
-    const std::string where = MatchOriginal(change, table, params);
+    const std::string where = MatchOriginal(change, target, params);
     if (db_.Execute("UPDATE " + table.table + " SET " + set + where, params) != 1)
-        throw EUpdateConflict(ConflictMessage(table.table, KeyText(change, table)));
-    NoteWritten(change, table, change.newValues);
+        throw EUpdateConflict(ConflictMessage(table.table, KeyText(change, target)));
+    NoteWritten(change, target, change.newValues);
 }
 
 void TDocumentResolver::DeleteRow(TDeltaChange& change) {
@@ -333,9 +366,9 @@ void TDocumentResolver::DeleteRow(TDeltaChange& change) {
     const TTarget target = Target(change);
     const TDocumentTable& table = *target.table;
     DbParams params;
-    const std::string where = MatchOriginal(change, table, params);
+    const std::string where = MatchOriginal(change, target, params);
     if (db_.Execute("DELETE FROM " + table.table + where, params) != 1)
-        throw EUpdateConflict(ConflictMessage(table.table, KeyText(change, table)));
+        throw EUpdateConflict(ConflictMessage(table.table, KeyText(change, target)));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "controls/CellGrid.h"
 #include "platform/base/SysUtils.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/Keyboard.h"
 #include "tests/controls/ControlsTestSupport.h"
 
@@ -227,6 +228,62 @@ TEST_F(CellGridEditTest, MessageSequenceOfAnEdit) {
     EXPECT_EQ(Pos(), "3,1");
     EXPECT_FALSE(grid->EditorMode());
     EXPECT_FALSE(grid->Editing());
+}
+
+TEST_F(CellGridEditTest, ScrollingWhileEditingPostsTheEditorNotice) {
+    grid->SetRowCount(30);
+    grid->FocusCell(1, 1);
+    PressKey(grid, 'A');
+    ProcessMessages();
+    Take();
+    grid->SetTopRow(5);
+    ProcessMessages();
+    EXPECT_EQ(Take(), "3029(1,1);");
+    EXPECT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(1, 1), "a");
+    // After a cancel nothing is being edited: scrolling posts nothing.
+    PressKey(grid->InplaceEditor(), VK_ESCAPE);
+    ProcessMessages();
+    Take();
+    grid->SetTopRow(1);
+    ProcessMessages();
+    EXPECT_EQ(Take(), "");
+}
+
+TEST_F(CellGridEditTest, KeysTheEditMaskRefusesAreBeepedAndDropped) {
+    struct Case {
+        const char* mask;
+        const char* typed;
+        const char* text;
+        int beeps;
+    } cases[] = {
+        {"99;0;_", "1x23", "12", 2},         // a letter in a digit place; no third place
+        {"99/99;1;_", "12/34", "12/34", 0},  // the literal typed at its place
+        {"99/99;1;_", "1234", "1234", 0},    // or left out
+        {"99/99;1;_", "12-", "12", 1},       // another character at the literal's place
+        {">LL;0;_", "a1b", "ab", 1},         // letters only
+        {"", "x1-", "x1-", 0},               // no mask: everything is taken
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.mask) + " <- " + k.typed);
+        grid->SetMask(AtCol(1), k.mask);
+        grid->SetCells(1, 1, "");
+        grid->FocusCell(2, 1);
+        grid->FocusCell(1, 1);
+        const int before = MessageBeepCount();
+        for (const char* p = k.typed; *p; ++p) {
+            char key = *p;
+            if (grid->EditorMode()) {
+                grid->InplaceEditor()->KeyPress(key);
+            } else {
+                grid->KeyPress(key);
+            }
+        }
+        EXPECT_EQ(grid->Cells(1, 1), k.text);
+        EXPECT_EQ(MessageBeepCount() - before, k.beeps);
+        grid->EndEdit(false);
+        ProcessMessages();
+    }
 }
 
 TEST_F(CellGridEditTest, ShiftEnterAndEnterWithoutMovingOn) {
@@ -584,6 +641,32 @@ TEST_F(CellGridEditTest, AutoAdjustLastColumn) {
     grid->SetColWidths(0, 500);  // the others no longer fit: left alone
     grid->AdjustLastCol();
     EXPECT_EQ(grid->ColWidths(3), 242);
+}
+
+TEST_F(CellGridEditTest, WidthAndHeightChangesMadeThroughTheBaseGridAreReported) {
+    std::string log;
+    grid->OnColWidthsChanged = TNotifyEvent::Closure([&](TObject*) { log += "cols;"; });
+    grid->OnRowHeightsChanged = TNotifyEvent::Closure([&](TObject*) { log += "rows;"; });
+    TCustomGrid* base = grid;
+    base->SetColWidths(1, 80);
+    base->SetColWidths(1, 80);  // unchanged: nothing to report
+    base->SetRowHeights(2, 30);
+    base->SetDefaultRowHeight(20);
+    EXPECT_EQ(log, "cols;rows;rows;");
+
+    // With AutoAdjustLastCol the last column is fitted again, and the change reported once.
+    grid->SetAutoAdjustLastCol(true);
+    log.clear();
+    base->SetColWidths(1, 40);
+    EXPECT_EQ(log, "cols;");
+    EXPECT_EQ(grid->ColWidths(3), 300 - (64 + 40 + 64) - 4 * 1);
+
+    // A moved column takes its width along, which is not a change of the widths.
+    log.clear();
+    grid->MoveColumn(1, 2);
+    EXPECT_EQ(grid->ColWidths(2), 40);
+    EXPECT_EQ(grid->ColWidths(1), 64);
+    EXPECT_EQ(log, "");
 }
 
 TEST_F(CellGridEditTest, DrawingUsesTheEffectiveSettings) {

@@ -150,3 +150,53 @@ TEST_F(GridsTest, PaintingDrawsEveryVisibleCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records every call of the top-left hook with the top row and left column it sees.
+class TTopLeftGrid : public TStringGrid {
+  public:
+    using TStringGrid::TStringGrid;
+    std::string log;
+    int calls = 0;
+
+  protected:
+    void TopLeftChanged() override {
+        ++calls;
+        log += std::to_string(LeftCol()) + "," + std::to_string(TopRow()) + ";";
+        TStringGrid::TopLeftChanged();
+    }
+};
+
+TEST_F(GridsTest, TopLeftChangedFollowsEveryChangeOfTopRowAndLeftCol) {
+    auto* g = new TTopLeftGrid(form);
+    g->SetParent(form);
+    g->SetColCount(8);
+    g->SetRowCount(10);
+    g->SetDefaultColWidth(50);
+    g->SetDefaultRowHeight(20);
+    g->SetBounds(0, 0, 200, 100);
+    int events = 0;
+    g->OnTopLeftChanged = TNotifyEvent::Closure([&](TObject*) { ++events; });
+
+    g->SetTopRow(3);     // by code
+    g->SetTopRow(3);     // no change: no call
+    g->SetLeftCol(2);    // by code
+    g->FocusCell(7, 9);  // scrolling the current cell into view
+    EXPECT_EQ(g->log.substr(0, 8), "1,3;2,3;");
+    EXPECT_GT(g->log.size(), 8u);  // and at least one more step to row 9 and column 7
+    g->log.clear();
+
+    g->SetRowCount(4);  // the top row no longer exists
+    EXPECT_EQ(g->log, std::to_string(g->LeftCol()) + ",3;");
+    g->log.clear();
+    g->FocusCell(1, 1);
+    g->log.clear();
+    g->SetFixedRows(2);  // the top row moves below the fixed rows
+    g->SetFixedCols(3);  // the left column likewise
+    EXPECT_EQ(g->log, "1,2;3,2;");
+    // The event fires from the hook, once per change.
+    EXPECT_EQ(events, g->calls);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// TdmSingle: the data module of single-table documents and the base of the header/body data module. On
+// top of TdmBase it keeps the head record's key values and document-number field, carries field values
+// from one added record to the next, fills default values into new records, sorts the head by a grid
+// column and logs the changes the server refused.
+//
+// Carry-over: the list holds "name=value " entries; one blank stands for no value, so that every listed
+// name keeps its entry. A new head record takes each kept value, trimmed, as edit text.
+//
+// Key condition (GetKeyCondition): "table.field = value" terms joined by " and ". Text values are quoted
+// with embedded quotes doubled, so a key value can never end the literal early.
+#pragma once
+
+#include <array>
+
+#include "framework/BaseCD.h"
+#include "platform/data/ClientDataSet.h"
+
+// What the single-table data module asks of its form beyond IBaseModuleOwner.
+class ISingleModuleOwner {
+  public:
+    virtual ~ISingleModuleOwner() = default;
+    // The number the form reserved for the record being added (empty when none).
+    virtual AnsiString NewDocumentNumber() const = 0;
+    // True when clicking a grid title may sort the head.
+    virtual bool AllowTitleSort() const = 0;
+};
+
+class TdmSingle : public TdmBase {
+    ZTRQ_CLASS(TdmSingle, TdmBase)
+  public:
+    explicit TdmSingle(TComponent* owner);
+    ~TdmSingle() override;
+
+    // At most ten key fields; KeyValues(1) to KeyValues(kMaxKeyFields).
+    static constexpr int kMaxKeyFields = 10;
+
+    // --- Published handlers ---------------------------------------------------------------------------
+    void cdsMainReconcileError(TClientDataSet* DataSet, EReconcileError* E, TUpdateKind UpdateKind,
+                               TReconcileAction& Action);
+
+    // --- New records ------------------------------------------------------------------------------------
+    // Inherited hook, the carried values, then the default values.
+    void InitNewRecord(TDataSet* dataSet) override;
+
+    // --- Carry-over -------------------------------------------------------------------------------------
+    // An empty list changes nothing; otherwise the list becomes the trimmed names of the "," list.
+    void SetCarryOverFields(const AnsiString& list);
+    // After an added record was saved: each listed field of cdsMain keeps its text (null: no value).
+    void SaveCarryOverValues();
+    // Clears AutoNumber, then writes each kept value into its field (failures ignored: a kept value that
+    // no longer fits must not stop the user adding a record).
+    void RestoreCarryOverValues();
+    void ClearCarryOverValues();
+    TStringList& CarryOverValues() noexcept { return carryOverValues_; }
+
+    // --- Keys and numbers -------------------------------------------------------------------------------
+    // Inherited; counts the fields (more than kMaxKeyFields raise EListError) and, with AutoNumber and no
+    // number field yet, makes the last key field the number field, not required.
+    void SetKeyFields(const AnsiString& list) override;
+    int KeyFieldCount() const noexcept { return keyFieldCount_; }
+    // When on and there is a key list, the last key field becomes the number field, not required.
+    void SetAutoNumber(bool on);
+    bool AutoNumber() const noexcept { return autoNumber_; }
+    const AnsiString& GetNumberField() const noexcept { return numberField_; }
+    // Copies the text of key field n of cdsMain into KeyValues(n).
+    void StoreKeyValues();
+    // Element n (1 to kMaxKeyFields); ERangeError outside.
+    const Variant& KeyValues(int n) const;
+    // Only while cdsMain is browsing; true when the text is not empty.
+    bool GetKeyCondition(AnsiString& text);
+
+    // --- Default values ---------------------------------------------------------------------------------
+    // Columns of (field name, value).
+    void SetDefaultValues(std::vector<std::pair<AnsiString, Variant>> values) {
+        defaultValues_ = std::move(values);
+    }
+    const std::vector<std::pair<AnsiString, Variant>>& DefaultValues() const noexcept {
+        return defaultValues_;
+    }
+    // Every named field of cdsMain gets its value; unknown names are skipped.
+    void ApplyDefaultValues();
+
+    // Inherited save; after an added record was saved the carried values are taken from it.
+    bool SaveDataSet(TClientDataSet* dataSet) override;
+    // Inherited rights; with a linked-table key (session H11_KEY) the rows of the client dataset linked
+    // to cdsMain (other than cdsBody1) must all be permitted, else E 200570 (no row) or E 200571 (the
+    // rows not permitted, one a line) is shown and false returned.
+    bool CanModify() override;
+    // The digits of the first fixed group 0 to 10 whose list contains the name; the default otherwise.
+    int GetFieldFixedDigits(const AnsiString& fieldName, int defaultDigits) const;
+
+    // For each digit type, the local-currency list (system parameter SYS003) gets money formats with that
+    // currency's digits; a type whose digits are unknown keeps its formats.
+    void ApplyFieldFormatGroups();
+    // Fetches packets until the provider gives no more rows, then goes to the first record.
+    static void FetchAllPackets(TClientDataSet* dataSet);
+
+    // Numbers body rows in the header/body data module; nothing here.
+    virtual void RenumberBeforeInsert() {}
+
+    // --- Sorting ----------------------------------------------------------------------------------------
+    // Only when the form allows title sorting, the head is active and the form is browsing. An empty name
+    // restores the initial order; a new field sorts ascending; the same field again toggles between
+    // ascending and descending (index named as the field). Failures are logged.
+    void SortMainByField(const AnsiString& fieldName);
+    const AnsiString& SortField() const noexcept { return sortField_; }
+    AnsiString InitialIndexFieldNames;
+
+  private:
+    ISingleModuleOwner* SingleOwner() const;
+    int OwnerMode() const;
+
+    TStringList carryOverValues_;
+    bool autoNumber_ = false;
+    AnsiString numberField_;
+    int keyFieldCount_ = 0;
+    std::array<Variant, kMaxKeyFields> keyValues_{};
+    std::vector<std::pair<AnsiString, Variant>> defaultValues_;
+    AnsiString sortField_;
+};

@@ -1,0 +1,5 @@
+inherited dmSingle: TdmSingle
+  inherited cdsMain: TClientDataSet
+    OnReconcileError = cdsMainReconcileError
+  end
+end
