@@ -138,10 +138,23 @@ class TNewInplaceEdit : public TCustomEdit {
     // The button: fires OnEditButtonClick for an ellipsis editor, opens or closes the list of a
     // drop-down; a check-box cell toggles.
     void ButtonClick();
+    // The mouse: a press on the button (anywhere on a list-only drop-down) captures the mouse until
+    // the release; an ellipsis button shows pressed while the mouse stays over it and clicks when
+    // released there; a drop-down opens its list, and dragging into the list hands the press to it,
+    // so the release over an item takes that item (a release elsewhere outside the editor closes the
+    // list without taking anything).
+    bool MouseCaptured() const noexcept { return captured_; }
+    bool ButtonPressed() const noexcept { return buttonDown_; }
+    // The open list's item under a screen point, -1 when none; a release of the list's own mouse there
+    // takes that item, elsewhere closes the list.
+    int ListItemAt(const TPoint& screen) const;
+    void ListMouseUp(const TPoint& screen);
 
     void KeyDown(Word& key, TShiftState shift) override;
     void KeyPress(char& key) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     int DialogCode() const override {
         return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB;
     }
@@ -155,6 +168,8 @@ class TNewInplaceEdit : public TCustomEdit {
     void Unbind();
     bool MayModify() const;
     void TakeItem(int index);
+    bool OverButton(int x, int y) const;
+    int ListShown() const;
 
     TCellGrid* grid_;
     int editStyle_ = 0;
@@ -164,6 +179,10 @@ class TNewInplaceEdit : public TCustomEdit {
     bool started_ = false;
     bool listVisible_ = false;
     int listIndex_ = -1;
+    int listTop_ = 0;  // the first item shown
+    bool captured_ = false;
+    bool buttonDown_ = false;
+    bool inList_ = false;
     std::vector<AnsiString> listItems_;
     TIncrementalSearch search_;
     bool updating_ = false;
@@ -327,6 +346,9 @@ class TCellGrid : public TStringGrid {
     void PasteFromClipboard();
 
     void AdjustLastCol();
+    // With RedrawWhileScroll a dragged thumb scrolls at once, as if released there, so the cells
+    // follow the drag.
+    void ScrollThumb(bool vertical, TGridScrollCode code, int position) override;
 
     // --- Events
     // ---------------------------------------------------------------------------------------------

@@ -42,6 +42,9 @@ void TNewInplaceEdit::Bind(int col, int row) {
 
 void TNewInplaceEdit::Unbind() {
     if (listVisible_) CloseList(false);
+    captured_ = false;
+    buttonDown_ = false;
+    inList_ = false;
     col_ = -1;
     row_ = -1;
 }
@@ -64,7 +67,14 @@ void TNewInplaceEdit::OpenList() {
     auto it = std::find(listItems_.begin(), listItems_.end(), Text());
     listIndex_ =
         it == listItems_.end() ? (listItems_.empty() ? -1 : 0) : static_cast<int>(it - listItems_.begin());
+    listTop_ = std::max(0, listIndex_ - ListShown() + 1);
     listVisible_ = true;
+}
+
+int TNewInplaceEdit::ListShown() const {
+    if (col_ < 0) return 0;
+    const int rows = grid_->CellControl(col_, row_).Items()->DropDownRows();
+    return std::min(static_cast<int>(listItems_.size()), std::max(rows, 1));
 }
 
 int TNewInplaceEdit::ListItemHeight() const {
@@ -73,9 +83,7 @@ int TNewInplaceEdit::ListItemHeight() const {
 
 TRect TNewInplaceEdit::ListRect() const {
     if (col_ < 0) return TRect{};
-    const int rows = grid_->CellControl(col_, row_).Items()->DropDownRows();
-    const int shown = std::min(static_cast<int>(listItems_.size()), std::max(rows, 1));
-    const int height = shown * ListItemHeight() + 4;
+    const int height = ListShown() * ListItemHeight() + 4;
     int width = Width();
     for (const AnsiString& item : listItems_) {
         width = std::max(width, FontMetrics().TextWidth(*Font(), item) + 4 + 4);
@@ -87,7 +95,27 @@ TRect TNewInplaceEdit::ListRect() const {
 }
 
 void TNewInplaceEdit::SetListIndex(int index) {
-    if (index >= -1 && index < static_cast<int>(listItems_.size())) listIndex_ = index;
+    if (index < -1 || index >= static_cast<int>(listItems_.size())) return;
+    listIndex_ = index;
+    // The selected item stays in view.
+    if (index >= 0 && index < listTop_) listTop_ = index;
+    if (index >= 0 && index >= listTop_ + ListShown()) listTop_ = index - ListShown() + 1;
+}
+
+int TNewInplaceEdit::ListItemAt(const TPoint& screen) const {
+    if (!listVisible_) return -1;
+    const TRect r = ListRect();
+    // The items lie inside a 2-pixel border.
+    if (screen.X < r.Left + 2 || screen.X >= r.Right - 2 || screen.Y < r.Top + 2 || screen.Y >= r.Bottom - 2)
+        return -1;
+    const int index = listTop_ + (screen.Y - r.Top - 2) / std::max(ListItemHeight(), 1);
+    return index < static_cast<int>(listItems_.size()) ? index : -1;
+}
+
+void TNewInplaceEdit::ListMouseUp(const TPoint& screen) {
+    const int index = ListItemAt(screen);
+    if (index >= 0) SetListIndex(index);
+    CloseList(index >= 0);
 }
 
 void TNewInplaceEdit::TakeItem(int index) {
@@ -130,13 +158,62 @@ void TNewInplaceEdit::ButtonClick() {
     }
 }
 
+bool TNewInplaceEdit::OverButton(int x, int y) const {
+    if (y < 0 || y >= Height() || x < 0 || x >= Width()) return false;
+    const bool listOnly = editStyle_ == 2 && col_ >= 0 && grid_->CellControl(col_, row_).Items()->ListOnly();
+    return listOnly || x >= Width() - ButtonWidth();
+}
+
 void TNewInplaceEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     inherited::MouseDown(button, shift, x, y);
     if (button != mbLeft || col_ < 0) return;
-    const TControlInfo& ci = grid_->CellControl(col_, row_);
-    bool listOnly = editStyle_ == 2 && ci.Items()->ListOnly();
-    bool onButton = x >= Width() - ButtonWidth();
-    if (ci.Type() == ct_CheckBox || (editStyle_ != 0 && (onButton || listOnly))) ButtonClick();
+    if (grid_->CellControl(col_, row_).Type() == ct_CheckBox) {
+        ButtonClick();
+        return;
+    }
+    if (editStyle_ == 0 || !OverButton(x, y)) return;
+    if (editStyle_ == 2 && listVisible_) {
+        CloseList(false);
+        return;
+    }
+    captured_ = true;
+    buttonDown_ = true;
+    inList_ = false;
+    if (editStyle_ == 2) OpenList();
+}
+
+void TNewInplaceEdit::MouseMove(TShiftState shift, int x, int y) {
+    inherited::MouseMove(shift, x, y);
+    if (!captured_) return;
+    if (editStyle_ == 1) {
+        buttonDown_ = OverButton(x, y);
+        return;
+    }
+    // Once the mouse reaches the open list it tracks the item under it.
+    const int index = ListItemAt(ClientToScreen(Point(x, y)));
+    if (index >= 0) {
+        inList_ = true;
+        SetListIndex(index);
+    }
+}
+
+void TNewInplaceEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    inherited::MouseUp(button, shift, x, y);
+    if (button != mbLeft || !captured_) return;
+    captured_ = false;
+    buttonDown_ = false;
+    const bool dragged = inList_;
+    inList_ = false;
+    if (col_ < 0) return;
+    if (editStyle_ == 1) {
+        if (OverButton(x, y) && grid_->OnEditButtonClick) grid_->OnEditButtonClick(grid_, col_, row_);
+        return;
+    }
+    if (!listVisible_) return;
+    const TPoint screen = ClientToScreen(Point(x, y));
+    // A release over the editor after a plain press leaves the list open for a later choice.
+    const bool overEditor = x >= 0 && x < Width() && y >= 0 && y < Height();
+    if (dragged || ListItemAt(screen) >= 0 || !overEditor) ListMouseUp(screen);
 }
 
 void TNewInplaceEdit::KeyDown(Word& key, TShiftState shift) {

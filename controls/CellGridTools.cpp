@@ -338,3 +338,7 @@ void TCellGrid::SetBounds(int left, int top, int width, int height) {
     TStringGrid::SetBounds(left, top, width, height);
     if (autoAdjustLastCol_) AdjustLastCol();
 }
+
+void TCellGrid::ScrollThumb(bool vertical, TGridScrollCode code, int position) {
+    inherited::ScrollThumb(vertical, redrawWhileScroll_ && code == scTrack ? scPosition : code, position);
+}

@@ -186,7 +186,9 @@ TSelectPanel::TSelectPanel(TComponent* owner)
                              static_cast<TGSpeedButton*>(btnOpen), btnDelete, btnClear}) {
         b->OnClick = TNotifyEvent(this, &TSelectPanel::ButtonClick);
     }
-    // Mouse input on the frames, labels and buttons reaches the panel's own events, in its coordinates.
+    // Mouse and key input on the frames, labels, buttons and the choice box reaches the panel's own
+    // events with the panel as sender, mouse points in the panel's coordinates; the edits and the list
+    // keep their input to themselves.
     for (TControl* child : std::initializer_list<TControl*>{pnlRange, pnlList, lblFrom, lblTo, chkChoice,
                                                             btnFrom, btnTo, btnOpen, btnDelete, btnClear}) {
         child->OnMouseDown =
@@ -199,13 +201,22 @@ TSelectPanel::TSelectPanel(TComponent* owner)
                 TPoint p = ScreenToClient(child->ClientToScreen(Point(x, y)));
                 if (OnMouseUp) OnMouseUp(this, b, s, p.X, p.Y);
             });
+        child->OnMouseMove = TMouseMoveEvent::Closure([this, child](TObject*, TShiftState s, int x, int y) {
+            TPoint p = ScreenToClient(child->ClientToScreen(Point(x, y)));
+            if (OnMouseMove) OnMouseMove(this, s, p.X, p.Y);
+        });
+        auto* win = dynamic_cast<TWinControl*>(child);
+        if (!win) continue;
+        win->OnKeyDown = TKeyEvent::Closure([this](TObject*, Word& k, TShiftState s) {
+            if (OnKeyDown) OnKeyDown(this, k, s);
+        });
+        win->OnKeyUp = TKeyEvent::Closure([this](TObject*, Word& k, TShiftState s) {
+            if (OnKeyUp) OnKeyUp(this, k, s);
+        });
+        win->OnKeyPress = TKeyPressEvent::Closure([this](TObject*, char& k) {
+            if (OnKeyPress) OnKeyPress(this, k);
+        });
     }
-    chkChoice->OnKeyDown = TKeyEvent::Closure([this](TObject*, Word& k, TShiftState s) {
-        if (OnKeyDown) OnKeyDown(this, k, s);
-    });
-    chkChoice->OnKeyPress = TKeyPressEvent::Closure([this](TObject*, char& k) {
-        if (OnKeyPress) OnKeyPress(this, k);
-    });
 
     SetBounds(Left(), Top(), 353, 45);
     ApplyWords();

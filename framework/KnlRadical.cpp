@@ -574,7 +574,8 @@ void BindFieldTextConversion(TComponent* module, const IFieldRuleHost* host,
 void FillNullFields(TDataSet* dataSet) {
     if (!dataSet) return;
     for (TField* field : *dataSet->Fields()) {
-        if (!field->IsNull()) continue;
+        // Only data fields take values; calculated columns are not written.
+        if (field->FieldKind() != fkData || !field->IsNull()) continue;
         Variant value;
         if (dynamic_cast<TStringField*>(field)) {
             value = Variant(AnsiString());

@@ -8,6 +8,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Fields.h"
+#include "platform/ui/DBGrids.h"
 #include "runtime/AlertLog.h"
 #include "runtime/Brokers.h"
 #include "runtime/LibRTTI.h"
@@ -16,11 +17,15 @@
 
 ZTRQ_PUBLISHED(TdmSingle) {
     c.Method("cdsMainReconcileError", &TdmSingle::cdsMainReconcileError);
+    c.Method("cdsMainBeforeOpen", &TdmSingle::cdsMainBeforeOpen);
+    c.Method("MultiSelectedGetText", &TdmSingle::MultiSelectedGetText);
 }
 
 namespace {
 
 constexpr const char* kSortFault = "Single-763:";
+// "选定" (selected) in UTF-8: the column label for the Chinese user interfaces.
+constexpr const char* kSelectedLabel = "\xE9\x80\x89\xE5\xAE\x9A";
 // "保存失败" (save failed) in UTF-8; logs take code page 936.
 constexpr const char* kFailedSave = "\xE4\xBF\x9D\xE5\xAD\x98\xE5\xA4\xB1\xE8\xB4\xA5";
 
@@ -69,6 +74,46 @@ ISingleModuleOwner* TdmSingle::SingleOwner() const {
 int TdmSingle::OwnerMode() const {
     IBaseModuleOwner* owner = ModuleOwner();
     return owner ? owner->FormMode() : 0;
+}
+
+// --- Multi-select column
+// -------------------------------------------------------------------------------------
+
+void TdmSingle::cdsMainBeforeOpen(TDataSet* DataSet) {
+    TdmBase::cdsMainBeforeOpen(DataSet);
+    if (cdsMain->FindField(kMultiSelectFieldName)) return;
+    // Owned by the data module: a persistent column that stays across closing and opening, beside the
+    // data fields the dataset makes from the provider's structure.
+    auto* field = new TStringField(this);
+    field->SetFieldName(kMultiSelectFieldName);
+    field->SetSize(1);
+    field->SetFieldKind(fkInternalCalc);
+    field->SetReadOnly(true);
+    field->SetVisible(selectColumnVisible_);
+    auto* brokerOwner = dynamic_cast<IBrokerOwner*>(Owner());
+    const AnsiString codePage = brokerOwner ? brokerOwner->BrokerUICodePage() : AnsiString("936");
+    if (codePage == "950" || codePage == "936")
+        field->SetDisplayLabel(Utf8ToAnsi(kSelectedLabel, StrToInt(codePage)));
+    else
+        field->SetDisplayLabel("Selected");
+    field->OnGetText = TFieldGetTextEvent(this, &TdmSingle::MultiSelectedGetText);
+    field->SetDataSet(cdsMain);
+    field->SetIndex(0);
+    TStringList* controls = ControlTypeList(cdsMain);
+    const AnsiString line = AnsiString(kMultiSelectFieldName) + ";CheckBox;Y;N";
+    if (controls->IndexOf(line) < 0) controls->Add(line);
+    multiSelectField_ = field;
+    if (ISingleModuleOwner* owner = SingleOwner()) owner->RefreshHeadSelection();
+}
+
+void TdmSingle::MultiSelectedGetText(TField*, AnsiString& Text, bool) {
+    ISingleModuleOwner* owner = SingleOwner();
+    Text = owner && owner->HeadRecordSelected() ? "Y" : "N";
+}
+
+void TdmSingle::SetSelectColumnVisible(bool visible) {
+    selectColumnVisible_ = visible;
+    if (multiSelectField_) multiSelectField_->SetVisible(visible);
 }
 
 // --- New records

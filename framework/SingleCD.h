@@ -23,6 +23,10 @@ class ISingleModuleOwner {
     virtual AnsiString NewDocumentNumber() const = 0;
     // True when clicking a grid title may sort the head.
     virtual bool AllowTitleSort() const = 0;
+    // True when the head grid has cdsMain's current record selected (the multi-select column shows "Y").
+    virtual bool HeadRecordSelected() const { return false; }
+    // The head grid brings its record selection up to date (the multi-select column was made).
+    virtual void RefreshHeadSelection() {}
 };
 
 class TdmSingle : public TdmBase {
@@ -37,6 +41,18 @@ class TdmSingle : public TdmBase {
     // --- Published handlers ---------------------------------------------------------------------------
     void cdsMainReconcileError(TClientDataSet* DataSet, EReconcileError* E, TUpdateKind UpdateKind,
                                TReconcileAction& Action);
+    // Inherited; then, unless cdsMain has it already, the multi-select column (see MultiSelectField).
+    void cdsMainBeforeOpen(TDataSet* DataSet);
+    // "Y" when the head grid has the record selected, else "N".
+    void MultiSelectedGetText(TField* Sender, AnsiString& Text, bool DisplayText);
+
+    // --- Multi-select column ----------------------------------------------------------------------------
+    // The read-only internal calculated string column "MultiSelected" (size 1) at index 0 of cdsMain,
+    // shown by the head grid as a check box ("Y;N"); nullptr before cdsMain first opens.
+    static constexpr const char* kMultiSelectFieldName = "MultiSelected";
+    TField* MultiSelectField() const noexcept { return multiSelectField_; }
+    bool SelectColumnVisible() const noexcept { return selectColumnVisible_; }
+    void SetSelectColumnVisible(bool visible);
 
     // --- New records ------------------------------------------------------------------------------------
     // Inherited hook, the carried values, then the default values.
@@ -117,4 +133,6 @@ class TdmSingle : public TdmBase {
     std::array<Variant, kMaxKeyFields> keyValues_{};
     std::vector<std::pair<AnsiString, Variant>> defaultValues_;
     AnsiString sortField_;
+    TField* multiSelectField_ = nullptr;
+    bool selectColumnVisible_ = false;
 };

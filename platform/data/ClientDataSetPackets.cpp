@@ -100,7 +100,10 @@ std::vector<Variant> StoredValues(const TRecordStore& store, const std::vector<V
 // Fills the store from the rows of a data packet or a change log (checked by CheckPacket).
 void FillStore(TRecordStore& store, const TPacketFieldDefs& fields, const TPacketRowSet& rows) {
     int details = DetailCount(fields);
-    store.SetLayout(static_cast<int>(fields.size()), details);
+    // Rows appended to an open dataset's store keep its slots after the data fields (internal
+    // calculated fields), which these rows leave null.
+    if (store.SlotCount() < static_cast<int>(fields.size()) || store.NestedCount() != details)
+        store.SetLayout(static_cast<int>(fields.size()), details);
     for (std::size_t at = 0; at < rows.size(); ++at) {
         const TPacketRow& row = rows[at];
         auto record = store.NewRecord();

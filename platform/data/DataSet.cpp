@@ -165,7 +165,9 @@ void TDataSet::OpenCursor() {
         TFieldDef* def = Master()->FieldDefs()->Find(dataSetField_->FieldName());
         if (!def->HasChildDefs()) def->ChildDefs()->Assign(fieldDefs_);
     }
-    if (fields_->Count() == 0) CreateFieldsFromDefs();
+    // Persistent data fields replace the automatic ones; persistent fields of other kinds (an internal
+    // calculated column, a lookup) sit beside the automatic data fields.
+    if (!HasPersistentDataFields()) CreateFieldsFromDefs();
     BindFields();
     int nestedCount = static_cast<int>(nestedFields_.size());
     if (dataSetField_) {
@@ -221,28 +223,36 @@ void TDataSet::CreateDefsFromFields() {
     }
 }
 
+bool TDataSet::HasPersistentDataFields() const {
+    return std::any_of(fields_->list_.begin(), fields_->list_.end(),
+                       [](const TField* f) { return f->FieldKind() == fkData; });
+}
+
 void TDataSet::CreateFieldsFromDefs() {
+    defaultFields_ = true;
     for (int i = 0; i < fieldDefs_->Count(); ++i) {
         TFieldDef* def = fieldDefs_->Items(i);
         TClass cls = def->FieldClass();
         if (!cls) DatabaseError("Unknown field type for field '" + def->Name() + "'", this);
+        // A persistent field of another kind may not take the name of a column the data brings.
+        if (fields_->FindField(def->Name()))
+            DatabaseError("Duplicate field name '" + def->Name() + "'", this);
         auto* field = static_cast<TField*>(cls->CreateComponent(this));
         field->fieldName_ = def->Name();
         if (def->Size() > 0 || def->DataType() == ftString) field->size_ = def->Size();
         field->required_ = def->Required();
         field->dataSet_ = this;
         fields_->Add(field);
+        autoFields_.push_back(field);
     }
-    defaultFields_ = true;
 }
 
 void TDataSet::DestroyDefaultFields() {
-    if (!defaultFields_) return;
     defaultFields_ = false;
-    std::vector<TField*> owned;
-    for (TField* f : fields_->list_)
-        if (f->Owner() == this) owned.push_back(f);
-    for (TField* f : owned) {
+    // Only the fields made at opening go; persistent fields stay, whoever owns them.
+    std::vector<TField*> made;
+    made.swap(autoFields_);
+    for (TField* f : made) {
         fields_->Remove(f);
         f->dataSet_ = nullptr;
         delete f;
@@ -296,6 +306,7 @@ void TDataSet::AddField(TField* field) {
 
 void TDataSet::RemoveField(TField* field) {
     fields_->Remove(field);
+    std::erase(autoFields_, field);
     field->dataSet_ = nullptr;
     // Compared by address: a field leaves from ~TField, when it is no longer a TDataSetField.
     auto it = std::find_if(nestedFields_.begin(), nestedFields_.end(),

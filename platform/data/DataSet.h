@@ -60,7 +60,8 @@ class TDataSet : public TComponent {
     int FieldCount() const noexcept { return fields_->Count(); }
     TField* FindField(const AnsiString& name) const { return fields_->FindField(name); }
     TField* FieldByName(const AnsiString& name) const { return fields_->FieldByName(name); }
-    // True when the dataset made its fields itself (no persistent fields).
+    // True when the dataset made its data fields itself: it had no persistent field of kind data (persistent
+    // fields of other kinds then stand before the automatic ones).
     bool DefaultFields() const noexcept { return defaultFields_; }
     // The master's field whose rows this dataset shows (a nested dataset), or nullptr.
     TDataSetField* DataSetField() const noexcept { return dataSetField_; }
@@ -214,6 +215,7 @@ class TDataSet : public TComponent {
     friend class TField;
     friend class TDataSetField;
 
+    bool HasPersistentDataFields() const;
     void CreateFieldsFromDefs();
     void CreateDefsFromFields();
     void BindFields();
@@ -245,6 +247,7 @@ class TDataSet : public TComponent {
     TFieldDefs* fieldDefs_;
     std::unique_ptr<TFields> fields_;
     bool defaultFields_ = false;
+    std::vector<TField*> autoFields_;  // the fields made at opening, destroyed at closing
     TDataSetField* dataSetField_ = nullptr;
 
     std::shared_ptr<TRecordStore> store_;

@@ -228,6 +228,15 @@ void TCustomGrid::SetLeftCol(int col) {
     TopLeftChanged();
 }
 
+void TCustomGrid::ScrollThumb(bool vertical, TGridScrollCode code, int position) {
+    if (code == scTrack && !options_.Contains(goThumbTracking)) return;
+    if (vertical) {
+        SetTopRow(position);
+    } else {
+        SetLeftCol(position);
+    }
+}
+
 void TCustomGrid::TopLeftChanged() {
     if (OnTopLeftChanged) OnTopLeftChanged(this);
 }

@@ -23,6 +23,8 @@ ZTRQ_ENUM(TGridOption, goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine,
 using TGridOptions = TSet<TGridOption>;
 ZTRQ_ENUM(TGridDrawStateFlag, gdSelected, gdFocused, gdFixed);
 using TGridDrawState = TSet<TGridDrawStateFlag>;
+// What a scroll bar reports: a thumb dragged (scTrack) or released (scPosition) at a position.
+ZTRQ_ENUM(TGridScrollCode, scTrack, scPosition);
 
 struct TGridCoord {
     int X = 0;
@@ -91,6 +93,10 @@ class TCustomGrid : public TCustomControl {
     TRect CellRect(int col, int row) const;
     TGridCoord MouseCoord(int x, int y) const;
     void MouseToCell(int x, int y, int& col, int& row) const;
+    // A scroll bar's thumb at a position (a row for the vertical bar, a column for the other): released,
+    // the grid scrolls there; while dragged, only under goThumbTracking (otherwise the cells wait for
+    // the release).
+    virtual void ScrollThumb(bool vertical, TGridScrollCode code, int position);
 
     // --- Editor ----------------------------------------------------------------------------------------
     bool EditorMode() const noexcept { return editorMode_; }

@@ -1,5 +1,6 @@
 inherited dmSingle: TdmSingle
   inherited cdsMain: TClientDataSet
+    BeforeOpen = cdsMainBeforeOpen
     OnReconcileError = cdsMainReconcileError
   end
 end

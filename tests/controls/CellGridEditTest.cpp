@@ -390,7 +390,136 @@ TEST_F(CellGridEditTest, CheckBoxAndButtonCells) {
     EXPECT_EQ(grid->InplaceEditor()->EditStyle(), 1);
     PressKey(grid->InplaceEditor(), VK_RETURN, TShiftState{ssAlt});
     grid->InplaceEditor()->MouseDown(mbLeft, {}, grid->InplaceEditor()->Width() - 3, 2);
+    EXPECT_EQ(clicks, 1);  // the button clicks on its release
+    grid->InplaceEditor()->MouseUp(mbLeft, {}, grid->InplaceEditor()->Width() - 3, 2);
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(CellGridEditTest, EllipsisButtonClicksOnlyWhenReleasedOverIt) {
+    grid->SetControl(1, -1, ct_EditButton, "", 0);
+    grid->OnEditButtonClick = TCellEvent::Closure([this](TObject*, int c, int r) {
+        grid->trace += "Button(" + std::to_string(c) + "," + std::to_string(r) + ");";
+    });
+    grid->FocusCell(1, 1);
+    grid->ShowEditor();
+    TNewInplaceEdit* ed = grid->InplaceEditor();
+    const int bx = ed->Width() - 3;
+    Take();
+    ed->MouseDown(mbLeft, {}, 2, 2);  // the text area: no capture
+    EXPECT_FALSE(ed->MouseCaptured());
+    ed->MouseDown(mbLeft, {}, bx, 2);
+    EXPECT_TRUE(ed->MouseCaptured());
+    EXPECT_TRUE(ed->ButtonPressed());
+    ed->MouseMove({}, 2, 2);  // off the button: drawn up again
+    EXPECT_FALSE(ed->ButtonPressed());
+    ed->MouseUp(mbLeft, {}, 2, 2);
+    EXPECT_FALSE(ed->MouseCaptured());
+    EXPECT_EQ(Take(), "");
+    ed->MouseDown(mbLeft, {}, bx, 2);
+    ed->MouseMove({}, 2, 2);
+    ed->MouseMove({}, bx, 3);  // back over it
+    EXPECT_TRUE(ed->ButtonPressed());
+    ed->MouseUp(mbLeft, {}, bx, 3);
+    EXPECT_EQ(Take(), "Button(1,1);");
+}
+
+TEST_F(CellGridEditTest, DragFromTheButtonIntoTheDropDownList) {
+    grid->SetControl(1, -1, ct_PickList, "Alpha\tA\nBeta\tB\nGamma\tC", 0);
+    grid->OnComboBoxClick = TCellEvent::Closure([this](TObject*, int c, int r) {
+        grid->trace +=
+            "Combo(" + std::to_string(c) + "," + std::to_string(r) + ")=" + grid->Cells(c, r) + ";";
+    });
+    grid->FocusCell(1, 1);
+    grid->SetCells(1, 1, "Alpha");
+    grid->ShowEditor();
+    TNewInplaceEdit* ed = grid->InplaceEditor();
+    const int bx = ed->Width() - 3;
+    // The editor point over the list's item i (the list lies below the editor inside a 2-pixel border).
+    auto overItem = [&](int i) {
+        TRect lr = ed->ListRect();
+        return ed->ScreenToClient(Point(lr.Left + 5, lr.Top + 2 + i * ed->ListItemHeight() + 1));
+    };
+    Take();
+
+    // Press, drag through the list, release over the third item: that item is taken.
+    ed->MouseDown(mbLeft, {}, bx, 2);
+    ASSERT_TRUE(ed->ListVisible());
+    EXPECT_TRUE(ed->MouseCaptured());
+    EXPECT_EQ(ed->ListIndex(), 0);
+    TPoint p1 = overItem(1), p2 = overItem(2);
+    ed->MouseMove({}, p1.X, p1.Y);
+    EXPECT_EQ(ed->ListIndex(), 1);
+    ed->MouseMove({}, p2.X, p2.Y);
+    EXPECT_EQ(ed->ListIndex(), 2);
+    ed->MouseUp(mbLeft, {}, p2.X, p2.Y);
+    EXPECT_FALSE(ed->ListVisible());
+    EXPECT_FALSE(ed->MouseCaptured());
+    EXPECT_EQ(Take(), "Combo(1,1)=Gamma;");
+
+    // Dragged into the list and out of it again: released outside, nothing is taken.
+    ed->MouseDown(mbLeft, {}, bx, 2);
+    p1 = overItem(1);
+    ed->MouseMove({}, p1.X, p1.Y);
+    TRect lr = ed->ListRect();
+    TPoint away = ed->ScreenToClient(Point(lr.Right + 40, lr.Bottom + 40));
+    ed->MouseMove({}, away.X, away.Y);
+    ed->MouseUp(mbLeft, {}, away.X, away.Y);
+    EXPECT_FALSE(ed->ListVisible());
+    EXPECT_EQ(grid->Cells(1, 1), "Gamma");
+
+    // A plain click on the button leaves the list open; the list's own release over an item takes it;
+    // a press on the button while the list is open closes it.
+    ed->MouseDown(mbLeft, {}, bx, 2);
+    ed->MouseUp(mbLeft, {}, bx, 2);
+    ASSERT_TRUE(ed->ListVisible());
+    lr = ed->ListRect();
+    ed->ListMouseUp(Point(lr.Left + 5, lr.Top + 3));
+    EXPECT_FALSE(ed->ListVisible());
+    EXPECT_EQ(Take(), "Combo(1,1)=Alpha;");
+    ed->MouseDown(mbLeft, {}, bx, 2);
+    ed->MouseUp(mbLeft, {}, bx, 2);
+    ed->MouseDown(mbLeft, {}, bx, 2);
+    EXPECT_FALSE(ed->ListVisible());
+    EXPECT_FALSE(ed->MouseCaptured());
+    EXPECT_EQ(Take(), "");
+}
+
+// Dragging a scroll bar's thumb moves the cells at once only with RedrawWhileScroll (or the base
+// grid's thumb tracking); the release always does.
+TEST_F(CellGridEditTest, ThumbTrackingFollowsRedrawWhileScroll) {
+    grid->SetRowCount(30);
+    grid->SetColCount(30);
+    struct Case {
+        bool redraw;
+        bool vertical;
+        TGridScrollCode code;
+        int expected;  // top row (left column) after the thumb reported 12
+    };
+    const Case cases[] = {
+        {false, true, scTrack, 1},  {false, true, scPosition, 12}, {true, true, scTrack, 12},
+        {false, false, scTrack, 1}, {true, false, scTrack, 12},    {true, false, scPosition, 12},
+    };
+    for (const Case& c : cases) {
+        grid->SetTopRow(1);
+        grid->SetLeftCol(1);
+        grid->SetRedrawWhileScroll(c.redraw);
+        grid->ScrollThumb(c.vertical, c.code, 12);
+        EXPECT_EQ(c.vertical ? grid->TopRow() : grid->LeftCol(), c.expected)
+            << c.redraw << c.vertical << int(c.code);
+    }
+    grid->SetRedrawWhileScroll(false);
+    grid->SetOptions(grid->Options() + TGridOptions{goThumbTracking});
+    grid->ScrollThumb(true, scTrack, 7);
+    EXPECT_EQ(grid->TopRow(), 7);
+    // While editing the thumb's scroll posts the editor notice as any scroll does.
+    grid->FocusCell(1, 7);
+    PressKey(grid, 'A');
+    ProcessMessages();
+    Take();
+    grid->SetRedrawWhileScroll(true);
+    grid->ScrollThumb(true, scTrack, 3);
+    ProcessMessages();
+    EXPECT_EQ(Take(), "3029(1,7);");
 }
 
 TEST_F(CellGridEditTest, PickListDropDown) {

@@ -5,6 +5,7 @@
 #include "controls/SelectPnl.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/DateUtils.h"
+#include "platform/ui/Keyboard.h"
 #include "tests/controls/ControlsTestSupport.h"
 
 namespace {
@@ -194,6 +195,39 @@ TEST_F(SelectPanelTest, LookupRequestAndList) {
     EXPECT_EQ(p->Items()->Count(), 2);
     p->btnClear->Click();
     EXPECT_EQ(p->Items()->Count(), 0);
+}
+
+// Mouse and keys on the frames, buttons and the choice box reach the panel's events (sender the panel,
+// points in its coordinates); the edits and the list keep theirs.
+TEST_F(SelectPanelTest, ChildInputReachesThePanelEvents) {
+    std::string trace;
+    auto who = [&](TObject* s) { return std::string(s == panel ? "panel" : "other"); };
+    panel->OnMouseMove = TMouseMoveEvent::Closure([&](TObject* s, TShiftState, int x, int y) {
+        trace += "move:" + who(s) + "@" + std::to_string(x) + "," + std::to_string(y) + ";";
+    });
+    panel->OnKeyDown = TKeyEvent::Closure(
+        [&](TObject* s, Word& k, TShiftState) { trace += "down:" + who(s) + ":" + std::to_string(k) + ";"; });
+    panel->OnKeyUp = TKeyEvent::Closure(
+        [&](TObject* s, Word& k, TShiftState) { trace += "up:" + who(s) + ":" + std::to_string(k) + ";"; });
+    panel->OnKeyPress = TKeyPressEvent::Closure(
+        [&](TObject* s, char& k) { trace += "press:" + who(s) + ":" + std::string(1, k) + ";"; });
+    TPoint at = panel->ScreenToClient(panel->btnFrom->ClientToScreen(Point(1, 2)));
+    panel->btnFrom->MouseMove({}, 1, 2);
+    EXPECT_EQ(trace, "move:panel@" + std::to_string(at.X) + "," + std::to_string(at.Y) + ";");
+    trace.clear();
+    for (TWinControl* child : std::initializer_list<TWinControl*>{panel->pnlRange, panel->chkChoice}) {
+        Word key = VK_F4;
+        char ch = 'x';
+        child->KeyDown(key, {});
+        child->KeyPress(ch);
+        child->KeyUp(key, {});
+    }
+    EXPECT_EQ(trace, "down:panel:115;press:panel:x;up:panel:115;down:panel:115;press:panel:x;up:panel:115;");
+    trace.clear();
+    Word key = VK_F4;
+    panel->edtFrom->KeyDown(key, {});
+    panel->lvList->MouseMove({}, 1, 1);
+    EXPECT_EQ(trace, "");
 }
 
 TEST_F(SelectPanelTest, EnabledReachesEveryChild) {

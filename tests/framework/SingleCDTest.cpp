@@ -7,6 +7,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/SysUtils.h"
+#include "platform/ui/DBGrids.h"
 #include "runtime/AlertLog.h"
 #include "tests/framework/BaseCDTestSupport.h"
 
@@ -23,8 +24,12 @@ class TSingleTestOwner : public basetest::TBaseTestOwner, public ISingleModuleOw
   public:
     AnsiString NewDocumentNumber() const override { return newNumber; }
     bool AllowTitleSort() const override { return titleSort; }
+    bool HeadRecordSelected() const override { return selected; }
+    void RefreshHeadSelection() override { ++selectionRefreshes; }
     AnsiString newNumber;
     bool titleSort = true;
+    bool selected = false;
+    int selectionRefreshes = 0;
 };
 
 // A TdmSingle whose head dataset is a local table of declarations (type, number, date, amount, note).
@@ -42,13 +47,14 @@ class SingleFixture : public radicaltest::RadicalFixture {
         cds->FieldDefs()->Add("TG003", ftString, 8);
         cds->FieldDefs()->Add("TG004", ftFloat);
         cds->FieldDefs()->Add("TG005", ftString, 20);
+        // cdsMain opens with the multi-select column at index 0: the values start at index 1.
         cds->CreateDataSet();
-        cds->AppendRecord(
-            {Variant("A01"), Variant("20261201001"), Variant("20261201"), Variant(30.0), Variant::Null()});
-        cds->AppendRecord(
-            {Variant("A01"), Variant("20261201002"), Variant("20261203"), Variant(10.0), Variant::Null()});
-        cds->AppendRecord(
-            {Variant("A02"), Variant("20261202001"), Variant("20261202"), Variant(20.0), Variant::Null()});
+        cds->AppendRecord({Variant::Null(), Variant("A01"), Variant("20261201001"), Variant("20261201"),
+                           Variant(30.0), Variant::Null()});
+        cds->AppendRecord({Variant::Null(), Variant("A01"), Variant("20261201002"), Variant("20261203"),
+                           Variant(10.0), Variant::Null()});
+        cds->AppendRecord({Variant::Null(), Variant("A02"), Variant("20261202001"), Variant("20261202"),
+                           Variant(20.0), Variant::Null()});
         cds->First();
     }
 
@@ -58,6 +64,39 @@ class SingleFixture : public radicaltest::RadicalFixture {
 
 TEST_F(SingleFixture, ResourceBindsTheReconcileHandler) {
     EXPECT_TRUE(static_cast<bool>(single->cdsMain->OnReconcileError));
+}
+
+TEST_F(SingleFixture, TheMultiSelectColumnStandsBeforeTheDataFields) {
+    TClientDataSet* cds = single->cdsMain;
+    TField* field = single->MultiSelectField();
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(cds->FieldCount(), 6);
+    EXPECT_EQ(cds->Fields()->Fields(0), field);
+    EXPECT_EQ(field->FieldName(), "MultiSelected");
+    EXPECT_EQ(field->FieldKind(), fkInternalCalc);
+    EXPECT_EQ(field->Size(), 1);
+    EXPECT_TRUE(field->ReadOnly());
+    EXPECT_FALSE(field->Visible());
+    EXPECT_EQ(field->DisplayLabel(), Utf8ToAnsi("\xE9\x80\x89\xE5\xAE\x9A", 936));
+    EXPECT_EQ(singleOwner.selectionRefreshes, 1);
+    EXPECT_NE(ControlTypeList(cds)->IndexOf("MultiSelected;CheckBox;Y;N"), -1);
+    EXPECT_EQ(cds->FieldByName("TG002")->AsString(), "20261201001");
+
+    EXPECT_EQ(field->DisplayText(), "N");
+    singleOwner.selected = true;
+    EXPECT_EQ(field->Text(), "Y");
+
+    single->SetSelectColumnVisible(true);
+    EXPECT_TRUE(field->Visible());
+    EXPECT_TRUE(single->SelectColumnVisible());
+
+    // Reopening keeps the one column and makes the data fields again.
+    cds->Close();
+    cds->Open();
+    EXPECT_EQ(single->MultiSelectField(), field);
+    EXPECT_EQ(cds->FieldCount(), 6);
+    EXPECT_EQ(singleOwner.selectionRefreshes, 1);
+    EXPECT_EQ(ControlTypeList(cds)->Count(), 1);
 }
 
 TEST_F(SingleFixture, CarriedValuesReachTheNextAddedRecord) {

@@ -175,6 +175,34 @@ TEST(ClientDataSetProvider, FetchesInPacketsOnDemand) {
     EXPECT_EQ(cds.RecordCount(), 45);
 }
 
+// A persistent internal calculated column beside the provider's fields: the automatic data fields come
+// from the packet, and rows fetched later get the column too, keeping the values already written.
+TEST(ClientDataSetProvider, AnInternalCalculatedColumnSurvivesLaterPackets) {
+    auto provider = std::make_shared<TFakeProvider>(GoodsSource(25));
+    TComponent owner(nullptr);
+    TClientDataSet cds(&owner);
+    auto* mark = new TStringField(&owner);
+    mark->SetFieldName("MARK");
+    mark->SetSize(1);
+    mark->SetFieldKind(fkInternalCalc);
+    mark->SetDataSet(&cds);
+    cds.SetAppServer(provider);
+    cds.SetProviderName("pvdGoods");
+    cds.SetPacketRecords(10);
+    cds.Open();
+    ASSERT_EQ(cds.FieldCount(), 3);
+    EXPECT_EQ(cds.Fields()->Fields(0), mark);
+    cds.Edit();
+    mark->SetAsString("Y");
+    cds.Post();
+    cds.Last();
+    EXPECT_EQ(cds.RecordCount(), 25);
+    EXPECT_EQ(cds.FieldByName("CODE")->AsString(), "G25");
+    EXPECT_TRUE(mark->IsNull());
+    cds.First();
+    EXPECT_EQ(mark->AsString(), "Y");
+}
+
 TEST(ClientDataSetProvider, StructureOnlyAndExplicitPackets) {
     auto provider = std::make_shared<TFakeProvider>(GoodsSource(25));
     TClientDataSet cds(nullptr);

@@ -49,6 +49,43 @@ TEST(FieldClasses, PersistentFieldsMakeTheDataSet) {
     EXPECT_THROW(dup->SetDataSet(&ds), EDatabaseError);
 }
 
+// A persistent internal calculated column alone does not stop the dataset making its data fields; the
+// automatic fields follow it, go at closing and come back at the next opening, while it stays.
+TEST(FieldClasses, AnInternalCalculatedFieldAloneKeepsTheAutomaticDataFields) {
+    TComponent owner(nullptr);
+    TDataSet ds(&owner);
+    ds.FieldDefs()->Add("CODE", ftString, 4);
+    ds.FieldDefs()->Add("QTY", ftInteger);
+    auto* mark = new TStringField(&owner);
+    mark->SetFieldName("MARK");
+    mark->SetSize(1);
+    mark->SetFieldKind(fkInternalCalc);
+    mark->SetDataSet(&ds);
+    for (int round = 0; round < 2; ++round) {
+        ds.CreateDataSet();
+        ASSERT_EQ(ds.FieldCount(), 3);
+        EXPECT_TRUE(ds.DefaultFields());
+        EXPECT_EQ(ds.Fields()->Fields(0), mark);
+        EXPECT_EQ(ds.FieldByName("QTY")->FieldNo(), 2);
+        ds.AppendRecord({Variant::Null(), Variant("A1"), Variant(5)});
+        EXPECT_EQ(ds.FieldByName("CODE")->AsString(), "A1");
+        EXPECT_EQ(ds.FieldByName("QTY")->AsInteger(), 5);
+        ds.Edit();
+        mark->SetAsString("Y");
+        ds.Post();
+        EXPECT_EQ(mark->AsString(), "Y");
+        ds.Close();
+        EXPECT_EQ(ds.FieldCount(), 1);
+        EXPECT_EQ(mark->DataSet(), &ds);
+    }
+
+    // A column of the data named as the persistent field is refused, not shown twice.
+    ds.FieldDefs()->Add("MARK", ftString, 1);
+    EXPECT_THROW(ds.CreateDataSet(), EDatabaseError);
+    EXPECT_FALSE(ds.Active());
+    EXPECT_EQ(ds.FieldCount(), 1);
+}
+
 TEST_F(FieldTest, TextAndDisplayTextFollowTheFormats) {
     auto* price = static_cast<TFloatField*>(F("PRICE"));
     auto* qty = static_cast<TIntegerField*>(F("QTY"));
