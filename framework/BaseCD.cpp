@@ -84,19 +84,7 @@ std::size_t FirstOf(const AnsiString& text, std::initializer_list<const char*> w
 
 bool IsSortableField(const TField* field) {
     if (!field || field->FieldKind() == fkCalculated || field->FieldKind() == fkAggregate) return false;
-    if (field->IsBlob()) return false;
-    switch (field->DataType()) {
-        case ftDataSet:
-        case ftADT:
-        case ftArray:
-        case ftReference:
-        case ftVariant:
-        case ftBytes:
-        case ftVarBytes:
-            return false;
-        default:
-            return true;
-    }
+    return HasSortableType(field);
 }
 
 // The text of a row's key: every key field's value padded with blanks to the field's size, joined by
@@ -117,6 +105,22 @@ AnsiString RowKeyText(TDataSet* dataSet, const AnsiString& keyList) {
 }
 
 }  // namespace
+
+bool HasSortableType(const TField* field) {
+    if (field->IsBlob()) return false;
+    switch (field->DataType()) {
+        case ftDataSet:
+        case ftADT:
+        case ftArray:
+        case ftReference:
+        case ftVariant:
+        case ftBytes:
+        case ftVarBytes:
+            return false;
+        default:
+            return true;
+    }
+}
 
 // --- Creation
 // ------------------------------------------------------------------------------------------------

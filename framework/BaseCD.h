@@ -231,3 +231,5 @@ AnsiString CurrencyDigitTypeName(TCurrencyDigitType type);
 // True when name occurs in text as a whole word: preceded by the start or one of LF, CR, blank, ",",
 // ":", ";" and followed by the end or one of those. Case-sensitive.
 bool ContainsWholeWord(const AnsiString& text, const AnsiString& name);
+// True when an index can be built over the field's type (not a blob, nested, array or binary field).
+bool HasSortableType(const TField* field);

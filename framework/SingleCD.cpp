@@ -42,20 +42,7 @@ bool IsTextField(const TField* field) {
 }
 
 bool IsSortableField(const TField* field) {
-    if (!field || field->FieldKind() != fkData) return false;
-    if (field->IsBlob()) return false;
-    switch (field->DataType()) {
-        case ftDataSet:
-        case ftADT:
-        case ftArray:
-        case ftReference:
-        case ftVariant:
-        case ftBytes:
-        case ftVarBytes:
-            return false;
-        default:
-            return true;
-    }
+    return field && field->FieldKind() == fkData && HasSortableType(field);
 }
 
 }  // namespace

@@ -35,35 +35,6 @@
 extern "C" {
 #endif
 
-#ifndef __cplusplus
-/* The variant type codes, for hosts written in C (C++ has them from Variant.h, same names and values). */
-enum {
-    varEmpty = 0x0000,
-    varNull = 0x0001,
-    varSmallint = 0x0002,
-    varInteger = 0x0003,
-    varSingle = 0x0004,
-    varDouble = 0x0005,
-    varCurrency = 0x0006,
-    varDate = 0x0007,
-    varOleStr = 0x0008,
-    varDispatch = 0x0009,
-    varError = 0x000A,
-    varBoolean = 0x000B,
-    varVariant = 0x000C,
-    varUnknown = 0x000D,
-    varShortInt = 0x0010,
-    varByte = 0x0011,
-    varWord = 0x0012,
-    varLongWord = 0x0013,
-    varInt64 = 0x0014,
-    varString = 0x0100,
-    varTypeMask = 0x0FFF,
-    varArray = 0x2000,
-    varByRef = 0x4000
-};
-#endif
-
 /* Notification codes sent to the host through the notify event. */
 enum {
     HOST_NOTIFY_CREATED = 0x100,

@@ -50,6 +50,8 @@
 
 #include <stdint.h>
 
+#include "platform/base/VarTypes.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
