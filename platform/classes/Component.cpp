@@ -178,6 +178,7 @@ void TComponent::SetName(const AnsiString& name) {
         SetReference(true);
         throw;
     }
+    nameFromResource_ = false;
 }
 
 void TComponent::SetReference(bool enable) {

@@ -103,6 +103,10 @@ class TComponent : public TPersistent {
     // The most derived class whose resources have been read into this component (nullptr: none yet).
     TClass ResourceClass() const noexcept { return resourceClass_; }
     void SetResourceClass(TClass cls) noexcept { resourceClass_ = cls; }
+    // True while the component's name is the one a resource gave it (a descendant's resource may
+    // rename it); a name set by code is kept.
+    bool NameFromResource() const noexcept { return nameFromResource_; }
+    void SetNameFromResource(bool on) noexcept { nameFromResource_ = on; }
     // Binds this component's published component fields to the owned components of those names again
     // (after the derived part of an object under construction has initialised its fields).
     void RebindComponentFields();
@@ -133,6 +137,7 @@ class TComponent : public TPersistent {
     TComponentState state_;
     HWND handle_ = 0;
     TClass resourceClass_ = nullptr;
+    bool nameFromResource_ = false;
     bool tornDown_ = false;
 };
 

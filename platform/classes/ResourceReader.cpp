@@ -73,8 +73,13 @@ class Reader {
 
     void ReadRoot(const TResNode& tree) {
         if (!tree.className.empty()) CheckRootClass(tree);
-        if (root_->Name().empty() && !tree.name.empty()) {
-            At(tree.resource, tree.line, [&] { root_->SetName(tree.name); });
+        // The most derived resource names the root, unless code named it. A name another component of
+        // the same owner already has gets a "_1", "_2", ... suffix, so two forms or data modules of one
+        // chain can live under one owner.
+        const bool renamable = root_->Name().empty() || root_->NameFromResource();
+        if (renamable && !tree.name.empty() && !SameText(root_->Name(), tree.name)) {
+            At(tree.resource, tree.line, [&] { root_->SetName(UniqueRootName(tree.name)); });
+            root_->SetNameFromResource(true);
         }
         Begin(root_);
         try {
@@ -94,6 +99,19 @@ class Reader {
     }
 
   private:
+    AnsiString UniqueRootName(const AnsiString& name) const {
+        TComponent* owner = root_->Owner();
+        auto taken = [&](const AnsiString& n) {
+            TComponent* other = owner ? owner->FindComponent(n) : nullptr;
+            return other && other != root_;
+        };
+        if (!taken(name)) return name;
+        for (int i = 1;; ++i) {
+            AnsiString candidate = name + "_" + std::to_string(i);
+            if (!taken(candidate)) return candidate;
+        }
+    }
+
     struct Fixup {
         TObject* object;
         const TPropInfo* info;

@@ -231,6 +231,22 @@ TEST_F(ResourceTest, EachConstructorOfAChainReadsItsOwnLevel) {
     EXPECT_EQ(form.ResourceClass(), TChainChild::StaticClass());
 }
 
+TEST_F(ResourceTest, TheMostDerivedResourceNamesTheRootUniquelyUnderItsOwner) {
+    Register("TChainBase", "object frmBase: TChainBase\n  object btnBase: TTestWidget\n  end\nend\n");
+    Register("TChainChild", "inherited frmChain: TChainChild\n  object btnChild: TTestWidget\n  end\nend\n");
+    TComponent owner(nullptr);
+    auto* base = new TChainBase(&owner);
+    auto* first = new TChainChild(&owner);
+    auto* second = new TChainChild(&owner);
+    EXPECT_EQ(base->Name(), "frmBase");
+    EXPECT_EQ(first->Name(), "frmChain");  // renamed from the ancestor's name by its own level
+    EXPECT_EQ(second->Name(), "frmChain_1");
+    // A name given by code stays when a later resource is read.
+    second->SetName("frmMine");
+    EXPECT_FALSE(second->NameFromResource());
+    EXPECT_EQ(owner.FindComponent("frmMine"), second);
+}
+
 TEST_F(ResourceTest, ErrorsNameTheResourceAndLine) {
     struct Case {
         const char* text;
