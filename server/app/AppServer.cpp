@@ -4,6 +4,7 @@
 #include "platform/data/AppServer.h"
 #include "platform/data/PacketStream.h"
 #include "server/app/AppServerErrors.h"
+#include "server/app/BaseDataRights.h"
 #include "server/app/DocumentNumbering.h"
 #include "server/app/DocumentResolver.h"
 #include "server/app/QuerySchemes.h"
@@ -57,7 +58,7 @@ void TAppServer::DefineSessionMembers() {
         return Variant(session_.recordCount);
     });
     DefineMethod(
-        "GetBaseLimitedRecs", [this](Args& a) { return BaseLimitedRecs(a[0], a[2]); }, 3);
+        "GetBaseLimitedRecs", [this](Args& a) { return BaseLimitedRecs(session_, a[0], a[1], a[2]); }, 3);
     DefineMethod(
         "GetFormat",
         [this](Args& a) {
@@ -167,18 +168,29 @@ void TAppServer::DefineProviderMembers() {
         const AnsiString text = Trim(ScalarText(name, call));
         if (SameText(text, TMainProvider::kName)) return 0;
         if (SameText(text, kSchemeProviderName)) return 1;
+        if (SameText(text, TColorProvider::kName)) return 2;
         throw EAppServerError(AnsiString("\"") + call + "\": unknown provider '" + text + "'");
     };
     DefineMethod(
         "AS_GetRecords",
         [this, provider](Args& a) {
-            const bool schemes = provider(a[0], "AS_GetRecords") == 1;
+            const int which = provider(a[0], "AS_GetRecords");
+            const bool schemes = which == 1;
             const int count = TRequest("AS_GetRecords", a[1]).Integer(0, "the record count");
             const int options =
                 VarIsEmpty(a[3]) ? 0 : TRequest("AS_GetRecords", a[3]).Integer(0, "the options");
             if (schemes) {
                 const TDataPacket packet = SchemePacket(session_);
                 a[2] = Variant(static_cast<int>(packet.rows.size()));
+                return PacketToVariant(packet);
+            }
+            if (which == 2) {
+                if (!colorProvider_) colorProvider_ = std::make_unique<TColorProvider>();
+                if ((options & grReset) != 0 || !colorProvider_->IsOpen())
+                    colorProvider_->Open(session_, a[6]);
+                int recsOut = 0;
+                const TDataPacket packet = colorProvider_->NextPacket(session_, count, recsOut);
+                a[2] = Variant(recsOut);
                 return PacketToVariant(packet);
             }
             if (!mainProvider_) mainProvider_ = std::make_unique<TMainProvider>();
@@ -192,11 +204,13 @@ void TAppServer::DefineProviderMembers() {
     DefineMethod(
         "AS_ApplyUpdates",
         [this, provider](Args& a) {
-            if (provider(a[0], "AS_ApplyUpdates") == 1) {
+            const int which = provider(a[0], "AS_ApplyUpdates");
+            if (which == 1) {
                 throw EAppServerError(
                     "Saved query schemes change through InsertConTable, DeleteConTable and ChangeConName "
                     "only");
             }
+            if (which == 2) throw EAppServerError("The colours of \"pvdColor\" are computed, not saved");
             int errorCount = 0;
             const TDataPacket errors = ApplyDocumentDelta(session_, PacketFromVariant(a[1]), errorCount);
             a[3] = Variant(errorCount);
@@ -212,25 +226,6 @@ Variant TAppServer::WhatIs(const AnsiString& what) {
     if (key == "SQLTYPE") return Variant(kSqlTypeStandard);
     if (key == "SEQNO") return Variant(session_.lastSeqNo);
     throw EBadRequest("\"WhatIs\": unknown item '" + what + "' (TODAY, SQLTYPE or SEQNO)");
-}
-
-Variant TAppServer::BaseLimitedRecs(const Variant& prefix, const Variant& count) {
-    auto refuse = [](const AnsiString& reason) {
-        return VarArrayOf({Variant(0), Variant(""), Variant(reason)});
-    };
-    try {
-        session_.Db();
-        AnsiString p = UpperCase(Trim(ScalarText(prefix, "the prefix")));
-        if (!p.empty() && p.back() == '_') p.pop_back();
-        if (p != "D11" && p != "F11" && p != "H11")
-            return refuse("\"GetBaseLimitedRecs\": unknown prefix '" + VarToStr(prefix) +
-                          "' (D11, F11 or H11)");
-        const int records = TRequest("GetBaseLimitedRecs", count).Integer(0, "the record count");
-        if (records < 0) return refuse("\"GetBaseLimitedRecs\": the record count must not be negative");
-        return VarArrayOf({Variant(records), Variant(""), Variant("")});
-    } catch (const Exception& e) {
-        return refuse(e.Message());
-    }
 }
 
 Variant TAppServer::QueryMaxSeq(Args& a) {

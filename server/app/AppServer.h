@@ -11,10 +11,7 @@
 //       ("" before any)
 //   "GetRecCount" -> the head rows of the last head query
 //   "GetBaseLimitedRecs"(prefix, condition, record count) -> [permitted rows, key texts of the permitted
-//       rows, reason]. No base-data limits apply (BaseLimited "N"), so every row is permitted: [record
-//       count, "", ""]. Fails closed: a request it cannot judge (a bad prefix or count, a session not
-//       signed in) answers [0, "", reason] (no row permitted) instead of raising, since the client lets
-//       every row pass when the call raises.
+//       rows, reason] by the user's base-data limits; fails closed (BaseDataRights.h)
 //   "GetFormat"(program code, database) -> the customisation document of the company's program ("" when
 //       none): the user setting "FormFormat" of the program stored for no particular user
 //   "SetIsSeq"(flag): assign the final document number when the next packet saves a new document
@@ -34,7 +31,8 @@
 // Providers (the client datasets' calls, platform/data/AppServer.h)
 //   "AS_GetRecords"(provider, count, var records out, options, command text, params, var owner data) ->
 //       a packet (PacketToVariant): "pvdMain" (MainProvider.h), opened by a request with grReset (or the
-//       first one) whose owner data is [condition, order]; "pvdConSave" (QuerySchemes.h)
+//       first one) whose owner data is [condition, order]; "pvdColor" (ColorProvider.h), opened alike;
+//       "pvdConSave" (QuerySchemes.h)
 //   "AS_ApplyUpdates"(provider, delta, max errors, var error count, var owner data) -> the result packet
 //       (platform/data/AppServer.h: the refused change, or the rows written as read back), Empty when
 //       there is nothing to report (DocumentResolver.h); "pvdMain" only
@@ -45,6 +43,7 @@
 #include <memory>
 
 #include "platform/base/OleAuto.h"
+#include "server/app/ColorProvider.h"
 #include "server/app/MainProvider.h"
 #include "server/app/ServerSession.h"
 
@@ -61,11 +60,11 @@ class TAppServer : public TAutoObject {
     void DefineProviderMembers();
 
     Variant WhatIs(const AnsiString& what);
-    Variant BaseLimitedRecs(const Variant& prefix, const Variant& count);
     Variant QueryMaxSeq(Args& a);
 
     TServerSession session_;
     std::unique_ptr<TMainProvider> mainProvider_;
+    std::unique_ptr<TColorProvider> colorProvider_;
 };
 
 // A new application server object in a dispatch Variant.

@@ -62,7 +62,57 @@ const std::set<std::string>& DeniedWords() {
     throw ESqlRefused("\"SimpleSql\" runs read-only queries only: " + what);
 }
 
+// Functions that run SQL given as text, or read the database's raw pages: with them a statement could
+// read a table without naming it.
+bool RunsHiddenSql(const std::string& word) {
+    static const std::set<std::string> words = {"TS_STAT", "TS_REWRITE", "SQLITE_DBPAGE", "SQLITE_DBDATA",
+                                                "SQLITE_DBPTR"};
+    return words.count(word) || word.find("_TO_XML") != std::string::npos;
+}
+
+bool IsProtectedTable(const std::string& upperName) {
+    for (const char* const* t = kProtectedTables; *t; ++t)
+        if (upperName == *t) return true;
+    return false;
+}
+
+// The text of a literal or quoted name without its quotes, a doubled quote made single.
+std::string Unquoted(const std::string& quoted) {
+    std::string text;
+    for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
+        text += quoted[i];
+        if (quoted[i] == quoted[0]) ++i;
+    }
+    return text;
+}
+
+[[noreturn]] void RefuseSecret(const std::string& name) {
+    throw ESqlRefused("Client SQL may not read the table " + name + ": it holds secrets");
+}
+
+// Refuses a statement that names a protected table in any spelling the lexer can see.
+void CheckProtectedNames(const Tokens& t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const TSqlToken& tok = t[i];
+        if (tok.kind == TSqlToken::Word) {
+            const std::string word = UpperWord(tok.text);
+            if (IsProtectedTable(word)) RefuseSecret(word);
+            if (RunsHiddenSql(word)) RefuseWrite("'" + tok.text + "' is not allowed");
+            if (word == "U" && i + 1 < t.size() && t[i + 1].IsSymbol("&"))
+                RefuseWrite("names and texts spelled with escapes (U&) are not allowed");
+        } else if (tok.kind == TSqlToken::QuotedName) {
+            const std::string name = UpperWord(Unquoted(tok.text));
+            if (IsProtectedTable(name)) RefuseSecret(name);
+        } else if (tok.kind == TSqlToken::String) {
+            const std::string text = UpperWord(Trim(Unquoted(tok.text)));
+            if (IsProtectedTable(text)) RefuseSecret(text);
+        }
+    }
+}
+
 }  // namespace
+
+const char* const kProtectedTables[] = {"SYS_USER_PASSWORD", nullptr};
 
 std::string RewriteClientSql(const std::string& sql) {
     const Tokens t = LexSql(sql);
@@ -158,15 +208,16 @@ void CheckReadOnlySql(const std::string& sql) {
         if (DeniedWords().count(word) || word.rfind("PG_", 0) == 0)
             RefuseWrite("'" + tok.text + "' is not allowed");
     }
+    CheckProtectedNames(t);
 }
 
-DbResult QueryReadOnly(DbConnection& db, const std::string& clientSql) {
+DbResult QueryReadOnly(DbConnection& db, const std::string& clientSql, const DbParams& params) {
     const std::string sql = RewriteClientSql(clientSql);
     CheckReadOnlySql(sql);
     if (db.Backend() == DbBackend::PostgreSQL && !db.InTransaction()) {
         DbTransaction transaction(db);
         db.Execute("SET TRANSACTION READ ONLY");
-        DbResult result = db.Query(sql);
+        DbResult result = db.Query(sql, params);
         transaction.Rollback();
         return result;
     }
@@ -174,7 +225,7 @@ DbResult QueryReadOnly(DbConnection& db, const std::string& clientSql) {
         db.Execute("PRAGMA query_only = ON");
         DbResult result;
         try {
-            result = db.Query(sql);
+            result = db.Query(sql, params);
         } catch (...) {
             db.Execute("PRAGMA query_only = OFF");
             throw;
@@ -182,7 +233,7 @@ DbResult QueryReadOnly(DbConnection& db, const std::string& clientSql) {
         db.Execute("PRAGMA query_only = OFF");
         return result;
     }
-    return db.Query(sql);
+    return db.Query(sql, params);
 }
 
 // ---- Accepted writes
@@ -207,16 +258,6 @@ const std::vector<TWriteForm>& WriteForms() {
 [[noreturn]] void RefuseTransaction(const std::string& what) {
     throw ESqlRefused("\"TransactionSQL\" refused the statement (" + what + "); it accepts only " +
                       kAcceptedWritesText);
-}
-
-// The text of a literal without its quotes, doubled quotes made single.
-std::string LiteralValue(const std::string& literal) {
-    std::string value;
-    for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
-        value += literal[i];
-        if (literal[i] == '\'') ++i;
-    }
-    return value;
 }
 
 }  // namespace
@@ -251,7 +292,7 @@ TAcceptedWrite ParseAcceptedWrite(const std::string& sql, const AnsiString& comp
             RefuseTransaction("the condition must be column = 'value' joined by AND");
         const std::string column = UpperWord(t[i].text);
         CheckIdentifier(column);
-        const std::string value = LiteralValue(t[i + 2].text);
+        const std::string value = Unquoted(t[i + 2].text);
         if (!named.insert(column).second) RefuseTransaction("column " + column + " is named twice");
         if (column == form->companyColumn) companyMatches = value == AnsiToUtf8(company);
         if (named.size() > 1) write.sql += " AND ";
@@ -272,4 +313,29 @@ std::string ClientSqlText(const Variant& text, int codePage, const char* what) {
     if (VarType(text) == varOleStr) return WideToUtf8(text.AsWideString());
     const AnsiString ansi = ScalarText(text, what);
     return codePage == 65001 ? ansi : AnsiToUtf8(ansi, codePage);
+}
+
+TProviderOpening ReadProviderOpening(const char* provider, const Variant& request, int codePage) {
+    TRequest r(provider, request);
+    const std::string what = std::string("\"") + provider + "\": the ";
+    TProviderOpening opening;
+    opening.condition = Trim(ClientSqlText(r.Value(0), codePage, (what + "condition").c_str()));
+    if (SameText(opening.condition, "All")) opening.condition.clear();
+    opening.order = Trim(ClientSqlText(r.Value(1), codePage, (what + "order").c_str()));
+    return opening;
+}
+
+bool HasOwnWhere(const std::string& select) {
+    int depth = 0;
+    for (const auto& t : LexSql(select)) {
+        if (t.IsSymbol("(")) ++depth;
+        if (t.IsSymbol(")")) --depth;
+        if (depth == 0 && t.Is("WHERE")) return true;
+    }
+    return false;
+}
+
+std::string WithCondition(const std::string& select, const std::string& condition) {
+    if (condition.empty()) return select;
+    return select + (HasOwnWhere(select) ? " AND (" : " WHERE (") + condition + ")";
 }

@@ -15,6 +15,14 @@
 // CREATE, DROP, ALTER, PRAGMA, ATTACH, SET, COPY, EXEC, ...). QueryReadOnly also runs the statement
 // read-only on the backend (a read-only transaction on PostgreSQL, query_only on SQLite), so a write
 // that slipped past the check still fails.
+//
+// Secrets: the tables that hold secrets (kProtectedTables: the password hashes) are never read by client
+// SQL. A deny-list by name is sound with a lexer where an allow-list is not: telling table names from
+// aliases, columns and CTE names needs a parser, but a statement that names a table nowhere cannot read
+// it. So the check refuses the name as a word, as a quoted name and as a text literal (SQLite takes
+// FROM 'name' as a table), refuses names and texts with escapes (U&"..." spells a name in code points),
+// and refuses the functions that run SQL given as text (query_to_xml, table_to_xml, ts_stat, ...) or
+// read the database's pages.
 #pragma once
 
 #include <string>
@@ -28,11 +36,16 @@
 // place (inside a sub-query) and for a TOP without a number.
 std::string RewriteClientSql(const std::string& sql);
 
-// Raises ESqlRefused naming what was refused unless sql is one read-only query.
+// The tables client SQL may not name (upper case).
+extern const char* const kProtectedTables[];
+
+// Raises ESqlRefused naming what was refused unless sql is one read-only query that names no protected
+// table.
 void CheckReadOnlySql(const std::string& sql);
 
-// Checks, rewrites and runs a client's query read-only. sql is UTF-8.
-DbResult QueryReadOnly(DbConnection& db, const std::string& sql);
+// Checks, rewrites and runs a client's query read-only, with "?" placeholders bound to params. sql is
+// UTF-8.
+DbResult QueryReadOnly(DbConnection& db, const std::string& sql, const DbParams& params = {});
 
 // A write the server accepts from a client, as a statement with bound values.
 struct TAcceptedWrite {
@@ -49,3 +62,16 @@ TAcceptedWrite ParseAcceptedWrite(const std::string& sql, const AnsiString& comp
 
 // Client text to UTF-8 SQL: wide text directly, ANSI text from the connection's code page.
 std::string ClientSqlText(const Variant& text, int codePage, const char* what);
+
+// The condition and order a provider is opened with: the request [condition, order]; the condition
+// "All" stands for none.
+struct TProviderOpening {
+    std::string condition;
+    std::string order;
+};
+TProviderOpening ReadProviderOpening(const char* provider, const Variant& request, int codePage);
+
+// True when the statement has a WHERE of its own outside parentheses.
+bool HasOwnWhere(const std::string& select);
+// The statement with the condition added to its own WHERE, or as its WHERE; unchanged for none.
+std::string WithCondition(const std::string& select, const std::string& condition);

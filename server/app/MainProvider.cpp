@@ -12,17 +12,6 @@
 
 namespace {
 
-// True when the statement has a WHERE of its own outside parentheses.
-bool HasOwnWhere(const std::string& select) {
-    int depth = 0;
-    for (const auto& t : LexSql(select)) {
-        if (t.IsSymbol("(")) ++depth;
-        if (t.IsSymbol(")")) --depth;
-        if (depth == 0 && t.Is("WHERE")) return true;
-    }
-    return false;
-}
-
 std::string JoinColumns(const std::vector<std::string>& names, const std::string& prefix) {
     std::string out;
     for (const auto& n : names)
@@ -67,10 +56,8 @@ void TMainProvider::Open(TServerSession& session, const Variant& request) {
     open_ = false;
     DbConnection& db = session.Db();
     layout_ = LoadDocumentLayout(session);
-    TRequest r("pvdMain", request);
-    std::string condition = Trim(ClientSqlText(r.Value(0), db.CodePage(), "\"pvdMain\": the condition"));
-    if (SameText(condition, "All")) condition.clear();
-    const std::string order = Trim(ClientSqlText(r.Value(1), db.CodePage(), "\"pvdMain\": the order"));
+    const TProviderOpening opening = ReadProviderOpening("pvdMain", request, db.CodePage());
+    const std::string& order = opening.order;
 
     const std::string& select = layout_.head.select;
     headFields_ = StructureOf(
@@ -82,8 +69,7 @@ void TMainProvider::Open(TServerSession& session, const Variant& request) {
     for (const auto& d : layout_.details)
         detailFields_.push_back(StructureOf(db, d, DetailQuery(d, layout_.head.keys.size(), 0)));
 
-    std::string sql = select;
-    if (!condition.empty()) sql += (HasOwnWhere(select) ? " AND (" : " WHERE (") + condition + ")";
+    std::string sql = WithCondition(select, opening.condition);
     sql += " ORDER BY " + (order.empty() ? JoinColumns(layout_.head.keys, layout_.head.table + ".") : order);
     if (session.topRow > 0) sql += " LIMIT " + IntToStr(session.topRow);
     session.topRow = 0;

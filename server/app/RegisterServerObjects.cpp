@@ -8,7 +8,8 @@ void RegisterServerObjects(const ServerConfig& config) {
     if (config.migrate) OpenAndMigrate(config.database);
     RegisterOleObjectFactory(kAppServerProgId,
                              [config] { return CreateAppServer(OpenDatabase(config.database), config); });
-    RegisterOleObjectFactory(kLookupServerProgId, [] { return CreateAutoObject<TLookupServer>(); });
+    RegisterOleObjectFactory(kLookupServerProgId,
+                             [config] { return CreateLookupServer(OpenDatabase(config.database), config); });
 }
 
 void UnregisterServerObjects() {

@@ -9,6 +9,7 @@
 #include "server/app/ClientSql.h"
 #include "server/app/ServerArgs.h"
 #include "server/app/ShippingInstructions.h"
+#include "server/app/UdfQueries.h"
 #include "server/app/UserSettings.h"
 #include "server/app/ValidatorMethods.h"
 #include "server/db/SqlText.h"
@@ -16,12 +17,6 @@
 namespace {
 
 using TServerFunction = std::function<Variant(TServerSession&, const Variant&)>;
-
-Variant QueryUdfData(TServerSession&, const Variant& params) {
-    TRequest r("QueryUDFData", params);
-    throw EAppServerError("\"QueryUDFData\": no user-defined-field query named '" +
-                          r.Text(0, "the query name") + "' is defined on this server");
-}
 
 const std::map<AnsiString, TServerFunction>& Functions() {
     static const std::map<AnsiString, TServerFunction> functions = {

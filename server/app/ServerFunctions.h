@@ -3,14 +3,14 @@
 //
 //   "SimpleSql"       [select text, field list, database, "N"] -> an array of rows, each an array of the
 //                     listed fields' values in list order (all columns when the list is empty); Empty
-//                     when no row comes back. Read-only (ClientSql.h).
+//                     when no row comes back. Read-only, and never over the tables that hold secrets
+//                     (ClientSql.h).
 //   "TransactionSQL"  [[statement, ...], text] -> "" once every statement ran in one transaction; only
 //                     the writes ClientSql.h accepts, all checked before any runs.
 //   "GetUserDefine", "SetUserDefine"  UserSettings.h
 //   "ExchangeRate", "Calendar", "UnitConvert"  BusinessFunctions.h
 //   "ZTRQ31"          ShippingInstructions.h
-//   "QueryUDFData"    [query name, "", database, "N", [values]]: refused, no user-defined-field query
-//                     is defined on this server
+//   "QueryUDFData"    UdfQueries.h
 // An unknown name raises EAppServerError naming it.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "server/app/SessionList.h"
 
 #include "platform/base/SysUtils.h"
+#include "server/app/BaseDataRights.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ AnsiString BuildSessionList(TServerSession& session) {
     AddLine(list, "EX_POWER", "");
     AddLine(list, "GROUP_LIST", id.group.empty() ? AnsiString() : QuotedStr(id.group));
     AddLine(list, "POWER_DATA", BuildPowerData(session));
-    AddLine(list, "BaseLimited", "N");
+    AddLine(list, "BaseLimited", IsBaseLimited(session) ? "Y" : "N");
     AddLine(list, "MAX_RECORD", IntToStr(session.Config().maxRecord));
     DbResult settings = session.Db().Query("SELECT MC002, MC003 FROM ADMMC WHERE MC001 = ? ORDER BY MC002",
                                            {Variant(id.program)});

@@ -10,7 +10,7 @@
 //                8 amounts Y/R, 9 print, 10 export, 11 and 12 spare); the seven letters for records of
 //                the user's group and the seven for other groups. Empty when the user has no right to
 //                use the program.
-//   BaseLimited  "N": no base-data limits apply to the session
+//   BaseLimited  "Y" when the user is limited to some base data, else "N" (BaseDataRights.h)
 //   MAX_RECORD   the head rows per packet
 // followed by the program's settings (M11_TABLE, M11_KEY, D11_TABLE, ..., M11_SELECT, D11_SELECT, ...).
 #pragma once

@@ -201,7 +201,7 @@ TEST_P(ServerFunctionsTest, Ztrq31AnswersShippingInstructionLines) {
 
 TEST_P(ServerFunctionsTest, UnknownFunctionsAndOtherCompaniesAreRefused) {
     EXPECT_THROW(Counter("NoSuchFunction", Variant()), EAppServerError);
-    EXPECT_THROW(Counter("QueryUDFData", VarArrayOf({Variant("QRY_CONTRACT"), Variant(""), Variant("DEMO"),
+    EXPECT_THROW(Counter("QueryUDFData", VarArrayOf({Variant("QRY_NONE"), Variant(""), Variant("DEMO"),
                                                      Variant("N"), VarArrayOf({Variant("S001")})})),
                  EAppServerError);
     EXPECT_THROW(server_.Exec("GETCOUNTER",
