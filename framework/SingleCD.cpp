@@ -1,4 +1,5 @@
 #include "framework/SingleCD.h"
+#include "runtime/EditionTraits.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Exceptions.h"
@@ -18,6 +19,7 @@
 ZTRQ_PUBLISHED(TdmSingle) {
     c.Method("cdsMainReconcileError", &TdmSingle::cdsMainReconcileError);
     c.Method("cdsMainBeforeOpen", &TdmSingle::cdsMainBeforeOpen);
+    c.Method("cdsMainAfterScroll", &TdmSingle::cdsMainAfterScroll);
     c.Method("MultiSelectedGetText", &TdmSingle::MultiSelectedGetText);
 }
 
@@ -110,6 +112,11 @@ void TdmSingle::InitNewRecord(TDataSet* dataSet) {
     TdmBase::InitNewRecord(dataSet);
     RestoreCarryOverValues();
     ApplyDefaultValues();
+    // Edition 7.0.10 has neither customisation defaults nor user-defined fields.
+    if constexpr (Edition::Is90) {
+        if (ISingleModuleOwner* owner = SingleOwner()) owner->ApplyHeadDefaults(cdsMain);
+        AssignUDFValues(cdsMain, "Z01", "N");
+    }
 }
 
 // --- Carry-over
@@ -234,6 +241,11 @@ void TdmSingle::ApplyDefaultValues() {
 bool TdmSingle::SaveDataSet(TClientDataSet* dataSet) {
     const bool saved = TdmBase::SaveDataSet(dataSet);
     if (saved && OwnerMode() == 2) SaveCarryOverValues();
+    ISingleModuleOwner* owner = SingleOwner();
+    if (saved && owner && owner->UsesColorRules() && cdsMainColor && cdsMainColor->Active()) {
+        owner->ReopenMainColor(OwnerMode() == 2);
+        SyncColorRecord();
+    }
     return saved;
 }
 
@@ -287,6 +299,39 @@ int TdmSingle::GetFieldFixedDigits(const AnsiString& fieldName, int defaultDigit
 // --- Sorting
 // -------------------------------------------------------------------------------------------------
 
+bool TdmSingle::ApplyFieldSort(TClientDataSet* dataSet, const AnsiString& fieldName, AnsiString& sortField) {
+    TField* field = dataSet->FindField(fieldName);
+    if (!IsSortableField(field)) return false;
+    const AnsiString name = field->FieldName();
+    if (!SameText(sortField, name) || !IsIndexAscending(dataSet)) {
+        dataSet->SetIndexFieldNames(name);
+    } else {
+        TIndexDefs* defs = dataSet->IndexDefs();
+        const int i = defs->IndexOf(name);
+        TIndexDef* def = i >= 0 ? defs->Items(i) : defs->Add(name, name);
+        def->SetFields(name);
+        def->SetDescFields(name);
+        dataSet->SetIndexName(name);
+    }
+    sortField = name;
+    return true;
+}
+
+void TdmSingle::StepHeadQuietly(const std::function<void()>& step) {
+    const bool autoFetch = AutoFetch();
+    SetAutoFetch(false);
+    cdsMain->DisableControls();
+    try {
+        step();
+    } catch (...) {
+        cdsMain->EnableControls();
+        SetAutoFetch(autoFetch);
+        throw;
+    }
+    cdsMain->EnableControls();
+    SetAutoFetch(autoFetch);
+}
+
 void TdmSingle::SortMainByField(const AnsiString& fieldName) {
     ISingleModuleOwner* owner = SingleOwner();
     if (owner && !owner->AllowTitleSort()) return;
@@ -297,37 +342,15 @@ void TdmSingle::SortMainByField(const AnsiString& fieldName) {
             if (sortField_.empty()) return;
             sortField_.clear();
             cdsMain->SetIndexFieldNames(InitialIndexFieldNames);
-        } else {
-            TField* field = cdsMain->FindField(fieldName);
-            if (!IsSortableField(field)) return;
-            const AnsiString name = field->FieldName();
-            if (!SameText(sortField_, name) || !IsIndexAscending(cdsMain)) {
-                cdsMain->SetIndexFieldNames(name);
-            } else {
-                TIndexDefs* defs = cdsMain->IndexDefs();
-                const int i = defs->IndexOf(name);
-                TIndexDef* def = i >= 0 ? defs->Items(i) : defs->Add(name, name);
-                def->SetFields(name);
-                def->SetDescFields(name);
-                cdsMain->SetIndexName(name);
-            }
-            sortField_ = name;
+        } else if (!ApplyFieldSort(cdsMain, fieldName, sortField_)) {
+            return;
         }
         if (cdsMain->RecNo() == recNo) return;
         // The cursor steps away and back so that everything bound to the head follows the new order.
-        const bool autoFetch = AutoFetch();
-        SetAutoFetch(false);
-        cdsMain->DisableControls();
-        try {
+        StepHeadQuietly([this] {
             cdsMain->Next();
             cdsMain->Prior();
-        } catch (...) {
-            cdsMain->EnableControls();
-            SetAutoFetch(autoFetch);
-            throw;
-        }
-        cdsMain->EnableControls();
-        SetAutoFetch(autoFetch);
+        });
     } catch (const std::exception& e) {
         if (IsSilentAbort(e)) throw;
         LogAlert(AnsiString(kSortFault) + e.what());

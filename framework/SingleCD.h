@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "framework/BaseCD.h"
 #include "platform/data/ClientDataSet.h"
@@ -27,6 +28,19 @@ class ISingleModuleOwner {
     virtual bool HeadRecordSelected() const { return false; }
     // The head grid brings its record selection up to date (the multi-select column was made).
     virtual void RefreshHeadSelection() {}
+    // The form's customisation document fills its default values into the new head record.
+    virtual void ApplyHeadDefaults(TDataSet* /*head*/) {}
+    // True when the form shows the head's colour rules (the user's "IsColorManage" setting).
+    virtual bool UsesColorRules() const { return false; }
+    // Reopens the head colour dataset after a save: for the new record's keys when one was added,
+    // otherwise with the query the head was opened with.
+    virtual void ReopenMainColor(bool /*newRecord*/) {}
+    // The form's colour components go back to their own colours.
+    virtual void ResetColorComponents() {}
+    // The form's colour components take their colours from the colour dataset's current row.
+    virtual void ApplyColorRecord(TDataSet* /*colorRecord*/) {}
+    // The head key values the colour row is found by; empty: the key fields of cdsMain's current record.
+    virtual Variant HeadKeyValues() const { return Variant(); }
 };
 
 class TdmSingle : public TdmBase {
@@ -55,7 +69,8 @@ class TdmSingle : public TdmBase {
     void SetSelectColumnVisible(bool visible);
 
     // --- New records ------------------------------------------------------------------------------------
-    // Inherited hook, the carried values, then the default values.
+    // Inherited hook, the carried values, the default values, then (edition 9.0) the form's customisation
+    // defaults and the user-defined field values of set "Z01".
     void InitNewRecord(TDataSet* dataSet) override;
 
     // --- Carry-over -------------------------------------------------------------------------------------
@@ -77,7 +92,8 @@ class TdmSingle : public TdmBase {
     // When on and there is a key list, the last key field becomes the number field, not required.
     void SetAutoNumber(bool on);
     bool AutoNumber() const noexcept { return autoNumber_; }
-    const AnsiString& GetNumberField() const noexcept { return numberField_; }
+    // The document-number field; the header/body data module adds the body field at its key position.
+    virtual AnsiString GetNumberField() const { return numberField_; }
     // Copies the text of key field n of cdsMain into KeyValues(n).
     void StoreKeyValues();
     // Element n (1 to kMaxKeyFields); ERangeError outside.
@@ -95,9 +111,30 @@ class TdmSingle : public TdmBase {
     }
     // Every named field of cdsMain gets its value; unknown names are skipped.
     void ApplyDefaultValues();
+    // Fills each target field of the program's user-defined set (flag "Y", "N" or any) from the server.
+    void AssignUDFValues(TDataSet* dataSet, const AnsiString& setName, const AnsiString& flag);
 
-    // Inherited save; after an added record was saved the carried values are taken from it.
+    // Inherited save; after an added record was saved the carried values are taken from it, and when the
+    // form shows colour rules the colour dataset is reopened and the colours follow the current record.
     bool SaveDataSet(TClientDataSet* dataSet) override;
+
+    // --- Colour record --------------------------------------------------------------------------------
+    // When the form shows colour rules: the colour dataset catches up with the head's packets, the form's
+    // colour components are reset and take the colours of the colour row of the current head record.
+    // Every failure is ignored: colours are an extra and must never stop the user working.
+    void SyncColorRecord();
+    // Inherited (owner rights); the colour record follows unless the host gave the form a parameter text.
+    void cdsMainAfterScroll(TDataSet* DataSet);
+
+    // --- Spreadsheet export ---------------------------------------------------------------------------
+    // Raise "Spreadsheet export is not available" until the spreadsheet export is built.
+    virtual void ExportToXlsFile(TDataSet* dataSet);
+    virtual void ExportToExcel(TDataSet* dataSet);
+    virtual void ExportToExcelAsText(TDataSet* dataSet);
+    // The text a cell shows: the display text, or, when the field's grid control is a custom edit naming a
+    // TwwDBComboBox of the form, the part before the tab of the first item containing the display text.
+    void CustomEditDisplayText(TDataSet* dataSet, AnsiString& text, const AnsiString& displayText,
+                               const AnsiString& fieldName) const;
     // Inherited rights; with a linked-table key (session H11_KEY) the rows of the client dataset linked
     // to cdsMain (other than cdsBody1) must all be permitted, else E 200570 (no row) or E 200571 (the
     // rows not permitted, one a line) is shown and false returned.
@@ -121,6 +158,13 @@ class TdmSingle : public TdmBase {
     void SortMainByField(const AnsiString& fieldName);
     const AnsiString& SortField() const noexcept { return sortField_; }
     AnsiString InitialIndexFieldNames;
+
+  protected:
+    // Sorts the dataset by the field: a new field ascending, the same field again toggles between
+    // ascending and descending (an index named as the field). False when the field cannot be sorted by.
+    static bool ApplyFieldSort(TClientDataSet* dataSet, const AnsiString& fieldName, AnsiString& sortField);
+    // Runs cursor moves of cdsMain with automatic packet fetching and the bound controls switched off.
+    void StepHeadQuietly(const std::function<void()>& step);
 
   private:
     ISingleModuleOwner* SingleOwner() const;

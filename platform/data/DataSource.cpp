@@ -133,7 +133,8 @@ void TDataLink::SetReadOnly(bool on) {
 }
 
 void TDataLink::UpdateActive() {
-    bool active = dataSource_ && dataSource_->State() != dsInactive;
+    // A dataset that is still opening has no fields yet: its links become active once it browses.
+    bool active = dataSource_ && dataSource_->State() != dsInactive && dataSource_->State() != dsOpening;
     if (active != active_) {
         active_ = active;
         firstRecord_ = 0;

@@ -28,6 +28,7 @@ ZTRQ_PUBLISHED(TDBComboBox) {
     ZTRQ_DB_PROPERTIES(TDBComboBox);
     c.Property("MapList", &TDBComboBox::MapList, &TDBComboBox::SetMapList).Default(false);
 }
+ZTRQ_PUBLISHED(TwwDBComboBox) {}
 
 namespace {
 // Gives the control the focus for its field; false when it cannot take it.

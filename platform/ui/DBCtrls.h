@@ -176,3 +176,10 @@ class TDBComboBox : public TCustomComboBox {
     bool mapList_ = false;
     bool loading_ = false;
 };
+
+// The data combo box of the grid suite: the data combo box under the name forms and grids give it.
+class TwwDBComboBox : public TDBComboBox {
+    ZTRQ_CLASS(TwwDBComboBox, TDBComboBox)
+  public:
+    using TDBComboBox::TDBComboBox;
+};

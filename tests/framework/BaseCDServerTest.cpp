@@ -9,6 +9,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DispatchConnection.h"
 #include "runtime/Brokers.h"
+#include "runtime/EditionTraits.h"
 #include "server/app/RegisterServerObjects.h"
 #include "tests/framework/BaseCDTestSupport.h"
 
@@ -88,8 +89,9 @@ TEST_F(BaseServer, OpenMainBrowsesTheDeclarationsPacketByPacket) {
     EXPECT_TRUE(main->Eof());
     EXPECT_EQ(main->RecNo(), 3);
     EXPECT_TRUE(main->EndOfData());
-    // The colour dataset has no provider on this server: ignored, and the session is usable.
-    EXPECT_FALSE(base->cdsMainColor->Active());
+    // Edition 9.0 opens the colour dataset on the server's colour rules, with the heads' keys.
+    EXPECT_EQ(base->cdsMainColor->Active(), Edition::Is90);
+    if (Edition::Is90) EXPECT_NE(base->cdsMainColor->FindField("TG002"), nullptr);
     EXPECT_TRUE(base->HasSession());
 }
 

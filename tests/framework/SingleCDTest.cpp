@@ -7,6 +7,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/SysUtils.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "runtime/AlertLog.h"
 #include "tests/framework/BaseCDTestSupport.h"
@@ -26,7 +27,14 @@ class TSingleTestOwner : public basetest::TBaseTestOwner, public ISingleModuleOw
     bool AllowTitleSort() const override { return titleSort; }
     bool HeadRecordSelected() const override { return selected; }
     void RefreshHeadSelection() override { ++selectionRefreshes; }
+    bool UsesColorRules() const override { return colorRules; }
+    void ResetColorComponents() override { colors.push_back("reset"); }
+    void ApplyColorRecord(TDataSet* colorRecord) override {
+        colors.push_back(colorRecord->FieldByName("COLORS")->AsString());
+    }
     AnsiString newNumber;
+    bool colorRules = false;
+    std::vector<AnsiString> colors;
     bool titleSort = true;
     bool selected = false;
     int selectionRefreshes = 0;
@@ -330,6 +338,67 @@ TEST_F(SingleFixture, LocalCurrencyListsTakeTheLocalCurrencysDigits) {
     single->ApplyFieldFormatGroups();
     EXPECT_EQ(single->cdsMain->FieldByName("TG004")->DisplayText(), "30.0000");
     EXPECT_NE(before, "30.0000");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SingleFixture, TheColourRecordFollowsTheHeadWhenTheFormShowsColourRules) {
+    TClientDataSet* color = single->cdsMainColor;
+    color->SetRemoteServer(nullptr);
+    color->SetProviderName("");
+    color->FieldDefs()->Add("TG001", ftString, 4);
+    color->FieldDefs()->Add("TG002", ftString, 11);
+    color->FieldDefs()->Add("COLORS", ftString, 40);
+    color->CreateDataSet();
+    color->AppendRecord({Variant("A01"), Variant("20261201001"), Variant("bkcolor=red")});
+    color->AppendRecord({Variant("A02"), Variant("20261202001"), Variant("bkcolor=blue")});
+    single->SetKeyFields("TG001,TG002");
+    TClientDataSet* head = single->cdsMain;
+
+    head->Next();  // without colour rules nothing is touched
+    EXPECT_TRUE(singleOwner.colors.empty());
+    singleOwner.colorRules = true;
+    head->First();
+    head->Next();  // no colour row: the form's own colours
+    head->Next();
+    EXPECT_EQ(singleOwner.colors,
+              (std::vector<AnsiString>{"reset", "bkcolor=red", "reset", "reset", "bkcolor=blue"}));
+    // A colour dataset that cannot be searched leaves the colours alone without an error.
+    color->Close();
+    singleOwner.colors.clear();
+    EXPECT_NO_THROW(single->SyncColorRecord());
+    EXPECT_EQ(singleOwner.colors, std::vector<AnsiString>{"reset"});
+}
+
+TEST_F(SingleFixture, ACustomEditCellShowsTheTextOfItsComboItem) {
+    TClientDataSet* head = single->cdsMain;
+    ControlTypeList(head)->Add("TG005;CustomEdit;cboTG005");
+    ControlTypeList(head)->Add("TG003;CustomEdit;cboPlain");
+    auto* combo = new TwwDBComboBox(&singleOwner);
+    combo->SetName("cboTG005");
+    combo->Items()->Add("Sea\tS");
+    combo->Items()->Add("Air freight\tA");
+    auto* plain = new TDBComboBox(&singleOwner);
+    plain->SetName("cboPlain");
+    plain->Items()->Add("Day\tD");
+    struct Case {
+        const char* field;
+        const char* display;
+        const char* text;
+    } cases[] = {
+        {"TG005", "Air", "Air freight"},  // the first item containing the display text, before its tab
+        {"TG005", "Rail", "Rail"},        // no item: the display text
+        {"TG003", "Day", "Day"},          // not the grid suite's combo box
+        {"TG004", "12.5", "12.5"},        // no control type
+    };
+    for (const Case& c : cases) {
+        AnsiString text;
+        single->CustomEditDisplayText(head, text, c.display, c.field);
+        EXPECT_EQ(text, c.text) << c.field << " " << c.display;
+    }
+    EXPECT_THROW(single->ExportToExcel(head), Exception);
 }
 
 }  // namespace
