@@ -54,7 +54,9 @@ std::vector<AnsiString> SplitScriptLine(const AnsiString& line) {
 }
 
 THostDriver::THostDriver(THostEngineOptions options)
-    : engine_(std::move(options)), picks_(std::make_shared<TScriptedPicks>()) {
+    : engine_(std::move(options)),
+      picks_(std::make_shared<TScriptedPicks>()),
+      forms_([this](const AnsiString& line) { Write(line); }) {
     engine_.SetPickServices(picks_);
     DialogScript().Reset();
     DialogScript().AnswerDefault(true);
@@ -119,7 +121,9 @@ void THostDriver::Execute(const std::vector<AnsiString>& words) {
                   (engine_.ModulePath(p.code).empty() ? "" : " [installed]"));
     } else if (command == "open") {
         RequireWords(words, 2, "open PROGRAM");
+        forms_.RememberForms();
         last_ = engine_.OpenProgram(words[1], true);
+        forms_.AttachNewForm();
         WriteDialogs();
         Write("notifications " + CodesText(last_->NotificationCodes()));
         if (last_->Opened()) {
@@ -135,6 +139,7 @@ void THostDriver::Execute(const std::vector<AnsiString>& words) {
         if (!last_) throw EHostDriverError("No program was opened");
         if (last_->module && !last_->module->Destroyed()) last_->module->ClearNotifications();
         engine_.CloseProgram(*last_);
+        forms_.Detach();
         WriteDialogs();
         Write("closed " + last_->program.code + ": " + CodesText(last_->NotificationCodes()));
     } else if (command == "dialog") {
@@ -152,6 +157,8 @@ void THostDriver::Execute(const std::vector<AnsiString>& words) {
         if (!last_ || last_->error.find(words[1]) == AnsiString::npos)
             throw EHostDriverError("Expected an open that failed with \"" + words[1] + "\", got \"" +
                                    (last_ ? last_->error : AnsiString("no open")) + "\"");
+    } else if (forms_.Execute(words)) {
+        WriteDialogs();
     } else {
         throw EHostDriverError("Unknown command \"" + words[0] + "\"");
     }

@@ -13,12 +13,14 @@
 //   pick NAME VALUE                  queue the answer of the next pick window NAME (TScriptedPicks.h)
 //   calls                            write the host calls recorded so far, and forget them
 //   expect-error TEXT                fail unless the last open failed with a message containing TEXT
+// and the commands that work the open program's window (FormCommands.h).
 // With nothing queued a dialog is answered with its default button.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "host/driver/FormCommands.h"
 #include "host/driver/HostEngine.h"
 #include "host/driver/ScriptedPicks.h"
 
@@ -48,6 +50,7 @@ class THostDriver {
 
     THostEngine engine_;
     std::shared_ptr<TScriptedPicks> picks_;
+    TFormCommands forms_;
     std::shared_ptr<TProgramRun> last_;
     AnsiString transcript_;
     std::size_t dialogsWritten_ = 0;

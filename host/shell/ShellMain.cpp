@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "host/core/HostAutomation.h"
+#include "host/core/PickServices.h"
 #include "host/driver/DriverErrors.h"
 #include "host/driver/ModuleFolders.h"
 #include "host/shell/ShellOptions.h"
@@ -70,6 +71,17 @@ int main(int argc, char** argv) {
         engineOptions.moduleFolders = HostModuleFolders(options.moduleFolders, options.edition);
         engineOptions.dependencyVersion = HostVersionForEdition(options.edition);
         THostEngine engine(engineOptions);
+        // The pick windows are real dialogs here (the scripted driver answers them from its script).
+        TPickServicesOptions picks;
+        picks.language = [&engine] { return engine.Language(); };
+        picks.database = [&engine] { return engine.Identity().database; };
+        picks.signIn = [&engine] {
+            const THostIdentity& id = engine.Identity();
+            return engine.SignedIn() ? VarArrayOf({Variant("ZTRQ31"), Variant(id.user), Variant(id.company),
+                                                   Variant(id.database), Variant(true), Variant(false)})
+                                     : Variant();
+        };
+        engine.SetPickServices(std::make_shared<TPickServices>(picks));
 
         TShellWindow window(engine, !options.Unattended());
         window.move(40, 60);

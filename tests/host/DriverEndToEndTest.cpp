@@ -168,13 +168,21 @@ TEST_F(DriverFullOpenTest, OpenInfoAndCloseThroughTheScript) {
         "signin LIN DEMO DEMO\n"
         "open ZTRQ31\n"
         "info\n"
-        "close\n");
+        "form\n");
+    // The window's commands find components by name and refuse what the window does not have.
+    EXPECT_THROW(driver_->Run("click btnNoSuch\n"), EHostDriverError);
+    EXPECT_THROW(driver_->Run("set cdsNoSuch.TG001 X\n"), EHostDriverError);
+    EXPECT_THROW(driver_->Run("expect-status 0 x\n"), EHostDriverError);
+    driver_->Run("close\n");
     EXPECT_NE(transcript.find("notifications created, shown\nopened ZTRQ31 rights 29\n"), AnsiString::npos)
         << transcript;
+    EXPECT_NE(transcript.find("form "), AnsiString::npos) << transcript;
+    EXPECT_NE(transcript.find(" \"Test form\" status \"\""), AnsiString::npos) << transcript;
     EXPECT_NE(transcript.find("info [\"LIN\", \"DEMO\", \"ZTRQ31\""), AnsiString::npos) << transcript;
     EXPECT_NE(transcript.find("caption \"Test form\""), AnsiString::npos) << transcript;
-    EXPECT_NE(transcript.find("closed ZTRQ31: "), AnsiString::npos) << transcript;
+    EXPECT_NE(driver_->Transcript().find("closed ZTRQ31: "), AnsiString::npos) << driver_->Transcript();
     EXPECT_EQ(driver_->LastRun()->NotificationCodes().back(), HOST_NOTIFY_DESTROYED);
+    EXPECT_THROW(driver_->Run("form\n"), EHostDriverError);
     EXPECT_TRUE(driver_->Engine().Runs().empty());
     EXPECT_THROW(driver_->Run("info\n"), EHostDriverError);
 }

@@ -1,0 +1,198 @@
+#include "host/driver/FormCommands.h"
+
+#include <algorithm>
+
+#include "host/driver/DriverErrors.h"
+#include "platform/base/SysUtils.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Fields.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Menus.h"
+
+namespace {
+
+void Require(const std::vector<AnsiString>& words, std::size_t count, const char* usage) {
+    if (words.size() != count) throw EHostDriverError(AnsiString("Usage: ") + usage);
+}
+
+std::vector<TCustomForm*> OpenForms() {
+    std::vector<TCustomForm*> forms;
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        forms.push_back(Screen->Forms(i));
+    return forms;
+}
+
+// Depth-first through the owner tree: the form's own components, then those of its data modules.
+TComponent* FindInTree(TComponent* root, const AnsiString& name) {
+    if (TComponent* c = root->FindComponent(name)) return c;
+    for (int i = 0; i < root->ComponentCount(); ++i) {
+        if (TComponent* c = FindInTree(root->Components(i), name)) return c;
+    }
+    return nullptr;
+}
+
+TStatusBar* FindStatusBar(TComponent* root) {
+    for (int i = 0; i < root->ComponentCount(); ++i) {
+        if (auto* bar = dynamic_cast<TStatusBar*>(root->Components(i))) return bar;
+    }
+    return nullptr;
+}
+
+AnsiString StatusText(TStatusBar* bar) {
+    if (!bar) return "";
+    AnsiString text;
+    for (int i = 0; i < bar->Panels()->Count(); ++i)
+        text += (i ? "|" : "") + bar->Panels()->Items(i)->Text();
+    return text;
+}
+
+}  // namespace
+
+void TFormCommands::RememberForms() {
+    before_ = OpenForms();
+}
+
+void TFormCommands::AttachNewForm() {
+    form_ = nullptr;
+    for (TCustomForm* f : OpenForms()) {
+        if (std::find(before_.begin(), before_.end(), f) == before_.end()) {
+            form_ = f;
+            return;
+        }
+    }
+}
+
+TCustomForm& TFormCommands::Form() const {
+    // The window may have been freed by the program since: only a form still on the screen counts.
+    const std::vector<TCustomForm*> forms = OpenForms();
+    if (!form_ || std::find(forms.begin(), forms.end(), form_) == forms.end()) {
+        throw EHostDriverError("No program window is open");
+    }
+    return *form_;
+}
+
+TComponent& TFormCommands::Find(const AnsiString& name) const {
+    TCustomForm& form = Form();
+    if (SameText(form.Name(), name)) return form;
+    if (TComponent* c = FindInTree(&form, name)) return *c;
+    throw EHostDriverError("The window " + form.Name() + " has no component " + name);
+}
+
+TDataSet& TFormCommands::DataSet(const AnsiString& name) const {
+    auto* dataSet = dynamic_cast<TDataSet*>(&Find(name));
+    if (!dataSet) throw EHostDriverError(name + " is not a dataset");
+    return *dataSet;
+}
+
+TField& TFormCommands::Field(const AnsiString& dottedName) const {
+    const std::size_t dot = dottedName.find('.');
+    if (dot == AnsiString::npos) throw EHostDriverError("A field is written DATASET.FIELD: " + dottedName);
+    TDataSet& dataSet = DataSet(dottedName.substr(0, dot));
+    TField* field = dataSet.FindField(dottedName.substr(dot + 1));
+    if (!field)
+        throw EHostDriverError(dottedName.substr(0, dot) + " has no field " + dottedName.substr(dot + 1));
+    return *field;
+}
+
+void TFormCommands::Guarded(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EHostDriverError&) {
+        throw;
+    } catch (const Exception& e) {
+        if (!IsSilentAbort(e)) write_("error " + AnsiString(e.ClassName()) + ": " + e.Message());
+    }
+}
+
+bool TFormCommands::Execute(const std::vector<AnsiString>& words) {
+    const AnsiString command = LowerCase(words[0]);
+    if (command == "form") {
+        TCustomForm& form = Form();
+        write_("form " + form.Name() + " \"" + form.Caption() + "\" status \"" +
+               StatusText(FindStatusBar(&form)) + "\"");
+    } else if (command == "click") {
+        Require(words, 2, "click NAME");
+        TComponent& target = Find(words[1]);
+        if (auto* item = dynamic_cast<TMenuItem*>(&target)) {
+            Guarded([&] { item->Click(); });
+        } else if (auto* control = dynamic_cast<TControl*>(&target)) {
+            Guarded([&] { control->Click(); });
+        } else {
+            throw EHostDriverError(words[1] + " cannot be clicked");
+        }
+    } else if (command == "key") {
+        Require(words, 2, "key KEY");
+        const TShortCut shortCut = TextToShortCut(words[1]);
+        if (shortCut == 0) throw EHostDriverError("Unknown key " + words[1]);
+        Word key = 0;
+        TShiftState shift;
+        ShortCutToKey(shortCut, key, shift);
+        Guarded([&] { PressKey(&Form(), key, shift); });
+    } else if (command == "edit" || command == "append" || command == "post" || command == "cancel") {
+        Require(words, 2, "edit|append|post|cancel DATASET");
+        TDataSet& dataSet = DataSet(words[1]);
+        Guarded([&] {
+            if (command == "edit") dataSet.Edit();
+            if (command == "append") dataSet.Append();
+            if (command == "post") dataSet.Post();
+            if (command == "cancel") dataSet.Cancel();
+        });
+    } else if (command == "set") {
+        Require(words, 3, "set DATASET.FIELD VALUE");
+        TField& field = Field(words[1]);
+        Guarded([&] { field.SetText(words[2]); });
+    } else if (command == "row") {
+        Require(words, 3, "row DATASET FIELD[,FIELD...]");
+        TDataSet& dataSet = DataSet(words[1]);
+        AnsiString text =
+            "row " + words[1] + " " + IntToStr(dataSet.RecNo()) + "/" + IntToStr(dataSet.RecordCount()) + ":";
+        TStringList names;
+        names.SetCommaText(words[2]);
+        for (int i = 0; i < names.Count(); ++i) {
+            TField* field = dataSet.FindField(names[i]);
+            if (!field) throw EHostDriverError(words[1] + " has no field " + names[i]);
+            text += " " + names[i] + "=" + field->Text();
+        }
+        write_(text);
+    } else if (command == "expect") {
+        Require(words, 3, "expect DATASET.FIELD VALUE");
+        const AnsiString actual = Field(words[1]).Text();
+        if (actual != words[2]) {
+            throw EHostDriverError(words[1] + " is \"" + actual + "\", expected \"" + words[2] + "\"");
+        }
+    } else if (command == "expect-count") {
+        Require(words, 3, "expect-count DATASET N");
+        const int actual = DataSet(words[1]).RecordCount();
+        if (actual != StrToInt(words[2])) {
+            throw EHostDriverError(words[1] + " holds " + IntToStr(actual) + " records, expected " +
+                                   words[2]);
+        }
+    } else if (command == "expect-status") {
+        Require(words, 3, "expect-status PANEL TEXT");
+        TStatusBar* bar = FindStatusBar(&Form());
+        const int panel = StrToInt(words[1]);
+        if (!bar || panel < 0 || panel >= bar->Panels()->Count()) {
+            throw EHostDriverError("The window has no status panel " + words[1]);
+        }
+        const AnsiString actual = bar->Panels()->Items(panel)->Text();
+        if (actual != words[2]) {
+            throw EHostDriverError("Status panel " + words[1] + " shows \"" + actual + "\", expected \"" +
+                                   words[2] + "\"");
+        }
+    } else if (command == "expect-dialog") {
+        Require(words, 2, "expect-dialog TEXT");
+        const auto& shown = DialogScript().Shown();
+        if (shown.empty()) throw EHostDriverError("No dialog was shown");
+        if (shown.back().Text.find(words[1]) == AnsiString::npos) {
+            throw EHostDriverError("The last dialog said \"" + shown.back().Text + "\", expected \"" +
+                                   words[1] + "\" in it");
+        }
+    } else {
+        return false;
+    }
+    return true;
+}

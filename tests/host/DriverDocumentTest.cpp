@@ -1,0 +1,137 @@
+// The scripted host works a document window end to end: a plug-in built like the real one whose
+// document form is the base document form over the header/body data module, opened through the host
+// contract against the embedded server over a temporary database. The script clicks, types and checks
+// as a clerk would: browse, add with a server number and carried values, required fields, body serial
+// numbers and totals, edit with audit stamps, cancel and delete.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "host/driver/DriverErrors.h"
+#include "host/driver/HostDriver.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/FileUtils.h"
+
+namespace {
+
+const AnsiString kDocModule = TEST_DOC_MODULE_PATH;
+
+bool AnotherModuleLoaded() {
+    for (const AnsiString& other :
+         {AnsiString(TEST_CTRL_MODULE_PATH), AnsiString(MODULE_90_PATH), AnsiString(MODULE_7010_PATH)}) {
+        if (void* handle = dlopen(other.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+            dlclose(handle);
+            return true;
+        }
+    }
+    return false;
+}
+
+class DriverDocumentTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (AnotherModuleLoaded())
+            GTEST_SKIP() << "another module library is loaded; run this test alone (CTest does)";
+        char pattern[] = "/tmp/ztrq-doc-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        THostEngineOptions options;
+        options.databaseFile = (folder_ / "demo.db").string();
+        options.moduleFolders = {ExtractFilePath(kDocModule)};
+        driver_ = std::make_unique<THostDriver>(options);
+        driver_->Run("signin CHEN DEMO DEMO\nopen ZTRQ31\n");
+        ASSERT_TRUE(driver_->LastRun()->Opened()) << driver_->Transcript();
+    }
+    void TearDown() override {
+        if (driver_ && driver_->LastRun() && driver_->LastRun()->Opened()) driver_->Run("close\n");
+        driver_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    // Runs the script (written here in UTF-8; the driver works in the process's code page) and returns its
+    // transcript in UTF-8; a failed expectation fails the test with the transcript.
+    AnsiString Run(const AnsiString& script) {
+        try {
+            return AnsiToUtf8(driver_->Run(Utf8ToAnsi(script)));
+        } catch (const EHostDriverError& e) {
+            ADD_FAILURE() << AnsiToUtf8(e.Message()) << "\n" << AnsiToUtf8(driver_->Transcript());
+            return AnsiString();
+        }
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<THostDriver> driver_;
+};
+
+TEST_F(DriverDocumentTest, AddANumberedDeclarationWithBodyLinesAndCarriedDate) {
+    const AnsiString transcript =
+        Run("form\n"
+            "expect-status 0 浏览\n"
+            "click miAdd\n"
+            "expect-status 0 新增\n"
+            "set cdsMain.TG001 3301\n"
+            "set cdsMain.TG002 20261200000\n"
+            // The declaration date is required: the save is refused and nothing leaves.
+            "click btnSave\n"
+            "expect-status 0 新增\n"
+            "set cdsMain.TG003 20261212\n"
+            "append cdsBody1\n"
+            "set cdsBody1.TI017 100\n"
+            "post cdsBody1\n"
+            "append cdsBody1\n"
+            "set cdsBody1.TI017 250.5\n"
+            "post cdsBody1\n"
+            "row cdsBody1 TI001,TI003\n"
+            "expect cdsMain.TG019 350.5\n"
+            "click btnSave\n"
+            "expect-status 0 浏览\n"
+            "row cdsMain TG001,TG002,TG003,CREATOR\n"
+            "row cdsBody1 TI001,TI002,TI003\n"
+            // The next new declaration starts with the carried date; cancelling it asks first.
+            "click miAdd\n"
+            "expect cdsMain.TG003 20261212\n"
+            "set cdsMain.TG001 3301\n"
+            "dialog 1\n"
+            "key Esc\n"
+            "expect-status 0 浏览\n"
+            "expect-count cdsMain 0\n");
+    // The refusal names the blank field; the cancel asked first.
+    EXPECT_NE(transcript.find("TG003 不可空白"), AnsiString::npos) << transcript;
+    EXPECT_NE(transcript.find("-> 1\n"), AnsiString::npos) << transcript;
+    // The browse counter shows the head's position among the declarations.
+    EXPECT_NE(transcript.find("status \"浏览||单头笔数|1/3|"), AnsiString::npos) << transcript;
+    // Before the save the body's head keys are placeholders; the lines are numbered 0001 and 0002.
+    EXPECT_NE(transcript.find("row cdsBody1 2/2: TI001=~~~~ TI003=0002"), AnsiString::npos) << transcript;
+    // The server gave the declaration the next number of its month and stamped it.
+    EXPECT_NE(transcript.find("TG001=3301 TG002=20261200002 TG003=20261212 CREATOR=CHEN"), AnsiString::npos)
+        << transcript;
+    EXPECT_NE(transcript.find("TI001=3301 TI002=20261200002 TI003="), AnsiString::npos) << transcript;
+}
+
+TEST_F(DriverDocumentTest, EditStampsTheModifierAndDeleteRemovesTheDeclaration) {
+    const AnsiString transcript =
+        Run("row cdsMain TG001,TG002,MODIFIER\n"
+            "click miEdit\n"
+            "expect-status 0 更改\n"
+            "set cdsMain.TG007 BL-EDITED\n"
+            "click btnSave\n"
+            "expect-status 0 浏览\n"
+            "row cdsMain TG002,TG007,MODIFIER\n"
+            // Deleting asks first; declining keeps the declaration.
+            "dialog 2\n"
+            "click miDelete\n"
+            "expect-count cdsMain 3\n"
+            "dialog 1\n"
+            "click miDelete\n"
+            "expect-count cdsMain 2\n");
+    EXPECT_NE(transcript.find("row cdsMain 1/3: TG002=20261100001 TG007=BL-EDITED MODIFIER=CHEN"),
+              AnsiString::npos)
+        << transcript;
+    // Reopened from the server, the declaration is gone with its body lines.
+    driver_->Run("close\nopen ZTRQ31\n");
+    EXPECT_NE(Run("row cdsMain TG002\nexpect-count cdsMain 2\n").find("TG002="), AnsiString::npos);
+}
+
+}  // namespace
