@@ -15,6 +15,7 @@
 #include "controls/CellProps.h"
 #include "platform/classes/Filer.h"
 #include "platform/ui/Grids.h"
+#include "platform/ui/PopupList.h"
 #include "platform/ui/StdCtrls.h"
 
 class TCellGrid;
@@ -107,6 +108,29 @@ bool StepNextCell(T_nextcell rule, int& c, int& r, int fixedCols, int fixedRows,
 // The rule that runs the other way (Shift with Enter or Tab).
 T_nextcell ReverseNextCell(T_nextcell rule);
 
+class TNewInplaceEdit;
+
+// The drop-down list of the in-place editor, in a popup window of its own: it shows the display parts
+// of the pick-list items and keeps their values beside them; typing into it searches incrementally.
+class TPopupListbox : public TPopupList {
+    ZTRQ_CLASS(TPopupListbox, TPopupList)
+  public:
+    explicit TPopupListbox(TNewInplaceEdit* editor);
+    // Fills the list from pick-list items: the display parts shown, the lines kept as the values.
+    void Fill(const TGridStrings& items);
+    const TGridStrings& Values() const noexcept { return values_; }
+    AnsiString ValueOf(int index) const { return values_.ValueOf(index); }
+    // The display texts, in order.
+    std::vector<AnsiString> DisplayItems() const;
+    TIncrementalSearch& Search() noexcept { return search_; }
+    // A printable key searches (the match is selected); Backspace shortens the search, Escape clears it.
+    void KeyPress(char& key) override;
+
+  private:
+    TGridStrings values_;
+    TIncrementalSearch search_;
+};
+
 // The in-place editor.
 class TNewInplaceEdit : public TCustomEdit {
     ZTRQ_CLASS(TNewInplaceEdit, TCustomEdit)
@@ -120,13 +144,15 @@ class TNewInplaceEdit : public TCustomEdit {
     int CellRow() const noexcept { return row_; }
     bool EditStarted() const noexcept { return started_; }
     const AnsiString& OriginalText() const noexcept { return original_; }
-    bool ListVisible() const noexcept { return listVisible_; }
-    int ListIndex() const noexcept { return listIndex_; }
-    const std::vector<AnsiString>& ListItems() const noexcept { return listItems_; }
+    bool ListVisible() const { return list_ && list_->IsOpen(); }
+    int ListIndex() const { return list_ ? list_->ItemIndex() : -1; }
+    std::vector<AnsiString> ListItems() const;
     TIncrementalSearch& Search() noexcept { return search_; }
+    // The drop-down list (nullptr until first used); it is owned by the editor.
+    TPopupListbox* DropDownList() const noexcept { return list_; }
 
-    // Drop-down: open (filled from the items; the item equal to the text selected, else the first) and
-    // close, taking the selected item when accepting.
+    // Drop-down: open (filled from the items, with the editor's colour and the cell's font; the item
+    // equal to the text selected, else the first) and close, taking the selected item when accepting.
     void OpenList();
     void CloseList(bool accept);
     void SetListIndex(int index);
@@ -158,6 +184,8 @@ class TNewInplaceEdit : public TCustomEdit {
     int DialogCode() const override {
         return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB;
     }
+    // Losing the focus closes the list without taking anything.
+    void DoExit() override;
 
   protected:
     void Change() override;
@@ -170,6 +198,9 @@ class TNewInplaceEdit : public TCustomEdit {
     void TakeItem(int index);
     bool OverButton(int x, int y) const;
     int ListShown() const;
+    // The list made on first use and filled from the cell's items.
+    TPopupListbox* FillList();
+    void ListClosed(TObject* sender, bool accept);
 
     TCellGrid* grid_;
     int editStyle_ = 0;
@@ -177,13 +208,10 @@ class TNewInplaceEdit : public TCustomEdit {
     int row_ = -1;
     AnsiString original_;
     bool started_ = false;
-    bool listVisible_ = false;
-    int listIndex_ = -1;
-    int listTop_ = 0;  // the first item shown
+    TPopupListbox* list_ = nullptr;
     bool captured_ = false;
     bool buttonDown_ = false;
     bool inList_ = false;
-    std::vector<AnsiString> listItems_;
     TIncrementalSearch search_;
     bool updating_ = false;
 };

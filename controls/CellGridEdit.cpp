@@ -24,6 +24,8 @@ TNewInplaceEdit::TNewInplaceEdit(TCellGrid* grid) : TCustomEdit(grid), grid_(gri
 }
 
 void TNewInplaceEdit::Bind(int col, int row) {
+    // A list opened for another cell must not hand its item to this one.
+    if (col != col_ || row != row_) CloseList(false);
     col_ = col;
     row_ = row;
     const TControlInfo& ci = grid_->CellControl(col, row);
@@ -41,7 +43,7 @@ void TNewInplaceEdit::Bind(int col, int row) {
 }
 
 void TNewInplaceEdit::Unbind() {
-    if (listVisible_) CloseList(false);
+    if (ListVisible()) CloseList(false);
     captured_ = false;
     buttonDown_ = false;
     inList_ = false;
@@ -58,58 +60,67 @@ void TNewInplaceEdit::Change() {
     inherited::Change();
 }
 
+void TNewInplaceEdit::DoExit() {
+    CloseList(false);
+    inherited::DoExit();
+}
+
+std::vector<AnsiString> TNewInplaceEdit::ListItems() const {
+    return list_ ? list_->DisplayItems() : std::vector<AnsiString>{};
+}
+
+TPopupListbox* TNewInplaceEdit::FillList() {
+    if (!list_) {
+        list_ = new TPopupListbox(this);
+        list_->OnCloseUp = TPopupCloseUpEvent(this, &TNewInplaceEdit::ListClosed);
+    }
+    if (col_ >= 0) {
+        list_->Fill(*grid_->CellControl(col_, row_).Items());
+        // The list draws in the editor's colour and the cell's font, its items as the cell aligns.
+        list_->SetColor(Color());
+        list_->Font()->Assign(const_cast<TFont*>(&grid_->CellFont(col_, row_)));
+        list_->SetItemHeight(FontMetrics().TextHeight(*list_->Font()));
+        const TMyAlign align = grid_->CellAlignment(col_, row_);
+        list_->SetItemAlignment(align == TMyAlign::alRight    ? taRightJustify
+                                : align == TMyAlign::alCenter ? taCenter
+                                                              : taLeftJustify);
+    }
+    return list_;
+}
+
 void TNewInplaceEdit::OpenList() {
     if (col_ < 0 || editStyle_ != 2) return;
-    const TGridStrings* items = grid_->CellControl(col_, row_).Items();
-    listItems_.clear();
-    for (int i = 0; i < items->Count(); ++i)
-        listItems_.push_back(items->DisplayOf(i));
-    auto it = std::find(listItems_.begin(), listItems_.end(), Text());
-    listIndex_ =
-        it == listItems_.end() ? (listItems_.empty() ? -1 : 0) : static_cast<int>(it - listItems_.begin());
-    listTop_ = std::max(0, listIndex_ - ListShown() + 1);
-    listVisible_ = true;
+    TPopupListbox* list = FillList();
+    const std::vector<AnsiString> items = list->DisplayItems();
+    auto it = std::find(items.begin(), items.end(), Text());
+    list->SetItemIndex(it == items.end() ? (items.empty() ? -1 : 0) : static_cast<int>(it - items.begin()));
+    list->Popup(ListRect());
 }
 
 int TNewInplaceEdit::ListShown() const {
-    if (col_ < 0) return 0;
+    if (col_ < 0 || !list_) return 0;
     const int rows = grid_->CellControl(col_, row_).Items()->DropDownRows();
-    return std::min(static_cast<int>(listItems_.size()), std::max(rows, 1));
+    return std::min(list_->Items()->Count(), std::max(rows, 1));
 }
 
 int TNewInplaceEdit::ListItemHeight() const {
-    return FontMetrics().TextHeight(*Font());
+    return list_ ? list_->ItemHeight() : FontMetrics().TextHeight(*Font());
 }
 
 TRect TNewInplaceEdit::ListRect() const {
-    if (col_ < 0) return TRect{};
-    const int height = ListShown() * ListItemHeight() + 4;
-    int width = Width();
-    for (const AnsiString& item : listItems_) {
-        width = std::max(width, FontMetrics().TextWidth(*Font(), item) + 4 + 4);
-    }
-    TPoint below = ClientToScreen(Point(0, Height()));
-    TPoint above = ClientToScreen(Point(0, -height));
-    const bool fits = !Screen || below.Y + height <= Screen->Height();
-    return fits ? Bounds(below.X, below.Y, width, height) : Bounds(above.X, above.Y, width, height);
+    if (col_ < 0 || !list_) return TRect{};
+    if (list_->IsOpen()) return list_->BoundsRect();
+    const TPoint origin = ClientToScreen(Point(0, 0));
+    return list_->PlaceUnder(Bounds(origin.X, origin.Y, Width(), Height()), Width(), ListShown());
 }
 
 void TNewInplaceEdit::SetListIndex(int index) {
-    if (index < -1 || index >= static_cast<int>(listItems_.size())) return;
-    listIndex_ = index;
-    // The selected item stays in view.
-    if (index >= 0 && index < listTop_) listTop_ = index;
-    if (index >= 0 && index >= listTop_ + ListShown()) listTop_ = index - ListShown() + 1;
+    if (!list_ || index < -1 || index >= list_->Items()->Count()) return;
+    list_->SetItemIndex(index);
 }
 
 int TNewInplaceEdit::ListItemAt(const TPoint& screen) const {
-    if (!listVisible_) return -1;
-    const TRect r = ListRect();
-    // The items lie inside a 2-pixel border.
-    if (screen.X < r.Left + 2 || screen.X >= r.Right - 2 || screen.Y < r.Top + 2 || screen.Y >= r.Bottom - 2)
-        return -1;
-    const int index = listTop_ + (screen.Y - r.Top - 2) / std::max(ListItemHeight(), 1);
-    return index < static_cast<int>(listItems_.size()) ? index : -1;
+    return list_ ? list_->ItemAtScreen(screen) : -1;
 }
 
 void TNewInplaceEdit::ListMouseUp(const TPoint& screen) {
@@ -119,9 +130,9 @@ void TNewInplaceEdit::ListMouseUp(const TPoint& screen) {
 }
 
 void TNewInplaceEdit::TakeItem(int index) {
-    if (col_ < 0 || index < 0 || index >= static_cast<int>(listItems_.size())) return;
+    if (col_ < 0 || !list_ || index < 0 || index >= list_->Items()->Count()) return;
     updating_ = true;
-    SetText(listItems_[static_cast<std::size_t>(index)]);
+    SetText(list_->Items()->Strings(index));
     updating_ = false;
     grid_->TakeEditorText(col_, row_, Text());
     SetModified(true);
@@ -129,10 +140,12 @@ void TNewInplaceEdit::TakeItem(int index) {
 }
 
 void TNewInplaceEdit::CloseList(bool accept) {
-    if (!listVisible_) return;
-    listVisible_ = false;
-    if (accept && MayModify() && listIndex_ >= 0) {
-        TakeItem(listIndex_);
+    if (ListVisible()) list_->CloseUp(accept);
+}
+
+void TNewInplaceEdit::ListClosed(TObject*, bool accept) {
+    if (accept && MayModify() && list_->ItemIndex() >= 0) {
+        TakeItem(list_->ItemIndex());
         if (grid_->OnComboBoxClick) grid_->OnComboBoxClick(grid_, col_, row_);
     }
 }
@@ -150,7 +163,7 @@ void TNewInplaceEdit::ButtonClick() {
     } else if (editStyle_ == 1) {
         if (grid_->OnEditButtonClick) grid_->OnEditButtonClick(grid_, col_, row_);
     } else if (editStyle_ == 2) {
-        if (listVisible_) {
+        if (ListVisible()) {
             CloseList(false);
         } else {
             OpenList();
@@ -172,7 +185,7 @@ void TNewInplaceEdit::MouseDown(TMouseButton button, TShiftState shift, int x, i
         return;
     }
     if (editStyle_ == 0 || !OverButton(x, y)) return;
-    if (editStyle_ == 2 && listVisible_) {
+    if (editStyle_ == 2 && ListVisible()) {
         CloseList(false);
         return;
     }
@@ -209,7 +222,7 @@ void TNewInplaceEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int
         if (OverButton(x, y) && grid_->OnEditButtonClick) grid_->OnEditButtonClick(grid_, col_, row_);
         return;
     }
-    if (!listVisible_) return;
+    if (!ListVisible()) return;
     const TPoint screen = ClientToScreen(Point(x, y));
     // A release over the editor after a plain press leaves the list open for a later choice.
     const bool overEditor = x >= 0 && x < Width() && y >= 0 && y < Height();
@@ -224,24 +237,21 @@ void TNewInplaceEdit::KeyDown(Word& key, TShiftState shift) {
     bool multi = grid_->EditMultiline();
     bool alt = shift.Contains(ssAlt);
     bool ctrl = shift.Contains(ssCtrl);
-    if (listVisible_) {
+    if (ListVisible()) {
+        // The open list takes the keys that move in it, Enter and Escape; Alt+Up or Alt+Down accepts.
+        if (alt && (key == VK_UP || key == VK_DOWN)) {
+            CloseList(true);
+            key = 0;
+            return;
+        }
         switch (key) {
             case VK_UP:
             case VK_DOWN:
-                if (alt) {
-                    CloseList(true);
-                } else {
-                    SetListIndex(std::clamp(listIndex_ + (key == VK_UP ? -1 : 1), 0,
-                                            static_cast<int>(listItems_.size()) - 1));
-                }
-                key = 0;
-                return;
+            case VK_PRIOR:
+            case VK_NEXT:
             case VK_RETURN:
-                CloseList(true);
-                key = 0;
-                return;
             case VK_ESCAPE:
-                CloseList(false);
+                list_->KeyDown(key, shift);
                 key = 0;
                 return;
             default:
@@ -292,7 +302,7 @@ void TNewInplaceEdit::KeyPress(char& key) {
     const bool listOnly = editStyle_ == 2 && ci.Items()->ListOnly();
     if (key == 27) {
         search_.Clear();
-        if (listVisible_) {
+        if (ListVisible()) {
             CloseList(false);
         } else if (!multi) {
             // Cancel: the cell gets back the text it had when the edit began and the grid hears of
@@ -338,13 +348,10 @@ void TNewInplaceEdit::KeyPress(char& key) {
         if (key == 8) {
             search_.Backspace();
         } else if (code >= 32) {
-            if (!listVisible_ && listItems_.empty()) {
-                OpenList();
-                listVisible_ = false;
-            }
-            int found = search_.Key(key, listItems_);
+            if (!list_ || list_->Items()->Count() == 0) FillList();
+            int found = search_.Key(key, list_->DisplayItems());
             if (found >= 0) {
-                listIndex_ = found;
+                list_->SetItemIndex(found);
                 TakeItem(found);
             }
         }

@@ -186,9 +186,9 @@ TSelectPanel::TSelectPanel(TComponent* owner)
                              static_cast<TGSpeedButton*>(btnOpen), btnDelete, btnClear}) {
         b->OnClick = TNotifyEvent(this, &TSelectPanel::ButtonClick);
     }
-    // Mouse and key input on the frames, labels, buttons and the choice box reaches the panel's own
-    // events with the panel as sender, mouse points in the panel's coordinates; the edits and the list
-    // keep their input to themselves.
+    // Mouse, key, drag and dock input on the frames, labels, buttons and the choice box reaches the
+    // panel's own events with the panel as sender, points in the panel's coordinates; the edits and
+    // the list keep their input to themselves.
     for (TControl* child : std::initializer_list<TControl*>{pnlRange, pnlList, lblFrom, lblTo, chkChoice,
                                                             btnFrom, btnTo, btnOpen, btnDelete, btnClear}) {
         child->OnMouseDown =
@@ -205,6 +205,7 @@ TSelectPanel::TSelectPanel(TComponent* owner)
             TPoint p = ScreenToClient(child->ClientToScreen(Point(x, y)));
             if (OnMouseMove) OnMouseMove(this, s, p.X, p.Y);
         });
+        ForwardDragAndDock(child);
         auto* win = dynamic_cast<TWinControl*>(child);
         if (!win) continue;
         win->OnKeyDown = TKeyEvent::Closure([this](TObject*, Word& k, TShiftState s) {
@@ -230,6 +231,59 @@ TSelectPanel::TSelectPanel(TComponent* owner)
     beginWords_->OnChange = wordsChanged;
     finalWords_->OnChange = wordsChanged;
     childHints_->OnChange = [this](TStrings&) { ApplyHints(); };
+}
+
+TPoint TSelectPanel::FromChild(const TObject* from, int x, int y) const {
+    auto* control = dynamic_cast<const TControl*>(from);
+    return control ? ScreenToClient(control->ClientToScreen(Point(x, y))) : Point(x, y);
+}
+
+void TSelectPanel::ForwardDragAndDock(TControl* child) {
+    // The panel stands for the child as the target and as the source of drags and docks; a point
+    // on the child (on the target, for the end of a drag that one took) becomes a point on the panel.
+    child->OnStartDrag = TStartDragEvent::Closure([this](TObject*, TDragObject*& object) {
+        if (OnStartDrag) OnStartDrag(this, object);
+    });
+    child->OnDragOver = TDragOverEvent::Closure(
+        [this, child](TObject*, TObject* source, int x, int y, TDragState state, bool& accept) {
+            // Without a handler on the panel nothing may be dropped on the child.
+            accept = false;
+            if (!OnDragOver) return;
+            accept = true;
+            const TPoint p = FromChild(child, x, y);
+            OnDragOver(this, source, p.X, p.Y, state, accept);
+        });
+    child->OnDragDrop = TDragDropEvent::Closure([this, child](TObject*, TObject* source, int x, int y) {
+        const TPoint p = FromChild(child, x, y);
+        if (OnDragDrop) OnDragDrop(this, source, p.X, p.Y);
+    });
+    child->OnEndDrag = TEndDragEvent::Closure([this, child](TObject*, TObject* target, int x, int y) {
+        const TPoint p = FromChild(target ? target : child, x, y);
+        if (OnEndDrag) OnEndDrag(this, target, p.X, p.Y);
+    });
+    child->OnStartDock = TStartDockEvent::Closure([this](TObject*, TDragDockObject*& object) {
+        if (OnStartDock) OnStartDock(this, object);
+    });
+    child->OnEndDock = TEndDragEvent::Closure([this, child](TObject*, TObject* target, int x, int y) {
+        const TPoint p = FromChild(target ? target : child, x, y);
+        if (OnEndDock) OnEndDock(this, target, p.X, p.Y);
+    });
+    auto* site = dynamic_cast<TWinControl*>(child);
+    if (!site) return;
+    site->OnDockOver = TDockOverEvent::Closure(
+        [this, child](TObject*, TDragDockObject* source, int x, int y, TDragState state, bool& accept) {
+            const TPoint p = FromChild(child, x, y);
+            if (OnDockOver) OnDockOver(this, source, p.X, p.Y, state, accept);
+        });
+    site->OnDockDrop =
+        TDockDropEvent::Closure([this, child](TObject*, TDragDockObject* source, int x, int y) {
+            const TPoint p = FromChild(child, x, y);
+            if (OnDockDrop) OnDockDrop(this, source, p.X, p.Y);
+        });
+    site->OnUnDock =
+        TUnDockEvent::Closure([this](TObject*, TControl* client, TWinControl* target, bool& allow) {
+            if (OnUnDock) OnUnDock(this, client, target, allow);
+        });
 }
 
 TSelectPanel::~TSelectPanel() {

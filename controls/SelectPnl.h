@@ -168,6 +168,9 @@ class TSelectPanel : public TGroupBox {
     void ButtonClick(TObject* sender);
     void ChoiceClick(TObject* sender);
     void ItemSelect(TObject* sender, TListItem* item, bool selected);
+    void ForwardDragAndDock(TControl* child);
+    // A point of a control (the child or a drag's target) in the panel's coordinates.
+    TPoint FromChild(const TObject* from, int x, int y) const;
     bool Loading() const { return ComponentState().Contains(csLoading); }
     AnsiString EmptyMaskText() const;
 

@@ -322,6 +322,9 @@ void TCodeConverter::ConvertFormTexts(TComponent* form, const AnsiString& filter
             ConvertFormCaption(customForm);
             customForm->SetHint(ConvertText(direction, customForm->Hint()));
         }
+        // The screen's own fonts show the texts of every form: they take the UI mode's face and set.
+        for (TFont* font : {Screen->IconFont(), Screen->HintFont(), Screen->MenuFont()})
+            SetDirectionFont(direction, font);
         // The hint window takes the converted font when it is made again.
         Application->SetShowHint(!Application->ShowHint());
         Application->SetShowHint(!Application->ShowHint());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
@@ -19,6 +20,7 @@
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtKeys.h"
 #include "platform/qt/QtPeer.h"
+#include "platform/qt/QtViews.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -33,8 +35,8 @@ TQtPeer* QtPeerOf(const TControl* control) {
     return control ? dynamic_cast<TQtPeer*>(control->Peer()) : nullptr;
 }
 
-// The characters a key stroke types, in the ANSI code page ("" for none).
-AnsiString TypedChars(const QKeyEvent* event, Word key, TShiftState shift) {
+// The characters a key stroke types, in the code page of the control's text ("" for none).
+AnsiString TypedChars(const QKeyEvent* event, Word key, TShiftState shift, int codePage) {
     switch (key) {
         case VK_RETURN:
         case VK_ESCAPE:
@@ -47,7 +49,7 @@ AnsiString TypedChars(const QKeyEvent* event, Word key, TShiftState shift) {
     if (shift.Contains(ssCtrl) || shift.Contains(ssAlt)) return AnsiString();
     QString text = event->text();
     text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
-    return FromQString(text);
+    return FromQString(text, codePage);
 }
 }  // namespace
 
@@ -62,7 +64,24 @@ bool TQtInputFilter::eventFilter(QObject* watched, QEvent* event) {
     TQtPeer* peer = backend ? backend->PeerOf(watched) : nullptr;
     if (!peer || !peer->Control()) return false;
     switch (event->type()) {
+        case QEvent::Enter:
+            backend->Hints().MouseEntered(qobject_cast<QWidget*>(watched),
+                                          static_cast<QEnterEvent*>(event)->globalPosition().toPoint());
+            return false;
+        case QEvent::Leave:
+            backend->Hints().MouseLeft(qobject_cast<QWidget*>(watched));
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            backend->Hints().Cancel();
+            return false;
+        default:
+            break;
+    }
+    switch (event->type()) {
         case QEvent::KeyPress:
+            backend->Hints().Cancel();
             return backend->KeyPressed(peer, static_cast<QKeyEvent*>(event));
         case QEvent::KeyRelease:
             return backend->KeyReleased(peer, static_cast<QKeyEvent*>(event));
@@ -105,6 +124,7 @@ TQtPeer* TQtBackend::CreatePeer(TControl* control, QWidget* parentWidget) {
         peer = new TQtFormPeer(*this, control);
         window->SetPeer(peer);
         peer->Attach(window);
+        peer->RegisterObject(window->Client());
     } else if (dynamic_cast<TCustomMemo*>(control)) {
         peer = CreateMemoPeer(*this, control, parentWidget);
     } else if (dynamic_cast<TCustomEdit*>(control)) {
@@ -130,10 +150,10 @@ TQtPeer* TQtBackend::CreatePeer(TControl* control, QWidget* parentWidget) {
 
 void TQtBackend::EnsurePeers(TWinControl* parent) {
     TQtPeer* parentPeer = QtPeerOf(parent);
-    if (!parentPeer || !parentPeer->Widget()) return;
+    if (!parentPeer || !parentPeer->ClientWidget()) return;
     for (int i = 0; i < parent->ControlCount(); ++i) {
         TControl* child = parent->Controls(i);
-        if (!child->Peer()) CreatePeer(child, parentPeer->Widget());
+        if (!child->Peer()) CreatePeer(child, parentPeer->ClientWidget());
         if (auto* win = dynamic_cast<TWinControl*>(child)) EnsurePeers(win);
     }
 }
@@ -142,11 +162,11 @@ void TQtBackend::Reparent(TControl* control) {
     TQtPeer* peer = QtPeerOf(control);
     if (!peer) return;
     TQtPeer* parentPeer = QtPeerOf(control->Parent());
-    if (!parentPeer || !parentPeer->Widget() || dynamic_cast<TCustomForm*>(control)) {
+    if (!parentPeer || !parentPeer->ClientWidget() || dynamic_cast<TCustomForm*>(control)) {
         DropPeers(control);
         return;
     }
-    peer->Widget()->setParent(parentPeer->Widget());
+    peer->Widget()->setParent(parentPeer->ClientWidget());
     peer->ApplyState();
 }
 
@@ -310,7 +330,7 @@ bool TQtBackend::KeyPressed(TQtPeer* peer, QKeyEvent* event) {
                 targetPeer->LeaveToNative(key, shift)) {
                 return false;
             }
-            AnsiString chars = TypedChars(event, key, shift);
+            AnsiString chars = TypedChars(event, key, shift, CodePageOf(target));
             auto* edit = dynamic_cast<TCustomEdit*>(target);
             if (chars.size() > 1 && edit) {
                 // A double-byte character goes in whole.
@@ -319,7 +339,12 @@ bool TQtBackend::KeyPressed(TQtPeer* peer, QKeyEvent* event) {
                 for (char ch : chars)
                     DeliverChar(target, ch, shift);
             } else if (shift.Contains(ssAlt) && !shift.Contains(ssCtrl) && form) {
-                if (char letter = KeyToChar(key, TShiftState{})) form->DialogChar(letter, shift);
+                // A control's accelerator first, then the main menu's.
+                if (char letter = KeyToChar(key, TShiftState{}); letter && !form->DialogChar(letter, shift)) {
+                    auto* formPeer = dynamic_cast<TQtFormPeer*>(QtPeerOf(form));
+                    TFormWindow* window = formPeer ? formPeer->Window() : nullptr;
+                    if (window && window->MenuBar()) window->MenuBar()->OpenAccelerator(letter);
+                }
             }
         }
         if (targetWidget && targetPeer->Control() == target) targetPeer->SyncFromControl();
@@ -348,10 +373,11 @@ bool TQtBackend::KeyReleased(TQtPeer* peer, QKeyEvent* event) {
 }
 
 void TQtBackend::InputMethodText(TQtPeer* peer, QInputMethodEvent* event) {
-    const AnsiString text = FromQString(event->commitString());
     TCustomForm* form = GetParentForm(peer->Control());
     TWinControl* target = form && form->ActiveControl() ? form->ActiveControl() : nullptr;
-    if (!target || text.empty()) return;
+    if (!target) return;
+    const AnsiString text = FromQString(event->commitString(), CodePageOf(target));
+    if (text.empty()) return;
     try {
         // Byte by byte, as a double-byte character arrives as two characters.
         for (char ch : text)
@@ -402,20 +428,40 @@ void TQtBackend::MouseInput(TQtPeer* peer, QMouseEvent* event) {
                     }
                     if (peer->Control() != control) return;
                 }
+                if (auto* splitter = dynamic_cast<TSplitter*>(control); splitter && button == mbLeft) {
+                    const bool horizontal = splitter->Align() == alLeft || splitter->Align() == alRight;
+                    dragWidget_ = peer->Widget();
+                    dragStart_ = event->globalPosition().toPoint();
+                    dragFrom_ = horizontal ? splitter->Left() : splitter->Top();
+                }
+                // A list or tree view selects (or expands) first; OnMouseDown sees the result.
+                if (ViewMouseDown(control, peer->Widget(), button, shift, x, y, false) &&
+                    peer->Control() != control) {
+                    return;
+                }
                 control->MouseDown(button, shift, x, y);
                 break;
             }
             case QEvent::MouseButtonDblClick:
                 if (!QtMouseButton(event->button(), button)) return;
                 shift << ssDouble;
+                if (ViewMouseDown(control, peer->Widget(), button, shift, x, y, true) &&
+                    peer->Control() != control) {
+                    return;
+                }
                 control->MouseDown(button, shift, x, y);
                 if (peer->Control() == control) control->DblClick();
                 break;
             case QEvent::MouseButtonRelease:
                 if (!QtMouseButton(event->button(), button)) return;
+                if (button == mbLeft) dragWidget_ = nullptr;
                 control->MouseUp(button, shift, x, y);
                 break;
             case QEvent::MouseMove:
+                if (dragWidget_ && dragWidget_ == peer->Widget()) {
+                    DragSplitter(peer, event);
+                    if (peer->Control() != control) return;
+                }
                 control->MouseMove(shift, x, y);
                 break;
             default:
@@ -424,6 +470,23 @@ void TQtBackend::MouseInput(TQtPeer* peer, QMouseEvent* event) {
     } catch (...) {
         HandleException();
     }
+}
+
+void TQtBackend::DragSplitter(TQtPeer* peer, QMouseEvent* event) {
+    auto* splitter = dynamic_cast<TSplitter*>(peer->Control());
+    if (!splitter || !(event->buttons() & Qt::LeftButton)) {
+        dragWidget_ = nullptr;
+        return;
+    }
+    // Measured on the screen from the press, as the splitter's widget moves under the mouse.
+    const QPoint moved = event->globalPosition().toPoint() - dragStart_;
+    const bool horizontal = splitter->Align() == alLeft || splitter->Align() == alRight;
+    const int wanted = dragFrom_ + (horizontal ? moved.x() : moved.y());
+    splitter->MoveBy(wanted - (horizontal ? splitter->Left() : splitter->Top()));
+}
+
+void TQtBackend::Beep() {
+    QApplication::beep();
 }
 
 void TQtBackend::HandleException() {

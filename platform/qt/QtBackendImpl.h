@@ -5,11 +5,14 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QObject>
+#include <QPoint>
+#include <QPointer>
 #include <memory>
 #include <set>
 #include <unordered_map>
 
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtHints.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Keyboard.h"
 
@@ -38,6 +41,10 @@ class TQtBackend : public TUiBackend {
     void ProcessEvents() override;
     void Run() override;
     void ShowPopupMenu(TPopupMenu* menu, int x, int y) override;
+    void Beep() override;
+    void MenuChanged(TMenu* menu, TMenuItem* item) override;
+    bool HasFileDialogs() const override { return true; }
+    std::optional<AnsiString> ShowFileDialog(const TFileDialogRecord& record) override;
 
     // --- Used by the peers ---------------------------------------------------------------------------
     // Creates the peers the controls under the control lack (controls added after the form was shown).
@@ -50,6 +57,7 @@ class TQtBackend : public TUiBackend {
     void Unregister(QObject* object) { peers_.remove(object); }
     TQtPeer* PeerOf(QObject* object) const { return peers_.value(object, nullptr); }
     TQtInputFilter* InputFilter() { return &filter_; }
+    TQtHints& Hints() { return hints_; }
 
     // Key strokes from a widget, by the key route; true when the widget must not see the event.
     bool KeyPressed(TQtPeer* peer, QKeyEvent* event);
@@ -60,6 +68,8 @@ class TQtBackend : public TUiBackend {
     // Text an input method composed, for a control that paints itself (a grid): typed into the
     // focused control as characters.
     void InputMethodText(TQtPeer* peer, QInputMethodEvent* event);
+    // A splitter dragged with the left button: moves by the mouse's way since the press.
+    void DragSplitter(TQtPeer* peer, QMouseEvent* event);
 
     // An exception thrown by our code inside a Qt event: shown (as the application shows errors)
     // once control is back in the event loop, since Qt's handlers must not throw.
@@ -79,6 +89,7 @@ class TQtBackend : public TUiBackend {
     void Tick();
 
     TQtInputFilter filter_;
+    TQtHints hints_{*this};
     TQtFontMetrics metrics_;
     TFontMetrics* previousMetrics_ = nullptr;
     QHash<QObject*, TQtPeer*> peers_;
@@ -88,6 +99,10 @@ class TQtBackend : public TUiBackend {
     std::set<TTimer*> firing_;
     // The screen cursor set as Qt's override cursor (crDefault: none).
     TCursor screenCursor_ = crDefault;
+    // The splitter being dragged (by its widget), where the mouse was pressed, and where it was then.
+    QPointer<QWidget> dragWidget_;
+    QPoint dragStart_;
+    int dragFrom_ = 0;
 };
 
 TQtBackend* QtBackend();

@@ -118,7 +118,7 @@ void TQtCanvas::TextOut(int x, int y, const AnsiString& text) {
     const QFont font = ToQFont(*Font());
     painter_->setFont(font);
     painter_->setPen(ToQColor(Font()->Color()));
-    painter_->drawText(x, y + QFontMetrics(font).ascent(), ToQString(text));
+    painter_->drawText(x, y + QFontMetrics(font).ascent(), ToQString(text, CodePageOf(*Font())));
     SetPenPos(TPoint{x + TextWidth(text), y});
 }
 
@@ -154,7 +154,7 @@ void TQtCanvas::DrawFocusRect(const TRect& rect) {
 }
 
 int TQtFontMetrics::TextWidth(const TFont& font, const AnsiString& text) {
-    return QFontMetrics(ToQFont(font)).horizontalAdvance(ToQString(text));
+    return QFontMetrics(ToQFont(font)).horizontalAdvance(ToQString(text, CodePageOf(font)));
 }
 
 int TQtFontMetrics::TextHeight(const TFont& font) {

@@ -11,25 +11,40 @@ namespace {
 const char* const kCjkFamily = "WenQuanYi Micro Hei";
 }  // namespace
 
-QString ToQString(const AnsiString& text) {
+int CodePageOf(const TFont& font) {
+    switch (font.Charset()) {
+        case GB2312_CHARSET:
+            return 936;
+        case CHINESEBIG5_CHARSET:
+            return 950;
+        default:
+            return CP_ACP;
+    }
+}
+
+int CodePageOf(const TControl* control) {
+    return control && control->Font() ? CodePageOf(*control->Font()) : CP_ACP;
+}
+
+QString ToQString(const AnsiString& text, int codePage) {
     if (text.empty()) return QString();
-    WideString wide = MultiByteToWide(0, text);
+    WideString wide = MultiByteToWide(codePage, text);
     return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
 }
 
-AnsiString FromQString(const QString& text) {
+AnsiString FromQString(const QString& text, int codePage) {
     if (text.isEmpty()) return AnsiString();
     WideString wide(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
-    return WideToMultiByte(0, wide);
+    return WideToMultiByte(codePage, wide);
 }
 
-int AnsiOffsetOf(const QString& text, int chars) {
-    return static_cast<int>(FromQString(text.left(chars)).size());
+int AnsiOffsetOf(const QString& text, int chars, int codePage) {
+    return static_cast<int>(FromQString(text.left(chars), codePage).size());
 }
 
-int CharOffsetOf(const AnsiString& text, int bytes) {
+int CharOffsetOf(const AnsiString& text, int bytes, int codePage) {
     bytes = std::clamp(bytes, 0, static_cast<int>(text.size()));
-    return static_cast<int>(ToQString(text.substr(0, static_cast<std::size_t>(bytes))).size());
+    return static_cast<int>(ToQString(text.substr(0, static_cast<std::size_t>(bytes)), codePage).size());
 }
 
 QColor ToQColor(TColor color) {

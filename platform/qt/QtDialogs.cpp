@@ -1,6 +1,9 @@
-// Message dialogs shown for real: a QMessageBox with the dialog's text, caption, buttons (their
-// captions, the default one, the one Escape presses) and font.
+// Dialogs shown for real: message dialogs as a QMessageBox with the dialog's text, caption, buttons
+// (their captions, the default one, the one Escape presses) and font; open and save dialogs as a
+// QFileDialog.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <map>
@@ -9,6 +12,7 @@
 #include "platform/qt/QtConvert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace {
 QMessageBox::Icon IconOf(TMsgDlgType type) {
@@ -79,4 +83,55 @@ int TQtBackend::ShowMessageDialog(const TDialogRecord& dialog) {
     if (it != results.end()) return it->second;
     // Closed without a button (the window's close box): Escape's answer.
     return escape ? results[escape] : mrCancel;
+}
+
+// --- Open and save dialogs -------------------------------------------------------------------------------
+
+namespace {
+QStringList NameFilters(const AnsiString& filter) {
+    // "Text files (*.txt)|*.txt|All files|*.*": pairs of a description and patterns separated by ";".
+    // Qt reads the patterns from the parentheses at the end of each filter.
+    QStringList parts = ToQString(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        const QString patterns = parts[i + 1].trimmed().replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QString tail = QLatin1Char('(') + patterns + QLatin1Char(')');
+        if (!description.endsWith(tail)) description += QLatin1Char(' ') + tail;
+        filters << description;
+    }
+    return filters;
+}
+}  // namespace
+
+std::optional<AnsiString> TQtBackend::ShowFileDialog(const TFileDialogRecord& record) {
+    const bool save = record.Kind == "SaveDialog";
+    QFileDialog dialog(QApplication::activeWindow(), ToQString(record.Title));
+    // Qt's own dialog: the same on every desktop, and one a test can answer.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (save) {
+        // The save dialog asks about an existing file itself (ofOverwritePrompt).
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else if (record.Options.Contains(ofAllowMultiSelect)) {
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+    } else {
+        // A name that does not exist yet is the open dialog's to refuse (ofFileMustExist).
+        dialog.setFileMode(record.Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile
+                                                                     : QFileDialog::AnyFile);
+    }
+    const QStringList filters = NameFilters(record.Filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = std::clamp(record.FilterIndex, 1, static_cast<int>(filters.size()));
+        dialog.selectNameFilter(filters[index - 1]);
+    }
+    if (!record.InitialDir.empty()) dialog.setDirectory(ToQString(record.InitialDir));
+    if (!record.FileName.empty()) dialog.selectFile(ToQString(record.FileName));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return FromQString(chosen.join(QLatin1Char(';')));
 }

@@ -7,10 +7,12 @@
 
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/QtViews.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Grids.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/ListCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -52,7 +54,7 @@ void PaintLabel(TLabel* label, TCanvas& canvas) {
 void PaintButton(TButton* button, QWidget* widget, QPainter& painter, const TLookState& state) {
     QStyleOptionButton option;
     InitOption(option, button, widget, painter, state);
-    option.text = ToQString(button->Caption());
+    option.text = ToQString(button->Caption(), CodePageOf(button));
     option.state |= state.Pressed ? QStyle::State_Sunken : QStyle::State_Raised;
     if (button->Default()) option.features |= QStyleOptionButton::DefaultButton;
     if (auto* bit = dynamic_cast<TBitBtn*>(button); bit && !bit->Glyph()->Empty()) {
@@ -148,7 +150,7 @@ void PaintCheck(TButtonControl* control, QWidget* widget, QPainter& painter, con
                 QStyle::ControlElement element, QStyle::State checkState) {
     QStyleOptionButton option;
     InitOption(option, control, widget, painter, state);
-    option.text = ToQString(control->Caption());
+    option.text = ToQString(control->Caption(), CodePageOf(control));
     option.state |= checkState;
     if (state.Pressed) option.state |= QStyle::State_Sunken;
     widget->style()->drawControl(element, &option, &painter, widget);
@@ -157,7 +159,7 @@ void PaintCheck(TButtonControl* control, QWidget* widget, QPainter& painter, con
 void PaintGroupBox(TGroupBox* box, QWidget* widget, QPainter& painter, const TLookState& state) {
     QStyleOptionGroupBox option;
     InitOption(option, box, widget, painter, state);
-    option.text = ToQString(box->Caption());
+    option.text = ToQString(box->Caption(), CodePageOf(box));
     option.textAlignment = Qt::AlignLeft;
     option.textColor = ToQColor(box->Font()->Color());
     option.subControls = QStyle::SC_GroupBoxFrame;
@@ -209,6 +211,40 @@ void PaintListBox(TCustomListBox* list, QWidget* widget, QPainter& painter, TCan
     }
 }
 
+// The lines between a grid's cells, in the gaps the cells leave (a pixel after each cell when the grid
+// has lines): the fixed cells' lines when goFixedVertLine / goFixedHorzLine, the others' when goVertLine
+// / goHorzLine; a gap without a line keeps the cell's background.
+void PaintGridLines(TCustomGrid* grid, TCanvas& canvas) {
+    const int line = grid->GridLineWidth();
+    if (line == 0) return;
+    const TGridOptions options = grid->Options();
+    std::vector<int> rows, cols;
+    for (int r = 0; r < std::min(grid->FixedRows(), grid->RowCount()); ++r)
+        rows.push_back(r);
+    for (int r = grid->TopRow(); r < std::min(grid->TopRow() + grid->VisibleRowCount() + 1, grid->RowCount()); ++r)
+        rows.push_back(r);
+    for (int c = 0; c < std::min(grid->FixedCols(), grid->ColCount()); ++c)
+        cols.push_back(c);
+    for (int c = grid->LeftCol(); c < std::min(grid->LeftCol() + grid->VisibleColCount() + 1, grid->ColCount()); ++c)
+        cols.push_back(c);
+    canvas.Brush()->SetStyle(bsSolid);
+    for (int r : rows) {
+        for (int c : cols) {
+            const TRect cell = grid->CellRect(c, r);
+            if (cell.IsEmpty()) continue;
+            const bool fixed = r < grid->FixedRows() || c < grid->FixedCols();
+            const bool vertical = options.Contains(fixed ? goFixedVertLine : goVertLine);
+            const bool horizontal = options.Contains(fixed ? goFixedHorzLine : goHorzLine);
+            const TColor background = fixed ? clBtnFace : grid->Color();
+            const TColor lineColour = fixed ? clBtnShadow : clSilver;
+            canvas.Brush()->SetColor(vertical ? lineColour : background);
+            canvas.FillRect(Rect(cell.Right, cell.Top, cell.Right + line, cell.Bottom + line));
+            canvas.Brush()->SetColor(horizontal ? lineColour : background);
+            canvas.FillRect(Rect(cell.Left, cell.Bottom, cell.Right, cell.Bottom + line));
+        }
+    }
+}
+
 void PaintPageFrame(TPageControl* pages, QWidget* widget, QPainter& painter, const TLookState& state) {
     QStyleOptionTabWidgetFrame option;
     InitOption(option, pages, widget, painter, state);
@@ -250,6 +286,12 @@ void PaintStandardLook(TControl* control, QWidget* widget, QPainter& painter, TC
         PaintToolButton(tool, widget, painter, canvas, state);
     } else if (auto* bevel = dynamic_cast<TBevel*>(control)) {
         PaintBevel(bevel, canvas);
+    } else if (auto* grid = dynamic_cast<TCustomGrid*>(control)) {
+        PaintGridLines(grid, canvas);
+    } else if (auto* listView = dynamic_cast<TListView*>(control)) {
+        PaintListView(listView, widget, painter, canvas, state);
+    } else if (auto* tree = dynamic_cast<TTreeView*>(control)) {
+        PaintTreeView(tree, widget, painter, canvas, state);
     }
     painter.restore();
 }

@@ -1,16 +1,32 @@
-// Popup menus shown for real: a QMenu built from the menu's items (captions with their accelerators,
-// separators, sub-menus, check marks, disabled and hidden items, shortcuts shown), run until it closes;
-// the chosen item is clicked afterwards.
-#include <QKeySequence>
+// Menus shown for real. A popup menu is a QMenu built from the menu's items and run until it closes,
+// the chosen item clicked afterwards; a form's main menu is the menu bar of its window.
+#include "platform/qt/QtMenus.h"
+
 #include <QMenu>
-#include <map>
 
 #include "platform/qt/QtBackendImpl.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/QtPeer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Menus.h"
 
+void ApplyMenuItem(QAction* action, const TMenuItem* item, bool withShortCut) {
+    action->setVisible(item->Visible());
+    if (action->isSeparator()) return;
+    QString text = ToQString(item->Caption());
+    if (withShortCut && item->ShortCut() != scNone) {
+        text += QLatin1Char('\t') + ToQString(ShortCutToText(item->ShortCut()));
+    }
+    action->setText(text);
+    action->setEnabled(item->Enabled());
+    action->setCheckable(item->Checked() || item->RadioItem() || item->AutoCheck());
+    action->setChecked(item->Checked());
+}
+
+// --- Popup menus -----------------------------------------------------------------------------------------
+
 namespace {
-void AddItems(QMenu* menu, TMenuItem* parent, std::map<QAction*, TMenuItem*>& actions) {
+void AddPopupItems(QMenu* menu, TMenuItem* parent, std::map<QAction*, TMenuItem*>& actions) {
     for (int i = 0; i < parent->Count(); ++i) {
         TMenuItem* item = parent->Items(i);
         if (!item->Visible()) continue;
@@ -19,30 +35,172 @@ void AddItems(QMenu* menu, TMenuItem* parent, std::map<QAction*, TMenuItem*>& ac
             continue;
         }
         if (item->Count() > 0) {
-            QMenu* sub = menu->addMenu(ToQString(item->Caption()));
-            sub->setEnabled(item->Enabled());
-            AddItems(sub, item, actions);
+            QMenu* sub = menu->addMenu(QString());
+            ApplyMenuItem(sub->menuAction(), item, false);
+            AddPopupItems(sub, item, actions);
             continue;
         }
-        QAction* action = menu->addAction(ToQString(item->Caption()));
-        action->setEnabled(item->Enabled());
-        action->setCheckable(item->Checked() || item->RadioItem());
-        action->setChecked(item->Checked());
-        if (item->ShortCut() != scNone) {
-            action->setShortcut(QKeySequence(ToQString(ShortCutToText(item->ShortCut()))));
-            action->setShortcutVisibleInContextMenu(true);
-        }
+        QAction* action = menu->addAction(QString());
+        ApplyMenuItem(action, item, true);
         actions[action] = item;
     }
+}
+
+// The popup point comes in the model's screen coordinates, which place a form's client area at its
+// Left and Top; the window system may put it elsewhere (a frame, a menu bar), so the point moves with it.
+QPoint ToWindowScreen(int x, int y) {
+    TCustomForm* form = Screen->ActiveForm();
+    auto* peer = form ? dynamic_cast<TQtPeer*>(form->Peer()) : nullptr;
+    if (!peer || !peer->ClientWidget()) return QPoint(x, y);
+    const QPoint origin = peer->ClientWidget()->mapToGlobal(QPoint(0, 0));
+    return QPoint(x + origin.x() - form->Left(), y + origin.y() - form->Top());
 }
 }  // namespace
 
 void TQtBackend::ShowPopupMenu(TPopupMenu* menu, int x, int y) {
     QMenu popup;
     std::map<QAction*, TMenuItem*> actions;
-    AddItems(&popup, menu->Items(), actions);
+    AddPopupItems(&popup, menu->Items(), actions);
     if (popup.isEmpty()) return;
-    QAction* chosen = popup.exec(QPoint(x, y));
+    QAction* chosen = popup.exec(ToWindowScreen(x, y));
     auto it = actions.find(chosen);
-    if (it != actions.end()) it->second->Click();
+    if (it == actions.end()) return;
+    try {
+        it->second->Click();
+    } catch (...) {
+        HandleException();
+    }
+}
+
+// --- The menu bar ---------------------------------------------------------------------------------------
+
+void TQtBackend::MenuChanged(TMenu* menu, TMenuItem* item) {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* form = Screen->Forms(i);
+        if (!menu || form->Menu() != menu) continue;
+        if (auto* peer = dynamic_cast<TQtFormPeer*>(form->Peer())) peer->MenuChanged(item);
+    }
+}
+
+
+TQtMenuBar::TQtMenuBar(TQtBackend& backend, QWidget* parent) : QMenuBar(parent), backend_(backend) {
+    // A bar inside the window on every platform (never a global menu of the desktop).
+    setNativeMenuBar(false);
+}
+
+void TQtMenuBar::SetMenu(TMainMenu* menu) {
+    if (menu == menu_) return;
+    menu_ = menu;
+    Rebuild();
+}
+
+void TQtMenuBar::Rebuild() {
+    for (QAction* action : actions())
+        removeAction(action);
+    for (QObject* object : owned_)
+        object->deleteLater();
+    owned_.clear();
+    actions_.clear();
+    items_.clear();
+    if (!menu_) return;
+    TMenuItem* root = menu_->Items();
+    for (int i = 0; i < root->Count(); ++i) {
+        TMenuItem* item = root->Items(i);
+        if (item->Count() > 0) {
+            auto* menu = new QMenu(this);
+            owned_.push_back(menu);
+            AddItems(menu, item);
+            addMenu(menu);
+            Bind(menu->menuAction(), item, false);
+        } else {
+            auto* action = new QAction(this);
+            owned_.push_back(action);
+            action->setSeparator(item->IsLine());
+            addAction(action);
+            Bind(action, item, false);
+        }
+    }
+}
+
+void TQtMenuBar::AddItems(QMenu* menu, TMenuItem* parent) {
+    for (int i = 0; i < parent->Count(); ++i) {
+        TMenuItem* item = parent->Items(i);
+        if (item->IsLine()) {
+            Bind(menu->addSeparator(), item, false);
+        } else if (item->Count() > 0) {
+            QMenu* sub = menu->addMenu(QString());
+            AddItems(sub, item);
+            Bind(sub->menuAction(), item, false);
+        } else {
+            Bind(menu->addAction(QString()), item, true);
+        }
+    }
+}
+
+void TQtMenuBar::Bind(QAction* action, TMenuItem* item, bool withShortCut) {
+    actions_[item] = action;
+    items_[action] = item;
+    ApplyMenuItem(action, item, withShortCut);
+    if (!action->isSeparator() && !action->menu()) {
+        QObject::connect(action, &QAction::triggered, this, [this, action] { Triggered(action); });
+    }
+}
+
+void TQtMenuBar::ItemChanged(TMenuItem* item) {
+    auto it = item ? actions_.find(item) : actions_.end();
+    // An item not shown yet, or a caption that turned into a line or back, changes the bar's shape.
+    if (it == actions_.end() || it->second->isSeparator() != item->IsLine()) {
+        Rebuild();
+        return;
+    }
+    QAction* action = it->second;
+    const bool inMenu = item->Parent() && item->Parent() != menu_->Items();
+    ApplyMenuItem(action, item, inMenu && !action->menu());
+}
+
+void TQtMenuBar::Triggered(QAction* action) {
+    auto it = items_.find(action);
+    if (it == items_.end()) return;
+    TMenuItem* item = it->second;
+    try {
+        item->Click();
+    } catch (...) {
+        backend_.HandleException();
+    }
+    // Qt toggled a checkable action on its own: the item's check mark is the truth. The click may have
+    // rebuilt the bar (the action is then gone) or freed the item (it is then no longer found).
+    auto again = actions_.find(item);
+    if (again != actions_.end()) ItemChanged(item);
+}
+
+bool TQtMenuBar::HasItems() const {
+    if (!menu_) return false;
+    TMenuItem* root = menu_->Items();
+    for (int i = 0; i < root->Count(); ++i) {
+        if (root->Items(i)->Visible()) return true;
+    }
+    return false;
+}
+
+QAction* TQtMenuBar::ActionOf(const TMenuItem* item) const {
+    auto it = actions_.find(item);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+bool TQtMenuBar::OpenAccelerator(char letter) {
+    if (!menu_ || !isVisible()) return false;
+    TMenuItem* root = menu_->Items();
+    for (int i = 0; i < root->Count(); ++i) {
+        TMenuItem* item = root->Items(i);
+        if (!item->Visible() || !item->Enabled() || !IsAccel(letter, item->Caption())) continue;
+        QAction* action = ActionOf(item);
+        if (!action) return false;
+        if (action->menu()) {
+            setActiveAction(action);
+        } else {
+            action->trigger();
+        }
+        return true;
+    }
+    return false;
 }

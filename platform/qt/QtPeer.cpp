@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <memory>
 
 #include "platform/qt/QtBackendImpl.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/QtViews.h"
 #include "platform/ui/Forms.h"
 
 namespace {
@@ -48,7 +50,6 @@ void TQtPeer::ApplyState() {
     widget_->setGeometry(control_->Left(), control_->Top(), control_->Width(), control_->Height());
     widget_->setEnabled(control_->Enabled());
     widget_->setFont(ToQFont(*control_->Font()));
-    widget_->setToolTip(control_->ShowHint() ? ToQString(GetShortHint(control_->Hint())) : QString());
     if (control_->Cursor() == crDefault) {
         widget_->unsetCursor();
     } else {
@@ -155,10 +156,51 @@ void TPaintWidget::mouseMoveEvent(QMouseEvent* event) {
     if (peer_) backend_.MouseInput(peer_, event);
 }
 
+void TPaintWidget::wheelEvent(QWheelEvent* event) {
+    TControl* control = peer_ ? peer_->Control() : nullptr;
+    // Three rows a notch, as the desktop's default.
+    const int rows = -event->angleDelta().y() / 120 * 3;
+    if (control && rows != 0 && ViewWheel(control, this, rows)) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
 // --- The form's window ---------------------------------------------------------------------------------
 
-TFormWindow::TFormWindow(TQtBackend& backend) : TPaintWidget(backend, nullptr) {
+TFormWindow::TFormWindow(TQtBackend& backend)
+    : QWidget(nullptr), backend_(backend), client_(new TPaintWidget(backend, this)) {
     setFocusPolicy(Qt::StrongFocus);
+    client_->setFocusPolicy(Qt::NoFocus);
+}
+
+void TFormWindow::SetPeer(TQtPeer* peer) {
+    peer_ = peer;
+    client_->SetPeer(peer);
+}
+
+void TFormWindow::SetMenu(TMainMenu* menu) {
+    if (!menuBar_) {
+        if (!menu) return;
+        menuBar_ = new TQtMenuBar(backend_, this);
+    }
+    menuBar_->SetMenu(menu);
+}
+
+int TFormWindow::MenuHeight() const {
+    if (!menuBar_ || !menuBar_->HasItems()) return 0;
+    const int height = menuBar_->heightForWidth(std::max(width(), 1));
+    return height > 0 ? height : menuBar_->sizeHint().height();
+}
+
+void TFormWindow::Layout() {
+    const int bar = MenuHeight();
+    if (menuBar_) {
+        menuBar_->setGeometry(0, 0, width(), bar);
+        menuBar_->setVisible(bar > 0);
+    }
+    client_->setGeometry(0, bar, width(), std::max(height() - bar, 0));
 }
 
 void TFormWindow::closeEvent(QCloseEvent* event) {
@@ -174,18 +216,19 @@ void TFormWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TFormWindow::resizeEvent(QResizeEvent* event) {
-    TPaintWidget::resizeEvent(event);
+    QWidget::resizeEvent(event);
+    Layout();
     TControl* form = peer_ ? peer_->Control() : nullptr;
     if (applying || !form) return;
     try {
-        form->SetBounds(form->Left(), form->Top(), width(), height());
+        form->SetBounds(form->Left(), form->Top(), width(), std::max(height() - MenuHeight(), 0));
     } catch (...) {
         backend_.HandleException();
     }
 }
 
 void TFormWindow::moveEvent(QMoveEvent* event) {
-    TPaintWidget::moveEvent(event);
+    QWidget::moveEvent(event);
     TControl* form = peer_ ? peer_->Control() : nullptr;
     if (applying || !form) return;
     const QRect g = geometry();
@@ -196,13 +239,24 @@ void TFormWindow::moveEvent(QMoveEvent* event) {
     }
 }
 
+TFormWindow* TQtFormPeer::Window() const {
+    return static_cast<TFormWindow*>(widget_.data());
+}
+
+QWidget* TQtFormPeer::ClientWidget() const {
+    TFormWindow* window = Window();
+    return window ? window->Client() : nullptr;
+}
+
 void TQtFormPeer::ApplyState() {
-    auto* window = static_cast<TFormWindow*>(widget_.data());
+    TFormWindow* window = Window();
     auto* form = dynamic_cast<TCustomForm*>(control_);
     if (!window || !form) return;
     window->applying = true;
-    window->setGeometry(form->Left(), form->Top(), form->Width(), form->Height());
-    window->setWindowTitle(ToQString(form->Caption()));
+    window->SetMenu(form->Menu());
+    window->setGeometry(form->Left(), form->Top(), form->Width(), form->Height() + window->MenuHeight());
+    window->Layout();
+    window->setWindowTitle(ToQString(form->Caption(), CodePageOf(form)));
     window->setEnabled(form->Enabled());
     window->setFont(ToQFont(*form->Font()));
     Qt::WindowFlags flags = Qt::Window;
@@ -241,6 +295,8 @@ void TQtFormPeer::Changed(TControl* control, TControlChange what) {
         case TControlChange::Text:
         case TControlChange::Enabled:
         case TControlChange::Font:
+        // Border style, form style and the menu.
+        case TControlChange::Other:
             ApplyState();
             break;
         case TControlChange::Visible:
@@ -252,5 +308,13 @@ void TQtFormPeer::Changed(TControl* control, TControlChange what) {
         default:
             break;
     }
-    widget_->update();
+    Window()->Client()->update();
+}
+
+void TQtFormPeer::MenuChanged(TMenuItem* item) {
+    TFormWindow* window = Window();
+    if (!window || !window->MenuBar()) return;
+    window->MenuBar()->ItemChanged(item);
+    // The bar may have come or gone: the window's height follows.
+    ApplyState();
 }

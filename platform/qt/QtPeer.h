@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/qt/QtLook.h"
+#include "platform/qt/QtMenus.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Keyboard.h"
 
@@ -28,6 +29,9 @@ class TQtPeer : public TControlPeer {
 
     TControl* Control() const noexcept { return control_; }
     QWidget* Widget() const noexcept { return widget_; }
+    // Where the widgets of the controls inside this one go, and where this control paints (the
+    // widget, except for a form's window).
+    virtual QWidget* ClientWidget() const { return widget_; }
     // Bounds, visibility, enabled state and font of the widget from the control.
     virtual void ApplyState();
     // A native input widget: pushes the control's text, selection and items to the widget.
@@ -67,17 +71,30 @@ class TPaintWidget : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
     TQtBackend& backend_;
     TQtPeer* peer_ = nullptr;
     bool pressed_ = false;
 };
 
-// The window of a form: closing it asks the form (Close), and the user's moves and resizes reach
-// the form's bounds.
-class TFormWindow : public TPaintWidget {
+// The window of a form: the menu bar (when the form has a menu) above the client area, which paints
+// the form and holds its controls. The form's bounds are those of the client area, as the model knows
+// no non-client parts: the window is the menu bar's height taller. Closing the window asks the form
+// (Close), and the user's moves and resizes reach the form's bounds.
+class TFormWindow : public QWidget {
   public:
     TFormWindow(TQtBackend& backend);
+    void SetPeer(TQtPeer* peer);
+    TPaintWidget* Client() const noexcept { return client_; }
+    // The menu bar (nullptr until the form has had a menu).
+    TQtMenuBar* MenuBar() const noexcept { return menuBar_; }
+    // Shows the form's main menu (nullptr: none) in the bar.
+    void SetMenu(TMainMenu* menu);
+    // The height of the bar as shown (0 without a menu).
+    int MenuHeight() const;
+    // Places the bar and the client area in the window.
+    void Layout();
     // Set while the peer moves the window itself.
     bool applying = false;
 
@@ -85,13 +102,23 @@ class TFormWindow : public TPaintWidget {
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+
+  private:
+    TQtBackend& backend_;
+    TQtPeer* peer_ = nullptr;
+    TPaintWidget* client_;
+    TQtMenuBar* menuBar_ = nullptr;
 };
 
 class TQtFormPeer : public TQtPeer {
   public:
     using TQtPeer::TQtPeer;
+    QWidget* ClientWidget() const override;
     void ApplyState() override;
     void Changed(TControl* control, TControlChange what) override;
+    // The form's menu changed (see TUiBackend::MenuChanged).
+    void MenuChanged(TMenuItem* item);
+    TFormWindow* Window() const;
 };
 
 // --- Native input widgets (QtTextPeers.cpp) --------------------------------------------------------------

@@ -71,8 +71,8 @@ class TTextPeer : public TQtPeer {
     virtual void SetWidgetSelection(int start, int length) = 0;
     virtual void SetReadOnly(bool value) = 0;
     // The control's text as the widget shows it, and back.
-    virtual QString ToWidget(const AnsiString& text) const { return ToQString(text); }
-    virtual AnsiString FromWidget(const QString& text) const { return FromQString(text); }
+    virtual QString ToWidget(const AnsiString& text) const { return ToQString(text, CodePageOf(control_)); }
+    virtual AnsiString FromWidget(const QString& text) const { return FromQString(text, CodePageOf(control_)); }
 
     int WidgetOffset(const AnsiString& text, int bytes) const {
         bytes = std::clamp(bytes, 0, static_cast<int>(text.size()));
@@ -104,8 +104,15 @@ class TTextPeer : public TQtPeer {
         WidgetSelection(start, length);
         const QString text = WidgetText();
         const int from = ByteOffset(text, start);
-        edit->SetSelStart(from);
-        edit->SetSelLength(ByteOffset(text, start + length) - from);
+        // The widget's selection (its anchor side included) is the truth here: not pushed back.
+        receiving_ = true;
+        try {
+            edit->SetSelStart(from);
+            edit->SetSelLength(ByteOffset(text, start + length) - from);
+        } catch (...) {
+            backend_.HandleException();
+        }
+        receiving_ = false;
     }
 };
 
@@ -197,11 +204,11 @@ class TMemoPeer : public TTextPeer {
     }
     void SetReadOnly(bool value) override { memo_->setReadOnly(value); }
     QString ToWidget(const AnsiString& text) const override {
-        return ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return ToQString(text, CodePageOf(control_)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     }
     AnsiString FromWidget(const QString& text) const override {
         QString crlf = text;
-        return FromQString(crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+        return FromQString(crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n")), CodePageOf(control_));
     }
 
   private:
@@ -258,7 +265,7 @@ class TComboPeer : public TQtPeer {
         QStringList items;
         TStrings* list = combo->Items();
         for (int i = 0; i < list->Count(); ++i)
-            items << ToQString(list->Strings(i));
+            items << ToQString(list->Strings(i), CodePageOf(control_));
         QStringList shown;
         for (int i = 0; i < combo_->count(); ++i)
             shown << combo_->itemText(i);
@@ -269,7 +276,7 @@ class TComboPeer : public TQtPeer {
         combo_->setMaxVisibleItems(std::max(combo->DropDownCount(), 1));
         if (combo_->currentIndex() != combo->ItemIndex()) combo_->setCurrentIndex(combo->ItemIndex());
         if (QLineEdit* line = combo_->lineEdit()) {
-            const QString text = ToQString(combo->Text());
+            const QString text = ToQString(combo->Text(), CodePageOf(control_));
             if (line->text() != text) line->setText(text);
         }
         ApplyColours(combo_, control_);
@@ -317,7 +324,7 @@ class TComboPeer : public TQtPeer {
         if (syncing_ || !combo) return;
         receiving_ = true;
         try {
-            combo->SetText(FromQString(text));
+            combo->SetText(FromQString(text, CodePageOf(control_)));
         } catch (...) {
             backend_.HandleException();
         }

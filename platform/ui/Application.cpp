@@ -83,10 +83,16 @@ void TApplication::ShowException(const Exception& e) {
 
 // --- TScreen -------------------------------------------------------------------------------------------
 
-TScreen::TScreen(TComponent* owner) : TComponent(owner) {
+TScreen::TScreen(TComponent* owner)
+    : TComponent(owner),
+      iconFont_(std::make_unique<TFont>()),
+      hintFont_(std::make_unique<TFont>()),
+      menuFont_(std::make_unique<TFont>()) {
     for (const char* name : {"MS Sans Serif", "Tahoma", "Arial", "Courier New", "SimSun", "宋体"}) {
         fonts_.Add(name);
     }
+    hintFont_->SetColor(clInfoText);
+    menuFont_->SetColor(clMenuText);
 }
 
 TScreen::~TScreen() = default;

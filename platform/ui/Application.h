@@ -5,6 +5,7 @@
 // form and control, the cursor, the screen size (1024 x 768 headless) and the installed fonts.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/base/Strings.h"
@@ -96,6 +97,14 @@ class TScreen : public TComponent {
     int PixelsPerInch() const noexcept { return 96; }
     // The installed font names (a backend fills it; headless a few common names).
     TStringList* Fonts() noexcept { return &fonts_; }
+    // The fonts of icon titles, hints and menus: "MS Sans Serif" at 8 points, the hint font in the
+    // hint text colour and the menu font in the menu text colour. Setting copies the font.
+    TFont* IconFont() const noexcept { return iconFont_.get(); }
+    void SetIconFont(TFont* font) { iconFont_->Assign(font); }
+    TFont* HintFont() const noexcept { return hintFont_.get(); }
+    void SetHintFont(TFont* font) { hintFont_->Assign(font); }
+    TFont* MenuFont() const noexcept { return menuFont_.get(); }
+    void SetMenuFont(TFont* font) { menuFont_->Assign(font); }
 
     // --- Used by the forms ---------------------------------------------------------------------------------
     void AddForm(TCustomForm* form);
@@ -113,6 +122,9 @@ class TScreen : public TComponent {
     int width_ = 1024;
     int height_ = 768;
     TStringList fonts_;
+    std::unique_ptr<TFont> iconFont_;
+    std::unique_ptr<TFont> hintFont_;
+    std::unique_ptr<TFont> menuFont_;
 };
 
 extern TApplication* const Application;

@@ -5,11 +5,16 @@
 // A backend attaches a peer to every control it shows; the control tells its peer of each change.
 #pragma once
 
+#include <optional>
+
 #include "platform/ui/Controls.h"
 
 class TCustomForm;
+class TMenu;
+class TMenuItem;
 class TPopupMenu;
 struct TDialogRecord;
+struct TFileDialogRecord;
 
 class TControlPeer {
   public:
@@ -40,6 +45,15 @@ class TUiBackend {
     virtual void ShowPopupMenu(TPopupMenu* /*menu*/, int /*x*/, int /*y*/) {}
     // Sounds the system's warning beep (silent by default).
     virtual void Beep() {}
+    // A menu changed: one item's caption, shortcut, check mark, enabled or visible state (item), or the
+    // items somewhere under the menu were added or removed (item nullptr). A shown form's menu bar
+    // follows at once.
+    virtual void MenuChanged(TMenu* /*menu*/, TMenuItem* /*item*/) {}
+    // Open and save dialogs shown for real (when HasFileDialogs): the name chosen (several separated by
+    // ";" with ofAllowMultiSelect), std::nullopt when the user cancelled. Without them the dialogs take
+    // scripted answers only (see FileDialogs.h).
+    virtual bool HasFileDialogs() const { return false; }
+    virtual std::optional<AnsiString> ShowFileDialog(const TFileDialogRecord& /*record*/) { return std::nullopt; }
 };
 
 // The installed backend, nullptr when headless.

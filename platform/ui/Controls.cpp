@@ -5,6 +5,7 @@
 #include "platform/base/SysUtils.h"
 #include "platform/classes/Messages.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/DragDock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Menus.h"
@@ -36,6 +37,15 @@ ZTRQ_PUBLISHED(TControl) {
     c.Event("OnMouseDown", &TControl::OnMouseDown);
     c.Event("OnMouseUp", &TControl::OnMouseUp);
     c.Event("OnMouseMove", &TControl::OnMouseMove);
+    c.Property("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
+    c.Property("DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag);
+    c.Property("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Default(crDrag);
+    c.Event("OnStartDrag", &TControl::OnStartDrag);
+    c.Event("OnDragOver", &TControl::OnDragOver);
+    c.Event("OnDragDrop", &TControl::OnDragDrop);
+    c.Event("OnEndDrag", &TControl::OnEndDrag);
+    c.Event("OnStartDock", &TControl::OnStartDock);
+    c.Event("OnEndDock", &TControl::OnEndDock);
 }
 
 ZTRQ_PUBLISHED(TWinControl) {
@@ -46,6 +56,10 @@ ZTRQ_PUBLISHED(TWinControl) {
     c.Event("OnKeyDown", &TWinControl::OnKeyDown);
     c.Event("OnKeyUp", &TWinControl::OnKeyUp);
     c.Event("OnKeyPress", &TWinControl::OnKeyPress);
+    c.Property("DockSite", &TWinControl::DockSite, &TWinControl::SetDockSite).Default(false);
+    c.Event("OnDockOver", &TWinControl::OnDockOver);
+    c.Event("OnDockDrop", &TWinControl::OnDockDrop);
+    c.Event("OnUnDock", &TWinControl::OnUnDock);
     c.Message(WM_KEYDOWN, &TWinControl::WMKeyDown);
     c.Message(WM_SYSKEYDOWN, &TWinControl::WMKeyDown);
     c.Message(WM_KEYUP, &TWinControl::WMKeyUp);
@@ -89,6 +103,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner), font_(new TFont) {
 }
 
 TControl::~TControl() {
+    DragControlGone(this);
     if (parent_) parent_->RemoveControl(this);
     if (peer_) peer_->Detach(this);
     delete font_;
@@ -297,10 +312,14 @@ void TControl::DblClick() {
 }
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    // A control dragged automatically hands the press to the drag.
+    if (DragMouseDown(this, button, x, y)) return;
     if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
 }
 
 void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    // The release of a drag under way drops it (or ends a pending one, after which it is a click).
+    if (DragMouseUp(this, button, x, y)) return;
     if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
     if (button == mbRight) {
         // The nearest popup menu up the parents pops up where the button was released.
@@ -316,6 +335,7 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 }
 
 void TControl::MouseMove(TShiftState shift, int x, int y) {
+    if (DragMouseMove(this, x, y)) return;
     if (OnMouseMove) OnMouseMove(this, shift, x, y);
 }
 
@@ -481,6 +501,12 @@ HWND TWinControl::Handle() {
 }
 
 bool TWinControl::DoKeyDown(Word& key, TShiftState shift) {
+    // Escape during a drag cancels the drag and nothing else.
+    if (key == VK_ESCAPE && DragActivated()) {
+        CancelDrag();
+        key = 0;
+        return true;
+    }
     TCustomForm* form = GetParentForm(this);
     if (form && form != this && form->KeyPreview()) {
         form->KeyDown(key, shift);

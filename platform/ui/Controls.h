@@ -19,11 +19,38 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/UITypes.h"
 
+class TControl;
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;
 class TCanvas;
 class TControlPeer;
+
+class TDragObject;
+class TDragDockObject;
+
+// Dragging and docking (see DragDock.h): whether a left press starts a drag by itself, whether the
+// control is dragged onto a target or docked into a dock site, and where the mouse is relative to a
+// target while a drag passes over it.
+ZTRQ_ENUM(TDragMode, dmManual, dmAutomatic);
+ZTRQ_ENUM(TDragKind, dkDrag, dkDock);
+ZTRQ_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove);
+
+// The drag's source (the dragged control, or the drag object the control supplied) passes over the
+// target at X, Y (the target's client coordinates); Accept says whether a drop there is welcome.
+ZTRQ_EVENT(TDragOverEvent,
+           void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept));
+ZTRQ_EVENT(TDragDropEvent, void(TObject* Sender, TObject* Source, int X, int Y));
+// The drag is over; Target is the control that took the drop (nullptr when none did).
+ZTRQ_EVENT(TEndDragEvent, void(TObject* Sender, TObject* Target, int X, int Y));
+// The drag begins; the handler may supply its own drag object (left nullptr, the control is the source).
+ZTRQ_EVENT(TStartDragEvent, void(TObject* Sender, TDragObject*& DragObject));
+ZTRQ_EVENT(TStartDockEvent, void(TObject* Sender, TDragDockObject*& DragObject));
+ZTRQ_EVENT(TDockOverEvent,
+           void(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept));
+ZTRQ_EVENT(TDockDropEvent, void(TObject* Sender, TDragDockObject* Source, int X, int Y));
+// A docked control is about to leave its site for NewTarget; Allow false keeps it there.
+ZTRQ_EVENT(TUnDockEvent, void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow));
 
 // What changed on a control, for its peer.
 enum class TControlChange { Bounds, Visible, Enabled, Text, Color, Font, Parent, Focus, Invalidate, Other };
@@ -146,6 +173,39 @@ class TControl : public TComponent {
     // taken (a control whose caption underlines the letter).
     virtual bool DialogChar(char ch, TShiftState shift);
 
+    // --- Drag and dock (DragDock.cpp) -----------------------------------------------------------------
+    // With dmAutomatic a left press starts a drag (or a dock, by DragKind) at once; the moves of the
+    // mouse then carry it over the targets and the release drops it.
+    TDragMode DragMode() const noexcept { return dragMode_; }
+    void SetDragMode(TDragMode value) { dragMode_ = value; }
+    TDragKind DragKind() const noexcept { return dragKind_; }
+    void SetDragKind(TDragKind value) { dragKind_ = value; }
+    TCursor DragCursor() const noexcept { return dragCursor_; }
+    void SetDragCursor(TCursor value) { dragCursor_ = value; }
+    // Starts dragging this control from the mouse's last position. Not immediate: the drag waits until
+    // the mouse has moved threshold pixels (-1: the default of 5); released before, it ends as a
+    // cancelled drag and the press stays a click.
+    void BeginDrag(bool immediate, int threshold = -1);
+    // Ends this control's drag: dropped where the mouse is (when drop and a target accepts) or
+    // cancelled.
+    void EndDrag(bool drop);
+    // True while this control is the source of a drag (pending or under way).
+    bool Dragging() const;
+    // The dock site that holds the control: its parent, when that is a dock site and the control is
+    // dragged by docking.
+    TWinControl* HostDockSite() const;
+    // Docks the control into the site (its new parent) as a drop there does, without events.
+    void ManualDock(TWinControl* site);
+
+    // What a drag does to the control; each fires its event.
+    virtual void DoStartDrag(TDragObject*& dragObject);
+    virtual void DoStartDock(TDragDockObject*& dragObject);
+    // Accept starts false, or true when OnDragOver is assigned (which may change it).
+    virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+    virtual void DragDrop(TObject* source, int x, int y);
+    virtual void DoEndDrag(TObject* target, int x, int y);
+    virtual void DoEndDock(TObject* target, int x, int y);
+
     // --- Display peer --------------------------------------------------------------------------------
     TControlPeer* Peer() const noexcept { return peer_; }
     void SetPeer(TControlPeer* peer) { peer_ = peer; }
@@ -158,6 +218,12 @@ class TControl : public TComponent {
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
+    TStartDragEvent OnStartDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
+    TStartDockEvent OnStartDock;
+    TEndDragEvent OnEndDock;
 
   protected:
     // Sets Visible without the side effects of SetVisible (for forms, which show and hide themselves).
@@ -195,6 +261,9 @@ class TControl : public TComponent {
     TPopupMenu* popupMenu_ = nullptr;
     TControlPeer* peer_ = nullptr;
     int invalidateCount_ = 0;
+    TDragMode dragMode_ = dmManual;
+    TDragKind dragKind_ = dkDrag;
+    TCursor dragCursor_ = crDrag;
 };
 
 // Which special keys a window control handles itself instead of the form (Tab moving the focus, the
@@ -281,11 +350,27 @@ class TWinControl : public TControl {
     // Sends the message to every child (stops early when a child sets a non-zero result).
     void Broadcast(TMessage& message);
 
+    // --- Docking (DragDock.cpp) --------------------------------------------------------------------------
+    // A dock site takes controls dragged with dkDock; its docked clients are its children of that kind.
+    bool DockSite() const noexcept { return dockSite_; }
+    void SetDockSite(bool value) { dockSite_ = value; }
+    int DockClientCount() const;
+    TControl* DockClients(int index) const;
+    // Accept starts true for a dock site; OnDockOver may change it.
+    virtual void DockOver(TDragDockObject* source, int x, int y, TDragState state, bool& accept);
+    // The docked control has arrived (it is a child now): fires OnDockDrop.
+    virtual void DockDrop(TDragDockObject* source, int x, int y);
+    // A client leaves for newTarget (nullptr: nowhere): OnUnDock may refuse; true when allowed.
+    virtual bool DoUnDock(TWinControl* newTarget, TControl* client);
+
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
     TKeyEvent OnKeyDown;
     TKeyEvent OnKeyUp;
     TKeyPressEvent OnKeyPress;
+    TDockOverEvent OnDockOver;
+    TDockDropEvent OnDockDrop;
+    TUnDockEvent OnUnDock;
 
   protected:
     void ControlChanged(TControlChange what) override;
@@ -307,6 +392,7 @@ class TWinControl : public TControl {
     int wantedTabOrder_ = -1;
     int alignLevel_ = 0;
     bool aligning_ = false;
+    bool dockSite_ = false;
 };
 
 // A window control that paints itself: Paint draws on Canvas (set for the duration of PaintTo).

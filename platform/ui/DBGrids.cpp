@@ -342,11 +342,25 @@ void TDBGrid::UpdateRowCount() {
     for (int i = 0; i < VisibleColumnCount(); ++i)
         SetColWidths(GridColOf(i), VisibleColumn(i)->Width());
     if (IndicatorOffset()) SetColWidths(0, 11);
-    // Rows: enough for the client height, the window of the data link as large.
-    int rows = std::max((ClientHeight() - TitleOffset() * DefaultRowHeight()) / (DefaultRowHeight() + 1), 1);
-    link_->SetBufferCount(rows);
+    link_->SetBufferCount(WindowRows());
     SetRowCount(FilledRows() + TitleOffset());
     SetFixedRows(TitleOffset());
+    DataChanged();
+}
+
+int TDBGrid::WindowRows() const {
+    // Rows: enough for the client height, the window of the data link as large.
+    return std::max((ClientHeight() - TitleOffset() * DefaultRowHeight()) / (DefaultRowHeight() + 1), 1);
+}
+
+void TDBGrid::Resize() {
+    inherited::Resize();
+    // A taller (shorter) grid shows more (fewer) records: the data link's window follows, around the
+    // current record, and the rows follow the window.
+    if (!link_ || layoutLock_) return;
+    const int rows = WindowRows();
+    if (rows == link_->BufferCount()) return;
+    link_->SetBufferCount(rows);
     DataChanged();
 }
 

@@ -218,6 +218,7 @@ class TDBGrid : public TCustomGrid {
     void SetEditText(int col, int row, const AnsiString& value) override;
     bool CanEditShow() const override;
     void CellChanged() override;
+    void Resize() override;
 
   private:
     class TGridDataLink;
@@ -227,6 +228,8 @@ class TDBGrid : public TCustomGrid {
     void LayoutChanged();
     void DataChanged();
     void UpdateRowCount();
+    // The records the client height shows (at least one).
+    int WindowRows() const;
     void ShowEmbedded();
     TField* FieldOfCol(int gridCol) const;
     // The row of the record being inserted (-1 when none), the grid row of the current record, and the

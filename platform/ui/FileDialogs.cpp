@@ -28,6 +28,13 @@ void TFileDialogScript::Reset() {
 
 std::optional<AnsiString> TFileDialogScript::Next(TFileDialogRecord record) {
     if (answers_.empty()) {
+        if (TUiBackend* backend = UiBackend(); backend && backend->HasFileDialogs()) {
+            std::optional<AnsiString> chosen = backend->ShowFileDialog(record);
+            record.Accepted = chosen.has_value();
+            if (chosen) record.FileName = *chosen;
+            shown_.push_back(std::move(record));
+            return chosen;
+        }
         shown_.push_back(record);
         throw EInvalidOperation("A " + record.Kind + " (\"" + record.Title +
                                 "\") was shown with no display and no scripted answer");
@@ -76,6 +83,8 @@ bool TOpenDialog::Execute() {
         record.FilterIndex = filterIndex_;
         record.InitialDir = initialDir_;
         record.FileName = fileName_;
+        record.DefaultExt = defaultExt_;
+        record.Options = options_;
         std::optional<AnsiString> answer = FileDialogScript().Next(record);
         if (!answer) return false;
         files_->Clear();

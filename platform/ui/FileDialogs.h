@@ -1,6 +1,6 @@
 // The open and save dialogs. Headless, the file names come from a script (FileDialogScript: a queue of
 // answers, each a file name or a cancel) and every dialog shown is recorded; without a scripted answer
-// Execute raises EInvalidOperation (the display backend's native file dialog is not wired in yet). The save
+// Execute shows the display backend's file dialog when it has one, else raises EInvalidOperation. The save
 // dialog adds DefaultExt to a name without an extension and, with ofOverwritePrompt, asks before keeping the
 // name of an existing file.
 #pragma once
@@ -26,6 +26,8 @@ struct TFileDialogRecord {
     int FilterIndex = 1;
     AnsiString InitialDir;
     AnsiString FileName;
+    AnsiString DefaultExt;
+    TOpenOptions Options;
     bool Accepted = false;
 };
 
@@ -36,7 +38,8 @@ class TFileDialogScript {
     int PendingAnswers() const noexcept { return static_cast<int>(answers_.size()); }
     const std::vector<TFileDialogRecord>& Shown() const noexcept { return shown_; }
     void Reset();
-    // The next answer for the dialog (recorded); raises when there is none and no display.
+    // The next answer for the dialog (recorded): a scripted one first, else the display backend's dialog;
+    // raises when there is neither.
     std::optional<AnsiString> Next(TFileDialogRecord record);
 
   private:

@@ -308,6 +308,7 @@ void TCustomForm::SetMenu(TMainMenu* menu) {
     if (menu_) menu_->RemoveFreeNotification(this);
     menu_ = menu;
     if (menu) menu->FreeNotification(this);
+    ControlChanged(TControlChange::Other);
 }
 
 std::vector<TComponent*> TCustomForm::GetChildren(TComponent* root) const {
@@ -323,7 +324,10 @@ std::vector<TComponent*> TCustomForm::GetChildren(TComponent* root) const {
 
 void TCustomForm::Notification(TComponent* component, TOperation operation) {
     inherited::Notification(component, operation);
-    if (operation == opRemove && component == menu_) menu_ = nullptr;
+    if (operation == opRemove && component == menu_) {
+        menu_ = nullptr;
+        if (!ComponentState().Contains(csDestroying)) ControlChanged(TControlChange::Other);
+    }
 }
 
 // --- Focus ---------------------------------------------------------------------------------------------

@@ -60,6 +60,7 @@ void TMenuItem::Insert(int index, TMenuItem* item) {
     index = std::clamp(index, 0, Count());
     items_.insert(items_.begin() + index, item);
     item->parent_ = this;
+    Changed(true);
 }
 
 void TMenuItem::Remove(TMenuItem* item) {
@@ -67,6 +68,7 @@ void TMenuItem::Remove(TMenuItem* item) {
     if (it == items_.end()) return;
     items_.erase(it);
     item->parent_ = nullptr;
+    Changed(true);
 }
 
 void TMenuItem::Delete(int index) {
@@ -106,10 +108,25 @@ void TMenuItem::SetChecked(bool checked) {
     if (checked && radioItem_ && parent_) {
         for (TMenuItem* sibling : parent_->items_) {
             if (sibling != this && sibling->radioItem_ && sibling->groupIndex_ == groupIndex_) {
-                sibling->checked_ = false;
+                if (sibling->checked_) {
+                    sibling->checked_ = false;
+                    sibling->Changed(false);
+                }
             }
         }
     }
+    Changed(false);
+}
+
+void TMenuItem::Changed(bool structure) {
+    TUiBackend* backend = UiBackend();
+    if (!backend) return;
+    const TMenuItem* root = this;
+    while (root->parent_)
+        root = root->parent_;
+    TMenu* menu = root->menu_;
+    if (!menu || menu->ComponentState().Contains(csDestroying)) return;
+    backend->MenuChanged(menu, structure ? nullptr : this);
 }
 
 void TMenuItem::Click() {
@@ -160,6 +177,8 @@ TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(nullpt
 }
 
 TMenu::~TMenu() {
+    // The items go without telling the backend: the forms showing the menu hear of its end.
+    items_->menu_ = nullptr;
     delete items_;
 }
 

@@ -3,7 +3,8 @@
 //
 // A shortcut fires the click of the first visible and enabled item that has it, looking through the
 // whole menu (an item under a disabled or hidden item does not count). Checking a RadioItem unchecks the
-// other radio items of its GroupIndex under the same parent.
+// other radio items of its GroupIndex under the same parent. Changes of an item's state and of the items
+// under a menu reach the display backend (MenuChanged), so that a shown menu bar follows them.
 #pragma once
 
 #include <vector>
@@ -28,23 +29,23 @@ class TMenuItem : public TComponent {
     ~TMenuItem() override;
 
     const AnsiString& Caption() const noexcept { return caption_; }
-    void SetCaption(const AnsiString& caption) { caption_ = caption; }
+    void SetCaption(const AnsiString& caption) { Set(caption_, caption); }
     // A caption of "-" makes a separator line.
     bool IsLine() const { return caption_ == "-"; }
     TShortCut ShortCut() const noexcept { return shortCut_; }
-    void SetShortCut(TShortCut shortCut) { shortCut_ = shortCut; }
+    void SetShortCut(TShortCut shortCut) { Set(shortCut_, shortCut); }
     bool Checked() const noexcept { return checked_; }
     void SetChecked(bool checked);
     bool RadioItem() const noexcept { return radioItem_; }
-    void SetRadioItem(bool value) { radioItem_ = value; }
+    void SetRadioItem(bool value) { Set(radioItem_, value); }
     bool AutoCheck() const noexcept { return autoCheck_; }
-    void SetAutoCheck(bool value) { autoCheck_ = value; }
+    void SetAutoCheck(bool value) { Set(autoCheck_, value); }
     int GroupIndex() const noexcept { return groupIndex_; }
     void SetGroupIndex(int value) { groupIndex_ = value; }
     bool Enabled() const noexcept { return enabled_; }
-    void SetEnabled(bool value) { enabled_ = value; }
+    void SetEnabled(bool value) { Set(enabled_, value); }
     bool Visible() const noexcept { return visible_; }
-    void SetVisible(bool value) { visible_ = value; }
+    void SetVisible(bool value) { Set(visible_, value); }
     const AnsiString& Hint() const noexcept { return hint_; }
     void SetHint(const AnsiString& hint) { hint_ = hint; }
     int ImageIndex() const noexcept { return imageIndex_; }
@@ -92,6 +93,15 @@ class TMenuItem : public TComponent {
     TMenuMeasureItemEvent OnMeasureItem;
 
   private:
+    // Tells the display backend of a change: of this item's state, or (structure) of the items under it.
+    void Changed(bool structure);
+    template <class V>
+    void Set(V& member, const V& value) {
+        if (member == value) return;
+        member = value;
+        Changed(false);
+    }
+
     AnsiString caption_;
     TShortCut shortCut_ = 0;
     bool checked_ = false;

@@ -7,6 +7,7 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/RecordingCanvas.h"
 
 ZTRQ_PUBLISHED(TLabel) {
     c.Property("Alignment", &TLabel::Alignment, &TLabel::SetAlignment).Default(taLeftJustify);
@@ -73,6 +74,59 @@ void TLabel::Notification(TComponent* component, TOperation operation) {
     if (operation == opRemove && component == focusControl_) focusControl_ = nullptr;
 }
 
+void TLabel::SetShowAccelChar(bool value) {
+    showAccelChar_ = value;
+    AdjustBounds();
+}
+
+void TLabel::SetAutoSize(bool value) {
+    autoSize_ = value;
+    AdjustBounds();
+}
+
+void TLabel::SetWordWrap(bool value) {
+    wordWrap_ = value;
+    AdjustBounds();
+}
+
+void TLabel::Loaded() {
+    inherited::Loaded();
+    AdjustBounds();
+}
+
+void TLabel::TextChanged() {
+    inherited::TextChanged();
+    AdjustBounds();
+}
+
+void TLabel::ControlChanged(TControlChange what) {
+    inherited::ControlChanged(what);
+    if (what == TControlChange::Font) AdjustBounds();
+}
+
+void TLabel::AdjustBounds() {
+    if (!autoSize_ || adjusting_ || ComponentState().Contains(csLoading)) return;
+    TRecordingCanvas canvas;
+    canvas.Font()->Assign(Font());
+    // An empty caption (or a lone accelerator mark) measures as a blank: one line high.
+    AnsiString text = Caption();
+    if (text.empty() || (showAccelChar_ && text == "&")) text += ' ';
+    TRect r = Rect(0, 0, wordWrap_ ? Width() : 0, 0);
+    canvas.DrawText(text, r,
+                    DT_CALCRECT | DT_EXPANDTABS | (wordWrap_ ? unsigned(DT_WORDBREAK) : 0u) |
+                        (showAccelChar_ ? 0u : unsigned(DT_NOPREFIX)));
+    const int width = wordWrap_ ? Width() : r.Width();
+    const int left = alignment_ == taRightJustify && !wordWrap_ ? Left() + Width() - width : Left();
+    adjusting_ = true;
+    try {
+        SetBounds(left, Top(), width, r.Height());
+    } catch (...) {
+        adjusting_ = false;
+        throw;
+    }
+    adjusting_ = false;
+}
+
 bool TLabel::DialogChar(char ch, TShiftState) {
     if (!showAccelChar_ || !focusControl_ || !Enabled() || !IsAccel(ch, Caption())) return false;
     if (!focusControl_->CanFocus()) return false;
@@ -98,10 +152,12 @@ void TCustomEdit::SetCharCase(TEditCharCase value) {
 void TCustomEdit::SetSelStart(int value) {
     selStart_ = std::clamp(value, 0, static_cast<int>(Text().size()));
     selLength_ = 0;
+    ControlChanged(TControlChange::Other);  // a shown edit moves its caret too
 }
 
 void TCustomEdit::SetSelLength(int value) {
     selLength_ = std::clamp(value, 0, static_cast<int>(Text().size()) - selStart_);
+    ControlChanged(TControlChange::Other);
 }
 
 AnsiString TCustomEdit::SelText() const {
@@ -127,11 +183,13 @@ void TCustomEdit::SetSelText(const AnsiString& text) {
     selStart_ = static_cast<int>(start + inserted.size());
     selLength_ = 0;
     modified_ = true;
+    ControlChanged(TControlChange::Other);
 }
 
 void TCustomEdit::SelectAll() {
     selStart_ = 0;
     selLength_ = static_cast<int>(Text().size());
+    ControlChanged(TControlChange::Other);
 }
 
 void TCustomEdit::TextChanged() {

@@ -18,20 +18,30 @@ class TLabel : public TGraphicControl {
     TWinControl* FocusControl() const noexcept { return focusControl_; }
     void SetFocusControl(TWinControl* control);
     bool ShowAccelChar() const noexcept { return showAccelChar_; }
-    void SetShowAccelChar(bool value) { showAccelChar_ = value; }
+    void SetShowAccelChar(bool value);
     TAlignment Alignment() const noexcept { return alignment_; }
     void SetAlignment(TAlignment value) { alignment_ = value; }
     TTextLayout Layout() const noexcept { return layout_; }
     void SetLayout(TTextLayout value) { layout_ = value; }
+    // With AutoSize the label's size follows its caption and font as the text metrics measure them
+    // (an empty caption keeps the height of one line); a right-justified label keeps its right edge.
+    // With WordWrap the width stays and the height takes every wrapped line.
     bool AutoSize() const noexcept { return autoSize_; }
-    void SetAutoSize(bool value) { autoSize_ = value; }
+    void SetAutoSize(bool value);
     bool WordWrap() const noexcept { return wordWrap_; }
-    void SetWordWrap(bool value) { wordWrap_ = value; }
+    void SetWordWrap(bool value);
+    // Sizes the label to its text now (when AutoSize; not while it is being read from a resource).
+    void AdjustBounds();
     bool Transparent() const noexcept { return transparent_; }
     void SetTransparent(bool value) { transparent_ = value; }
 
     bool DialogChar(char ch, TShiftState shift) override;
     void Notification(TComponent* component, TOperation operation) override;
+    void Loaded() override;
+
+  protected:
+    void TextChanged() override;
+    void ControlChanged(TControlChange what) override;
 
   private:
     TWinControl* focusControl_ = nullptr;
@@ -41,6 +51,7 @@ class TLabel : public TGraphicControl {
     bool autoSize_ = true;
     bool wordWrap_ = false;
     bool transparent_ = false;
+    bool adjusting_ = false;
 };
 
 // A one-line text input. Typed characters go in at the caret (replacing the selection); Backspace

@@ -5,6 +5,7 @@
 
 #include "controls/CellGrid.h"
 #include "platform/base/SysUtils.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Keyboard.h"
 #include "tests/controls/ControlsTestSupport.h"
@@ -823,6 +824,80 @@ TEST_F(CellGridEditTest, DrawingUsesTheEffectiveSettings) {
     auto fills = Matching(canvas.Calls(), "FillRect");
     ASSERT_FALSE(fills.empty());
     EXPECT_NE(fills[0].find("clYellow"), std::string::npos);
+}
+
+// The drop-down list is a popup of its own: owned by the editor, without a parent, placed on the
+// screen under the cell (over it when there is no room below); a click or Enter takes an item, Escape
+// and the editor losing the focus close it without taking anything.
+TEST_F(CellGridEditTest, DropDownPopupOpensPicksAndCloses) {
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(0, 200, 100, 21);
+    form->Show();
+    grid->SetControl(1, -1, ct_PickList, "Alpha\tA\nBeta\tB\nGamma\tC", 0);
+    grid->OnComboBoxClick = TCellEvent::Closure([this](TObject*, int c, int r) {
+        grid->trace +=
+            "Combo(" + std::to_string(c) + "," + std::to_string(r) + ")=" + grid->Cells(c, r) + ";";
+    });
+    grid->FocusCell(1, 1);
+    grid->SetCells(1, 1, "Beta");
+    grid->ShowEditor();
+    TNewInplaceEdit* ed = grid->InplaceEditor();
+    Take();
+
+    PressKey(ed, VK_DOWN, TShiftState{ssAlt});
+    TPopupListbox* list = ed->DropDownList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->IsOpen());
+    EXPECT_EQ(list->Owner(), ed);
+    EXPECT_EQ(list->Parent(), nullptr);
+    const TPoint edAt = ed->ClientToScreen(Point(0, 0));
+    EXPECT_EQ(list->Left(), edAt.X);
+    EXPECT_EQ(list->Top(), edAt.Y + ed->Height());
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(list->ValueOf(1), "B");
+    EXPECT_EQ(list->Items()->Strings(2), "Gamma");
+
+    // A click on the third item (inside the list's 2-pixel border) takes it.
+    const int itemY = 2 + 2 * list->ItemHeight() + 1;
+    list->MouseDown(mbLeft, {}, 5, itemY);
+    list->MouseUp(mbLeft, {}, 5, itemY);
+    EXPECT_FALSE(list->IsOpen());
+    EXPECT_EQ(Take(), "Combo(1,1)=Gamma;");
+
+    // Escape in the open list closes it and takes nothing.
+    ed->OpenList();
+    PressKey(ed, VK_UP);
+    PressKey(ed, VK_ESCAPE);
+    EXPECT_FALSE(list->IsOpen());
+    EXPECT_EQ(grid->Cells(1, 1), "Gamma");
+
+    // The editor losing the focus closes it without taking the item under the selection.
+    ed->SetFocus();
+    ed->OpenList();
+    PressKey(ed, VK_UP);
+    other->SetFocus();
+    EXPECT_FALSE(list->IsOpen());
+    EXPECT_EQ(grid->Cells(1, 1), "Gamma");
+    EXPECT_EQ(Take().find("Combo"), std::string::npos);
+
+    // The editor moving to another cell closes a list opened for the cell it leaves.
+    grid->FocusCell(1, 1);
+    grid->ShowEditor();
+    ed->OpenList();
+    grid->FocusCell(1, 2);
+    grid->ShowEditor();
+    EXPECT_FALSE(list->IsOpen());
+    EXPECT_EQ(grid->Cells(1, 2), "");
+
+    // No room below the editor on the screen: the list opens above it.
+    grid->FocusCell(1, 1);
+    grid->ShowEditor();
+    form->SetTop(Screen->Height() - 60);
+    ed->OpenList();
+    ASSERT_TRUE(list->IsOpen());
+    EXPECT_EQ(list->BoundsRect().Bottom, ed->ClientToScreen(Point(0, 0)).Y);
+    list->CloseUp(false);
 }
 
 }  // namespace

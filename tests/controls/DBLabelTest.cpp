@@ -44,18 +44,18 @@ TEST_F(DBLabelTest, PlacesItselfBesideTheControl) {
         TRect control;
         TRect expected;
     };
-    // The label is 65 x 13; gap 4.
+    // The label sizes itself to its caption of four double-byte characters: 48 x 13; gap 4.
     const Case cases[] = {
         // Left, centred on a 21-high control: top = 50 + 10 - 6.
-        {psLeft, Bounds(100, 50, 80, 21), Bounds(31, 54, 65, 13)},
+        {psLeft, Bounds(100, 50, 80, 21), Bounds(48, 54, 48, 13)},
         // The same height: the same top.
-        {psLeft, Bounds(100, 50, 80, 13), Bounds(31, 50, 65, 13)},
-        {psRight, Bounds(100, 50, 80, 21), Bounds(184, 54, 65, 13)},
-        {psTop, Bounds(100, 50, 80, 21), Bounds(100, 33, 65, 13)},
-        {psBottom, Bounds(100, 50, 80, 21), Bounds(100, 75, 65, 13)},
+        {psLeft, Bounds(100, 50, 80, 13), Bounds(48, 50, 48, 13)},
+        {psRight, Bounds(100, 50, 80, 21), Bounds(184, 54, 48, 13)},
+        {psTop, Bounds(100, 50, 80, 21), Bounds(100, 33, 48, 13)},
+        {psBottom, Bounds(100, 50, 80, 21), Bounds(100, 75, 48, 13)},
         // Never at a negative left or top.
-        {psLeft, Bounds(20, 0, 80, 5), Bounds(0, 0, 65, 13)},
-        {psTop, Bounds(20, 5, 80, 21), Bounds(20, 0, 65, 13)},
+        {psLeft, Bounds(20, 0, 80, 5), Bounds(0, 0, 48, 13)},
+        {psTop, Bounds(20, 5, 80, 21), Bounds(20, 0, 48, 13)},
     };
     for (const Case& c : cases) {
         TEdit* edit = NewEdit(c.control.Left, c.control.Top, c.control.Width(), c.control.Height());
@@ -73,12 +73,12 @@ TEST_F(DBLabelTest, FollowsGapAndPositionChangesOnlyWhenAutoAlign) {
     TDBLabel* l = NewLabel();
     l->SetFocusControl(edit);
     l->SetGap(10);
-    EXPECT_EQ(l->Left(), 25);
+    EXPECT_EQ(l->Left(), 42);
     l->SetPos(psRight);
     EXPECT_EQ(l->Left(), 190);
     l->SetAutoAlign(false);
     l->SetPos(psTop);
-    EXPECT_EQ(l->BoundsRect(), Bounds(190, 54, 65, 13));
+    EXPECT_EQ(l->BoundsRect(), Bounds(190, 54, 48, 13));
     // Moving the control at run time does not move the label (it is placed when a property changes).
     edit->SetLeft(0);
     EXPECT_EQ(l->Left(), 190);

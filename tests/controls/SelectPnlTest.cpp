@@ -5,7 +5,9 @@
 #include "controls/SelectPnl.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/DateUtils.h"
+#include "platform/ui/DragDock.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ListCtrls.h"
 #include "tests/controls/ControlsTestSupport.h"
 
 namespace {
@@ -239,6 +241,88 @@ TEST_F(SelectPanelTest, EnabledReachesEveryChild) {
     EXPECT_TRUE(panel->btnTo->Enabled());
     panel->SetGlyphIndex(100000);  // cannot be loaded
     EXPECT_EQ(panel->GlyphIndex(), 0);
+}
+
+// Drags and docks over or from the frames, labels and buttons reach the panel's events (sender the
+// panel, points in its coordinates); the edits keep theirs.
+TEST_F(SelectPanelTest, ChildDragAndDockReachThePanelEvents) {
+    auto* other = new TListBox(form);
+    other->SetName("lstOther");
+    other->SetParent(form);
+    other->SetBounds(0, 100, 100, 100);
+    form->Show();
+    std::string trace;
+    auto who = [&](TObject* s) { return std::string(s == panel ? "panel" : "other"); };
+    auto at = [](int x, int y) { return "@" + std::to_string(x) + "," + std::to_string(y); };
+    panel->OnDragOver =
+        TDragOverEvent::Closure([&](TObject* s, TObject*, int x, int y, TDragState st, bool& accept) {
+            trace += "over:" + who(s) + at(x, y) + ":" + std::to_string(st) + ";";
+            accept = true;
+        });
+    panel->OnDragDrop = TDragDropEvent::Closure(
+        [&](TObject* s, TObject*, int x, int y) { trace += "drop:" + who(s) + at(x, y) + ";"; });
+    panel->OnStartDrag =
+        TStartDragEvent::Closure([&](TObject* s, TDragObject*&) { trace += "start:" + who(s) + ";"; });
+    panel->OnEndDrag = TEndDragEvent::Closure([&](TObject* s, TObject* target, int x, int y) {
+        auto* c = dynamic_cast<TComponent*>(target);
+        trace += "end:" + who(s) + "->" + (c ? c->Name() : "nil") + at(x, y) + ";";
+    });
+    panel->OnUnDock = TUnDockEvent::Closure([&](TObject* s, TControl* client, TWinControl* to, bool&) {
+        trace += "undock:" + who(s) + ":" + client->Name() + "->" + to->Name() + ";";
+    });
+
+    // Dropped on the "from" label: the panel is the target.
+    other->SetDragMode(dmAutomatic);
+    const TPoint screen = panel->lblFrom->ClientToScreen(Point(2, 3));
+    const TPoint p = panel->ScreenToClient(screen);
+    const TPoint onLabel = other->ScreenToClient(screen);
+    other->MouseDown(mbLeft, {}, 5, 5);
+    other->MouseMove({}, onLabel.X, onLabel.Y);
+    other->MouseUp(mbLeft, {}, onLabel.X, onLabel.Y);
+    EXPECT_EQ(trace, "over:panel" + at(p.X, p.Y) + ":0;over:panel" + at(p.X, p.Y) + ":2;over:panel" +
+                         at(p.X, p.Y) + ":1;drop:panel" + at(p.X, p.Y) + ";");
+
+    // Over an edit nothing reaches the panel.
+    trace.clear();
+    const TPoint onEdit = other->ScreenToClient(panel->edtFrom->ClientToScreen(Point(3, 3)));
+    other->MouseDown(mbLeft, {}, 5, 5);
+    other->MouseMove({}, onEdit.X, onEdit.Y);
+    other->MouseUp(mbLeft, {}, onEdit.X, onEdit.Y);
+    EXPECT_EQ(trace, "");
+    other->SetDragMode(dmManual);
+
+    // A frame dragged away: the panel is the source; the end point on the target becomes the panel's.
+    trace.clear();
+    other->OnDragOver = TDragOverEvent::Closure([](TObject*, TObject*, int, int, TDragState, bool&) {});
+    panel->pnlRange->SetDragMode(dmAutomatic);
+    panel->pnlRange->MouseDown(mbLeft, {}, 1, 1);
+    const TPoint onOther = panel->pnlRange->ScreenToClient(other->ClientToScreen(Point(7, 8)));
+    panel->pnlRange->MouseMove({}, onOther.X, onOther.Y);
+    panel->pnlRange->MouseUp(mbLeft, {}, onOther.X, onOther.Y);
+    // The drag starts over the frame itself, which the panel hears too.
+    const TPoint start = panel->ScreenToClient(panel->pnlRange->ClientToScreen(Point(1, 1)));
+    const TPoint end = panel->ScreenToClient(other->ClientToScreen(Point(7, 8)));
+    const std::string self = at(start.X, start.Y);
+    EXPECT_EQ(trace, "start:panel;over:panel" + self + ":0;over:panel" + self + ":2;over:panel" + self +
+                         ":1;end:panel->lstOther" + at(end.X, end.Y) + ";");
+    panel->pnlRange->SetDragMode(dmManual);
+
+    // A control docked in a frame leaves it: the panel is asked.
+    trace.clear();
+    panel->pnlRange->SetDockSite(true);
+    other->SetDockSite(true);
+    auto* tool = new TPanel(form);
+    tool->SetName("pnlTool");
+    tool->SetParent(panel->pnlRange);
+    tool->SetBounds(300, 2, 10, 10);
+    tool->SetDragKind(dkDock);
+    tool->SetDragMode(dmAutomatic);
+    tool->MouseDown(mbLeft, {}, 1, 1);
+    const TPoint dock = tool->ScreenToClient(other->ClientToScreen(Point(20, 20)));
+    tool->MouseMove({}, dock.X, dock.Y);
+    tool->MouseUp(mbLeft, {}, dock.X, dock.Y);
+    EXPECT_EQ(trace, "undock:panel:pnlTool->lstOther;");
+    EXPECT_EQ(tool->Parent(), other);
 }
 
 }  // namespace

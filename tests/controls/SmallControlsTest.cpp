@@ -166,15 +166,16 @@ TEST_F(ButtonsTest, LabelFollowsTheComboBox) {
     EXPECT_EQ(label->Parent(), form);
     EXPECT_EQ(label->FocusControl(), combo);
     EXPECT_EQ(label->Caption(), "Port");
-    // Left of the combo, vertically centred: 100 - 65 - 4, 50 + (21 - 13) / 2.
-    EXPECT_EQ(label->BoundsRect(), Bounds(31, 54, 65, 13));
+    // The label sizes itself to "Port" (24 x 13). Left of the combo, vertically centred:
+    // 100 - 24 - 4, 50 + (21 - 13) / 2.
+    EXPECT_EQ(label->BoundsRect(), Bounds(72, 54, 24, 13));
 
     combo->SetBounds(110, 60, 120, 21);
-    EXPECT_EQ(label->BoundsRect(), Bounds(41, 64, 65, 13));
+    EXPECT_EQ(label->BoundsRect(), Bounds(82, 64, 24, 13));
     const std::pair<TLabelPosition, TRect> cases[] = {
-        {lpAbove, Bounds(110, 43, 65, 13)},
-        {lpBelow, Bounds(110, 85, 65, 13)},
-        {lpRight, Bounds(234, 64, 65, 13)},
+        {lpAbove, Bounds(110, 43, 24, 13)},
+        {lpBelow, Bounds(110, 85, 24, 13)},
+        {lpRight, Bounds(234, 64, 24, 13)},
     };
     for (auto [pos, rect] : cases) {
         combo->SetLabelPosition(pos);

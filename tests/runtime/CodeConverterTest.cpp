@@ -220,6 +220,10 @@ TEST_F(CodeConverter, WholeFormConvertsEveryTextOnceAndBack) {
     EXPECT_EQ(sample.combo->ItemIndex(), 1);
     EXPECT_EQ(sample.label->Font()->Charset(), CHINESEBIG5_CHARSET);
     EXPECT_EQ(sample.label->Font()->Name(), "SimSun");
+    for (TFont* font : {Screen->IconFont(), Screen->HintFont(), Screen->MenuFont()}) {
+        EXPECT_EQ(font->Name(), "SimSun");
+        EXPECT_EQ(font->Charset(), CHINESEBIG5_CHARSET);
+    }
 
     // A second pass over the same form converts nothing again, only what joined the form since.
     auto* later = sample.Add<TLabel>("lblLater");
@@ -235,6 +239,7 @@ TEST_F(CodeConverter, WholeFormConvertsEveryTextOnceAndBack) {
     EXPECT_EQ(sample.Texts(), Repeat(gb, 9));
     EXPECT_EQ(later->Caption(), gb);
     EXPECT_EQ(sample.label->Font()->Charset(), GB2312_CHARSET);
+    EXPECT_EQ(Screen->HintFont()->Charset(), GB2312_CHARSET);
 }
 
 TEST_F(CodeConverter, OwnerDrawFlagChangesListStylesKeepingTheChoice) {

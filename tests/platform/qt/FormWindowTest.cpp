@@ -3,6 +3,7 @@
 #include <QEvent>
 
 #include "QtTestSupport.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/Forms.h"
 
 namespace {
@@ -73,11 +74,53 @@ TEST_F(QtBackendTest, ShownFormChangingBorderStyleIsShownAgain) {
     ASSERT_NE(window, nullptr);
 
     form.SetBorderStyle(bsNone);
-    form.SetCaption("Styled again");  // the change reaches the window with the next state push
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
     form.SetBorderStyle(bsSizeable);
-    form.SetCaption("Styled");
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+namespace {
+struct TStyleCase {
+    const char* name;
+    TFormBorderStyle border;
+    TFormStyle style;
+    Qt::WindowType type;
+    Qt::WindowFlags hints;
+};
+void PrintTo(const TStyleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FormStyleTest : public QtBackendTest, public ::testing::WithParamInterface<TStyleCase> {};
+}  // namespace
+
+TEST_P(FormStyleTest, StyleChangesOfAShownFormReachItsWindowAtOnce) {
+    const TStyleCase& c = GetParam();
+    TForm form(nullptr);
+    form.SetBounds(10, 20, 300, 200);
+    form.Show();
+    QWidget* window = WidgetOf(&form);
+    ASSERT_NE(window, nullptr);
+    form.SetBorderStyle(c.border);
+    form.SetFormStyle(c.style);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowType(), c.type);
+    const Qt::WindowFlags ours = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    EXPECT_EQ(window->windowFlags() & ours, c.hints);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, FormStyleTest,
+    ::testing::Values(TStyleCase{"None", bsNone, fsNormal, Qt::Window, Qt::FramelessWindowHint},
+                      TStyleCase{"DialogOnTop", bsDialog, fsStayOnTop, Qt::Dialog, Qt::WindowStaysOnTopHint},
+                      TStyleCase{"ToolWindow", bsToolWindow, fsNormal, Qt::Tool, {}},
+                      TStyleCase{"SizeableOnTop", bsSizeable, fsStayOnTop, Qt::Window, Qt::WindowStaysOnTopHint}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QtBackendTest, BeepSoundsThroughQtAndIsStillCounted) {
+    const int before = MessageBeepCount();
+    MessageBeep();
+    EXPECT_EQ(MessageBeepCount(), before + 1);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 
+#include "ImageChecks.h"
 #include "QtTestSupport.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
@@ -113,64 +114,12 @@ TSampleForm MakeSampleForm() {
     return s;
 }
 
-// The control's top-left corner in its form's client area.
-TPoint InForm(const TControl* control) {
-    TPoint p{};
-    for (const TControl* c = control; c && c->Parent(); c = c->Parent()) {
-        p.X += c->Left();
-        p.Y += c->Top();
-    }
-    return p;
-}
-
-bool IsDark(TColor color) {
-    const Integer rgb = ColorToRGB(color);
-    return GetRValue(rgb) < 96 && GetGValue(rgb) < 96 && GetBValue(rgb) < 96;
-}
-
-int DarkPixels(const TBitmap& bitmap, const TRect& r) {
-    int count = 0;
-    for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, bitmap.Height()); ++y) {
-        for (int x = std::max(r.Left, 0); x < std::min(r.Right, bitmap.Width()); ++x) {
-            if (IsDark(bitmap.Pixel(x, y))) ++count;
-        }
-    }
-    return count;
-}
-
-// Pixels that stand out from the rectangle's background (its most common colour): text in any colours.
-int TextPixels(const TBitmap& bitmap, const TRect& r) {
-    std::map<Integer, int> counts;
-    auto luminance = [](Integer rgb) {
-        return (GetRValue(rgb) * 3 + GetGValue(rgb) * 6 + GetBValue(rgb)) / 10;
-    };
-    for (int y = r.Top; y < r.Bottom; ++y) {
-        for (int x = r.Left; x < r.Right; ++x)
-            ++counts[ColorToRGB(bitmap.Pixel(x, y))];
-    }
-    if (counts.empty()) return 0;
-    auto background = std::max_element(counts.begin(), counts.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-    int count = 0;
-    for (const auto& [rgb, n] : counts) {
-        if (std::abs(luminance(rgb) - luminance(background->first)) >= 80) count += n;
-    }
-    return count;
-}
-
-// Where the screenshot goes: $ZTRQ_SCREENSHOT_DIR when set (to keep it), else the temp folder.
-AnsiString ScreenshotPath() {
-    const char* dir = std::getenv("ZTRQ_SCREENSHOT_DIR");
-    std::string folder = dir && *dir ? dir : testing::TempDir();
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder + "qt_sample_form.png";
-}
 }  // namespace
 
 TEST_F(QtBackendTest, SampleFormScreenshotShowsTheGridCellsAndTheChineseCaptions) {
     TSampleForm s = MakeSampleForm();
     s.form->Show();
-    const AnsiString path = ScreenshotPath();
+    const AnsiString path = ScreenshotPath("qt_sample_form.png");
     SaveFormScreenshot(s.form, path);
 
     QImage png(QString::fromStdString(path));

@@ -187,4 +187,31 @@ TEST_F(DBGridTest, EnterActsLikeTabAndPaintingRunsTheColourHook) {
     EXPECT_NE(canvas.Text().find("\"Item\")"), std::string::npos);
 }
 
+TEST_F(DBGridTest, TheRecordWindowFollowsTheGridsHeight) {
+    for (int i = 4; i <= 12; ++i) {
+        const std::string code = (i < 10 ? "000" : "00") + std::to_string(i);
+        ds->AppendRecord({Variant(code), Variant("Part"), Variant("N"), Variant("h")});
+    }
+    ds->First();
+    // Rows of 24 pixels and a line below the title row: three records fit in 24 + 3 * 25.
+    const int rowHeight = grid->DefaultRowHeight();
+    grid->SetHeight(rowHeight + 3 * (rowHeight + 1) + 4);
+    EXPECT_EQ(grid->RowCount(), 4);
+    EXPECT_EQ(grid->CellText(1, 3), "0003");
+
+    // Taller: the data link's window grows with the visible rows.
+    grid->SetHeight(rowHeight + 8 * (rowHeight + 1));
+    EXPECT_EQ(grid->RowCount(), 9);
+    EXPECT_EQ(grid->CellText(1, 8), "0008");
+
+    // Shorter again at the last record: the window closes around the current record.
+    ds->Last();
+    grid->SetHeight(rowHeight + 3 * (rowHeight + 1));
+    EXPECT_EQ(grid->RowCount(), 4);
+    EXPECT_EQ(grid->CellText(1, 1), "0010");
+    EXPECT_EQ(grid->CellText(1, 3), "0012");
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_EQ(ds->FieldByName("TI003")->AsString(), "0012");
+}
+
 }  // namespace
