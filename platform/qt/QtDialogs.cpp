@@ -120,7 +120,7 @@ std::optional<AnsiString> TQtBackend::ShowFileDialog(const TFileDialogRecord& re
     } else {
         // A name that does not exist yet is the open dialog's to refuse (ofFileMustExist).
         dialog.setFileMode(record.Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile
-                                                                     : QFileDialog::AnyFile);
+                                                                    : QFileDialog::AnyFile);
     }
     const QStringList filters = NameFilters(record.Filter);
     if (!filters.isEmpty()) {

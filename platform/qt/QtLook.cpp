@@ -221,11 +221,13 @@ void PaintGridLines(TCustomGrid* grid, TCanvas& canvas) {
     std::vector<int> rows, cols;
     for (int r = 0; r < std::min(grid->FixedRows(), grid->RowCount()); ++r)
         rows.push_back(r);
-    for (int r = grid->TopRow(); r < std::min(grid->TopRow() + grid->VisibleRowCount() + 1, grid->RowCount()); ++r)
+    for (int r = grid->TopRow(); r < std::min(grid->TopRow() + grid->VisibleRowCount() + 1, grid->RowCount());
+         ++r)
         rows.push_back(r);
     for (int c = 0; c < std::min(grid->FixedCols(), grid->ColCount()); ++c)
         cols.push_back(c);
-    for (int c = grid->LeftCol(); c < std::min(grid->LeftCol() + grid->VisibleColCount() + 1, grid->ColCount()); ++c)
+    for (int c = grid->LeftCol();
+         c < std::min(grid->LeftCol() + grid->VisibleColCount() + 1, grid->ColCount()); ++c)
         cols.push_back(c);
     canvas.Brush()->SetStyle(bsSolid);
     for (int r : rows) {

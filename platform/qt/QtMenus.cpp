@@ -10,10 +10,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Menus.h"
 
-void ApplyMenuItem(QAction* action, const TMenuItem* item, bool withShortCut) {
+void ApplyMenuItem(QAction* action, const TMenuItem* item, bool withShortCut, int codePage) {
     action->setVisible(item->Visible());
     if (action->isSeparator()) return;
-    QString text = ToQString(item->Caption());
+    QString text = ToQString(item->Caption(), codePage);
     if (withShortCut && item->ShortCut() != scNone) {
         text += QLatin1Char('\t') + ToQString(ShortCutToText(item->ShortCut()));
     }
@@ -26,7 +26,7 @@ void ApplyMenuItem(QAction* action, const TMenuItem* item, bool withShortCut) {
 // --- Popup menus -----------------------------------------------------------------------------------------
 
 namespace {
-void AddPopupItems(QMenu* menu, TMenuItem* parent, std::map<QAction*, TMenuItem*>& actions) {
+void AddPopupItems(QMenu* menu, TMenuItem* parent, int codePage, std::map<QAction*, TMenuItem*>& actions) {
     for (int i = 0; i < parent->Count(); ++i) {
         TMenuItem* item = parent->Items(i);
         if (!item->Visible()) continue;
@@ -36,12 +36,12 @@ void AddPopupItems(QMenu* menu, TMenuItem* parent, std::map<QAction*, TMenuItem*
         }
         if (item->Count() > 0) {
             QMenu* sub = menu->addMenu(QString());
-            ApplyMenuItem(sub->menuAction(), item, false);
-            AddPopupItems(sub, item, actions);
+            ApplyMenuItem(sub->menuAction(), item, false, codePage);
+            AddPopupItems(sub, item, codePage, actions);
             continue;
         }
         QAction* action = menu->addAction(QString());
-        ApplyMenuItem(action, item, true);
+        ApplyMenuItem(action, item, true, codePage);
         actions[action] = item;
     }
 }
@@ -60,7 +60,8 @@ QPoint ToWindowScreen(int x, int y) {
 void TQtBackend::ShowPopupMenu(TPopupMenu* menu, int x, int y) {
     QMenu popup;
     std::map<QAction*, TMenuItem*> actions;
-    AddPopupItems(&popup, menu->Items(), actions);
+    // The captions are in the code page of the active form's text, where the menu pops up.
+    AddPopupItems(&popup, menu->Items(), CodePageOf(Screen->ActiveForm()), actions);
     if (popup.isEmpty()) return;
     QAction* chosen = popup.exec(ToWindowScreen(x, y));
     auto it = actions.find(chosen);
@@ -82,16 +83,20 @@ void TQtBackend::MenuChanged(TMenu* menu, TMenuItem* item) {
     }
 }
 
-
 TQtMenuBar::TQtMenuBar(TQtBackend& backend, QWidget* parent) : QMenuBar(parent), backend_(backend) {
     // A bar inside the window on every platform (never a global menu of the desktop).
     setNativeMenuBar(false);
 }
 
-void TQtMenuBar::SetMenu(TMainMenu* menu) {
-    if (menu == menu_) return;
+void TQtMenuBar::SetMenu(TMainMenu* menu, int codePage) {
+    if (menu == menu_ && codePage == codePage_) return;
     menu_ = menu;
-    Rebuild();
+    codePage_ = codePage;
+    if (triggering_) {
+        stale_ = true;
+    } else {
+        Rebuild();
+    }
 }
 
 void TQtMenuBar::Rebuild() {
@@ -140,13 +145,18 @@ void TQtMenuBar::AddItems(QMenu* menu, TMenuItem* parent) {
 void TQtMenuBar::Bind(QAction* action, TMenuItem* item, bool withShortCut) {
     actions_[item] = action;
     items_[action] = item;
-    ApplyMenuItem(action, item, withShortCut);
+    ApplyMenuItem(action, item, withShortCut, codePage_);
     if (!action->isSeparator() && !action->menu()) {
         QObject::connect(action, &QAction::triggered, this, [this, action] { Triggered(action); });
     }
 }
 
 void TQtMenuBar::ItemChanged(TMenuItem* item) {
+    if (triggering_) {
+        // The menus are still on the stack: built again once the click is over.
+        if (!item || !actions_.count(item)) stale_ = true;
+        if (stale_) return;
+    }
     auto it = item ? actions_.find(item) : actions_.end();
     // An item not shown yet, or a caption that turned into a line or back, changes the bar's shape.
     if (it == actions_.end() || it->second->isSeparator() != item->IsLine()) {
@@ -155,22 +165,29 @@ void TQtMenuBar::ItemChanged(TMenuItem* item) {
     }
     QAction* action = it->second;
     const bool inMenu = item->Parent() && item->Parent() != menu_->Items();
-    ApplyMenuItem(action, item, inMenu && !action->menu());
+    ApplyMenuItem(action, item, inMenu && !action->menu(), codePage_);
 }
 
 void TQtMenuBar::Triggered(QAction* action) {
+    // An action of a bar whose items changed during a click may stand for an item that is gone.
     auto it = items_.find(action);
-    if (it == items_.end()) return;
+    if (stale_ || it == items_.end()) return;
     TMenuItem* item = it->second;
+    triggering_ = true;
     try {
         item->Click();
     } catch (...) {
         backend_.HandleException();
     }
-    // Qt toggled a checkable action on its own: the item's check mark is the truth. The click may have
-    // rebuilt the bar (the action is then gone) or freed the item (it is then no longer found).
-    auto again = actions_.find(item);
-    if (again != actions_.end()) ItemChanged(item);
+    triggering_ = false;
+    if (stale_) {
+        // Last thing before Qt's menu code carries on: the old menus are only deleted later.
+        stale_ = false;
+        Rebuild();
+        return;
+    }
+    // Qt toggled a checkable action on its own: the item's check mark is the truth.
+    ItemChanged(item);
 }
 
 bool TQtMenuBar::HasItems() const {

@@ -11,10 +11,11 @@ class TMainMenu;
 class TMenuItem;
 class TQtBackend;
 
-// Puts the item's state on its action: the caption with its "&" accelerator, the shortcut after a tab
-// when withShortCut (only shown: the shortcut itself goes through the form's key route, so it never
-// fires twice), enabled, visible and the check mark. Owner drawing is not done in Qt.
-void ApplyMenuItem(QAction* action, const TMenuItem* item, bool withShortCut);
+// Puts the item's state on its action: the caption (in the code page, see QtConvert.h) with its "&"
+// accelerator, the shortcut after a tab when withShortCut (only shown: the shortcut itself goes through
+// the form's key route, so it never fires twice), enabled, visible and the check mark. Owner drawing is
+// not done in Qt.
+void ApplyMenuItem(QAction* action, const TMenuItem* item, bool withShortCut, int codePage);
 
 // The menu bar of a form's window. It is built from the menu's items and follows their changes at
 // once (ItemChanged); an action triggered clicks its item (TMenuItem::Click, so OnClick runs).
@@ -23,8 +24,9 @@ class TQtMenuBar : public QMenuBar {
     TQtMenuBar(TQtBackend& backend, QWidget* parent);
 
     TMainMenu* Menu() const noexcept { return menu_; }
-    // Builds the bar for the menu (nullptr: an empty bar).
-    void SetMenu(TMainMenu* menu);
+    // Builds the bar for the menu (nullptr: an empty bar), its captions in the code page of the form's
+    // text (they come from the same place as the form's).
+    void SetMenu(TMainMenu* menu, int codePage);
     // The item's state changed; nullptr: items were added or removed, and the bar is built again.
     void ItemChanged(TMenuItem* item);
     // True when the menu has a visible item at the top (the window shows the bar only then).
@@ -43,8 +45,13 @@ class TQtMenuBar : public QMenuBar {
 
     TQtBackend& backend_;
     TMainMenu* menu_ = nullptr;
+    int codePage_ = 0;
     std::map<const TMenuItem*, QAction*> actions_;
     std::map<QAction*, TMenuItem*> items_;
     // The menus and actions of the top level, deleted (later, as one may be emitting) on a rebuild.
     std::vector<QObject*> owned_;
+    // Set while an item's click runs (its menu is on the stack, so the bar is not rebuilt under it),
+    // and when the items changed meanwhile.
+    bool triggering_ = false;
+    bool stale_ = false;
 };

@@ -2,13 +2,14 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <memory>
 
 #include "platform/qt/QtBackendImpl.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtViews.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 
 namespace {
@@ -180,12 +181,14 @@ void TFormWindow::SetPeer(TQtPeer* peer) {
     client_->SetPeer(peer);
 }
 
-void TFormWindow::SetMenu(TMainMenu* menu) {
+void TFormWindow::SetMenu(TMainMenu* menu, int codePage) {
     if (!menuBar_) {
         if (!menu) return;
         menuBar_ = new TQtMenuBar(backend_, this);
+        // Menus are in the desktop's menu font, not the form's.
+        menuBar_->setFont(ToQFont(*Screen->MenuFont()));
     }
-    menuBar_->SetMenu(menu);
+    menuBar_->SetMenu(menu, codePage);
 }
 
 int TFormWindow::MenuHeight() const {
@@ -227,6 +230,20 @@ void TFormWindow::resizeEvent(QResizeEvent* event) {
     }
 }
 
+void TFormWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    auto* form = peer_ ? dynamic_cast<TCustomForm*>(peer_->Control()) : nullptr;
+    if (event->type() != QEvent::WindowStateChange || applying || !form) return;
+    const Qt::WindowStates state = windowState();
+    try {
+        form->SetWindowState(state & Qt::WindowMinimized   ? wsMinimized
+                             : state & Qt::WindowMaximized ? wsMaximized
+                                                           : wsNormal);
+    } catch (...) {
+        backend_.HandleException();
+    }
+}
+
 void TFormWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     TControl* form = peer_ ? peer_->Control() : nullptr;
@@ -253,8 +270,15 @@ void TQtFormPeer::ApplyState() {
     auto* form = dynamic_cast<TCustomForm*>(control_);
     if (!window || !form) return;
     window->applying = true;
-    window->SetMenu(form->Menu());
-    window->setGeometry(form->Left(), form->Top(), form->Width(), form->Height() + window->MenuHeight());
+    window->SetMenu(form->Menu(), CodePageOf(form));
+    // A minimised or maximised window keeps the place the window system gave it.
+    const Qt::WindowStates wanted = form->WindowState() == wsMinimized   ? Qt::WindowMinimized
+                                    : form->WindowState() == wsMaximized ? Qt::WindowMaximized
+                                                                         : Qt::WindowNoState;
+    const Qt::WindowStates sizing = Qt::WindowMinimized | Qt::WindowMaximized;
+    if (wanted == Qt::WindowNoState && !(window->windowState() & sizing)) {
+        window->setGeometry(form->Left(), form->Top(), form->Width(), form->Height() + window->MenuHeight());
+    }
     window->Layout();
     window->setWindowTitle(ToQString(form->Caption(), CodePageOf(form)));
     window->setEnabled(form->Enabled());
@@ -286,6 +310,9 @@ void TQtFormPeer::ApplyState() {
     }
     window->setWindowModality(form->FormState().Contains(fsModal) ? Qt::ApplicationModal : Qt::NonModal);
     window->applying = false;
+    // Last, so that the form's bounds follow the window's new size (Qt brings the normal size back).
+    if ((window->windowState() & sizing) != wanted)
+        window->setWindowState((window->windowState() & ~sizing) | wanted);
 }
 
 void TQtFormPeer::Changed(TControl* control, TControlChange what) {

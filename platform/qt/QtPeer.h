@@ -89,8 +89,8 @@ class TFormWindow : public QWidget {
     TPaintWidget* Client() const noexcept { return client_; }
     // The menu bar (nullptr until the form has had a menu).
     TQtMenuBar* MenuBar() const noexcept { return menuBar_; }
-    // Shows the form's main menu (nullptr: none) in the bar.
-    void SetMenu(TMainMenu* menu);
+    // Shows the form's main menu (nullptr: none) in the bar, its captions in the code page.
+    void SetMenu(TMainMenu* menu, int codePage);
     // The height of the bar as shown (0 without a menu).
     int MenuHeight() const;
     // Places the bar and the client area in the window.
@@ -102,6 +102,8 @@ class TFormWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    // The user minimised, maximised or restored the window: the form's WindowState follows.
+    void changeEvent(QEvent* event) override;
 
   private:
     TQtBackend& backend_;

@@ -72,7 +72,9 @@ class TTextPeer : public TQtPeer {
     virtual void SetReadOnly(bool value) = 0;
     // The control's text as the widget shows it, and back.
     virtual QString ToWidget(const AnsiString& text) const { return ToQString(text, CodePageOf(control_)); }
-    virtual AnsiString FromWidget(const QString& text) const { return FromQString(text, CodePageOf(control_)); }
+    virtual AnsiString FromWidget(const QString& text) const {
+        return FromQString(text, CodePageOf(control_));
+    }
 
     int WidgetOffset(const AnsiString& text, int bytes) const {
         bytes = std::clamp(bytes, 0, static_cast<int>(text.size()));

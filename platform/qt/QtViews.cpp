@@ -100,6 +100,11 @@ int ImageWidth(const TImageList* images) {
     return images ? images->Width() : 0;
 }
 
+// True when the list has the image (an index outside it shows none rather than failing every paint).
+bool HasImage(const TImageList* images, int index) {
+    return images && index >= 0 && index < images->Count();
+}
+
 TListLayout LayOutList(TListView* view) {
     TListLayout l;
     l.style = view->ViewStyle();
@@ -180,12 +185,15 @@ TRect CaptionBox(TListView* view, const TListLayout& l, const TRect& cell, const
     const int textW = TextWidth(view, item->Caption());
     if (l.style == vsIcon) {
         const int imageH = view->LargeImages() ? view->LargeImages()->Height() : 32;
+        // Up to two lines of the caption under the image.
         const int w = std::min(textW + 4, cell.Width() - 2);
+        const int lines = textW + 4 > cell.Width() - 2 ? 2 : 1;
         const int x = cell.Left + (cell.Width() - w) / 2;
-        return Rect(x, cell.Top + imageH + 6, x + w, cell.Bottom - 2);
+        const int top = cell.Top + imageH + 6;
+        return Rect(x, top, x + w, std::min(top + lines * TextHeight(view) + 2, cell.Bottom - 2));
     }
     int x = cell.Left + 2 + (view->Checkboxes() ? kCheckSize + 3 : 0);
-    if (view->SmallImages() && item->ImageIndex() >= 0) x += view->SmallImages()->Width() + 2;
+    if (HasImage(view->SmallImages(), item->ImageIndex())) x += view->SmallImages()->Width() + 2;
     int right = x + textW + 4;
     if (l.style == vsReport && view->Columns()->Count() > 0) {
         right = std::min(right, cell.Left + view->Columns()->Items(0)->Width());
@@ -257,13 +265,13 @@ void PaintReportItem(TListView* view, QWidget* widget, QPainter& painter, TCanva
                 PaintCheckBox(view, widget, painter, box.Left + 2, box.Top + (box.Height() - kCheckSize) / 2,
                               item->Checked());
             }
-            if (view->SmallImages() && item->ImageIndex() >= 0) {
+            if (HasImage(view->SmallImages(), item->ImageIndex())) {
                 const int imageX = box.Left + 2 + (view->Checkboxes() ? kCheckSize + 3 : 0);
-                view->SmallImages()->Draw(&canvas, imageX, box.Top + (box.Height() - view->SmallImages()->Height()) / 2,
+                view->SmallImages()->Draw(&canvas, imageX,
+                                          box.Top + (box.Height() - view->SmallImages()->Height()) / 2,
                                           item->ImageIndex(), view->EnabledAll());
             }
             textBox = CaptionBox(view, l, cell, item);
-            textBox.Right = std::max(textBox.Right, std::min(box.Right, textBox.Left + 1));
         } else if (c - 1 < item->SubItems()->Count()) {
             text = item->SubItems()->Strings(c - 1);
         }
@@ -275,7 +283,7 @@ void PaintReportItem(TListView* view, QWidget* widget, QPainter& painter, TCanva
             canvas.Font()->SetColor(clGrayText);
         }
         canvas.Brush()->SetStyle(bsClear);
-        const TRect clip = Rect(textBox.Left, box.Top, std::min(box.Right - 2, textBox.Right + 200), box.Bottom);
+        const TRect clip = Rect(textBox.Left, box.Top, box.Right - 2, box.Bottom);
         const int textW = TextWidth(view, text);
         const int tx = c == 0 ? textBox.Left + 2 : TextX(column->Alignment(), box, textW);
         canvas.TextRect(clip, tx, box.Top + (box.Height() - TextHeight(view)) / 2, text);
@@ -298,9 +306,9 @@ void PaintIconItem(TListView* view, QWidget* widget, QPainter& painter, TCanvas&
     canvas.SetFont(view->Font());
     if (l.style == vsIcon) {
         const TImageList* large = view->LargeImages();
-        if (large && item->ImageIndex() >= 0) {
-            large->Draw(&canvas, cell.Left + (cell.Width() - large->Width()) / 2, cell.Top + 3, item->ImageIndex(),
-                        view->EnabledAll());
+        if (HasImage(large, item->ImageIndex())) {
+            large->Draw(&canvas, cell.Left + (cell.Width() - large->Width()) / 2, cell.Top + 3,
+                        item->ImageIndex(), view->EnabledAll());
         }
         if (item->Selected()) {
             SelectionColours(canvas, focused);
@@ -316,16 +324,17 @@ void PaintIconItem(TListView* view, QWidget* widget, QPainter& painter, TCanvas&
                       item->Checked());
     }
     const TImageList* small = view->SmallImages();
-    if (small && item->ImageIndex() >= 0) {
-        small->Draw(&canvas, caption.Left - small->Width() - 2, cell.Top + (cell.Height() - small->Height()) / 2,
-                    item->ImageIndex(), view->EnabledAll());
+    if (HasImage(small, item->ImageIndex())) {
+        small->Draw(&canvas, caption.Left - small->Width() - 2,
+                    cell.Top + (cell.Height() - small->Height()) / 2, item->ImageIndex(), view->EnabledAll());
     }
     if (item->Selected()) {
         SelectionColours(canvas, focused);
         canvas.FillRect(caption);
     }
     canvas.Brush()->SetStyle(bsClear);
-    canvas.TextRect(caption, caption.Left + 2, cell.Top + (cell.Height() - TextHeight(view)) / 2, item->Caption());
+    canvas.TextRect(caption, caption.Left + 2, cell.Top + (cell.Height() - TextHeight(view)) / 2,
+                    item->Caption());
 }
 
 // --- Tree view layout -------------------------------------------------------------------------------------
@@ -429,9 +438,10 @@ int ClampedTop(int top, int lines, int totalLines) {
 }
 }  // namespace
 
-// --- List view ------------------------------------------------------------------------------------------------
+// --- List view -------------------------------------------------------------------------------------------
 
-void PaintListView(TListView* view, QWidget* widget, QPainter& painter, TCanvas& canvas, const TLookState& state) {
+void PaintListView(TListView* view, QWidget* widget, QPainter& painter, TCanvas& canvas,
+                   const TLookState& state) {
     PaintFrame(view, widget, painter, state);
     TListLayout l = LayOutList(view);
     const int count = view->Items()->Count();
@@ -455,7 +465,8 @@ void PaintListView(TListView* view, QWidget* widget, QPainter& painter, TCanvas&
             PaintIconItem(view, widget, painter, canvas, l, cell, item, state.Focused);
         }
         if (state.Focused && i == selected) {
-            canvas.DrawFocusRect(l.style == vsReport && view->RowSelect() ? cell : CaptionBox(view, l, cell, item));
+            canvas.DrawFocusRect(l.style == vsReport && view->RowSelect() ? cell
+                                                                          : CaptionBox(view, l, cell, item));
         }
     }
 }
@@ -533,9 +544,10 @@ bool ListMouseDown(TListView* view, QWidget* widget, TMouseButton button, TShift
 }
 }  // namespace
 
-// --- Tree view ------------------------------------------------------------------------------------------------
+// --- Tree view -------------------------------------------------------------------------------------------
 
-void PaintTreeView(TTreeView* view, QWidget* widget, QPainter& painter, TCanvas& canvas, const TLookState& state) {
+void PaintTreeView(TTreeView* view, QWidget* widget, QPainter& painter, TCanvas& canvas,
+                   const TLookState& state) {
     PaintFrame(view, widget, painter, state);
     TTreeLayout l = LayOutTree(view);
     l.top = KeepInView(widget, RowOf(l, view->Selected()), l.lines, static_cast<int>(l.rows.size()));
@@ -579,20 +591,25 @@ bool TreeMouseDown(TTreeView* view, QWidget* widget, TMouseButton button, int x,
     const int row = TreeRowAt(l, y);
     if (row < 0) return true;
     TTreeNode* node = l.rows[static_cast<std::size_t>(row)];
-    if (button == mbLeft && node->HasChildren()) {
-        const bool onButton = InflateRect(ButtonBoxOf(l, row), 3, 3).Contains(TPoint{x, y});
-        if (onButton || (doubleClick && x >= TextBoxOf(view, l, row).Left)) {
-            node->SetExpanded(!node->Expanded());
-            widget->update();
-            if (onButton) return true;
-        }
+    if (button == mbLeft && node->HasChildren() &&
+        InflateRect(ButtonBoxOf(l, row), 3, 3).Contains(TPoint{x, y})) {
+        node->SetExpanded(!node->Expanded());
+        widget->update();
+        return true;
     }
-    if (x >= LevelX(node->Level()) - kIndent / 2) view->SetSelected(node);
+    if (x < LevelX(node->Level()) - kIndent / 2) return true;
+    view->SetSelected(node);
+    // A double click on the text opens or closes the node (unless the selection's handlers took it away).
+    if (button == mbLeft && doubleClick && x >= TextBoxOf(view, l, row).Left &&
+        RowOf(LayOutTree(view), node) >= 0 && node->HasChildren()) {
+        node->SetExpanded(!node->Expanded());
+        widget->update();
+    }
     return true;
 }
 }  // namespace
 
-// --- Both ------------------------------------------------------------------------------------------------------
+// --- Both ------------------------------------------------------------------------------------------------
 
 bool ViewMouseDown(TControl* control, QWidget* widget, TMouseButton button, TShiftState shift, int x, int y,
                    bool doubleClick) {
@@ -600,7 +617,8 @@ bool ViewMouseDown(TControl* control, QWidget* widget, TMouseButton button, TShi
         if (!doubleClick) ListMouseDown(list, widget, button, shift, x, y);
         return true;
     }
-    if (auto* tree = dynamic_cast<TTreeView*>(control)) return TreeMouseDown(tree, widget, button, x, y, doubleClick);
+    if (auto* tree = dynamic_cast<TTreeView*>(control))
+        return TreeMouseDown(tree, widget, button, x, y, doubleClick);
     return false;
 }
 

@@ -11,8 +11,10 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/TreeView.h"
 
-void PaintListView(TListView* view, QWidget* widget, QPainter& painter, TCanvas& canvas, const TLookState& state);
-void PaintTreeView(TTreeView* view, QWidget* widget, QPainter& painter, TCanvas& canvas, const TLookState& state);
+void PaintListView(TListView* view, QWidget* widget, QPainter& painter, TCanvas& canvas,
+                   const TLookState& state);
+void PaintTreeView(TTreeView* view, QWidget* widget, QPainter& painter, TCanvas& canvas,
+                   const TLookState& state);
 
 // A mouse button pressed (or double-clicked) over a list or tree view: selects (Ctrl adds or removes,
 // Shift takes a range under MultiSelect), ticks check boxes, expands and collapses, clicks column

@@ -162,6 +162,7 @@ TPoint TControl::ScreenToClient(const TPoint& p) const {
 void TControl::SetAlign(TAlign align) {
     if (align == align_) return;
     align_ = align;
+    AlignChanged();
     if (parent_) parent_->Realign();
 }
 

@@ -234,6 +234,8 @@ class TControl : public TComponent {
     virtual void TextChanged() {}
     // Called after the size changed.
     virtual void Resize() {}
+    // Called after Align changed (before the parent realigns).
+    virtual void AlignChanged() {}
     // Parent colour and font changes reach the children that follow them.
     virtual void ParentColorChanged();
     virtual void ParentFontChanged();

@@ -94,6 +94,10 @@ TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner) {
     SetCursor(crHSplit);
 }
 
+void TSplitter::AlignChanged() {
+    SetCursor(Align() == alTop || Align() == alBottom ? crVSplit : crHSplit);
+}
+
 TControl* TSplitter::FindControl() const {
     if (!Parent()) return nullptr;
     TControl* best = nullptr;

@@ -69,6 +69,11 @@ class TSplitter : public TGraphicControl {
 
     TNotifyEvent OnMoved;
 
+  protected:
+    // A splitter between controls side by side shows the horizontal sizing cursor; one between controls
+    // above each other the vertical one.
+    void AlignChanged() override;
+
   private:
     int minSize_ = 30;
 };

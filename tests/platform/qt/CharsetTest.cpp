@@ -2,16 +2,28 @@
 // ANSI page is 936, and typed text comes back in Big5.
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 
 #include "QtTestSupport.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
 const AnsiString kBig5 = "\xB3\xF8\xC3\xF6\xB3\xE6";  // 報關單 in Big5
 const AnsiString kGbk = "\xB1\xA8\xB9\xD8\xB5\xA5";   // 报关单 in GBK
+
+// The process's ANSI page for the life of the object.
+class TScopedACP {
+  public:
+    explicit TScopedACP(int page) : saved_(GetACP()) { SetACP(page); }
+    ~TScopedACP() { SetACP(saved_); }
+
+  private:
+    int saved_;
+};
 
 struct TCharsetCase {
     const char* name;
@@ -26,18 +38,7 @@ void PrintTo(const TCharsetCase& c, std::ostream* os) {
 
 class CharsetTest : public QtBackendTest, public ::testing::WithParamInterface<TCharsetCase> {
   protected:
-    void SetUp() override {
-        QtBackendTest::SetUp();
-        savedPage_ = GetACP();
-        SetACP(GetParam().processPage);
-    }
-    void TearDown() override {
-        SetACP(savedPage_);
-        QtBackendTest::TearDown();
-    }
-
-  private:
-    int savedPage_ = 936;
+    TScopedACP page_{GetParam().processPage};
 };
 }  // namespace
 
@@ -100,3 +101,21 @@ INSTANTIATE_TEST_SUITE_P(
                       TCharsetCase{"GbIn950", GB2312_CHARSET, 950, kGbk, "报关单"},
                       TCharsetCase{"DefaultFollowsTheProcess", DEFAULT_CHARSET, 950, kBig5, "報關單"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QtBackendTest, WindowTitleAndMenuBarFollowTheFormsCharset) {
+    TScopedACP page(936);
+    TForm form(nullptr);
+    form.SetBounds(300, 300, 200, 100);
+    form.Font()->SetCharset(CHINESEBIG5_CHARSET);
+    form.SetCaption(kBig5);
+    auto* menu = new TMainMenu(&form);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption(kBig5);
+    menu->Items()->Add(item);
+    form.SetMenu(menu);
+    form.Show();
+    auto* bar = WidgetOf(&form)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->actions().value(0)->text(), QString::fromUtf8("報關單"));
+    EXPECT_EQ(WidgetOf(&form)->windowTitle(), QString::fromUtf8("報關單"));
+}

@@ -116,11 +116,33 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TStyleCase{"None", bsNone, fsNormal, Qt::Window, Qt::FramelessWindowHint},
                       TStyleCase{"DialogOnTop", bsDialog, fsStayOnTop, Qt::Dialog, Qt::WindowStaysOnTopHint},
                       TStyleCase{"ToolWindow", bsToolWindow, fsNormal, Qt::Tool, {}},
-                      TStyleCase{"SizeableOnTop", bsSizeable, fsStayOnTop, Qt::Window, Qt::WindowStaysOnTopHint}),
+                      TStyleCase{"SizeableOnTop", bsSizeable, fsStayOnTop, Qt::Window,
+                                 Qt::WindowStaysOnTopHint}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QtBackendTest, BeepSoundsThroughQtAndIsStillCounted) {
     const int before = MessageBeepCount();
     MessageBeep();
     EXPECT_EQ(MessageBeepCount(), before + 1);
+}
+
+TEST_F(QtBackendTest, WindowStateGoesBothWaysAndNormalBringsTheBoundsBack) {
+    TForm form(nullptr);
+    form.SetBounds(10, 20, 300, 200);
+    form.Show();
+    QWidget* window = WidgetOf(&form);
+    ASSERT_NE(window, nullptr);
+    form.SetWindowState(wsMaximized);
+    Application->ProcessMessages();
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(form.Width(), window->width());
+    EXPECT_GT(form.Width(), 300);
+    form.SetWindowState(wsNormal);
+    Application->ProcessMessages();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->geometry(), QRect(10, 20, 300, 200));
+    EXPECT_EQ(form.BoundsRect(), Rect(10, 20, 310, 220));
+    // The user minimising the window.
+    window->setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(form.WindowState(), wsMinimized);
 }

@@ -186,3 +186,59 @@ TEST_F(MenuBarTest, TheBarGoesWithTheMenu) {
     window->resize(400, 300);
     EXPECT_EQ(form->Height(), 300);
 }
+
+TEST_F(MenuBarTest, ChoosingFromTheOpenMenuSurvivesAClickThatRebuildsTheBar) {
+    // The click frees an item (the bar is built again) and lets the queued work run, as a handler that
+    // shows a form does.
+    open->OnClick = TNotifyEvent::Closure([this](TObject*) {
+        ++opens;
+        delete hidden;
+        hidden = nullptr;
+        Application->ProcessMessages();
+    });
+    bar->setActiveAction(bar->actions()[0]);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    popup->setActiveAction(ActionOf(open));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(popup, &enter);
+    Application->ProcessMessages();
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(Texts(ActionOf(file)->menu()->actions()).size(), 3);
+}
+
+TEST_F(MenuBarTest, AClickThatFreesTheWholeMenuLeavesAnEmptyBar) {
+    help->OnClick = TNotifyEvent::Closure([this](TObject*) {
+        ++helps;
+        TMainMenu* doomed = menu;
+        menu = nullptr;
+        delete doomed;  // the handler's own item goes too: nothing may run after this
+    });
+    ActionOf(help)->trigger();
+    Application->ProcessMessages();
+    EXPECT_EQ(helps, 1);
+    EXPECT_EQ(form->Menu(), nullptr);
+    EXPECT_TRUE(bar->actions().isEmpty());
+    EXPECT_EQ(window->height(), 200);
+}
+
+TEST_F(MenuBarTest, PopupMenusOpenAtTheMouseBelowTheBar) {
+    auto* popupMenu = new TPopupMenu(form);
+    Item(popupMenu, popupMenu->Items(), "Copy");
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(20, 30, 100, 22);
+    Application->ProcessMessages();
+    QPoint shownAt;
+    Later([&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shownAt = popup->pos();
+            popup->close();
+        }
+    });
+    // The model's screen point of the edit's (5, 5); the window puts the client area below the bar.
+    const TPoint p = edit->ClientToScreen(TPoint{5, 5});
+    popupMenu->Popup(p.X, p.Y);
+    EXPECT_EQ(shownAt, WidgetOf(edit)->mapToGlobal(QPoint(5, 5)));
+}

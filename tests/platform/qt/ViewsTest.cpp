@@ -14,7 +14,8 @@ namespace {
 void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier,
            Qt::MouseButton button = Qt::LeftButton, QPoint global = QPoint(-1, -1)) {
     if (global == QPoint(-1, -1)) global = widget->mapToGlobal(at);
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    const Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent event(type, QPointF(at), QPointF(global), type == QEvent::MouseMove ? Qt::NoButton : button,
                       buttons, mods);
     QCoreApplication::sendEvent(widget, &event);
@@ -127,8 +128,8 @@ TEST_F(ViewsTest, TreeViewButtonsExpandTextSelectsAndExpandingCanBeRefused) {
     TTreeNode* b = tree->Items()->Add(nullptr, "b");
     tree->Items()->AddChild(b, "b1");
     bool allow = true;
-    tree->OnExpanding =
-        TTVExpandingEvent::Closure([&](TObject*, TTreeNode*, bool& allowExpansion) { allowExpansion = allow; });
+    tree->OnExpanding = TTVExpandingEvent::Closure(
+        [&](TObject*, TTreeNode*, bool& allowExpansion) { allowExpansion = allow; });
     form->Show();
     QWidget* widget = WidgetOf(tree);
 
@@ -196,6 +197,50 @@ TEST_F(ViewsTest, SplitterDragResizesTheControlBeforeItWithinItsLimits) {
     QCoreApplication::sendEvent(widget, &after);
     EXPECT_EQ(left->Width(), splitter->MinSize());
 }
+
+namespace {
+class ListStyleTest : public QtBackendTest, public ::testing::WithParamInterface<TViewStyle> {};
+std::string StyleName(TViewStyle style) {
+    static const char* const names[] = {"Icon", "SmallIcon", "List", "Report"};
+    return names[style];
+}
+}  // namespace
+
+TEST_P(ListStyleTest, ItemsLieApartShowTheirCaptionsAndAClickSelectsThem) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    auto* list = new TListView(&form);
+    list->SetParent(&form);
+    list->SetBounds(0, 0, 380, 260);
+    list->SetViewStyle(GetParam());
+    list->Columns()->Add()->SetWidth(120);
+    for (int i = 0; i < 8; ++i)
+        list->Items()->Add()->SetCaption(A("报关单") + std::to_string(i));
+    form.Show();
+    QWidget* widget = WidgetOf(list);
+    TBitmap shot;
+    GrabForm(&form, shot);
+    std::vector<TRect> cells;
+    for (int i = 0; i < 8; ++i) {
+        const TRect cell = ListItemRect(list, widget, i);
+        ASSERT_FALSE(cell.IsEmpty()) << i;
+        for (const TRect& other : cells) {
+            EXPECT_TRUE(cell.Right <= other.Left || other.Right <= cell.Left || cell.Bottom <= other.Top ||
+                        other.Bottom <= cell.Top)
+                << "item " << i << " overlaps another";
+        }
+        cells.push_back(cell);
+        EXPECT_GT(DarkPixels(shot, cell), 10) << "no caption in item " << i;
+    }
+    for (int i : {5, 2}) {
+        const TRect cell = cells[static_cast<std::size_t>(i)];
+        Click(widget, Rect(cell.Left + 4, cell.Bottom - 8, cell.Right, cell.Bottom - 2));
+        EXPECT_EQ(list->ItemIndex(), i);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ListStyleTest, ::testing::Values(vsIcon, vsSmallIcon, vsList, vsReport),
+                         [](const auto& info) { return StyleName(info.param); });
 
 namespace {
 struct TLineCase {

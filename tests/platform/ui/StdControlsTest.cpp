@@ -266,6 +266,10 @@ TEST_F(StdControlsTest, SplitterResizesTheControlBeforeItWithinLimits) {
     EXPECT_EQ(left->Width(), 30);
     splitter->MoveBy(1000);
     EXPECT_EQ(client->Width(), 30);
+    // The sizing cursor follows the direction the splitter moves in.
+    EXPECT_EQ(splitter->Cursor(), crHSplit);
+    splitter->SetAlign(alTop);
+    EXPECT_EQ(splitter->Cursor(), crVSplit);
 }
 
 TEST_F(StdControlsTest, PanelPaintsItsCaptionCentred) {
