@@ -1,6 +1,7 @@
 #include "host/shell/ShellScreenshot.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -22,11 +23,15 @@ QImage GrabShellWindows() {
         bounds |= w->geometry().adjusted(0, -kTitleHeight, 0, 0);
     }
     if (windows.isEmpty()) return QImage();
-    // Main windows first, dialogs over them (the stacking a window manager would give).
-    std::stable_sort(windows.begin(), windows.end(), [](QWidget* a, QWidget* b) {
-        const bool aDialog = a->windowType() == Qt::Dialog, bDialog = b->windowType() == Qt::Dialog;
-        return !aDialog && bDialog;
-    });
+    // The shell's own window at the back, the programs' windows over it and dialogs on top (the stacking
+    // a window manager gives a program opened from the shell). Qt's list of top-level widgets has no
+    // fixed order, so the order comes from the kind of window alone.
+    const auto layer = [](QWidget* w) {
+        if (qobject_cast<QMainWindow*>(w)) return 0;
+        return w->windowType() == Qt::Dialog ? 2 : 1;
+    };
+    std::stable_sort(windows.begin(), windows.end(),
+                     [&](QWidget* a, QWidget* b) { return layer(a) < layer(b); });
     bounds.adjust(-kMargin, -kMargin, kMargin, kMargin);
     QImage image(bounds.size(), QImage::Format_RGB32);
     image.fill(QColor(0x3a, 0x6e, 0xa5));
