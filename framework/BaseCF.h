@@ -27,7 +27,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
-#include "tools/qvSearchDialog.h"
+#include "tools/QvSearch.h"
 
 class TClientDataSet;
 class TDataSet;

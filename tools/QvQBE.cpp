@@ -15,6 +15,7 @@
 #include "platform/classes/ResourceReader.h"
 #include "platform/classes/Resources.h"
 #include "platform/data/DataSet.h"
+#include "platform/ui/DBGrids.h"
 #include "platform/ui/Keyboard.h"
 #include "runtime/EditionTraits.h"
 
@@ -93,10 +94,6 @@ ZTRQ_PUBLISHED(TQBEForm) {
     c.Method("ViewListExecute", &TQBEForm::ViewListExecute);
     c.Method("ViewReportExecute", &TQBEForm::ViewReportExecute);
 }
-
-// The per-field control types of the data grids (platform/ui/DBGrids.h, whose event types clash with
-// the string grid's, so the one function is declared here).
-TStringList* ControlTypeList(TDataSet* dataSet);
 
 namespace {
 

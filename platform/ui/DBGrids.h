@@ -138,8 +138,8 @@ class TBookmarkList {
     std::vector<TBookmark> list_;
 };
 
-ZTRQ_EVENT(TCalcCellColorsEvent, void(TObject* Sender, TField* Field, TGridDrawState State, bool Highlight,
-                                      TFont* AFont, TBrush* ABrush));
+ZTRQ_EVENT(TDBGridCalcCellColorsEvent, void(TObject* Sender, TField* Field, TGridDrawState State,
+                                            bool Highlight, TFont* AFont, TBrush* ABrush));
 ZTRQ_EVENT(TCalcTitleAttributesEvent, void(TObject* Sender, TField* Field, TFont* AFont, TBrush* ABrush));
 ZTRQ_EVENT(TTitleButtonClickEvent, void(TObject* Sender, AnsiString FieldName));
 ZTRQ_EVENT(TCalcTitleImageEvent, void(TObject* Sender, TField* Field, int& ImageIndex));
@@ -196,7 +196,7 @@ class TDBGrid : public TCustomGrid {
     void DoExit() override;
     void Notification(TComponent* component, TOperation operation) override;
 
-    TCalcCellColorsEvent OnCalcCellColors;
+    TDBGridCalcCellColorsEvent OnCalcCellColors;
     TCalcTitleAttributesEvent OnCalcTitleAttributes;
     TTitleButtonClickEvent OnTitleButtonClick;
     TCalcTitleImageEvent OnCalcTitleImage;

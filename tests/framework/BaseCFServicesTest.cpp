@@ -196,9 +196,7 @@ TEST_F(BaseFormServices, UserSettingsReadTrueOnlyFromAStoredTrue) {
 
 TEST_F(BaseFormServices, QuickSearchMessagesComeFromTheFormsTexts) {
     auto* dialog = new TfrmSearchDlg(form);
-    auto* text = new TComboBox(dialog);
-    text->SetName("cbbText");
-    text->SetParent(dialog);
+    TComboBox* text = dialog->cbbText;
     try {
         form->qvSearchDialog1->BeforeSearch(form->qvSearchDialog1, dialog);
         ADD_FAILURE() << "a blank search went on";

@@ -512,7 +512,7 @@ TEST_F(BaseForm, ViewDocumentWithoutTheDocumentStoreDoesNothingMore) {
     EXPECT_EQ(opened, "");
 }
 
-TEST_F(BaseForm, QuickSearchIsRefusedClearlyAndKeepsAutoFetch) {
+TEST_F(BaseForm, QuickSearchRunsWithoutFetchingAndKeepsAutoFetch) {
     auto* grid = new TDBGrid(form);
     grid->SetParent(form);
     grid->SetDataSource(form->Module()->dsMain);
@@ -520,7 +520,15 @@ TEST_F(BaseForm, QuickSearchIsRefusedClearlyAndKeepsAutoFetch) {
     grid->SetFocus();
     form->MenuItem11Click(form);
     EXPECT_TRUE(form->mnSearch->Enabled());
-    EXPECT_THROW(form->mnSearchClick(form), ESearchError);
+    bool fetching = true;
+    {
+        TScopedModalHandler handler([&](TCustomForm* dialog) {
+            fetching = form->Module()->AutoFetch();
+            dialog->Close();
+        });
+        form->mnSearchClick(form);
+    }
+    EXPECT_FALSE(fetching);
     EXPECT_EQ(form->qvSearchDialog1->SearchGrid(), grid);
     EXPECT_TRUE(form->Module()->AutoFetch());
 }

@@ -1,9 +1,15 @@
-// The quick-search ("find text") component that document forms place for their data grids, with the
-// companions that carry its font, captions and messages.
+// The find-text dialog of the data grids: the component TqvSearchDialog that the document forms place,
+// its modal form TfrmSearchDlg ("Find text"), and the companions that carry the dialog's font, captions
+// and messages (TQvUserIntl with TQvUserDialogInfo and TQvUserMessages).
 //
-// This unit holds what the form resources set and what the document forms call: the published
-// properties, the four events and the grid to search. The dialog itself is not built yet: Execute raises
-// ESearchError "Quick search is not available" so that a user who asks for it is told, not ignored.
+// The search steps through the grid's dataset record by record, in either direction, from the record
+// after (before) the current one or from the first (last) record, and compares the text the grid shows
+// for one chosen field, right-trimmed, with the search text: equal (whole words) or containing it, with
+// or without case. A match leaves the dataset on the matching record; a failed search leaves it where it
+// was. The dataset's controls are disabled while the search steps.
+//
+// Execute runs the dialog modally; "Next" searches (BeforeSearch, the search, AfterSearch) and the
+// dialog stays open until it is closed. The last search text is kept between runs.
 #pragma once
 
 #include "platform/base/Exceptions.h"
@@ -13,23 +19,99 @@
 #include "platform/ui/Forms.h"
 
 class TDBGrid;
+class TDataSet;
+class TField;
+class TLabel;
+class TComboBox;
+class TButton;
+class TGroupBox;
+class TCheckBox;
+class TRadioButton;
+class TStringList;
+class TqvSearchDialog;
 
 ZTRQ_ENUM(TSearchDirection, sdForward, sdBackward);
 ZTRQ_ENUM(TSearchOrigin, soFromCursor, soFromBeginning);
 ZTRQ_ENUM(TSearchSortFields, sfSortByFieldName, sfSortByFieldNo);
 
-// Raised when the dialog cannot search (no dialog yet, or the grid has no active dataset).
+// Raised when the grid to search has no active dataset.
 class ESearchError : public Exception {
   public:
     using Exception::Exception;
     const char* ClassName() const noexcept override { return "ESearchError"; }
 };
 
-// The modal form of the search. Its controls (cbbText, cbbFields, ...) are found by name.
+// The options of one search.
+struct TSearchOptions {
+    TSearchDirection Direction = sdForward;
+    TSearchOrigin Origin = soFromCursor;
+    bool WholeWords = false;
+    bool CaseSensitive = false;
+};
+
+// The text the grid shows for the field on the dataset's current record.
+AnsiString GridDisplayText(TDBGrid* grid, TField* field);
+
+// Searches the dataset for the text in the field, as the grid shows it (see the header comment). The
+// dataset goes to browse mode first. True, with the dataset on the match, when found; false, with the
+// dataset back on the record it was on, when not. An unknown field raises EDatabaseError.
+bool SearchGridColumn(TDBGrid* grid, TDataSet* dataSet, const AnsiString& fieldName, const AnsiString& text,
+                      const TSearchOptions& options);
+
+// The modal form of the search.
 class TfrmSearchDlg : public TForm {
     ZTRQ_CLASS(TfrmSearchDlg, TForm)
   public:
-    explicit TfrmSearchDlg(TComponent* owner) : TForm(owner) {}
+    explicit TfrmSearchDlg(TComponent* owner);
+    ~TfrmSearchDlg() override;
+
+    // Published components.
+    TLabel* lblText = nullptr;
+    TComboBox* cbbText = nullptr;
+    TButton* btnNext = nullptr;
+    TButton* btnClose = nullptr;
+    TGroupBox* grpOptions = nullptr;
+    TCheckBox* chkCase = nullptr;
+    TCheckBox* chkWholeWords = nullptr;
+    TGroupBox* grpFields = nullptr;
+    TComboBox* cbbFields = nullptr;
+    TGroupBox* grpDirection = nullptr;
+    TRadioButton* rbForward = nullptr;
+    TRadioButton* rbBackward = nullptr;
+    TGroupBox* grpOrigin = nullptr;
+    TRadioButton* rbCursor = nullptr;
+    TRadioButton* rbBeginning = nullptr;
+
+    // Published handlers.
+    void FormCreate(TObject* Sender);
+    void FormDestroy(TObject* Sender);
+    void FormShow(TObject* Sender);
+    // Focuses cbbText.
+    void FormActivate(TObject* Sender);
+    void btnNextClick(TObject* Sender);
+    void btnCloseClick(TObject* Sender);
+    // Fires the component's OnSelectField with the selected item.
+    void cbbFieldsChange(TObject* Sender);
+    // When rbBeginning is not checked, rbCursor is.
+    void rbBeginningClick(TObject* Sender);
+    // Escape clicks btnClose, Enter btnNext; both keys are consumed.
+    void cbbTextKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+
+    // The component that runs the dialog and its grid.
+    TqvSearchDialog* SearchComponent() const noexcept { return component_; }
+    TDBGrid* Grid() const noexcept { return grid_; }
+    void SetSearch(TqvSearchDialog* component, TDBGrid* grid);
+    // Field names parallel to the items of cbbFields.
+    TStringList* FieldNames() const noexcept { return fieldNames_; }
+    // The field name of the selected cbbFields item ("" when none).
+    AnsiString SelectedFieldName() const;
+    // The options the dialog's check boxes and radio buttons give.
+    TSearchOptions Options() const;
+
+  private:
+    TqvSearchDialog* component_ = nullptr;
+    TDBGrid* grid_ = nullptr;
+    TStringList* fieldNames_;
 };
 
 ZTRQ_EVENT(TQvOnInitSearchDlgEvent, void(TObject* Sender, TfrmSearchDlg* Dialog));
@@ -79,6 +161,7 @@ class TQvUserIntl : public TComponent {
     void SetUserMessages(TQvUserMessages* messages) { userMessages_->Assign(messages); }
     TQvUserDialogInfo* UserDialogInfo() const noexcept { return userDialogInfo_; }
     void SetUserDialogInfo(TQvUserDialogInfo* info) { userDialogInfo_->Assign(info); }
+    // From another TQvUserIntl: all three.
     void Assign(TPersistent* source) override;
 
   private:
@@ -114,9 +197,19 @@ class TqvSearchDialog : public TComponent {
     // The messages in use: UserIntl's when set, else the component's own.
     const TQvUserMessages& Messages() const;
     const AnsiString& LastSearchText() const noexcept { return lastSearchText_; }
+    void SetLastSearchText(const AnsiString& text) { lastSearchText_ = text; }
 
-    // Raises ESearchError: the dialog is not available yet.
+    // --- Virtual operations, in slot order ---------------------------------------------------------------
+    // Shows the dialog modally (see the header comment); true when it closed with OK. ESearchError when
+    // the grid has no active dataset.
     virtual bool Execute();
+    // The searched dataset: the grid's data source's dataset (nullptr when none).
+    virtual TDataSet* SearchDataSet() const;
+    // Fires OnInitDialog.
+    virtual void InitDialog(TfrmSearchDlg* dialog);
+    // ESearchError with the inactive-dataset message when there is no active dataset to search.
+    virtual void CheckDataSet() const;
+
     void Notification(TComponent* component, TOperation operation) override;
 
     TQvAfterExecuteEvent AfterSearch;
@@ -125,6 +218,9 @@ class TqvSearchDialog : public TComponent {
     TQvSelectFieldEvent OnSelectField;
 
   private:
+    // Fills cbbFields and the parallel name list with the dataset's visible fields.
+    void FillFields(TfrmSearchDlg* dialog, TDataSet* dataSet) const;
+
     AnsiString caption_ = "Search text";
     bool caseSensitive_ = false;
     TSearchDirection direction_ = sdForward;
