@@ -671,14 +671,3 @@ void TdmDouble::cdsBody1ReconcileError(TClientDataSet*, EReconcileError* E, TUpd
         if (IsSilentAbort(e)) throw;
     }
 }
-
-// --- Spreadsheet export
-// --------------------------------------------------------------------------------------
-
-void TdmDouble::ExportHeadBodyToExcel() {
-    throw Exception("Spreadsheet export is not available");
-}
-
-void TdmDouble::ExportHeadBodyToXlsFile() {
-    throw Exception("Spreadsheet export is not available");
-}

@@ -184,10 +184,15 @@ class TdmDouble : public TdmSingle {
     // ends the check and gives false.
     bool CanModify() override;
 
-    // --- Spreadsheet export ---------------------------------------------------------------------------
-    // Not available yet: both raise Exception "Spreadsheet export is not available".
-    void ExportHeadBodyToExcel();
-    void ExportHeadBodyToXlsFile();
+    // --- Spreadsheet export (DoubleCDExport.cpp) -------------------------------------------------------
+    // One row per body line of each head record: the head's visible fields, then the body's (a head
+    // without lines gives one row of its own fields). Messages and the progress window go to the data
+    // module's owner form. False when nothing was exported or the file was not saved.
+    // Through the spreadsheet application; numberFormat: numbers with the fields' fixed digits, else as
+    // displayed in general-format cells.
+    bool ExportHeadBodyToExcel(bool numberFormat = true);
+    // The .xls file directly.
+    bool ExportHeadBodyToXlsFile();
 
   private:
     IDoubleModuleOwner* DoubleOwner() const;

@@ -16,6 +16,11 @@
 #include "framework/BaseCD.h"
 #include "platform/data/ClientDataSet.h"
 
+class TExportRun;
+class TFont;
+class TOLEExcel;
+class TXLSExport;
+
 // What the single-table data module asks of its form beyond IBaseModuleOwner.
 class ISingleModuleOwner {
   public:
@@ -126,11 +131,22 @@ class TdmSingle : public TdmBase {
     // Inherited (owner rights); the colour record follows unless the host gave the form a parameter text.
     void cdsMainAfterScroll(TDataSet* DataSet);
 
-    // --- Spreadsheet export ---------------------------------------------------------------------------
-    // Raise "Spreadsheet export is not available" until the spreadsheet export is built.
-    virtual void ExportToXlsFile(TDataSet* dataSet);
-    virtual void ExportToExcel(TDataSet* dataSet);
-    virtual void ExportToExcelAsText(TDataSet* dataSet);
+    // --- Spreadsheet export (SingleCDExport.cpp) -------------------------------------------------------
+    // Each exports the visible fields of an open dataset with records (a header row of display labels,
+    // then one row per record) into the user's export file, with a progress window on the owner form, and
+    // offers to open the file. False when nothing was exported or the file was not saved.
+    // The .xls file directly (edition 7.0.10 has no such route and raises).
+    virtual bool ExportToXlsFile(TDataSet* dataSet, TComponent* owner, bool flag);
+    // Through the spreadsheet application; flag set: numbers with number formats.
+    virtual bool ExportToExcel(TDataSet* dataSet, TComponent* owner, bool flag);
+    // Through the spreadsheet application, every value as its display text (edition 7.0.10: a
+    // tab-separated text file under the .xls name, opened in the application when the user asks).
+    virtual bool ExportToExcelAsText(TDataSet* dataSet, TComponent* owner, bool flag);
+    // How a cell of the automation route shows a field: Formatted (integers "0_ ", other numbers with the
+    // field's fixed digits and the money format), FieldText (integers formatted, other numbers as the
+    // field's text), DisplayText (every value as displayed), GeneralText (integers formatted, other
+    // numbers as displayed in a general-format cell).
+    enum class TExcelCellMode { Formatted, FieldText, DisplayText, GeneralText };
     // The text a cell shows: the display text, or, when the field's grid control is a custom edit naming a
     // TwwDBComboBox of the form, the part before the tab of the first item containing the display text.
     void CustomEditDisplayText(TDataSet* dataSet, AnsiString& text, const AnsiString& displayText,
@@ -160,6 +176,37 @@ class TdmSingle : public TdmBase {
     AnsiString InitialIndexFieldNames;
 
   protected:
+    // --- Spreadsheet export ---------------------------------------------------------------------------
+    // The data module's spreadsheet application component (OLEExcel1; made when the resource has none).
+    TOLEExcel* ExcelComponent();
+    // The field's value of the current record into the sheet's cell (1-based); a cell that cannot be
+    // written is marked "Error!" in colour index 3 and the export goes on.
+    void WriteExcelField(TOLEExcel& excel, TDataSet* dataSet, TField* field, int row, int column,
+                         TExcelCellMode mode, const TFont* font);
+    // The header row of display labels and one row per record of the dataset (up to the sheet's limit).
+    void WriteExcelRows(TOLEExcel& excel, TExportRun& run, TDataSet* dataSet, TComponent* owner,
+                        TExcelCellMode mode, const TFont* font);
+    // The field's value of the current record into the file filter's cell (0-based): integers and floats
+    // as numbers, booleans "Y"/"N", every other type as its custom-edit display text.
+    void WriteFileField(TXLSExport& filter, TDataSet* dataSet, TField* field, int row, int column) const;
+    // The custom-edit display text of the field's current value.
+    AnsiString FieldCellText(TDataSet* dataSet, TField* field) const;
+    // The user's export file (the folder created when missing); empty after telling the user that the
+    // folder cannot be made (folderMessage formats the folder into the warning).
+    AnsiString PrepareExportFile(TComponent* owner,
+                                 const std::function<AnsiString(const AnsiString&)>& folderMessage);
+    // The two routes around the rows: the run over the dataset (progress, bookmark, all packets
+    // fetched), the workbook or file, the folder, saving and the opening question. The writer fills the
+    // sheet: the header row and the rows, stepping the run once per record of the dataset. The
+    // automation route's messages are the language file's with languageTexts, else the built-in ones.
+    using TExcelSheetWriter = std::function<void(TOLEExcel& excel, TExportRun& run, const TFont* font)>;
+    using TFileSheetWriter = std::function<void(TXLSExport& filter, TExportRun& run)>;
+    bool ExportThroughExcel(TDataSet* dataSet, TComponent* owner, bool languageTexts,
+                            const TExcelSheetWriter& writer);
+    bool ExportThroughFile(TDataSet* dataSet, TComponent* owner, const TFileSheetWriter& writer);
+    // Edition 7.0.10's text export: one tab-separated line per row under the .xls name.
+    bool ExportAsTabText(TDataSet* dataSet, TComponent* owner);
+
     // Sorts the dataset by the field: a new field ascending, the same field again toggles between
     // ascending and descending (an index named as the field). False when the field cannot be sorted by.
     static bool ApplyFieldSort(TClientDataSet* dataSet, const AnsiString& fieldName, AnsiString& sortField);

@@ -1,4 +1,4 @@
-// TdmSingle's colour record, spreadsheet export entry points and the cell texts the export writes.
+// TdmSingle's colour record and the cell texts the spreadsheet export writes.
 #include <vector>
 
 #include "framework/SingleCD.h"
@@ -54,18 +54,6 @@ void TdmSingle::cdsMainAfterScroll(TDataSet* DataSet) {
     auto* form = dynamic_cast<TDLLForm*>(Owner());
     if (!form || form->ParamText().empty()) SyncColorRecord();
     TdmBase::cdsMainAfterScroll(DataSet);
-}
-
-void TdmSingle::ExportToXlsFile(TDataSet*) {
-    throw Exception("Spreadsheet export is not available");
-}
-
-void TdmSingle::ExportToExcel(TDataSet*) {
-    throw Exception("Spreadsheet export is not available");
-}
-
-void TdmSingle::ExportToExcelAsText(TDataSet*) {
-    throw Exception("Spreadsheet export is not available");
 }
 
 void TdmSingle::CustomEditDisplayText(TDataSet* dataSet, AnsiString& text, const AnsiString& displayText,

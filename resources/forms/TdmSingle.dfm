@@ -4,4 +4,8 @@ inherited dmSingle: TdmSingle
     AfterScroll = cdsMainAfterScroll
     OnReconcileError = cdsMainReconcileError
   end
+  object OLEExcel1: TOLEExcel
+    ThousandSign = ','
+    UICodePage = '950'
+  end
 end

@@ -252,11 +252,6 @@ TEST_F(DoubleFixture, BodyReconcileErrorsAreShownAndLogged) {
     EXPECT_NE(log.find("PreviousError :17"), AnsiString::npos) << log;
 }
 
-TEST_F(DoubleFixture, SpreadsheetExportIsNotAvailableYet) {
-    EXPECT_THROW(dbl->ExportHeadBodyToExcel(), Exception);
-    EXPECT_THROW(dbl->ExportHeadBodyToXlsFile(), Exception);
-}
-
 // --- Rights ----------------------------------------------------------------------------------------------
 
 class DoubleRights : public DoubleFixture {

@@ -398,7 +398,6 @@ TEST_F(SingleFixture, ACustomEditCellShowsTheTextOfItsComboItem) {
         single->CustomEditDisplayText(head, text, c.display, c.field);
         EXPECT_EQ(text, c.text) << c.field << " " << c.display;
     }
-    EXPECT_THROW(single->ExportToExcel(head), Exception);
 }
 
 }  // namespace
