@@ -53,7 +53,9 @@ class TUiBackend {
     // ";" with ofAllowMultiSelect), std::nullopt when the user cancelled. Without them the dialogs take
     // scripted answers only (see FileDialogs.h).
     virtual bool HasFileDialogs() const { return false; }
-    virtual std::optional<AnsiString> ShowFileDialog(const TFileDialogRecord& /*record*/) { return std::nullopt; }
+    virtual std::optional<AnsiString> ShowFileDialog(const TFileDialogRecord& /*record*/) {
+        return std::nullopt;
+    }
 };
 
 // The installed backend, nullptr when headless.
