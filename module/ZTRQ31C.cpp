@@ -13,6 +13,7 @@
 #include "runtime/DLLMTCtrller.h"
 #include "runtime/EditionTraits.h"
 #include "runtime/Language_Convert.h"
+#include "tools/SearchCF.h"
 
 #define ZTRQ_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -47,6 +48,7 @@ void InstallModuleHooks() {
     static const bool installed = [] {
         SetShowMessageHook([](const AnsiString& text) { ShowMessage(text); });
         if (!frmRadicalClass) frmRadicalClass = TfrmRadicalDocument::StaticClass();
+        InstallSearchWindow();
         return true;
     }();
     (void)installed;
