@@ -1,0 +1,270 @@
+// The single-table document form's bridges to tools built in other units: the host's calculator, the
+// query-by-example form, the options dialog, colour rules and their filter form, and the form services
+// (links, attachments, user-defined fields, voucher formats, sign-off settings, XML import).
+//
+// A tool that is not wired in yet either reports "... is not available" when the user asks
+// for it, or, where the form only offers it as an extra on the way (colours, hints, links), does
+// nothing. The hooks let a test answer in place of a modal dialog.
+#include "controls/BtChkBox.h"
+#include "documents/SingleCF.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/SysUtils.h"
+#include "platform/data/ClientDataSet.h"
+#include "runtime/EditionTraits.h"
+#include "tools/OptionsCF.h"
+#include "tools/QvQBE.h"
+
+namespace {
+
+TfrmSingle::TCalculatorHook& CalculatorHook() {
+    static TfrmSingle::TCalculatorHook hook;
+    return hook;
+}
+
+TfrmSingle::TQueryDialogHook& QueryDialogHook() {
+    static TfrmSingle::TQueryDialogHook hook;
+    return hook;
+}
+
+TfrmSingle::TOptionsDialogHook& OptionsDialogHook() {
+    static TfrmSingle::TOptionsDialogHook hook;
+    return hook;
+}
+
+[[noreturn]] void NotAvailable(const char* what) {
+    throw Exception(AnsiString(what) + " is not available");
+}
+
+}  // namespace
+
+TfrmSingle::TCalculatorHook TfrmSingle::SetCalculatorHook(TCalculatorHook hook) {
+    return std::exchange(CalculatorHook(), std::move(hook));
+}
+
+TfrmSingle::TQueryDialogHook TfrmSingle::SetQueryDialogHook(TQueryDialogHook hook) {
+    return std::exchange(QueryDialogHook(), std::move(hook));
+}
+
+TfrmSingle::TOptionsDialogHook TfrmSingle::SetOptionsDialogHook(TOptionsDialogHook hook) {
+    return std::exchange(OptionsDialogHook(), std::move(hook));
+}
+
+// --- Calculator --------------------------------------------------------------------------------------------
+
+void TfrmSingle::CallCalculator(AnsiString& text) {
+    if (const TCalculatorHook& hook = CalculatorHook()) {
+        hook(this, text);
+    } else if (Broker()) {
+        Broker()->GetCalcValue(text);
+    } else {
+        text.clear();
+    }
+}
+
+// --- Query by example --------------------------------------------------------------------------------------
+
+void TfrmSingle::SetupQBEForm() {
+    TdmSingle* dm = SingleModule();
+    if (!dm) return;
+    try {
+        auto* qbe = dynamic_cast<TQBEForm*>(QBEForm());
+        if (!qbe) {
+            qbe = new TQBEForm(this);
+            SetQBEForm(qbe);
+        }
+        // The row limit is offered only where the server's SQL can cut the result (SQL type 0).
+        qbe->SetupHeadQuery(dm->cdsMain, dm->MainTable(), SqlType() != 0, dm->MainSelectList(),
+                            dm->KeyFields());
+    } catch (const std::exception& e) {
+        // Without its query form the document form still works; a query then reports the form missing.
+        if (IsSilentAbort(e)) throw;
+        LogAlert(AnsiString("SingleCF-QBE:") + e.what());
+    }
+}
+
+bool TfrmSingle::RunQueryDialog(int& rowLimit, AnsiString& where, AnsiString& order) {
+    if (const TQueryDialogHook& hook = QueryDialogHook()) return hook(this, rowLimit, where, order);
+    auto* qbe = dynamic_cast<TQBEForm*>(QBEForm());
+    if (!qbe) NotAvailable("The query-by-example form");
+    qbe->SetTopRowLimit(rowLimit);
+    if (!qbe->ExecuteQuery(where, order)) return false;
+    rowLimit = qbe->GetTopRowLimit();
+    return true;
+}
+
+bool TfrmSingle::ComposeSavedCondition(const AnsiString& activePage, const AnsiString& condition,
+                                       AnsiString& where, AnsiString& order) {
+    auto* qbe = dynamic_cast<TQBEForm*>(QBEForm());
+    if (!qbe) NotAvailable("The query-by-example form");
+    if (!qbe->LoadConditionText(StrToIntDef(Trim(activePage), 0), condition)) return false;
+    qbe->ComposeCondition(where, order);
+    return true;
+}
+
+// --- Options -----------------------------------------------------------------------------------------------
+
+bool TfrmSingle::RunOptionsDialog(TOptionsResult& result) {
+    if (const TOptionsDialogHook& hook = OptionsDialogHook()) return hook(this, result);
+    std::unique_ptr<TfrmOptions> dialog(new TfrmOptions(this));
+    if (dialog->ShowModal() != mrOk) return false;
+    result.keepOnAdd = dialog->KeepOnAdd();
+    result.focusPageOne = dialog->FocusPageOne();
+    if (dialog->chkColorManage) result.colorManage = dialog->chkColorManage->Checked();
+    result.moneyAutoZero = dialog->MoneyAutoZero();
+    result.moneyThousand = dialog->MoneyThousand();
+    result.quantityAutoZero = dialog->QuantityAutoZero();
+    result.quantityThousand = dialog->QuantityThousand();
+    return true;
+}
+
+// --- Colour rules ------------------------------------------------------------------------------------------
+
+void TfrmSingle::ReloadColorRules() {
+    colorRulesLoaded_ = false;
+    try {
+        Variant rows;
+        Broker()->SimpleSql("SELECT NH003 FROM $$ADMNH WHERE NH001 = " +
+                                TBrokers::SqlQuote(UpperCase(Broker()->ProgramCode())),
+                            "NH003", rows);
+        AnsiString xml;
+        if (VarIsArray(rows) && VarArrayHighBound(rows, 1) >= VarArrayLowBound(rows, 1)) {
+            const Variant row = rows[VarArrayLowBound(rows, 1)];
+            xml = VarIsArray(row) ? VarToStr(row[VarArrayLowBound(row, 1)]) : VarToStr(row);
+        }
+        if (Trim(xml).empty()) return;
+        LoadColorRules(xml);
+        ShowColorMenu();
+        CreateColorFilterForm();
+    } catch (const std::exception& e) {
+        // Colour rules are an extra: without them the form shows its documents in its own colours.
+        if (IsSilentAbort(e)) throw;
+        colorRulesLoaded_ = false;
+        LogAlert(AnsiString("SingleCF-colours:") + e.what());
+    }
+}
+
+void TfrmSingle::LoadColorRules(const AnsiString&) {
+    NotAvailable("Colour rules");
+}
+
+void TfrmSingle::ShowColorMenu() {}
+
+void TfrmSingle::CreateColorFilterForm() {}
+
+bool TfrmSingle::ColorFilterFormExists() const {
+    return false;
+}
+
+bool TfrmSingle::RunColorFilterForm() {
+    NotAvailable("The colour filter form");
+}
+
+void TfrmSingle::FreeColorTools() {
+    colorRulesLoaded_ = false;
+}
+
+std::vector<AnsiString> TfrmSingle::SelectedColorValues() const {
+    return {};
+}
+
+void TfrmSingle::SelectColorCondition(int) {}
+
+void TfrmSingle::SaveControlColors() {}
+
+void TfrmSingle::RestoreControlColors() {}
+
+void TfrmSingle::PaintColorRuleCell(TField*, TFont*, TBrush*) {}
+
+void TfrmSingle::ReopenMainColor(bool newRecord) {
+    if (newRecord) {
+        OpenMainColorForKeys();
+    } else {
+        OpenMainColor(MainWhere, MainOrder);
+    }
+}
+
+void TfrmSingle::ResetColorComponents() {
+    RestoreControlColors();
+}
+
+void TfrmSingle::ApplyColorRecord(TDataSet*) {}
+
+// --- Form services -----------------------------------------------------------------------------------------
+
+void TfrmSingle::LoadLinkFields() {}
+
+void TfrmSingle::LoadRelatedUDFFields() {}
+
+void TfrmSingle::SetUDFHints() {}
+
+void TfrmSingle::SetupUDFControls() {
+    TfrmBase::SetupUDFControls();
+}
+
+void TfrmSingle::HandleF2Key(Word& key, TWinControl* control) {
+    TfrmBase::HandleF2Key(key, control);
+}
+
+void TfrmSingle::OpenAttachments() {
+    NotAvailable("The attachment window");
+}
+
+bool TfrmSingle::HasAttachment() {
+    return AttachmentsEnabled && AttachmentKeys.IndexOf(AttachmentKey) >= 0;
+}
+
+void TfrmSingle::LoadAttachmentKeys() {
+    AttachmentKeys.Clear();
+}
+
+Variant TfrmSingle::QueryUDFData(const AnsiString&, const AnsiString&) {
+    NotAvailable("User-defined field values");
+}
+
+void TfrmSingle::AssignUDFValues(TDataSet*, const AnsiString&) {}
+
+TField* TfrmSingle::FieldByTableField(const AnsiString& reference) {
+    const std::size_t dot = reference.find('.');
+    if (dot == AnsiString::npos) return nullptr;
+    return FindHeadField(reference.substr(0, dot), reference.substr(dot + 1));
+}
+
+void TfrmSingle::FollowLink(TField*) {
+    NotAvailable("Links between programs");
+}
+
+AnsiString TfrmSingle::LookupSignOffSetting(const AnsiString&) {
+    NotAvailable("Sign-off settings");
+}
+
+AnsiString TfrmSingle::GetSignOffSettingTop(const AnsiString&) {
+    NotAvailable("Sign-off settings");
+}
+
+Variant TfrmSingle::LookupLinkField(const AnsiString&, const Variant&) {
+    NotAvailable("Links between programs");
+}
+
+AnsiString TfrmSingle::GetHeadFieldValue() {
+    NotAvailable("Voucher formats");
+}
+
+void TfrmSingle::LoadVoucherFormats(TMenuItem*, bool) {
+    // Voucher formats come with the form services; until then the menus stay empty.
+}
+
+void TfrmSingle::ImportDocumentsXml(const AnsiString&) {
+    NotAvailable("The document import");
+}
+
+void TfrmSingle::popPrintPopup(TObject*) {
+    LoadVoucherFormats(miVoucherFormatsPrint, false);
+}
+
+void TfrmSingle::MenuItem1Click(TObject*) {
+    LoadVoucherFormats(miVoucherFormats, false);
+}
+
+void TfrmSingle::MenuItemVoucherFormatClick(TObject*) {
+    NotAvailable("Voucher formats");
+}
