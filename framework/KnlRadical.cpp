@@ -589,17 +589,22 @@ void FillNullFields(TDataSet* dataSet) {
         }
         const TFieldNotifyEvent onValidate = field->OnValidate;
         const TFieldNotifyEvent onChange = field->OnChange;
+        // A read-only field (one the user may not type into) still takes its empty value.
+        const bool readOnly = field->ReadOnly();
         field->OnValidate = nullptr;
         field->OnChange = nullptr;
+        field->SetReadOnly(false);
         try {
             field->SetValue(value);
         } catch (...) {
             field->OnValidate = onValidate;
             field->OnChange = onChange;
+            field->SetReadOnly(readOnly);
             throw;
         }
         field->OnValidate = onValidate;
         field->OnChange = onChange;
+        field->SetReadOnly(readOnly);
     }
 }
 
