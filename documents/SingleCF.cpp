@@ -5,6 +5,7 @@
 #include "controls/ExtPage.h"
 #include "controls/FDBGrid.h"
 #include "controls/QvrEdit.h"
+#include "documents/QvColorQBE.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/SysUtils.h"
@@ -19,6 +20,7 @@
 #include "runtime/LibRTTI.h"
 #include "runtime/LibStrs.h"
 #include "runtime/MT_Doc.h"
+#include "tools/libColormanage.h"
 
 ZTRQ_PUBLISHED(TfrmSingle) {
     c.Component("ToolButton6", &TfrmSingle::ToolButton6);

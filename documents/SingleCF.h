@@ -52,6 +52,10 @@ struct TOptionsResult {
     bool quantityThousand = true;
 };
 
+class TColorComponent;
+class TColorComponents;
+class TColorQBEForm;
+
 class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     ZTRQ_CLASS(TfrmSingle, TfrmBase)
   public:
@@ -333,6 +337,7 @@ class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     void ShowColorMenu();
     // The head colour rules paint a browse grid cell from the colour row of its record.
     void PaintColorRuleCell(TField* field, TFont* font, TBrush* brush);
+    TColorComponent* HeadGridColorRule() const;
 
     void ShowQueryError(const AnsiString& text);
     void RequireHeadOpen();
@@ -342,5 +347,9 @@ class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     TClientDataSet* schemes_ = nullptr;
     int previousPage_ = 0;
     bool colorRulesLoaded_ = false;
+    // The head's colour rules and the colour filter dialog of the browse grid's rule (a component of the
+    // form), while colour rules are loaded.
+    std::unique_ptr<TColorComponents> colorRules_;
+    TColorQBEForm* colorFilter_ = nullptr;
     bool changingPage_ = false;
 };

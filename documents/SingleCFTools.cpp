@@ -6,13 +6,17 @@
 // for it, or, where the form only offers it as an extra on the way (colours, hints, links), does
 // nothing. The hooks let a test answer in place of a modal dialog.
 #include "controls/BtChkBox.h"
+#include "controls/FDBGrid.h"
+#include "documents/QvColorQBE.h"
 #include "documents/SingleCF.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/SysUtils.h"
 #include "platform/data/ClientDataSet.h"
 #include "runtime/EditionTraits.h"
+#include "runtime/LibStrs.h"
 #include "tools/OptionsCF.h"
 #include "tools/QvQBE.h"
+#include "tools/libColormanage.h"
 
 namespace {
 
@@ -143,37 +147,102 @@ void TfrmSingle::ReloadColorRules() {
     }
 }
 
-void TfrmSingle::LoadColorRules(const AnsiString&) {
-    NotAvailable("Colour rules");
+// The browse grid's rule: its conditions are the colour menu and the colour filter's check boxes.
+TColorComponent* TfrmSingle::HeadGridColorRule() const {
+    return colorRules_ ? colorRules_->FindByControlName("gdHead", "") : nullptr;
 }
 
-void TfrmSingle::ShowColorMenu() {}
+void TfrmSingle::LoadColorRules(const AnsiString& xml) {
+    colorRules_ = std::make_unique<TColorComponents>(this, "head", xml);
+    if (TdmSingle* dm = SingleModule()) colorRules_->KeyFields = dm->KeyFields();
+    colorRules_->RequiredFields = RequiredFields();
+    colorRulesLoaded_ = true;
+}
 
-void TfrmSingle::CreateColorFilterForm() {}
+void TfrmSingle::ShowColorMenu() {
+    if (!pmColorCondition) return;
+    pmColorCondition->Items()->Clear();
+    TColorComponent* rule = HeadGridColorRule();
+    if (!rule) return;
+    for (int i = 0; i < rule->Conditions()->Count(); ++i) {
+        auto* item = new TMenuItem(pmColorCondition);
+        item->SetName("mnuColor" + IntToStr(i));
+        item->SetCaption(ToUIText(rule->Conditions()->Items(i)->Msg));
+        item->OnClick = TNotifyEvent(this, &TfrmSingle::BuildColorMenu);
+        pmColorCondition->Items()->Add(item);
+    }
+}
+
+void TfrmSingle::CreateColorFilterForm() {
+    TColorComponent* rule = HeadGridColorRule();
+    if (!rule || colorFilter_) return;
+    colorFilter_ = TColorQBEForm::Build(this, rule->Conditions());
+}
 
 bool TfrmSingle::ColorFilterFormExists() const {
-    return false;
+    return colorFilter_ != nullptr;
 }
 
 bool TfrmSingle::RunColorFilterForm() {
-    NotAvailable("The colour filter form");
+    TColorComponent* rule = HeadGridColorRule();
+    if (!colorFilter_ || !rule) return false;
+    const bool accepted = colorFilter_->Run(ColorManage, rule->Conditions());
+    // Colour management switched off in the dialog stays off for the rest of the form's life.
+    if (accepted) ColorManage = colorFilter_->ColorManage();
+    return accepted;
 }
 
 void TfrmSingle::FreeColorTools() {
     colorRulesLoaded_ = false;
+    delete colorFilter_;
+    colorFilter_ = nullptr;
+    colorRules_.reset();
 }
 
 std::vector<AnsiString> TfrmSingle::SelectedColorValues() const {
-    return {};
+    std::vector<AnsiString> values;
+    if (TColorComponent* rule = HeadGridColorRule()) {
+        for (int i = 0; i < rule->Conditions()->Count(); ++i) {
+            const TColorCondition* condition = rule->Conditions()->Items(i);
+            if (condition->Selected) values.push_back(condition->Value);
+        }
+    }
+    return values;
 }
 
-void TfrmSingle::SelectColorCondition(int) {}
+void TfrmSingle::SelectColorCondition(int index) {
+    TColorComponent* rule = HeadGridColorRule();
+    if (!rule) return;
+    for (int i = 0; i < rule->Conditions()->Count(); ++i)
+        rule->Conditions()->Items(i)->Selected = i == index;
+}
 
-void TfrmSingle::SaveControlColors() {}
+void TfrmSingle::SaveControlColors() {
+    if (colorRules_) colorRules_->SaveControlColors();
+}
 
-void TfrmSingle::RestoreControlColors() {}
+void TfrmSingle::RestoreControlColors() {
+    if (colorRules_) colorRules_->RestoreControlColors();
+}
 
-void TfrmSingle::PaintColorRuleCell(TField*, TFont*, TBrush*) {}
+void TfrmSingle::PaintColorRuleCell(TField* field, TFont* font, TBrush* brush) {
+    TdmSingle* dm = SingleModule();
+    if (!colorRules_ || !dm || !gdHead) return;
+    // The grid draws with the record of the row being drawn current: its keys find the colour row.
+    std::vector<Variant> keys;
+    const AnsiString keyFields = dm->KeyFields();
+    for (int i = 1; i <= CountTokens(keyFields, ","); ++i) {
+        TField* key = dm->cdsMain->FindField(Trim(GetTokenN(keyFields, ",", i)));
+        if (!key) return;
+        keys.push_back(key->Value());
+    }
+    Variant values = keys.size() == 1 ? keys.front() : VarArrayCreate({0, static_cast<int>(keys.size()) - 1});
+    if (keys.size() > 1) {
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            values[static_cast<int>(i)] = keys[i];
+    }
+    colorRules_->ApplyGridCellColors(gdHead, field, brush, font, dm->cdsMainColor, values, keyFields);
+}
 
 void TfrmSingle::ReopenMainColor(bool newRecord) {
     if (newRecord) {
@@ -187,7 +256,9 @@ void TfrmSingle::ResetColorComponents() {
     RestoreControlColors();
 }
 
-void TfrmSingle::ApplyColorRecord(TDataSet*) {}
+void TfrmSingle::ApplyColorRecord(TDataSet* colorRecord) {
+    if (colorRules_) colorRules_->ApplyControlColors(colorRecord);
+}
 
 // --- Form services -----------------------------------------------------------------------------------------
 

@@ -6,9 +6,11 @@
 
 #include "controls/ExtPage.h"
 #include "controls/FDBGrid.h"
+#include "platform/base/CodePage.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Keyboard.h"
+#include "runtime/EditionTraits.h"
 #include "tests/documents/SingleCFTestSupport.h"
 
 namespace {
@@ -86,6 +88,45 @@ TEST_F(SingleFormGrid, TheSelectionColumnTogglesRowsAndOtherColumnsOpenTheDetail
     EXPECT_TRUE(form->gdHead->ReadOnly());
     form->gdHeadDblClick(form->gdHead);
     EXPECT_EQ(form->pgHead->ActivePageIndex(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SingleFormGrid, ColourRulesColourTheBrowseGridAndTheirConditionsFilterTheQuery) {
+    if constexpr (!Edition::Is90) GTEST_SKIP() << "edition 7.0.10 has no colour rules";
+    // The user switches colour rules on; a form opened afterwards loads the program's rules.
+    Variant answer;
+    form->Broker()->GetCounter(
+        "SetUserDefine",
+        VarArrayOf({Variant(form->Broker()->CompanyCode()), Variant(form->Broker()->UserCode()),
+                    Variant("ZTRQ31"), Variant("InputSettings003/IsColorManage"), Variant("True")}),
+        answer);
+    TSingleTestForm* colored = OpenSingleForm();
+    ASSERT_NE(colored, nullptr);
+    ASSERT_TRUE(colored->ColorManage);
+    colored->Show();
+    ASSERT_TRUE(colored->HasColorRules());
+    ASSERT_TRUE(colored->UsesColorRules());
+    // The browse grid's conditions are the colour menu: "已作废" (void) and "未审核" (not confirmed).
+    ASSERT_EQ(colored->pmColorCondition->Items()->Count(), 2);
+    EXPECT_EQ(AnsiToUtf8(colored->pmColorCondition->Items()->Items(1)->Caption()), "未审核");
+
+    // An unconfirmed declaration is drawn in the rule's blue.
+    TClientDataSet* main = colored->Main();
+    ASSERT_TRUE(main->Locate("TG037", Variant("N")));
+    TFont font;
+    TBrush brush;
+    colored->gdHeadCalcCellColors(colored->gdHead, main->FieldByName("TG002"), {}, false, &font, &brush);
+    EXPECT_EQ(font.Color(), TColor(16711680));
+    EXPECT_EQ(brush.Color(), TColor(16777215));
+
+    // Choosing the condition in the menu narrows the head to the unconfirmed declarations.
+    colored->BuildColorMenu(colored->pmColorCondition->Items()->Items(1));
+    ASSERT_FALSE(main->IsEmpty());
+    for (main->First(); !main->Eof(); main->Next())
+        EXPECT_EQ(main->FieldByName("TG037")->AsString(), "N");
 }
 
 }  // namespace
