@@ -23,6 +23,7 @@
 #include "platform/base/VariantC.h"
 #include "server/app/RegisterServerObjects.h"
 #include "server/app/host/ServerHostServices.h"
+#include "tests/host/LoadedModules.h"
 
 namespace {
 
@@ -32,20 +33,8 @@ const AnsiString kModule7010 = MODULE_7010_PATH;
 
 using Codes = std::vector<int>;
 
-// True when one of the module libraries other than path is loaded in this process.
-bool AnotherModuleLoaded(const AnsiString& path) {
-    for (const AnsiString& other : {kCtrlModule, kModule90, kModule7010}) {
-        if (other == path) continue;
-        if (void* handle = dlopen(other.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-            dlclose(handle);
-            return true;
-        }
-    }
-    return false;
-}
-
 #define SKIP_WHEN_ANOTHER_MODULE_IS_LOADED(path)                                                    \
-    if (AnotherModuleLoaded(path))                                                                  \
+    if (hosttest::AnotherModuleLoaded(path))                                                        \
     GTEST_SKIP() << "another edition of the module is loaded in this process; run this test alone " \
                     "(CTest does)"
 

@@ -3,66 +3,13 @@
 // contract against the embedded server over a temporary database. The script clicks, types and checks
 // as a clerk would: browse, add with a server number and carried values, required fields, body serial
 // numbers and totals, edit with audit stamps, cancel and delete.
-#include <dlfcn.h>
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-
-#include "host/driver/DriverErrors.h"
-#include "host/driver/HostDriver.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/FileUtils.h"
+#include "tests/host/DriverWindowTestSupport.h"
 
 namespace {
 
-const AnsiString kDocModule = TEST_DOC_MODULE_PATH;
-
-bool AnotherModuleLoaded() {
-    for (const AnsiString& other :
-         {AnsiString(TEST_CTRL_MODULE_PATH), AnsiString(MODULE_90_PATH), AnsiString(MODULE_7010_PATH)}) {
-        if (void* handle = dlopen(other.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-            dlclose(handle);
-            return true;
-        }
-    }
-    return false;
-}
-
-class DriverDocumentTest : public ::testing::Test {
+class DriverDocumentTest : public drivertest::DriverWindowTest {
   protected:
-    void SetUp() override {
-        if (AnotherModuleLoaded())
-            GTEST_SKIP() << "another module library is loaded; run this test alone (CTest does)";
-        char pattern[] = "/tmp/ztrq-doc-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        THostEngineOptions options;
-        options.databaseFile = (folder_ / "demo.db").string();
-        options.moduleFolders = {ExtractFilePath(kDocModule)};
-        driver_ = std::make_unique<THostDriver>(options);
-        driver_->Run("signin CHEN DEMO DEMO\nopen ZTRQ31\n");
-        ASSERT_TRUE(driver_->LastRun()->Opened()) << driver_->Transcript();
-    }
-    void TearDown() override {
-        if (driver_ && driver_->LastRun() && driver_->LastRun()->Opened()) driver_->Run("close\n");
-        driver_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    // Runs the script (written here in UTF-8; the driver works in the process's code page) and returns its
-    // transcript in UTF-8; a failed expectation fails the test with the transcript.
-    AnsiString Run(const AnsiString& script) {
-        try {
-            return AnsiToUtf8(driver_->Run(Utf8ToAnsi(script)));
-        } catch (const EHostDriverError& e) {
-            ADD_FAILURE() << AnsiToUtf8(e.Message()) << "\n" << AnsiToUtf8(driver_->Transcript());
-            return AnsiString();
-        }
-    }
-
-    std::filesystem::path folder_;
-    std::unique_ptr<THostDriver> driver_;
+    AnsiString ModulePath() const override { return TEST_DOC_MODULE_PATH; }
 };
 
 TEST_F(DriverDocumentTest, AddANumberedDeclarationWithBodyLinesAndCarriedDate) {

@@ -16,6 +16,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/OleAuto.h"
+#include "tests/host/LoadedModules.h"
 
 namespace {
 
@@ -23,24 +24,12 @@ const AnsiString kModule90 = MODULE_90_PATH;
 
 const AnsiString kCtrlModule = TEST_CTRL_MODULE_PATH;
 
-// True when a module library other than path is loaded in this process.
-bool AnotherModuleLoaded(const AnsiString& path = kModule90) {
-    for (const AnsiString& other : {kCtrlModule, kModule90, AnsiString(MODULE_7010_PATH)}) {
-        if (other == path) continue;
-        if (void* handle = dlopen(other.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-            dlclose(handle);
-            return true;
-        }
-    }
-    return false;
-}
-
 class DriverTest : public ::testing::Test {
   protected:
     // The module library the driver finds (the real plug-in unless a test says otherwise).
     virtual AnsiString ModulePath() const { return kModule90; }
     void SetUp() override {
-        if (AnotherModuleLoaded(ModulePath()))
+        if (hosttest::AnotherModuleLoaded(ModulePath()))
             GTEST_SKIP() << "another module library is loaded; run this test alone (CTest does)";
         char pattern[] = "/tmp/ztrq-driver-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -19,6 +19,7 @@
 #include "platform/base/FileUtils.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/host/LoadedModules.h"
 
 namespace {
 
@@ -26,22 +27,11 @@ const AnsiString kModule90 = MODULE_90_PATH;
 
 const AnsiString kCtrlModule = TEST_CTRL_MODULE_PATH;
 
-bool AnotherModuleLoaded(const AnsiString& path) {
-    for (const AnsiString& other : {kCtrlModule, kModule90, AnsiString(MODULE_7010_PATH)}) {
-        if (other == path) continue;
-        if (void* handle = dlopen(other.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-            dlclose(handle);
-            return true;
-        }
-    }
-    return false;
-}
-
 class ShellWindowTest : public ::testing::Test {
   protected:
     virtual AnsiString ModulePath() const { return kModule90; }
     void SetUp() override {
-        if (AnotherModuleLoaded(ModulePath()))
+        if (hosttest::AnotherModuleLoaded(ModulePath()))
             GTEST_SKIP() << "another module library is loaded; run this test alone (CTest does)";
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         if (!qApp) {

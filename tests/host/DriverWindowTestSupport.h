@@ -1,0 +1,59 @@
+// The fixture of the scripted host's window tests: a plug-in library of the test's choice opened through
+// the host contract against the embedded server over a temporary database, signed in as CHEN with
+// ZTRQ31 open, and scripts run in UTF-8.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "host/driver/DriverErrors.h"
+#include "host/driver/HostDriver.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/FileUtils.h"
+#include "tests/host/LoadedModules.h"
+
+namespace drivertest {
+
+class DriverWindowTest : public ::testing::Test {
+  protected:
+    // The plug-in library the host finds.
+    virtual AnsiString ModulePath() const = 0;
+
+    void SetUp() override {
+        if (hosttest::AnotherModuleLoaded(ModulePath()))
+            GTEST_SKIP() << "another module library is loaded; run this test alone (CTest does)";
+        char pattern[] = "/tmp/ztrq-window-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        THostEngineOptions options;
+        options.databaseFile = (folder_ / "demo.db").string();
+        options.moduleFolders = {ExtractFilePath(ModulePath())};
+        driver_ = std::make_unique<THostDriver>(options);
+        driver_->Run("signin CHEN DEMO DEMO\nopen ZTRQ31\n");
+        ASSERT_TRUE(driver_->LastRun()->Opened()) << driver_->Transcript();
+    }
+    void TearDown() override {
+        if (driver_ && driver_->LastRun() && driver_->LastRun()->Opened()) driver_->Run("close\n");
+        driver_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    // Runs the script (written in UTF-8; the driver works in the process's code page) and returns its
+    // transcript in UTF-8; a failed expectation fails the test with the transcript.
+    AnsiString Run(const AnsiString& script) {
+        try {
+            return AnsiToUtf8(driver_->Run(Utf8ToAnsi(script)));
+        } catch (const EHostDriverError& e) {
+            ADD_FAILURE() << AnsiToUtf8(e.Message()) << "\n" << AnsiToUtf8(driver_->Transcript());
+            return AnsiString();
+        }
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<THostDriver> driver_;
+};
+
+}  // namespace drivertest
