@@ -55,18 +55,6 @@ namespace {
 
 constexpr const char* kNewKeyMark = "~~~~~~~~~~~~~~~~~~~~";
 
-std::vector<AnsiString> SplitList(const AnsiString& list) {
-    std::vector<AnsiString> items;
-    AnsiString rest = list;
-    while (!rest.empty()) {
-        AnsiString item;
-        CutToken(rest, ",", item);
-        item = Trim(item);
-        if (!item.empty()) items.push_back(item);
-    }
-    return items;
-}
-
 // The dataset a detail follows: the owner of its dataset field, else its master source's dataset.
 TDataSet* MasterOf(TDataSet* dataSet) {
     if (!dataSet) return nullptr;
@@ -311,8 +299,8 @@ void TfrmSimpleBody::SourceStateChange(TObject* sender) {
 // --- New lines ---------------------------------------------------------------------------------------------
 
 void TfrmSimpleBody::InitNewLine() {
-    const std::vector<AnsiString> masterKeys = SplitList(MasterKeyFields);
-    const std::vector<AnsiString> lineKeys = SplitList(LineKeyFields);
+    const std::vector<AnsiString> masterKeys = SplitTrimmedList(MasterKeyFields);
+    const std::vector<AnsiString> lineKeys = SplitTrimmedList(LineKeyFields);
     if (MasterDataSet && MasterDataSet->State() == dsInsert) {
         // The master's keys are not known yet: a mark the master's save replaces.
         for (std::size_t i = 0; i + 1 < lineKeys.size(); ++i) {
@@ -331,7 +319,7 @@ void TfrmSimpleBody::InitNewLine() {
         GetNextSerialValue(LineClone, LineSerialField, serial);
         if (!serial.empty()) LineDataSet->FieldByName(LineSerialField)->SetAsString(serial);
     }
-    for (const AnsiString& pair : SplitList(MasterToLineFields)) {
+    for (const AnsiString& pair : SplitTrimmedList(MasterToLineFields)) {
         const std::size_t arrow = pair.find("->");
         if (arrow == AnsiString::npos || !MasterDataSet) continue;
         TField* from = MasterDataSet->FindField(Trim(pair.substr(0, arrow)));
@@ -386,7 +374,7 @@ void TfrmSimpleBody::UpdateCommandStates() {
 
 bool TfrmSimpleBody::AddRecord() {
     if (!LineDataSet || !LineDataSet->Active()) return false;
-    for (const AnsiString& name : SplitList(MasterKeyFields)) {
+    for (const AnsiString& name : SplitTrimmedList(MasterKeyFields)) {
         TField* field = MasterDataSet ? MasterDataSet->FindField(name) : nullptr;
         if (!field || field->IsNull() || field->AsString().empty()) {
             ShowMessageCode("E", "1000063");
@@ -430,7 +418,7 @@ bool TfrmSimpleBody::CancelRecord(bool confirm) {
 
 bool TfrmSimpleBody::CheckRequiredFields(TDataSet* dataSet) {
     if (dataSet && dataSet == LineDataSet) {
-        std::vector<AnsiString> keys = SplitList(LineKeyFields);
+        std::vector<AnsiString> keys = SplitTrimmedList(LineKeyFields);
         if (LineKeysExceptSerial && !keys.empty()) keys.pop_back();
         AnsiString list;
         for (const AnsiString& key : keys)
@@ -601,7 +589,7 @@ void TfrmSimpleBody::SimpleBodyCustomDlg(TObject* Sender) {
 
 bool TfrmSimpleBody::IsLineKeyField(const TField* field) const {
     if (!field) return false;
-    for (const AnsiString& key : SplitList(LineKeyFields))
+    for (const AnsiString& key : SplitTrimmedList(LineKeyFields))
         if (SameText(key, field->FieldName())) return true;
     return false;
 }

@@ -37,15 +37,6 @@ bool IsDigitAt(const AnsiString& text, std::size_t position) {
            std::isdigit(static_cast<unsigned char>(text[position - 1]));
 }
 
-// True when the component is the owner or lies in its ownership tree.
-bool OwnsComponent(const TComponent* owner, const TComponent* target) {
-    for (int i = 0; i < owner->ComponentCount(); ++i) {
-        const TComponent* c = owner->Components(i);
-        if (c == target || OwnsComponent(c, target)) return true;
-    }
-    return false;
-}
-
 std::vector<AnsiString> SplitFieldList(const AnsiString& text) {
     std::vector<AnsiString> names;
     std::size_t start = 0;
@@ -120,10 +111,7 @@ void TfrmRadical::FormKeyPress(TObject*, char& Key) {
 }
 
 TWinControl* TfrmRadical::RequestControl(const TMessage& message) const {
-    // lParam is only a number: it is taken as a control only when it is one of this form's components.
-    const auto* candidate = reinterpret_cast<const TComponent*>(message.LParam);
-    if (!candidate || !OwnsComponent(this, candidate)) return nullptr;
-    return dynamic_cast<TWinControl*>(const_cast<TComponent*>(candidate));
+    return OwnedControlOfMessage(this, message);
 }
 
 void TfrmRadical::WMLookupF2(TMessage& message) {

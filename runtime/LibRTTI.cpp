@@ -8,6 +8,7 @@
 #include "platform/base/Strings.h"
 #include "platform/base/SysUtils.h"
 #include "platform/classes/ClassBuilder.h"
+#include "platform/classes/MessageTypes.h"
 #include "platform/classes/PropAccess.h"
 #include "platform/data/Fields.h"
 #include "platform/ui/Controls.h"
@@ -300,4 +301,18 @@ bool AssignFieldText(TField* field, const AnsiString& text, bool asEditText) {
         field->SetAsString(text);
     }
     return true;
+}
+
+bool OwnsComponent(const TComponent* owner, const TComponent* target) {
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        const TComponent* c = owner->Components(i);
+        if (c == target || OwnsComponent(c, target)) return true;
+    }
+    return false;
+}
+
+TWinControl* OwnedControlOfMessage(const TComponent* form, const TMessage& message) {
+    const auto* candidate = reinterpret_cast<const TComponent*>(message.LParam);
+    if (!form || !candidate || !OwnsComponent(form, candidate)) return nullptr;
+    return dynamic_cast<TWinControl*>(const_cast<TComponent*>(candidate));
 }

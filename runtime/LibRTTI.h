@@ -24,6 +24,8 @@ class TField;
 class TStrings;
 class TCustomListBox;
 class TCustomGrid;
+class TWinControl;
+struct TMessage;
 
 // --- Properties by name -------------------------------------------------------------------------------
 
@@ -46,6 +48,12 @@ TTypeKind GetPropKindByName(TObject* object, const AnsiString& name);
 bool DataSetHasProp(TDataSet* dataSet, const AnsiString& name);
 // True when the property exists and its type's name is typeName (case-insensitive).
 bool PropTypeIs(TComponent* component, const AnsiString& name, const AnsiString& typeName);
+
+// True when the component lies in the owner's ownership tree.
+bool OwnsComponent(const TComponent* owner, const TComponent* target);
+// The control a lookup-request message names in its lParam: taken only when it is a window control the
+// form owns (lParam is only a number, it is never trusted further); nullptr otherwise.
+TWinControl* OwnedControlOfMessage(const TComponent* form, const TMessage& message);
 
 // --- Saving and restoring event handlers ---------------------------------------------------------------
 

@@ -172,3 +172,15 @@ Variant VarToAnsiCPSafe(const Variant& value, int codePage) {
 Variant VarToWideCPSafe(const Variant& value, int codePage) {
     return ConvertLogged(value, "LINE[115] ", [&] { return VarToWideCP(value, codePage); });
 }
+
+std::vector<AnsiString> SplitTrimmedList(const AnsiString& list, const AnsiString& delimiter) {
+    std::vector<AnsiString> items;
+    AnsiString rest = list;
+    while (!rest.empty()) {
+        AnsiString item;
+        CutToken(rest, delimiter, item);
+        item = Trim(item);
+        if (!item.empty()) items.push_back(item);
+    }
+    return items;
+}

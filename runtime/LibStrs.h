@@ -5,6 +5,8 @@
 // more bytes). None of these routines keeps state.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/SysTypes.h"
 #include "platform/base/Variant.h"
 
@@ -26,6 +28,8 @@ int CountTokens(const AnsiString& text, const AnsiString& delimiter);
 // token := the text before the first delimiter, and the text loses the token and the delimiter. Without
 // a delimiter the token is the whole text and the text becomes empty.
 void CutToken(AnsiString& text, const AnsiString& delimiter, AnsiString& token);
+// The items of a delimited list, each trimmed; empty items are left out.
+std::vector<AnsiString> SplitTrimmedList(const AnsiString& list, const AnsiString& delimiter = ",");
 
 // --- Other texts ----------------------------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 // validation helpers.
 #include "tools/QVDialogCF.h"
 
+#include "runtime/LibRTTI.h"
+
 #include "platform/classes/ResourceReader.h"
 #include "platform/classes/Resources.h"
 
@@ -29,14 +31,6 @@ ZTRQ_PUBLISHED(TfrmQVDialog) {
 }
 
 namespace {
-
-bool OwnsComponent(const TComponent* owner, const TComponent* target) {
-    for (int i = 0; i < owner->ComponentCount(); ++i) {
-        const TComponent* c = owner->Components(i);
-        if (c == target || OwnsComponent(c, target)) return true;
-    }
-    return false;
-}
 
 bool InGridOrMemo(TControl* control) {
     for (TControl* c = control; c; c = c->Parent()) {
@@ -149,10 +143,7 @@ void TfrmQVDialog::FormKeyPress(TObject*, char& Key) {
 }
 
 TWinControl* TfrmQVDialog::RequestControl(const TMessage& message) const {
-    // lParam is only a number: it is taken as a control only when it is one of this dialog's components.
-    const auto* candidate = reinterpret_cast<const TComponent*>(message.LParam);
-    if (!candidate || !OwnsComponent(this, candidate)) return nullptr;
-    return dynamic_cast<TWinControl*>(const_cast<TComponent*>(candidate));
+    return OwnedControlOfMessage(this, message);
 }
 
 void TfrmQVDialog::WMLookupF2(TMessage& message) {

@@ -34,18 +34,6 @@ ZTRQ_PUBLISHED(TfrmCopy) {
 
 namespace {
 
-std::vector<AnsiString> SplitKeys(const AnsiString& list) {
-    std::vector<AnsiString> keys;
-    AnsiString rest = list;
-    while (!rest.empty()) {
-        AnsiString key;
-        CutToken(rest, ",", key);
-        key = Trim(key);
-        if (!key.empty()) keys.push_back(key);
-    }
-    return keys;
-}
-
 Variant ArrayOf(const std::vector<Variant>& values) {
     Variant array = VarArrayCreate({0, static_cast<int>(values.size()) - 1});
     for (std::size_t i = 0; i < values.size(); ++i)
@@ -89,7 +77,7 @@ TF2Button* TfrmCopy::DestButton(int i) const {
 // --- Set-up ------------------------------------------------------------------------------------------------
 
 bool TfrmCopy::SetupKeys(TDataSet* head, TDataSource* source, const AnsiString& keyList) {
-    const std::vector<AnsiString> keys = SplitKeys(keyList);
+    const std::vector<AnsiString> keys = SplitTrimmedList(keyList);
     const int count = std::min(static_cast<int>(keys.size()), MaxKeys);
     for (int i = 1; i <= count; ++i) {
         TField* field = head ? head->FindField(keys[static_cast<std::size_t>(i - 1)]) : nullptr;

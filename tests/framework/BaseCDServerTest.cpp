@@ -91,7 +91,9 @@ TEST_F(BaseServer, OpenMainBrowsesTheDeclarationsPacketByPacket) {
     EXPECT_TRUE(main->EndOfData());
     // Edition 9.0 opens the colour dataset on the server's colour rules, with the heads' keys.
     EXPECT_EQ(base->cdsMainColor->Active(), Edition::Is90);
-    if (Edition::Is90) EXPECT_NE(base->cdsMainColor->FindField("TG002"), nullptr);
+    if (Edition::Is90) {
+        EXPECT_NE(base->cdsMainColor->FindField("TG002"), nullptr);
+    }
     EXPECT_TRUE(base->HasSession());
 }
 
