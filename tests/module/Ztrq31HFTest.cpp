@@ -1,0 +1,250 @@
+// The declaration's fee window over the seeded database: creation over the owner's fee lines, new fee
+// lines, command states, the supplier's tax rate, and closing (totals, cost, reallocation over the body
+// of a confirmed document, the immediate apply and its silent failure).
+#include <gtest/gtest.h>
+
+#include "module/Ztrq31HF.h"
+#include "platform/data/DataSource.h"
+#include "platform/ui/DBCombos.h"
+#include "platform/ui/Keyboard.h"
+#include "tests/module/Ztrq31CDTestSupport.h"
+
+// The declaration form's part: the data module, the mode and the browse-entry switch.
+class TFeeTestOwnerForm : public TfrmBase, public IZtrq31FeeFormOwner {
+    ZTRQ_CLASS(TFeeTestOwnerForm, TfrmBase)
+  public:
+    using TfrmBase::TfrmBase;
+    bool SaveRecord() override { return true; }
+    bool BodyEnteredInBrowse() const override { return enteredInBrowse; }
+    void Attach(TBrokers* broker, TdmRadical* module) {
+        SetBroker(broker);
+        SetDataModule(module);
+    }
+    bool enteredInBrowse = false;
+};
+
+ZTRQ_PUBLISHED(TFeeTestOwnerForm) {}
+
+namespace {
+
+using declarationtest::Cp936;
+using Codes = std::vector<std::string>;
+
+class FeeForm : public declarationtest::DeclarationFixture {
+  protected:
+    void SetUp() override {
+        DeclarationFixture::SetUp();
+        ownerForm =
+            static_cast<TFeeTestOwnerForm*>(TFeeTestOwnerForm::StaticClass()->CreateComponent(nullptr));
+        ownerForm->Attach(broker, dm);
+        fees = static_cast<TfrmZtrq31HF*>(TfrmZtrq31HF::StaticClass()->CreateComponent(ownerForm));
+        Shown();
+    }
+    void TearDown() override {
+        ownerForm->Free();
+        DeclarationFixture::TearDown();
+    }
+    // The seeded declaration, current; mode 1 puts it in edit as the declaration form does.
+    void OpenDeclaration(const char* type, const char* number, int mode) {
+        TdmSingle::FetchAllPackets(head);
+        ASSERT_TRUE(head->Locate("TG001;TG002", VarArrayOf({Variant(type), Variant(number)})));
+        ownerForm->SetMode(mode);
+        if (mode == 1) head->Edit();
+        fees->FormActivate(nullptr);
+    }
+    // The fee line of the serial, in edit.
+    void EditFee(const char* serial) {
+        ASSERT_TRUE(hand->Locate("TH003", Variant(serial)));
+        hand->Edit();
+    }
+    double ServerValue(const std::string& sql) {
+        return OpenDatabase(config_.database)->QueryScalar(sql).AsFloat();
+    }
+
+    TFeeTestOwnerForm* ownerForm = nullptr;
+    TfrmZtrq31HF* fees = nullptr;
+};
+
+TEST_F(FeeForm, IsCreatedOverTheOwnersFeeLines) {
+    EXPECT_EQ(fees->Caption(), Cp936("报关／赎单费用信息"));
+    EXPECT_EQ(fees->DBGrid->DataSource(), dm->dsHand);
+    EXPECT_EQ(fees->Declaration(), dm);
+    EXPECT_EQ(fees->LineDataSet, hand);
+    EXPECT_EQ(fees->MasterDataSet, head);
+    EXPECT_EQ(fees->LineKeyFields, "TH001,TH002,TH003");
+    EXPECT_EQ(fees->LineSerialField, "TH003");
+    EXPECT_TRUE(fees->LineKeysExceptSerial);
+    ASSERT_NE(fees->cboTH007G, nullptr);
+    EXPECT_EQ(fees->cboTH007G->Items()->Count(), 5);
+    EXPECT_EQ(fees->cboTH007G->ItemValue(4), "9");
+    ASSERT_NE(fees->cboTH006G, nullptr);
+    EXPECT_TRUE(fees->cboTH006G->OnCustomDlg);
+
+    // An owner without a declaration data module gives no window.
+    auto* bare = static_cast<TFeeTestOwnerForm*>(TFeeTestOwnerForm::StaticClass()->CreateComponent(nullptr));
+    EXPECT_THROW(TfrmZtrq31HF::StaticClass()->CreateComponent(bare), Exception);
+    bare->Free();
+}
+
+TEST_F(FeeForm, ANewFeeLineGetsTheHeadersKeyAFourDigitSerialAndItsDefaults) {
+    OpenDeclaration("3301", "20261100001", 1);
+    fees->SetMaintenance(true);
+    ASSERT_TRUE(fees->AddRecord());
+    ASSERT_EQ(hand->State(), dsInsert);
+    EXPECT_EQ(Fee("TH001")->AsString(), "3301");
+    EXPECT_EQ(Fee("TH002")->AsString(), "20261100001");
+    EXPECT_EQ(Fee("TH003")->AsString(), "0003");
+    EXPECT_EQ(Fee("TH007")->AsString(), "2");
+    EXPECT_EQ(Fee("TH011")->AsString(), "N");
+    EXPECT_EQ(Fee("FLAG")->AsInteger(), -1) << "stamped, since FLAG may not be null";
+
+    // The fee code, the supplier and the tax kind are required, also after activation.
+    EXPECT_THROW(hand->Post(), EAbort);
+    EXPECT_EQ(Shown(), Codes{"E000003"});
+    Type(Fee("TH004"), "F03");
+    Type(Fee("TH006"), "BRK01");
+    Type(Fee("TH005"), "20");
+    hand->Post();
+    EXPECT_EQ(hand->RecordCount(), 3);
+}
+
+TEST_F(FeeForm, FeeLinesCanBeAddedWhileTheDocumentIsBrowsing) {
+    OpenDeclaration("3301", "20261100001", 0);
+    fees->UpdateCommandStates();
+    EXPECT_TRUE(fees->btnAdd->Enabled());
+    EXPECT_TRUE(fees->miAdd->Enabled());
+    EXPECT_TRUE(fees->btnRedact->Enabled());
+    EXPECT_TRUE(fees->miExit->Enabled());
+    hand->Edit();
+    fees->UpdateCommandStates();
+    EXPECT_FALSE(fees->btnAdd->Enabled());
+    EXPECT_FALSE(fees->btnEdit->Enabled());
+    EXPECT_FALSE(fees->btnDelete->Enabled());
+    EXPECT_FALSE(fees->miExit->Enabled());
+    EXPECT_TRUE(fees->btnRedact->Enabled());
+    hand->Cancel();
+}
+
+TEST_F(FeeForm, TheSuppliersTaxRateFallsBackToTheDefaultRate) {
+    ExecuteSql("UPDATE PURMA SET MA017 = 0.17 WHERE MA001 = 'SHP01'");
+    ExecuteSql("UPDATE PURMA SET MA017 = NULL WHERE MA001 = 'BRK01'");
+    struct Case {
+        const char* supplier;
+        const char* sys004;
+        double rate;
+    };
+    const Case cases[] = {
+        {"SHP01", "0.13", 0.17},
+        {"BRK01", "0.13", 0.13},  // blank rate
+        {"NOSUCH", "0.06", 0.06},
+        {"BRK01", "abc", 0},
+    };
+    for (const Case& c : cases) {
+        broker->SetSysParam("SYS004", c.sys004);
+        EXPECT_DOUBLE_EQ(fees->SupplierTaxRate(c.supplier), c.rate) << c.supplier << " " << c.sys004;
+    }
+}
+
+TEST_F(FeeForm, ClosingTotalsTheFeesAndReallocatesTheCostOfAConfirmedDocument) {
+    ExecuteSql("UPDATE PURMA SET MA017 = 0.17 WHERE MA001 = 'SHP01'");
+    OpenDeclaration("3301", "20261100001", 1);
+    EditFee("0001");
+    Type(Fee("TH005"), "100");
+    hand->Post();
+    EditFee("0002");
+    Type(Fee("TH005"), "50");
+    hand->Post();
+
+    fees->Close();
+    EXPECT_EQ(Shown(), Codes{});
+    EXPECT_DOUBLE_EQ(H("TG030")->AsFloat(), 150);
+    EXPECT_NEAR(H("TG032")->AsFloat(), 85.47, 1e-9) << "100 with 17% included tax, the other line no cost";
+    EXPECT_EQ(head->State(), dsEdit) << "a document being edited stays in edit";
+    if (Edition::Is90) {
+        // 2000 and 7500 of 9500: the first line its share, the last the rest.
+        EXPECT_NEAR(H("TG033")->AsFloat(), 85.47, 1e-6);
+        body->First();
+        EXPECT_NEAR(B("TI022")->AsFloat(), 2000 / 9500.0 * 85.47, 1e-6);
+        body->Next();
+        EXPECT_NEAR(B("TI022")->AsFloat(), 85.47 - 2000 / 9500.0 * 85.47, 1e-6);
+    } else {
+        EXPECT_EQ(BodyTexts("TI022"), "579.43,2172.86") << "edition 7 leaves the allocation to the save";
+    }
+}
+
+TEST_F(FeeForm, ClosingOverAnUnconfirmedDocumentLeavesTheBodyAlone) {
+    OpenDeclaration("3301", "20261200001", 1);
+    EditFee("0001");
+    Type(Fee("TH005"), "1000");
+    hand->Post();
+    fees->Close();
+    EXPECT_DOUBLE_EQ(H("TG030")->AsFloat(), 1000);
+    EXPECT_DOUBLE_EQ(H("TG032")->AsFloat(), 1000) << "a tax-free fee costs its amount";
+    EXPECT_EQ(BodyTexts("TI022"), "3689.4");
+    EXPECT_TRUE(head->ChangeCount() > 0) << "kept for the document's own save";
+}
+
+TEST_F(FeeForm, FeesEnteredInBrowseAreAppliedAtOnce) {
+    OpenDeclaration("3301", "20261200001", 0);
+    ownerForm->enteredInBrowse = true;
+    EditFee("0001");
+    Type(Fee("TH005"), "1000");
+    hand->Post();
+    fees->Close();
+    EXPECT_EQ(Shown(), Codes{});
+    EXPECT_EQ(head->ChangeCount(), 0);
+    EXPECT_DOUBLE_EQ(ServerValue("SELECT TG030 FROM IPSTG WHERE TG001 = '3301' AND TG002 = '20261200001'"),
+                     1000);
+    EXPECT_DOUBLE_EQ(ServerValue("SELECT TH005 FROM IPSTH WHERE TH001 = '3301' AND TH002 = '20261200001'"),
+                     1000);
+}
+
+TEST_F(FeeForm, AFailedImmediateApplyDropsThePendingChangesSilently) {
+    ExecuteSql("CREATE TRIGGER refuse_fees BEFORE UPDATE ON IPSTH BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    OpenDeclaration("3301", "20261200001", 0);
+    ownerForm->enteredInBrowse = true;
+    EditFee("0001");
+    Type(Fee("TH005"), "1000");
+    hand->Post();
+    fees->Close();
+    EXPECT_EQ(Shown(), Codes{});
+    EXPECT_EQ(head->ChangeCount(), 0);
+    EXPECT_EQ(head->State(), dsBrowse);
+    EXPECT_DOUBLE_EQ(H("TG030")->AsFloat(), 3689.4);
+    EXPECT_DOUBLE_EQ(Fee("TH005")->AsFloat(), 3689.4);
+    EXPECT_DOUBLE_EQ(ServerValue("SELECT TH005 FROM IPSTH WHERE TH001 = '3301' AND TH002 = '20261200001'"),
+                     3689.4);
+}
+
+TEST_F(FeeForm, F2LooksUpByTheSelectedFeeField) {
+    if (!Edition::Is90) GTEST_SKIP() << "the lookup request is captured through the pick phase of edition 9";
+    OpenDeclaration("3301", "20261100001", 1);
+    fees->SetMaintenance(true);
+    owner.pickPhase = 1;
+    struct Case {
+        const char* field;
+        const char* kind;
+        const char* subKind;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {"TH004", "IPSMA", "01", ""},
+        {"TH006", "PURMA", "02", ""},
+        {"TH016", "CMSNA", "01", "1"},
+    };
+    for (const Case& c : cases) {
+        owner.pickRequest = Variant();
+        fees->DBGrid->SetSelectedField(Fee(c.field));
+        Word key = VK_F2;
+        fees->HandleF2Key(key, fees->DBGrid);
+        const Variant& request = owner.pickRequest;
+        ASSERT_TRUE(VarIsArray(request)) << c.field;
+        EXPECT_EQ(VarToStr(request[0]), c.kind) << c.field;
+        EXPECT_EQ(VarToStr(request[1]), c.subKind) << c.field;
+        EXPECT_EQ(VarIsArray(request[2]) ? VarToStr(request[2][0]) : AnsiString(), c.keys) << c.field;
+        EXPECT_EQ(hand->State(), dsEdit) << "the fee line is put in edit for the pick";
+    }
+    owner.pickPhase = 0;
+}
+
+}  // namespace
