@@ -358,6 +358,9 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
     if (TCustomForm* form = GetParentForm(this)) form->DefocusControl(this, true);
+    // The parent's tab list is left here, while this is still a windowed control: by the time ~TControl
+    // runs, the parent can no longer tell that it was one and would keep a dangling entry.
+    if (TWinControl* parent = Parent()) parent->RemoveControl(this);
     while (!controls_.empty()) {
         TControl* child = controls_.back();
         delete child;  // leaves controls_ in ~TControl
