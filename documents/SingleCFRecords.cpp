@@ -244,7 +244,8 @@ void TfrmSingle::GetNewDocumentNumber(AnsiString& text) {
         } else {
             dateText = FormatDateByType(DateKind(), DateSeparator(), Date());
         }
-        const AnsiString numberField = dm->GetNumberField();
+        // A header/body data module names the body's number field after the head's: the head's is asked for.
+        const AnsiString numberField = Trim(GetTokenN(dm->GetNumberField(), ",", 1));
         Broker()->QueryMaxSeq(
             [main](const AnsiString& name) {
                 TField* field = main->FindField(name);
