@@ -120,9 +120,9 @@ void THostDriver::Execute(const std::vector<AnsiString>& words) {
             Write("program " + p.code + " " + p.subsystem + " " + p.name +
                   (engine_.ModulePath(p.code).empty() ? "" : " [installed]"));
     } else if (command == "open") {
-        RequireWords(words, 2, "open PROGRAM");
+        if (words.size() != 2 && words.size() != 3) throw EHostDriverError("Usage: open PROGRAM [MODE]");
         forms_.RememberForms();
-        last_ = engine_.OpenProgram(words[1], true);
+        last_ = engine_.OpenProgram(words[1], true, 0, words.size() == 3 ? StrToInt(words[2]) : -1);
         forms_.AttachNewForm();
         WriteDialogs();
         Write("notifications " + CodesText(last_->NotificationCodes()));

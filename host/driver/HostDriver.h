@@ -6,7 +6,8 @@
 // argument with blanks is written in double quotes:
 //   signin USER COMPANY DATABASE     sign in (a refusal fails the script)
 //   programs                         list the installed programs
-//   open PROGRAM                     open the program (a module's failure is written, the script goes on)
+//   open PROGRAM [MODE]              open the program in the host's open mode (1 unless MODE is given;
+//                                    a module's failure is written, the script goes on)
 //   info                             the open program's GetInfo and caption
 //   close                            close the last program opened
 //   dialog RESULT                    queue the answer (a modal result number) of the next dialog

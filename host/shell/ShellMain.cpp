@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
         engineOptions.databaseFile = options.databaseFile;
         engineOptions.moduleFolders = HostModuleFolders(options.moduleFolders, options.edition);
         engineOptions.dependencyVersion = HostVersionForEdition(options.edition);
+        engineOptions.openMode = options.openMode;
         THostEngine engine(engineOptions);
         // The pick windows are real dialogs here (the scripted driver answers them from its script).
         TPickServicesOptions picks;

@@ -140,6 +140,7 @@ TEST(ShellOptions, TheCommandLine) {
     EXPECT_EQ(o.databaseFile, "/tmp/ztrq-data/demo.db");
     EXPECT_FALSE(o.SignInAtOnce());
     EXPECT_FALSE(o.Unattended());
+    EXPECT_EQ(o.openMode, 0) << "programs open showing their documents";
 
     o = ParseShellOptions({"--screenshot", "/tmp/x.png"});
     EXPECT_TRUE(o.Unattended());
@@ -149,15 +150,19 @@ TEST(ShellOptions, TheCommandLine) {
     EXPECT_EQ(o.openProgram, "ZTRQ31");
 
     o = ParseShellOptions({"--user", "LIN", "--company", "ACME", "--open", "ztrq32", "--edition", "7010",
-                           "--modules", "/a", "--modules", "/b", "--db", "/tmp/d.db"});
+                           "--modules", "/a", "--modules", "/b", "--db", "/tmp/d.db", "--mode", "1"});
     EXPECT_EQ(o.database, "ACME");
+    EXPECT_EQ(o.openMode, 1);
     EXPECT_EQ(o.openProgram, "ZTRQ32");
     EXPECT_EQ(o.edition, 7010);
     EXPECT_EQ(o.moduleFolders, (std::vector<AnsiString>{"/a", "/b"}));
     EXPECT_EQ(o.databaseFile, "/tmp/d.db");
 
-    for (const std::vector<AnsiString>& bad :
-         {std::vector<AnsiString>{"--edition", "8"}, {"--user"}, {"--colour", "red"}, {"stray"}})
+    for (const std::vector<AnsiString>& bad : {std::vector<AnsiString>{"--edition", "8"},
+                                               {"--mode", "add"},
+                                               {"--user"},
+                                               {"--colour", "red"},
+                                               {"stray"}})
         EXPECT_THROW(ParseShellOptions(bad), EHostDriverError) << bad[0];
     unsetenv("ZTRQ_DATA_DIR");
 }
