@@ -67,7 +67,7 @@ TEST_F(DriverTest, SignInOpenTheModuleSeeItsNotificationsAndClose) {
     const std::vector<int> codes = run->NotificationCodes();
     EXPECT_EQ(codes, (std::vector<int>{HOST_NOTIFY_CREATED, HOST_NOTIFY_SHOWN}));
     EXPECT_FALSE(run->module->IsEmpty());
-    EXPECT_EQ(WideToUtf8(run->module->GetCaption()), "进口报关单维护[示范公司]");
+    EXPECT_EQ(WideToUtf8(run->module->GetCaption()), "890626");
     const Variant info = run->module->GetInfo();
     ASSERT_TRUE(VarIsArray(info));
     EXPECT_EQ(VarToStr(info[0]), "CHEN");

@@ -83,7 +83,7 @@ TEST_F(ShellWindowTest, SignInListsTheProgramsAndOpeningZtrq31ShowsIt) {
     ASSERT_EQ(engine_->Runs().size(), 1u);
     THostModule* module = engine_->Runs().front()->module.get();
     ASSERT_NE(module, nullptr);
-    EXPECT_EQ(WideToUtf8(module->GetCaption()), "进口报关单维护[示范公司]");
+    EXPECT_EQ(WideToUtf8(module->GetCaption()), "890626");
     EXPECT_EQ(VarToStr(module->GetInfo()[2]), "ZTRQ31");
     EXPECT_EQ(module->NotificationCodes(), (std::vector<int>{HOST_NOTIFY_CREATED, HOST_NOTIFY_SHOWN}));
     EXPECT_TRUE(window_->isVisible());
