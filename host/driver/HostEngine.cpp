@@ -222,7 +222,10 @@ std::shared_ptr<TProgramRun> THostEngine::OpenProgram(const AnsiString& code, bo
             hostObject_);
         if (!run->module->Open(THostSession{identity_.user, identity_.company, identity_.database, window}))
             throw EHostCallError("The program " + program->code + " did not open");
-        run->module->SetMode(mode < 0 ? options_.openMode : mode, run->rights);
+        // A user who may not add opens the program showing its documents instead.
+        int openMode = mode < 0 ? options_.openMode : mode;
+        if (openMode == 1 && !(run->rights & kRightAdd)) openMode = 0;
+        run->module->SetMode(openMode, run->rights);
         if (visible) run->module->SetVisible(true);
     } catch (const Exception& e) {
         run->error = e.Message();

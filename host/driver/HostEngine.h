@@ -83,7 +83,8 @@ class THostEngine {
     AnsiString ModulePath(const AnsiString& code) const;
 
     // Loads the program's module and opens it for the signed-in user: Open with the session, SetMode
-    // (the open mode, -1 for the options' one, and the user's rights) and SetVisible(visible). A user without
+    // (the open mode, -1 for the options' one, and the user's rights; a user without the add right is
+    // not opened to add) and SetVisible(visible). A user without
     // any right to the program is refused before the module is loaded. A failure of the module (a missing
     // library, an Open the module refuses) is kept in the run's error with the notifications that came
     // before it, and the module is freed; the engine goes on. Raises EHostDriverError before sign-in.

@@ -144,6 +144,9 @@ TEST_F(DriverTest, RefusalsAndBadScriptsAreClearErrors) {
     // The purchasing group may only query and print.
     driver_->Run("open ZTRQ31\n");
     EXPECT_EQ(driver_->LastRun()->rights, kRightQuery | kRightPrint);
+    // A script's own mistakes: a modal block never ended, a dataset walked while a record is edited.
+    EXPECT_THROW(driver_->Run("modal\nform\n"), EHostDriverError);
+    EXPECT_THROW(driver_->Run("pick-rows F2GetData\n"), EHostDriverError);
 }
 
 // A plug-in built like the real one whose controller has a document form: the full open, info and close.
