@@ -62,6 +62,10 @@ TEST_P(DriverDeclarationTest, ANewDeclarationByKeyboardWithLinesFeesAndTheCostSp
             "focus edTG018\n"
             "pick-rows F2GetData 7.08\n"
             "key F2\n"
+            "focus edTG045\n"
+            "type 东方之光\n"
+            "key Tab\n"
+            "expect cdsMain.TG045 东方之光\n"
             "row cdsMain TG001,TG001C1,TG002,TG003,TG005,TG005C1,TG006,TG006C1,TG016,TG017,TG018,TG043\n"
             // Into the body: two purchase-order lines at once.
             "key Ctrl+Down\n"
