@@ -339,6 +339,9 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
     bool DeleteBodyLine();
     // Status panel 1: the texts of the body status fields of the current line, joined by blanks.
     void ShowBodyStatus();
+    // The hidden editors of the visible user-defined body columns ("G_UDF" + field + "cbo"): a drop-down
+    // list for a "Combo" column of the customisation document, else a lookup combo whose button runs F2.
+    void CreateBodyUDFEditors();
     // The body grid's column under the mouse (nullptr outside the data cells).
     TField* BodyFieldAt(int x, int y) const;
 
@@ -371,7 +374,6 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
     void SendLookupRequest(UINT message);
     // Body UDF columns (DoubleCFUdf.cpp).
     void LoadBodyUDFDefinitions();
-    void CreateBodyUDFEditors();
     bool HandleBodyUDFKey(Word& key, TWinControl* control);
     void SnapshotBodyUDFSources();
     void SetupBodyQuery();
