@@ -63,8 +63,15 @@ class TTestHostServices : public TServerHostServices {
         ++characterRequests;
         return characters;
     }
+    // The phrase window answers phrase when it is set.
+    int GetPhrase2(const AnsiString& user, const AnsiString& company, HWND owner, AnsiString& text) override {
+        if (phrase.empty()) return TServerHostServices::GetPhrase2(user, company, owner, text);
+        text = phrase;
+        return 1;
+    }
     Variant characters;
     int characterRequests = 0;
+    AnsiString phrase;
 };
 
 inline AnsiString Cp936(const char* utf8) {
