@@ -277,10 +277,8 @@ TEST_P(SqlLayerTest, RpadPadsAndCutsByCharacters) {
         const char* expected;  // UTF-8
     };
     const Case cases[] = {
-        {"SELECT RPAD('ab', 4, ' ')", "ab  "},
-        {"SELECT RPAD('abcdef', 3, ' ')", "abc"},
-        {"SELECT RPAD('中文', 4, '-')", "中文--"},
-        {"SELECT RPAD('ab', 5, 'xy')", "abxyx"},
+        {"SELECT RPAD('ab', 4, ' ')", "ab  "},     {"SELECT RPAD('abcdef', 3, ' ')", "abc"},
+        {"SELECT RPAD('中文', 4, '-')", "中文--"}, {"SELECT RPAD('ab', 5, 'xy')", "abxyx"},
         {"SELECT RPAD('ab', 0, ' ')", ""},
     };
     for (const Case& c : cases) {
