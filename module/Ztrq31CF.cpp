@@ -220,6 +220,7 @@ void TfrmZtrq31::LoadClientSettings() {
                                "cdsHand:TH005");
     dm->SetCurrencyDigitFields(nullptr, cdtMoney,
                                "CdsMain:TG020,TG022,TG024;cdsBody1:TI028,TI022,TI023,TI028C");
+    BodyStatusFields = "TI010,TI010C1";
     DocumentFields = "cdsBody1:TI010";
     SetSignOffStatusField("TG047");
     // Edition 7.0.10 takes the print program from the host's program definition only.

@@ -626,18 +626,21 @@ inherited frmZtrq31: TfrmZtrq31
         ShowHint = True
         Visible = False
         DataField = 'TI004'
+        OnCustomDlg = BodyCustomDlg
       end
       object cboTI026G: TDBComboDlg
         Hint = '[F2]常用语查询'
         ShowHint = True
         Visible = False
         DataField = 'TI026'
+        OnCustomDlg = BodyCustomDlg
       end
       object cboTI011G: TDBComboDlg
         Hint = '[F2]预付购料信息查询'
         ShowHint = True
         Visible = False
         DataField = 'TI011'
+        OnCustomDlg = BodyCustomDlg
       end
       object memLNG: TMemo
         Visible = False

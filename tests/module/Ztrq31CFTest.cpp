@@ -122,6 +122,7 @@ TEST_F(DeclarationForm, IsMadeFromItsResourceOverTheDeclarationsDataModule) {
     EXPECT_EQ(frm->cboTG047G->ItemValue(8), "N");
     EXPECT_EQ(frm->cboTG047->Items()->Count(), 9);
     EXPECT_EQ(frm->cboTI004G->DataSource(), dm->dsBody1);
+    EXPECT_TRUE(frm->cboTI004G->OnCustomDlg);
     EXPECT_EQ(frm->cboTI004G->Hint(), Cp936("[F2]采购信息查询"));
     EXPECT_EQ(frm->memLNG->Lines()->Strings(0), Cp936(" 或 "));
 }
@@ -135,6 +136,7 @@ TEST_F(DeclarationForm, SettingsNameTheFieldsTheFrameworkWorksOn) {
     EXPECT_EQ(frm->SignOffStatusFieldName(), "TG047");
     EXPECT_EQ(frm->DocumentDateField, "TG003");
     EXPECT_EQ(frm->DocumentFields, "cdsBody1:TI010");
+    EXPECT_EQ(frm->BodyStatusFields, "TI010,TI010C1");
     EXPECT_EQ(frm->PrintProgram(), "ZTRR35");
     EXPECT_TRUE(dm->AutoBodySerial());
     const AnsiString required = frm->RequiredFields();
