@@ -42,13 +42,26 @@ TEST_F(DeclarationFees, AFeeCodeAndASupplierFillTheLine) {
     EXPECT_TRUE(Fee("TH005")->IsNull() || Fee("TH005")->AsFloat() == 0);
 }
 
-TEST_F(DeclarationFees, SuspendedAndBlacklistedFeeSuppliers) {
+TEST_F(DeclarationFees, ARefusedFeeSupplierLeavesTheLineAsItWas) {
+    Type(Fee("TH006"), "SHP01");
+    Type(Fee("TH007"), "2");
+    Shown();
+    const AnsiString shipper = Cp936("东方海运");
+    // Edition 7.0.10 takes a suspended supplier with a warning.
+    const AnsiString kept = Edition::Is90 ? "SHP01" : "S003";
+    const AnsiString keptName = Edition::Is90 ? shipper : Cp936("莱茵化工");
     Type(Fee("TH006"), "S003");
     EXPECT_EQ(Shown(), Edition::Is90 ? Codes{"E200135"} : Codes{"W100053"});
-    EXPECT_EQ(Fee("TH006")->AsString(), Edition::Is90 ? "" : "S003");
+    EXPECT_EQ(Fee("TH006")->AsString(), kept);
+    EXPECT_EQ(Fee("TH006C1")->AsString(), keptName);
     Type(Fee("TH006"), "S004");
     EXPECT_EQ(Shown(), Codes{"E100174"});
-    EXPECT_EQ(Fee("TH006")->AsString(), Edition::Is90 ? "" : "S003");
+    EXPECT_EQ(Fee("TH006")->AsString(), kept);
+    EXPECT_EQ(Fee("TH006C1")->AsString(), keptName) << "not the blacklisted supplier's name";
+    if (Edition::Is90) {
+        EXPECT_EQ(Fee("TH007")->AsString(), "2") << "nothing of the refused supplier is filled";
+        EXPECT_EQ(Fee("TH016")->AsString(), "P30");
+    }
 }
 
 TEST_F(DeclarationFees, InvoiceNumbersAreCheckedWhenSys026BeginsWith1) {
