@@ -61,6 +61,26 @@ TEST_F(DeclarationHead, TheDocumentTypeSetsNameNumberingAndTheFormsFlags) {
     EXPECT_EQ(H("TG001C1")->AsString(), "");
 }
 
+TEST_F(DeclarationHead, TheDocumentTypesSignOffSettingSetsTheSignOffStatus) {
+    // The program signs off every type but 3302, which has a setting of its own.
+    ExecuteSql("UPDATE ADMMQ SET MQ003 = 'Y', MQ004 = 'FLOW01' WHERE MQ001 = 'ZTRQ31' AND MQ002 = '****'");
+    ExecuteSql(
+        "INSERT INTO ADMMQ (MQ001, MQ002, MQ003, MQ004, MQ005, MQ006, MQ007, MQ008, FLAG) VALUES "
+        "('ZTRQ31', '3302', 'N', '', '', 'N', 'N', 'N', 1)");
+    form.mode = 2;
+    head->Append();
+    Type(H("TG001"), "3301");
+    EXPECT_EQ(H("TG047")->AsString(), "0") << "pending sign-off by the program's setting";
+    Type(H("TG001"), "3302");
+    EXPECT_EQ(H("TG047")->AsString(), "N") << "the type's own setting wins";
+    EXPECT_EQ(Shown(), Codes{});
+
+    // Another program's setting is not this one's.
+    ExecuteSql("UPDATE ADMMQ SET MQ001 = 'ZTRQ99' WHERE MQ002 = '****'");
+    Type(H("TG001"), "3301");
+    EXPECT_EQ(H("TG047")->AsString(), "N");
+}
+
 TEST_F(DeclarationHead, TheDeclarationDateTakesANewNumberOnlyForANewDocument) {
     NewDeclaration();
     ASSERT_EQ(H("TG002")->AsString(), "20261200101");
