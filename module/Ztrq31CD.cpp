@@ -54,6 +54,7 @@ ZTRQ_PUBLISHED(TdmZtrq31) {
     c.Method("cdsBody1TI031Validate", &TdmZtrq31::cdsBody1TI031Validate);
     c.Method("cdsBody1TI032Validate", &TdmZtrq31::cdsBody1TI032Validate);
     c.Method("cdsHandAfterEdit", &TdmZtrq31::cdsHandAfterEdit);
+    c.Method("cdsHandBeforePost", &TdmZtrq31::cdsHandBeforePost);
     c.Method("cdsHandTH004Validate", &TdmZtrq31::cdsHandTH004Validate);
     c.Method("cdsHandTH005Validate", &TdmZtrq31::cdsHandTH005Validate);
     c.Method("cdsHandTH006Validate", &TdmZtrq31::cdsHandTH006Validate);

@@ -136,6 +136,9 @@ class TdmZtrq31 : public TdmDouble {
     // --- Published handlers: fee lines ------------------------------------------------------------------
     // A fee line being changed is stamped with its modifier, as head and body lines are.
     void cdsHandAfterEdit(TDataSet* DataSet);
+    // The fee lines validate with their masks: a field with an edit mask holding a text the mask cannot
+    // take refuses the post (EDatabaseError naming the field).
+    void cdsHandBeforePost(TDataSet* DataSet);
     void cdsHandTH004Validate(TField* Sender);
     void cdsHandTH005Validate(TField* Sender);
     void cdsHandTH006Validate(TField* Sender);

@@ -4,11 +4,23 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/SysUtils.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/EditMask.h"
 #include "platform/data/Fields.h"
 #include "runtime/LibSys.h"
 
 void TdmZtrq31::cdsHandAfterEdit(TDataSet* DataSet) {
     StampAuditFields(DataSet);
+}
+
+void TdmZtrq31::cdsHandBeforePost(TDataSet* DataSet) {
+    for (TField* field : *DataSet->Fields()) {
+        const AnsiString& mask = field->EditMask();
+        if (mask.empty() || field->IsNull()) continue;
+        const AnsiString text = field->AsString();
+        if (text.empty() || MaskAcceptsText(mask, text)) continue;
+        throw EDatabaseError(field->DisplayLabel() + ": '" + text + "' does not fit the edit mask '" + mask +
+                             "'");
+    }
 }
 
 void TdmZtrq31::cdsHandTH004Validate(TField* Sender) {

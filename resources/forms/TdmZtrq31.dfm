@@ -817,6 +817,7 @@ inherited dmZtrq31: TdmZtrq31
   end
   object cdsHand: TClientDataSet
     AfterEdit = cdsHandAfterEdit
+    BeforePost = cdsHandBeforePost
     DataSetField = cdsMainqryHand
     object cdsHandTH003: TStringField
       DisplayLabel = '序号'

@@ -88,4 +88,18 @@ TEST_F(DeclarationFees, InvoiceNumbersAreCheckedWhenSys026BeginsWith1) {
     EXPECT_EQ(Fee("TH008")->AsString(), "AB123");
 }
 
+TEST_F(DeclarationFees, AFeeFieldWithAnEditMaskRefusesAPostThatDoesNotFitIt) {
+    Type(Fee("TH004"), "F03");
+    Type(Fee("TH006"), "BRK01");
+    Type(Fee("TH005"), "20");
+    Fee("UDF01")->SetEditMask(">LL-9999;1;_");
+    Type(Fee("UDF01"), "AB-12X4");
+    EXPECT_THROW(hand->Post(), EDatabaseError);
+    EXPECT_EQ(hand->State(), dsInsert) << "the line stays for the clerk to mend";
+    Type(Fee("UDF01"), "AB-1234");
+    hand->Post();
+    EXPECT_EQ(hand->RecordCount(), 1);
+    EXPECT_EQ(Shown(), Codes{});
+}
+
 }  // namespace
