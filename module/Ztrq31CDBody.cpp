@@ -247,8 +247,8 @@ void TdmZtrq31::cdsBody1TI028Validate(TField* Sender) {
 
 void TdmZtrq31::RevalueLines(double rate) {
     if (!cdsBody1->Active()) return;
-    // The line being entered is kept first, as moving to another line would keep it.
-    if (cdsBody1->State() == dsEdit || cdsBody1->State() == dsInsert) cdsBody1->Post();
+    // The line being entered is settled first, as moving to another line would settle it.
+    cdsBody1->CheckBrowseMode();
     if (cdsBody1->IsEmpty()) return;
     const TBookmark mark = cdsBody1->GetBookmark();
     cdsBody1->DisableControls();

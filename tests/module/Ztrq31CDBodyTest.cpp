@@ -56,6 +56,29 @@ TEST_F(DeclarationBody, APurchaseOrderLineFillsTheLineWithAmountAndDuty) {
     EXPECT_NEAR(H("TG040")->AsFloat(), 3624.96, 1e-9);
 }
 
+TEST_F(DeclarationBody, ANewRateRevaluesTheLinesAndSettlesTheLineBeingEnteredAsLeavingItWould) {
+    NewDeclaration();
+    TakeOrderLine("3101", "20261100001", "0003");
+    ASSERT_TRUE(PostLine());
+    body->Append();  // a blank line, nothing typed yet
+    Type(H("TG018"), "7.5");
+    EXPECT_EQ(Shown(), Codes{});
+    EXPECT_EQ(body->RecordCount(), 1) << "the blank line is dropped";
+    body->First();
+    EXPECT_DOUBLE_EQ(B("TI028C")->AsFloat(), 6400 * 7.5);
+    EXPECT_NEAR(B("TI028")->AsFloat(), 3840, 1e-9) << "6400 x 7.5 x 8 %";
+    EXPECT_NEAR(H("TG040")->AsFloat(), 3840, 1e-9);
+    EXPECT_NEAR(H("TG020")->AsFloat(), 48000, 1e-9);
+
+    // A line being changed is kept with the new rate.
+    body->Edit();
+    Type(B("TI017"), "6000");
+    Type(H("TG018"), "7");
+    EXPECT_EQ(body->State(), dsBrowse);
+    EXPECT_NEAR(B("TI028")->AsFloat(), 3360, 1e-9) << "6000 x 7 x 8 %";
+    EXPECT_NEAR(H("TG040")->AsFloat(), 3360, 1e-9);
+}
+
 TEST_F(DeclarationBody, APrepaidPurchaseOffsetsItsShareOfTheAmount) {
     NewDeclaration();
     TakeOrderLine("3101", "20261100001", "0002");
