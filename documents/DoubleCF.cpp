@@ -4,6 +4,7 @@
 
 #include "controls/ExtPage.h"
 #include "controls/FDBGrid.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/SysUtils.h"
 #include "platform/classes/ResourceReader.h"
@@ -14,9 +15,13 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "runtime/Brokers.h"
+#include "runtime/EditionTraits.h"
+#include "runtime/LangCommon.h"
 #include "runtime/LibStrs.h"
 #include "runtime/LibSys.h"
 #include "runtime/MT_Doc.h"
+#include "tools/libColormanage.h"
+#include "tools/libUDF.h"
 
 ZTRQ_PUBLISHED(TfrmDouble) {
     c.Component("pgBody", &TfrmDouble::pgBody);
@@ -36,7 +41,23 @@ ZTRQ_PUBLISHED(TfrmDouble) {
     c.Component("miBBCancelConfirm", &TfrmDouble::miBBCancelConfirm);
     c.Component("miBodyToExcel", &TfrmDouble::miBodyToExcel);
     c.Component("miBodyToExcel2", &TfrmDouble::miBodyToExcel2);
+    c.Component("btnFlow", &TfrmDouble::btnFlow);
+    c.Component("DropDownPopupMenu", &TfrmDouble::DropDownPopupMenu);
+    c.Component("QVPager", &TfrmDouble::QVPager);
+    c.Component("Attach", &TfrmDouble::Attach);
+    c.Component("mnuCopy", &TfrmDouble::mnuCopy);
+    c.Component("btnVellumor", &TfrmDouble::btnVellumor);
+    c.Component("btnSepVellumor", &TfrmDouble::btnSepVellumor);
+    c.Component("popVellumor", &TfrmDouble::popVellumor);
+    c.Component("miGoConfirm", &TfrmDouble::miGoConfirm);
+    c.Component("miGoUnConfirm", &TfrmDouble::miGoUnConfirm);
+    c.Component("miGoInvalid", &TfrmDouble::miGoInvalid);
+    c.Component("miViewVellumor", &TfrmDouble::miViewVellumor);
+    c.Component("mConfirmErp", &TfrmDouble::mConfirmErp);
+    c.Component("mUpdateConfirm", &TfrmDouble::mUpdateConfirm);
     c.Method("FormCreate", &TfrmDouble::FormCreate);
+    c.Method("FormShow", &TfrmDouble::FormShow);
+    c.Method("FormDestroy", &TfrmDouble::FormDestroy);
     c.Method("FormKeyDown", &TfrmDouble::FormKeyDown);
     c.Method("FormKeyPress", &TfrmDouble::FormKeyPress);
     c.Method("pgHeadChange", &TfrmDouble::pgHeadChange);
@@ -53,24 +74,30 @@ ZTRQ_PUBLISHED(TfrmDouble) {
     c.Method("miBodyToExcelClick", &TfrmDouble::miBodyToExcelClick);
     c.Method("miBodyToExcel2Click", &TfrmDouble::miBodyToExcel2Click);
     c.Method("mnuCopyClick", &TfrmDouble::mnuCopyClick);
+    c.Method("btnAttachClick", &TfrmDouble::btnAttachClick);
+    c.Method("btnFlowClick", &TfrmDouble::btnFlowClick);
+    c.Method("QVPagerClick", &TfrmDouble::QVPagerClick);
+    c.Method("btnVellumorClick", &TfrmDouble::btnVellumorClick);
+    c.Method("miGoConfirmClick", &TfrmDouble::miGoConfirmClick);
+    c.Method("miGoUnConfirmClick", &TfrmDouble::miGoUnConfirmClick);
+    c.Method("miGoInvalidClick", &TfrmDouble::miGoInvalidClick);
+    c.Method("miViewVellumorClick", &TfrmDouble::miViewVellumorClick);
+    c.Method("mConfirmErpClick", &TfrmDouble::mConfirmErpClick);
+    c.Method("mUpdateConfirmClick", &TfrmDouble::mUpdateConfirmClick);
+    c.Method("miBBConfirmClick", &TfrmDouble::miBBConfirmClick);
+    c.Method("miBBCancelConfirmClick", &TfrmDouble::miBBCancelConfirmClick);
+    c.Method("miOpenKivrelClick", &TfrmDouble::miOpenKivrelClick);
+    c.Method("miOpenF3WindowClick", &TfrmDouble::miOpenF3WindowClick);
+    c.Method("miOpenF4WindowClick", &TfrmDouble::miOpenF4WindowClick);
+    c.Method("BodyCustomDlg", &TfrmDouble::BodyCustomDlg);
+    c.Method("gdHeadDblClick", &TfrmDouble::gdHeadDblClick);
+    c.Method("pgHeadResize", &TfrmDouble::pgHeadResize);
+    c.Method("FormResize", &TfrmDouble::FormResize);
+    c.Method("gdBody1CalcTitleImage", &TfrmDouble::gdBody1CalcTitleImage);
+    c.Method("gdBody1MouseMove", &TfrmDouble::gdBody1MouseMove);
+    c.Method("gdBody1MouseDown", &TfrmDouble::gdBody1MouseDown);
+    c.Method("gdBody1KeyUp", &TfrmDouble::gdBody1KeyUp);
 }
-
-namespace {
-
-bool IsNumericField(const TField* field) {
-    switch (field->DataType()) {
-        case ftSmallint:
-        case ftInteger:
-        case ftWord:
-        case ftFloat:
-        case ftBCD:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
 
 // --- Creation ----------------------------------------------------------------------------------------------
 
@@ -86,13 +113,29 @@ TdmDouble* TfrmDouble::DoubleModule() const {
 }
 
 void TfrmDouble::FormCreate(TObject* Sender) {
+    DocTypes.Clear();
+    DocTypeSettings.Clear();
     TfrmSingle::FormCreate(Sender);
     if (pgHead) headHeight_ = pgHead->Height();
+    LoadStampBitmaps();
     AutoConfirm = 2;
-    PrintFormatName = "F01";
+    if constexpr (Edition::Is90) PrintFormatName = "F01";
+}
+
+void TfrmDouble::FormDestroy(TObject* Sender) {
+    TfrmSingle::FormDestroy(Sender);
+    stamps_.clear();
+    DocTypes.Clear();
+    DocTypeSettings.Clear();
+    bodyColorRules_.reset();
 }
 
 // --- Initialisation ----------------------------------------------------------------------------------------
+
+void TfrmDouble::LoadSystemParameters() {
+    TfrmSingle::LoadSystemParameters();
+    if constexpr (Edition::Is90) LoadBodyUDFDefinitions();
+}
 
 void TfrmDouble::LoadClientSettings() {
     TfrmSingle::LoadClientSettings();
@@ -115,10 +158,36 @@ void TfrmDouble::LoadRequiredFields() {
 void TfrmDouble::AfterInitialize() {
     TfrmSingle::AfterInitialize();
     Relocate = true;
-    if (TdmDouble* dm = DoubleModule(); dm && gdBody1) gdBody1->SetDataSource(dm->dsBody1);
+    TdmDouble* dm = DoubleModule();
+    if (dm && gdBody1) gdBody1->SetDataSource(dm->dsBody1);
+    ShowBodyStatus();
+    AdjustHeadPanel();
+    SetupBodyQuery();
+    LoadAttachmentKeys();
+    RefreshAttachmentImage();
+    if (btnVellumor) {
+        const bool visible = SignOffButtonVisible();
+        btnVellumor->SetVisible(visible);
+        if (btnSepVellumor) btnSepVellumor->SetVisible(visible);
+        if (ToolBar1) ArrangeToolBarButtons(ToolBar1);
+    }
+    LoadDocTypeSettings();
     // The program's element 8 rules an empty body: ask (1), refuse (2); anything else saves unchecked.
     const Byte policy = Broker() ? Broker()->SignOffKind() : 0;
     EmptyBodyPolicy = policy == 1 || policy == 2 ? policy : 0;
+}
+
+bool TfrmDouble::SignOffButtonVisible() const {
+    if (!Broker() || signOffStatusFieldName_.empty()) return false;
+    const bool signOff = Broker()->SysParam("SYS060") == "Y";
+    if (Edition::Is90 && signOff && Broker()->SysParam("SYS174") == "Y") return true;
+    return signOff && !Trim(Broker()->ProgramFlags()).empty() && !Trim(Broker()->ProgramText6()).empty();
+}
+
+AnsiString TfrmDouble::FormText(const char* key, const char* defaultUtf8) {
+    AnsiString text;
+    GetLanguageMessage(dtClient, "TfrmDouble", key, text, Utf8ToAnsi(defaultUtf8, 936));
+    return text;
 }
 
 // --- Setters -----------------------------------------------------------------------------------------------
@@ -170,6 +239,11 @@ bool TfrmDouble::IsAfterClosingDate() const {
 
 void TfrmDouble::CopyHeadKeysToBody() {
     TdmDouble* dm = DoubleModule();
+    if (dm) EditEveryBodyLine([dm] { dm->CopyMappedHeadFields(); });
+}
+
+void TfrmDouble::EditEveryBodyLine(const std::function<void()>& change) {
+    TdmDouble* dm = DoubleModule();
     if (!dm || !dm->cdsBody1->Active()) return;
     TClientDataSet* body = dm->cdsBody1;
     if (DataSetEditing(body)) body->Post();
@@ -178,7 +252,7 @@ void TfrmDouble::CopyHeadKeysToBody() {
     try {
         for (body->First(); !body->Eof(); body->Next()) {
             body->Edit();
-            dm->CopyMappedHeadFields();
+            change();
             if (DataSetEditing(body)) body->Post();
         }
         if (body->BookmarkValid(mark)) body->GotoBookmark(mark);
@@ -205,21 +279,8 @@ AnsiString TfrmDouble::BodyTable() const {
     return Broker() ? Broker()->SessionList().Values("D11_TABLE") : AnsiString();
 }
 
-AnsiString TfrmDouble::QuotedKeyValue(TField* field, const AnsiString& value) const {
-    return IsNumericField(field) ? value : QuotedStr(value);
-}
-
 AnsiString TfrmDouble::KeyCondition(const AnsiString& finalNumber) const {
     return KeyConditionText(finalNumber, false);
-}
-
-AnsiString TfrmDouble::RelocationCondition() const {
-    AnsiString condition = KeyConditionText(AnsiString(), true);
-    if (auto* source = dynamic_cast<IQueryConditionSource*>(QBEForm())) {
-        const AnsiString where = Trim(source->QueryWhereText());
-        if (!where.empty()) condition += (condition.empty() ? "" : " and ") + where;
-    }
-    return condition;
 }
 
 AnsiString TfrmDouble::KeyConditionText(const AnsiString& finalNumber, bool onward) const {
@@ -262,34 +323,6 @@ TField* TfrmDouble::FieldByTableField(const AnsiString& reference) {
     return nullptr;
 }
 
-// --- Entry points supplied by later units ------------------------------------------------------------------
-
-void TfrmDouble::CopyDocument() {
-    throw Exception("Document copy is not available");
-}
-
-bool TfrmDouble::RunDocumentAction(int actionType) {
-    ActionType = static_cast<Byte>(actionType);
-    throw Exception("Confirmation and voiding is not available");
-}
-
-void TfrmDouble::btnConfirmClick(TObject*) {
-    if (CanRunConfirmAction(3)) RunDocumentAction(3);
-}
-
-void TfrmDouble::btnUnConfirmClick(TObject*) {
-    if (CanRunConfirmAction(2)) RunDocumentAction(2);
-}
-
-void TfrmDouble::btnInvalidClick(TObject*) {
-    const int action = miInvalid && miInvalid->Checked() ? 0 : 1;
-    if (CanRunConfirmAction(action)) RunDocumentAction(action);
-}
-
-void TfrmDouble::mnuCopyClick(TObject*) {
-    CopyDocument();
-}
-
 void TfrmDouble::btnReFreshClick(TObject*) {
     RefreshQuery();
 }
@@ -300,32 +333,4 @@ void TfrmDouble::miBodyToExcelClick(TObject*) {
 
 void TfrmDouble::miBodyToExcel2Click(TObject*) {
     if (TdmDouble* dm = DoubleModule()) dm->ExportHeadBodyToExcel(false);
-}
-
-// --- Reopening ---------------------------------------------------------------------------------------------
-
-void TfrmDouble::OpenDataSetWhere(TClientDataSet* dataSet, const AnsiString& where, const AnsiString& order) {
-    TfrmSingle::OpenDataSetWhere(dataSet, where, order);
-    TdmDouble* dm = DoubleModule();
-    if (!dm || dataSet != dm->cdsMain) return;
-    if (dm->cdsBody1->Active() && dm->cdsBody1->IndexFieldNames().empty() &&
-        dm->cdsBody1->IndexName().empty())
-        dm->RestoreBodyIndex();
-}
-
-void TfrmDouble::RefreshQuery() {
-    TdmDouble* dm = DoubleModule();
-    if (!dm || !dm->cdsMain->Active()) return;
-    if (!Relocate) {
-        if (!dm->cdsMain->IsEmpty()) OpenDataSetWhere(dm->cdsMain, KeyCondition(), MainOrder);
-        Relocate = true;
-        return;
-    }
-    AnsiString order = MainOrder;
-    if (auto* source = dynamic_cast<IQueryConditionSource*>(QBEForm())) order = source->QueryOrderText();
-    if (dm->cdsMain->IsEmpty()) {
-        TfrmSingle::RefreshQuery();
-        return;
-    }
-    OpenDataSetWhere(dm->cdsMain, RelocationCondition(), order);
 }

@@ -3,23 +3,39 @@
 // module, a TdmDouble). On top of TfrmSingle it adds the body grid and its editing, the guards on adding,
 // changing and deleting (closing date, confirmed or voided documents), the save of head and body as one
 // change packet with the server's final number, relocation of the saved document and the confirmation
-// stamp.
+// stamp, the body's user-defined columns, link columns and colour rules, the flow and sign-off menus, and
+// the print request.
 //
 // Confirm codes of the head's confirm-code field: null or "N" open, "Y" confirmed, "U" not approved,
-// "V" voided. Confirmation, voiding, sign-off and document copy run through RunDocumentAction and
-// CopyDocument, which the later units supply; here they report that they are not available.
+// "V" voided. Confirmation, voiding, sign-off and document copy run through the virtual operations of
+// the table below (RunDocumentAction, CopyDocument, ...), which later units fill; until then each of
+// their commands tells the clerk, in an information box, that it is not available yet, and none of them
+// raises: a save that succeeded always ends with the saved document shown in browse mode.
 //
 // Source files: DoubleCF.cpp (resource, creation, initialisation, module questions, key conditions),
 // DoubleCFRecords.cpp (add, edit, delete, cancel, save), DoubleCFStates.cpp (command states, the stamp,
-// pages and counters, the keys), DoubleCFBody.cpp (link columns and the body grid's colours).
+// pages and counters), DoubleCFKeys.cpp (keys, F2 and the lookup popup), DoubleCFLayout.cpp (head panel,
+// stamp bitmaps, status panel 1, required combo boxes), DoubleCFBody.cpp (link columns, colours, title
+// images of the body grid), DoubleCFUdf.cpp (the body's user-defined columns), DoubleCFQuery.cpp (query,
+// saved schemes, colour filter, refresh conditions, reopening), DoubleCFActions.cpp (the virtual
+// operations of later units, print request, flow menu).
 #pragma once
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "documents/SingleCF.h"
 #include "framework/DoubleCD.h"
 
+class TBitmap;
+class TColorComponents;
+class TCustomEdit;
 class TImage;
 class TSplitter;
 class TPageControl;
+class TUDFFields;
 
 class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
     ZTRQ_CLASS(TfrmDouble, TfrmSingle)
@@ -45,6 +61,22 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
     TMenuItem* miBBCancelConfirm = nullptr;
     TMenuItem* miBodyToExcel = nullptr;
     TMenuItem* miBodyToExcel2 = nullptr;
+    // The flow drop-down: message centre, attachments (hidden) and document copy.
+    TToolButton* btnFlow = nullptr;
+    TPopupMenu* DropDownPopupMenu = nullptr;
+    TMenuItem* QVPager = nullptr;
+    TMenuItem* Attach = nullptr;
+    TMenuItem* mnuCopy = nullptr;
+    // The sign-off drop-down and its commands.
+    TToolButton* btnVellumor = nullptr;
+    TToolButton* btnSepVellumor = nullptr;
+    TPopupMenu* popVellumor = nullptr;
+    TMenuItem* miGoConfirm = nullptr;
+    TMenuItem* miGoUnConfirm = nullptr;
+    TMenuItem* miGoInvalid = nullptr;
+    TMenuItem* miViewVellumor = nullptr;
+    TMenuItem* mConfirmErp = nullptr;
+    TMenuItem* mUpdateConfirm = nullptr;
 
     TdmDouble* DoubleModule() const;
 
@@ -80,6 +112,22 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
     // The stamp shown on the head page: "", "CONFIRM", "INVALID" or "NOGOOD" (with "_ENG" for the
     // code page 437 user interface).
     const AnsiString& StampName() const noexcept { return stampName_; }
+    // The body fields (","-separated, set by the document's form) whose texts fill status panel 1; a
+    // field edited by a "CustomEdit" control of the body grid shows that control's text.
+    AnsiString BodyStatusFields;
+    // The document types and, parallel to them, their nine settings joined by character 3.
+    TStringList DocTypes;
+    TStringList DocTypeSettings;
+    // The body grid's user-defined columns (UDF01 to UDF100) and their labels, in column order.
+    struct TBodyUDFColumn {
+        AnsiString FieldName;
+        AnsiString Label;
+    };
+    const std::vector<TBodyUDFColumn>& BodyUDFColumns() const noexcept { return bodyUDFColumns_; }
+    // The body's user-defined field definitions (set "Z01D"); nullptr until loaded.
+    TUDFFields* BodyUDFDefinitions() const noexcept { return bodyUDFs_.get(); }
+    // The head height the body page gives back when it is shown again.
+    int HeadHeight() const noexcept { return headHeight_; }
 
     // --- Setters for the document's module -------------------------------------------------------------
     void SetConfirmCodeField(const AnsiString& name);
@@ -101,25 +149,76 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
     // "TABLE.KEY=value and ..." over the head keys of the current record (numbers unquoted); with
     // finalNumber set, the number field takes it.
     AnsiString KeyCondition(const AnsiString& finalNumber = AnsiString()) const;
-    // The refresh's condition from the current document onward: the head keys with "=", the last with
-    // ">=", then the query form's condition when it has one.
+    // The refresh's condition from the current document onward (see DoubleCFQuery.cpp), in the user
+    // interface's code page.
     AnsiString RelocationCondition() const;
     // The program's head and body tables (M11_TABLE, D11_TABLE).
     AnsiString HeadTable() const;
     AnsiString BodyTable() const;
 
-    // --- Virtual operations ----------------------------------------------------------------------------
-    // Copies the current document (supplied by the document copy unit).
+    // --- Virtual operations, in slot order -------------------------------------------------------------
+    // The program's document types and their settings into DocTypes and DocTypeSettings.
+    virtual void LoadDocTypeSettings();
+    // The same from the sign-off flow table.
+    virtual void LoadSignOffFlows();
+    // Shows the document's sign-off steps.
+    virtual void LoadSignOffSteps();
+    // Copies a document into a new one.
     virtual void CopyDocument();
-    // Voids, unvoids, confirms or unconfirms the current document (supplied by the confirmation unit).
+    // Voids (1), unvoids (0), unconfirms (2) or confirms (3) the current document; true when it ran.
     virtual bool RunDocumentAction(int actionType);
+    // Run around a copy: before the head values are taken, after the head was filled, after each line.
+    virtual void BeforeCopyHead() {}
+    virtual void AfterCopyHead() {}
+    virtual void AfterCopyBodyLine() {}
+    // Run with the result array after a transaction succeeded or failed; empty here.
+    virtual void TransactionSucceededHook(const Variant& result) { (void)result; }
+    virtual void TransactionFailedHook(const Variant& result) { (void)result; }
+    // Clears the result and runs CallTransactionManager.
+    virtual bool ExecuteTransaction(Variant& info, Variant& result, bool askDate);
+    // The transaction manager's call with the request of the stored action.
+    virtual bool CallTransactionManager(Variant& result, bool askDate);
+    // [object name, program code]: TransactionManagerProgID and TransactionProgramCode, each replaced by
+    // the non-blank part of the program's transaction settings.
+    virtual void BuildTransactionManagerInfo(Variant& info);
+    // True; a document's form may refuse the chosen confirm date ("YYYYMMDD").
+    virtual bool ValidateConfirmDate(const AnsiString& dateText) {
+        (void)dateText;
+        return true;
+    }
+    // The transaction request of the action.
+    virtual bool BuildTransactionRequest(int actionType, bool askDate, Variant& info, Variant& request);
+    // False only when the document type signs off confirmations ("Y") and the form is inserting.
+    virtual bool AllowsConfirmAction();
+    // The print request: [user, company, print program, window handle, key values...] and [preview,
+    // key values...]; the number key takes the final number after an automatically numbered insert.
+    virtual void BuildKeyRequest(Variant& request, Variant& options);
     // True lets the action run; the document's form may refuse.
     virtual bool CanRunConfirmAction(int actionType) {
         (void)actionType;
         return true;
     }
+    virtual void ReservedDoubleHook() {}
+    // The value of a head or body field a copy takes over (Unassigned for keys and audit columns).
+    virtual void FilterCopyHeadFields(TField* field, Variant& value);
+    virtual void FilterCopyBodyFields(TField* field, Variant& value);
+    // "Tronvask.TxnManager" and the program code.
+    virtual AnsiString TransactionManagerProgID() { return "Tronvask.TxnManager"; }
+    virtual AnsiString TransactionProgramCode();
+    // The commands by the sign-off status.
+    virtual void ApplySignOffStatus();
     // Runs after a successful save; empty here.
     virtual void AfterSaveHook() {}
+
+    // --- Further operations ----------------------------------------------------------------------------
+    // True when the action goes to electronic sign-off in place of running.
+    bool NeedsSignOff(int actionType);
+    // Sends the document for sign-off.
+    bool SendForSignOff(bool fromSave, int actionType, bool showErrors);
+    // Tells the clerk in an information box that the command is not available yet.
+    void ShowNotAvailable(const AnsiString& command);
+    // The head panel laid out: shown with the height of its controls when it holds any, else hidden.
+    virtual void AdjustHeadPanel();
     // Stamp and confirm commands by the confirm code.
     void ShowConfirmState();
     // Status panels 2 and 3: the head's count and position on the browse page, else the body's ("0/0"
@@ -127,13 +226,24 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
     void ShowCounters();
 
     // --- Overrides -------------------------------------------------------------------------------------
+    void LoadSystemParameters() override;
     void LoadClientSettings() override;
-    // Inherited; then the link columns are loaded.
+    // Inherited (open modes 1 and 7 add through this form's AddRecord); the link columns are loaded.
     void AfterFormShow() override;
-    // Inherited; then the counters follow the new rows.
+    void OpenForAdd(const Variant& values) override;
+    // Inherited; then the body is reopened and the head walked to its first record.
     bool QueryRecords() override;
+    void RunSavedCondition(TObject* Sender) override;
+    void BuildColorCondition() override;
     void LoadRequiredFields() override;
     void AfterInitialize() override;
+    void SetupUDFControls() override;
+    void HandleF2Key(Word& key, TWinControl* control) override;
+    void RequireComboFields() override;
+    void AssignUDFValues(TDataSet* dataSet, const AnsiString& setName) override;
+    void AfterOpenMainColor() override;
+    void LoadColorRules(const AnsiString& xml) override;
+    bool PrintDocument() override;
     void UpdateCommandStates() override;
     bool AddRecord() override;
     bool EditRecord() override;
@@ -156,9 +266,13 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
     void SetStatusPanelText(int panel, const AnsiString& text) override;
     void FocusBodyFirstColumn() override;
     AnsiString ConvertUIText(const AnsiString& text) const override { return ToUIText(text); }
+    void BodyDataChanged() override;
+    void RefreshBodyUDFValues() override;
 
     // --- Published handlers ----------------------------------------------------------------------------
     void FormCreate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void FormDestroy(TObject* Sender);
     // Ctrl+Down moves to the body (see EnterBody); other keys as the single-table form.
     void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
     // Enter in a grid is left to the grid; Enter on the head's last control while editing moves to the
@@ -175,6 +289,33 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
     void miBodyToExcelClick(TObject* Sender);
     void miBodyToExcel2Click(TObject* Sender);
     void mnuCopyClick(TObject* Sender);
+    void btnAttachClick(TObject* Sender);
+    void btnFlowClick(TObject* Sender);
+    void QVPagerClick(TObject* Sender);
+    void btnVellumorClick(TObject* Sender);
+    void miGoConfirmClick(TObject* Sender);
+    void miGoUnConfirmClick(TObject* Sender);
+    void miGoInvalidClick(TObject* Sender);
+    void miViewVellumorClick(TObject* Sender);
+    void mConfirmErpClick(TObject* Sender);
+    void mUpdateConfirmClick(TObject* Sender);
+    void miBBConfirmClick(TObject* Sender);
+    void miBBCancelConfirmClick(TObject* Sender);
+    // The lookup popup's items: WM_USER+10, +11, +12 to the form for the control the popup is for.
+    void miOpenKivrelClick(TObject* Sender);
+    void miOpenF3WindowClick(TObject* Sender);
+    void miOpenF4WindowClick(TObject* Sender);
+    // The custom dialog of the body's lookup combo boxes: F2 on the combo (in edit or insert mode).
+    void BodyCustomDlg(TObject* Sender);
+    // Inherited; then the page state.
+    void gdHeadDblClick(TObject* Sender);
+    // The head pages changed their height (the splitter moved, the form was resized).
+    void pgHeadResize(TObject* Sender);
+    void FormResize(TObject* Sender);
+    void gdBody1CalcTitleImage(TObject* Sender, TField* Field, int& ImageIndex);
+    void gdBody1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void gdBody1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void gdBody1KeyUp(TObject* Sender, Word& Key, TShiftState Shift);
 
     // --- Body grid dressing (DoubleCFBody.cpp) ----------------------------------------------------------
     // The program's link columns (MR004 and MR005 of its ADMMR rows) into LinkColumns.
@@ -184,6 +325,8 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
     // Black and regular; while browsing a link column is blue and underlined.
     void gdBody1CalcCellColors(TObject* Sender, TField* Field, TGridDrawState State, bool Highlight,
                                TFont* AFont, TBrush* ABrush);
+    // The body's colour rules paint the cell of the current line.
+    void PaintBodyColorCell(TField* field, TFont* font, TBrush* brush);
     // The titles of the body key columns are drawn in RGB(0,200,200).
     void gdBody1CalcTitleAttributes(TObject* Sender, TField* Field, TFont* AFont, TBrush* ABrush);
 
@@ -191,10 +334,22 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
     // Moves to the body page and its first column; in edit or insert the head is posted and edited
     // again, and an empty body gets its first line.
     void EnterBody();
-    // Deletes the current body line after C 000005 (edit or insert, lines present, grid editable).
+    // Deletes the current body line with its nested lines after C 000005 (edit or insert, lines present,
+    // grid editable).
     bool DeleteBodyLine();
+    // Status panel 1: the texts of the body status fields of the current line, joined by blanks.
+    void ShowBodyStatus();
+    // The hidden editors of the visible user-defined body columns ("G_UDF" + field + "cbo"): a drop-down
+    // list for a "Combo" column of the customisation document, else a lookup combo whose button runs F2.
+    void CreateBodyUDFEditors();
+    // The body grid's column under the mouse (nullptr outside the data cells).
+    TField* BodyFieldAt(int x, int y) const;
 
   protected:
+    // The form's own text in the user's language (class "TfrmDouble"), with its Chinese default.
+    static AnsiString FormText(const char* key, const char* defaultUtf8);
+    // The control is the body grid, lies in it or edits one of its columns.
+    bool IsBodyControl(const TWinControl* control) const;
     static bool DataSetEditing(const TDataSet* dataSet);
     bool BodyEditable() const;
     void RestoreHeadHeight();
@@ -204,7 +359,25 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
     void AfterEnterEditing();
     bool EmptyBodyRefused();
     void ReeditHead();
+    // Every body line from the first edited, changed and posted; the current line is kept.
+    void EditEveryBodyLine(const std::function<void()>& change);
     void SetStamp(const AnsiString& name);
+    void LoadStampBitmaps();
+    // Runs a step that follows a successful save: a failure is logged and shown, never raised.
+    void RunAfterSave(const char* what, const std::function<void()>& step);
+    // Runs a command of a tool that may not be there: its failure is shown to the clerk (E 000032).
+    void RunCommand(const std::function<void()>& command);
+    AnsiString ActionCaption(int actionType) const;
+    // The head walked first, next, prior so that its events fire, the body reopened, the attachments.
+    void AfterHeadRequery(bool attachments);
+    void RefreshAttachmentImage();
+    void SendLookupRequest(UINT message);
+    // Body UDF columns (DoubleCFUdf.cpp).
+    void LoadBodyUDFDefinitions();
+    bool HandleBodyUDFKey(Word& key, TWinControl* control);
+    void SnapshotBodyUDFSources();
+    void SetupBodyQuery();
+    bool SignOffButtonVisible() const;
     AnsiString KeyConditionText(const AnsiString& finalNumber, bool onward) const;
     AnsiString QuotedKeyValue(TField* field, const AnsiString& value) const;
 
@@ -214,4 +387,17 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
     AnsiString signOffStatusFieldName_;
     AnsiString stampName_;
     int headHeight_ = 0;
+    // The stamp bitmaps by name; an entry is empty when its resource is missing.
+    std::vector<std::pair<AnsiString, std::unique_ptr<TBitmap>>> stamps_;
+    std::vector<TBodyUDFColumn> bodyUDFColumns_;
+    std::unique_ptr<TUDFFields> bodyUDFs_;
+    // The head fields the body's user-defined values depend on, with the texts last seen.
+    std::vector<std::pair<AnsiString, AnsiString>> bodyUDFSources_;
+    // The body's colour rules (rule set "body").
+    std::unique_ptr<TColorComponents> bodyColorRules_;
+    bool linkPendingBody_ = false;
+    // Set while SaveRecord writes the document: the head's posts then ask nothing.
+    bool saving_ = false;
+    // The body's index field names as the last reopening left them.
+    AnsiString bodyIndexFields_;
 };

@@ -6,10 +6,12 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/SysUtils.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/Fields.h"
 #include "platform/ui/Keyboard.h"
 #include "runtime/AlertLog.h"
 #include "runtime/Brokers.h"
+#include "runtime/EditionTraits.h"
 #include "runtime/LibStrs.h"
 #include "runtime/MessageBox.h"
 
@@ -37,6 +39,7 @@ bool TfrmDouble::BodyEditable() const {
 
 void TfrmDouble::AfterEnterEditing() {
     TdmDouble* dm = DoubleModule();
+    SnapshotBodyUDFSources();
     SetStamp("");
     if (gdBody1) gdBody1->SetReadOnly(false);
     UpdateCommandStates();
@@ -53,6 +56,12 @@ bool TfrmDouble::AddRecord() {
     const bool added = AddRecordEx(false);
     if (added) AfterEnterEditing();
     return added;
+}
+
+void TfrmDouble::OpenForAdd(const Variant& values) {
+    TfrmSingle::OpenForAdd(values);
+    // The single-table form added the record: the body side of the add follows.
+    if (DoubleModule() && FormMode() == 2) AfterEnterEditing();
 }
 
 bool TfrmDouble::EditRecord() {
@@ -92,7 +101,7 @@ bool TfrmDouble::DeleteRecord(bool confirm) {
         deleted = false;
     }
     UpdateCommandStates();
-    if (btnAttach) btnAttach->SetImageIndex(16);
+    if (btnAttach && Edition::Is90) btnAttach->SetImageIndex(16);
     return deleted;
 }
 
@@ -113,6 +122,10 @@ bool TfrmDouble::CancelRecord(bool confirm) {
 bool TfrmDouble::CheckRequiredFields(TDataSet* dataSet) {
     TdmDouble* dm = DoubleModule();
     if (dm && dataSet == dm->cdsBody1 && gdBody1 && gdBody1->CanFocus()) gdBody1->SetFocus();
+    // A line of the body copy must carry every body key.
+    if (dm && dataSet && dataSet == dm->BodyClone() && !Trim(dm->BodyKeyFields()).empty() &&
+        !CheckRequiredFieldList(dataSet, dataSet->Name() + ":" + dm->BodyKeyFields()))
+        return false;
     return TfrmSingle::CheckRequiredFields(dataSet);
 }
 
@@ -164,6 +177,11 @@ bool TfrmDouble::SaveRecord() {
         return false;
     }
     bool saved = false;
+    saving_ = true;
+    struct TSaving {
+        bool& flag;
+        ~TSaving() { flag = false; }
+    } savingGuard{saving_};
     try {
         main->Edit();
         CopyHeadKeysToBody();
@@ -190,18 +208,27 @@ bool TfrmDouble::SaveRecord() {
         return false;
     }
     if (gdBody1) gdBody1->SetEditorMode(false);
-    AfterSaveHook();
+    saving_ = false;
+    // The document is saved: nothing from here on may fail the save or leave the form in edit mode.
+    RunAfterSave("hook", [this] { AfterSaveHook(); });
     FinalNumber = AnsiString();
-    if (inserting) FinalNumber = Trim(VarToStr(dm->AppServer().Exec("WhatIs", {Variant("SEQNO")})));
+    if (inserting)
+        RunAfterSave("number", [&] {
+            FinalNumber = Trim(VarToStr(dm->AppServer().Exec("WhatIs", {Variant("SEQNO")})));
+        });
     const bool numberChanged =
         inserting && dm->AutoNumber() && number && !FinalNumber.empty() && FinalNumber != OldNumber;
     if (numberChanged) ShowMessageCode("I", "000006", {number->DisplayLabel(), FinalNumber});
     const bool autoConfirm = inserting && AutoConfirm == 1 && (CommandRights() & kRightConfirm);
     if (inserting) {
-        if (autoConfirm) RunDocumentAction(3);
+        if (NeedsSignOff(3) && (SignOffSetting == "Y" || SignOffSetting == "C")) {
+            RunAfterSave("sign-off", [this] { SendForSignOff(true, 3, true); });
+        } else if (autoConfirm) {
+            RunAfterSave("confirm", [this] { RunDocumentAction(3); });
+        }
         if (PrintAfterSave == 1) {
             PreviewMode = false;
-            PrintDocument();
+            RunAfterSave("print", [this] { PrintDocument(); });
         }
     }
     if (CloseAfterSave) {
@@ -209,16 +236,17 @@ bool TfrmDouble::SaveRecord() {
         Close();
     } else if (IsKeepOnAdd && inserting) {
         Relocate = true;
-        AddRecord();
+        RunAfterSave("add", [this] { AddRecord(); });
     } else {
         if (autoConfirm) {
-            OpenDataSetWhere(main, KeyCondition(), MainOrder);
+            RunAfterSave("relocation", [&] { OpenDataSetWhere(main, KeyCondition(), MainOrder); });
             Relocate = true;
         } else {
             Relocate = false;
         }
         SetMode(0);
-        if (numberChanged) OpenDataSetWhere(main, KeyCondition(FinalNumber), MainOrder);
+        if (numberChanged)
+            RunAfterSave("relocation", [&] { OpenDataSetWhere(main, KeyCondition(FinalNumber), MainOrder); });
     }
     return true;
 }
@@ -245,7 +273,21 @@ bool TfrmDouble::DeleteBodyLine() {
     TdmDouble* dm = DoubleModule();
     if (!dm || !BodyEditable() || !dm->cdsBody1->Active() || dm->cdsBody1->IsEmpty()) return false;
     if (ShowMessageCode("C", "000005") != MsgBoxResult::OK) return false;
-    dm->cdsBody1->Delete();
+    TClientDataSet* body = dm->cdsBody1;
+    if (DataSetEditing(body)) body->Post();
+    // The line's nested lines go first: those nested in its record go with it; a dataset linked to the
+    // body through a master source holds them apart and loses them here.
+    for (int i = 0; i < dm->ComponentCount(); ++i) {
+        auto* lines = dynamic_cast<TClientDataSet*>(dm->Components(i));
+        if (!lines || lines == body || !lines->Active() || !lines->MasterSource() ||
+            lines->MasterSource()->DataSet() != body)
+            continue;
+        while (!lines->IsEmpty()) {
+            lines->First();
+            lines->Delete();
+        }
+    }
+    body->Delete();
     return true;
 }
 

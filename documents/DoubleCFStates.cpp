@@ -15,6 +15,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/StdCtrls.h"
 #include "runtime/Brokers.h"
+#include "runtime/EditionTraits.h"
 #include "runtime/LangCommon.h"
 
 namespace {
@@ -22,13 +23,6 @@ namespace {
 constexpr Word kRightConfirm = 0x20;
 constexpr Word kRightUnconfirm = 0x40;
 constexpr Word kRightVoid = 0x80;
-
-// The form's own text in the user's language.
-AnsiString FormText(const char* key, const char* defaultUtf8) {
-    AnsiString text;
-    GetLanguageMessage(dtClient, "TfrmDouble", key, text, Utf8ToAnsi(defaultUtf8, 936));
-    return text;
-}
 
 void EnableCommand(TComponent* button, TMenuItem* item, bool enabled) {
     if (auto* b = dynamic_cast<TToolButton*>(button)) b->SetEnabled(enabled);
@@ -46,55 +40,63 @@ void TfrmDouble::UpdateCommandStates() {
         EnableCommand(btnEdit, miEdit, false);
         EnableCommand(btnDelete, miDelete, false);
     }
+    if (mnuCopy) mnuCopy->SetEnabled(btnFirst && btnFirst->Enabled());
     ShowConfirmState();
-    if (btnAttach)
+    if (btnAttach) {
         btnAttach->SetEnabled(AttachmentsEnabled && ((miLast && miLast->Enabled()) || FormMode() == 1));
-    const bool exportable = miTable2Excel && miTable2Excel->Enabled();
-    for (TMenuItem* item : {miBodyToExcel, miBodyToExcel2})
-        if (item) item->SetEnabled(exportable);
-}
-
-void TfrmDouble::SetStamp(const AnsiString& name) {
-    if (name.empty()) {
-        stampName_.clear();
-    } else {
-        const bool english = Trim(GetUICodePage()) == "437";
-        stampName_ = english ? name + "_ENG" : name;
+        RefreshAttachmentImage();
     }
-    if (!ImgConfirm) return;
-    ImgConfirm->SetVisible(!stampName_.empty());
-    // The stamp sits 5 pixels from the top and the right edge of the head page.
-    if (TWinControl* page = ImgConfirm->Parent()) {
-        ImgConfirm->SetTop(5);
-        ImgConfirm->SetLeft(std::max(0, page->ClientWidth() - ImgConfirm->Width() - 5));
+    if constexpr (Edition::Is90) {
+        const bool exportable = miTable2Excel && miTable2Excel->Enabled();
+        for (TMenuItem* item : {miBodyToExcel, miBodyToExcel2})
+            if (item) item->SetEnabled(exportable);
     }
+    ApplySignOffStatus();
 }
 
 void TfrmDouble::ShowConfirmState() {
-    EnableCommand(btnConfirm, miConfirm, false);
-    EnableCommand(btnUnConfirm, miUnConfirm, false);
-    EnableCommand(btnInvalid, miInvalid, false);
+    for (auto [button, item] : {std::pair<TComponent*, TMenuItem*>{btnConfirm, miConfirm},
+                                {btnUnConfirm, miUnConfirm},
+                                {btnInvalid, miInvalid},
+                                {nullptr, mConfirmErp},
+                                {nullptr, mUpdateConfirm}})
+        EnableCommand(button, item, false);
     if (miInvalid) miInvalid->SetChecked(false);
     SetStamp("");
     TdmDouble* dm = DoubleModule();
     TField* field = ConfirmCodeField();
-    if (!dm || !field || dm->cdsMain->IsEmpty()) return;
+    if (!dm || !field || !dm->cdsMain->Active() || dm->cdsMain->IsEmpty()) return;
     const Word rights = CommandRights();
+    const bool mayConfirm = (rights & kRightConfirm) != 0;
+    const bool mayUnconfirm = (rights & kRightUnconfirm) != 0;
+    const bool mayVoid = (rights & kRightVoid) != 0;
     const AnsiString code = field->IsNull() ? AnsiString("N") : Trim(field->AsString());
+    TField* statusField =
+        signOffStatusFieldName_.empty() ? nullptr : dm->cdsMain->FindField(signOffStatusFieldName_);
+    const AnsiString status = statusField ? Trim(statusField->AsString()) : AnsiString();
+    if (statusField && mConfirmErp)
+        mConfirmErp->SetCaption(ToUIText(code == "Y" ? Utf8ToAnsi("取消审核'未处理'单据", 936)
+                                                     : Utf8ToAnsi("审核'已核准'单据", 936)));
     if (code == "N" || code.empty()) {
-        EnableCommand(btnConfirm, miConfirm, (rights & kRightConfirm) != 0);
-        EnableCommand(btnInvalid, miInvalid, (rights & kRightVoid) != 0);
+        EnableCommand(btnConfirm, miConfirm, mayConfirm);
+        EnableCommand(btnInvalid, miInvalid, mayVoid);
+        if (statusField) {
+            EnableCommand(nullptr, mConfirmErp, status == "3" && mayConfirm);
+            EnableCommand(nullptr, mUpdateConfirm, status == "3");
+        }
     } else if (code == "U") {
         SetStamp("NOGOOD");
-        EnableCommand(btnConfirm, miConfirm, (rights & kRightConfirm) != 0);
-        EnableCommand(btnUnConfirm, miUnConfirm, (rights & kRightUnconfirm) != 0);
+        EnableCommand(btnConfirm, miConfirm, mayConfirm);
+        EnableCommand(btnUnConfirm, miUnConfirm, mayUnconfirm);
+        EnableCommand(nullptr, mConfirmErp, btnConfirm && btnConfirm->Enabled());
     } else if (code == "Y") {
         SetStamp("CONFIRM");
-        EnableCommand(btnUnConfirm, miUnConfirm, (rights & kRightUnconfirm) != 0);
+        EnableCommand(btnUnConfirm, miUnConfirm, mayUnconfirm);
+        EnableCommand(nullptr, mConfirmErp, status == "0");
     } else if (code == "V") {
         SetStamp("INVALID");
         // The void command undoes the voiding while the mark is on.
-        EnableCommand(btnInvalid, miInvalid, (rights & kRightVoid) != 0);
+        EnableCommand(btnInvalid, miInvalid, mayVoid);
         if (miInvalid) miInvalid->SetChecked(true);
     }
 }
@@ -133,40 +135,23 @@ void TfrmDouble::ShowCounters() {
         3, rows ? IntToStr(data->RecNo()) + "/" + IntToStr(data->RecordCount()) : AnsiString("0/0"));
 }
 
-void TfrmDouble::FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
-    if (Key == VK_DOWN && Shift.Contains(ssCtrl) && !IsBrowsePageActive()) {
-        Key = 0;
-        EnterBody();
-        return;
-    }
-    TfrmSingle::FormKeyDown(Sender, Key, Shift);
-}
-
-void TfrmDouble::FormKeyPress(TObject* Sender, char& Key) {
-    TWinControl* control = ActiveControl();
-    if (Key == '\r' && control) {
-        if (dynamic_cast<TCustomGrid*>(control)) {
-            Key = 0;
-            return;
-        }
-        const bool editing = FormMode() == 1 || FormMode() == 2;
-        if (editing && !dynamic_cast<TCustomMemo*>(control) && !LastPageControl.empty() &&
-            control->Name() == LastPageControl) {
-            Key = 0;
-            EnterBody();
-            return;
-        }
-    }
-    TfrmSingle::FormKeyPress(Sender, Key);
-}
-
 void TfrmDouble::UpdateBatchPrintStates() {
     TfrmSingle::UpdateBatchPrintStates();
-    const bool browsing = FormMode() == 0 && !confirmCodeFieldName_.empty();
-    const bool selected = gdHead && gdHead->SelectedRows().Count() > 0;
+    const bool browsing = FormMode() == 0 && ConfirmCodeField() != nullptr;
     const Word rights = CommandRights();
-    if (miBBConfirm) miBBConfirm->SetEnabled(browsing && (rights & kRightConfirm) && selected);
-    if (miBBCancelConfirm) miBBCancelConfirm->SetEnabled(browsing && (rights & kRightUnconfirm) && selected);
+    const bool confirm = browsing && (rights & kRightConfirm);
+    const bool unconfirm = browsing && (rights & kRightUnconfirm);
+    const bool print = miBBPrint && miBBPrint->Enabled();
+    // Selecting rows serves any of the three batch commands.
+    const bool select = FormMode() == 0 && (print || confirm || unconfirm);
+    if (miBBSelectAll) miBBSelectAll->SetEnabled(select);
+    if (miBBUnSelectAll) miBBUnSelectAll->SetEnabled(select);
+    if (TdmSingle* dm = SingleModule(); dm && dm->SelectColumnVisible() != select)
+        dm->SetSelectColumnVisible(select);
+    const bool selected = gdHead && gdHead->SelectedRows().Count() > 0;
+    if (miBBPrint) miBBPrint->SetEnabled(print && selected);
+    if (miBBConfirm) miBBConfirm->SetEnabled(confirm && selected);
+    if (miBBCancelConfirm) miBBCancelConfirm->SetEnabled(unconfirm && selected);
 }
 
 // --- IDoubleModuleOwner ------------------------------------------------------------------------------------

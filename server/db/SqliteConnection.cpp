@@ -2,10 +2,72 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// The UTF-8 code points of the text, each as its byte range.
+std::vector<std::pair<std::size_t, std::size_t>> CodePoints(const std::string& text) {
+    std::vector<std::pair<std::size_t, std::size_t>> points;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0xF0) {
+            length = 4;
+        } else if (c >= 0xE0) {
+            length = 3;
+        } else if (c >= 0xC0) {
+            length = 2;
+        }
+        length = std::min(length, text.size() - i);
+        points.emplace_back(i, length);
+        i += length;
+    }
+    return points;
+}
+
+// RPAD(text, length[, fill]) as PostgreSQL has it: the text cut or padded with the fill (a blank by
+// default) to length characters; NULL when an argument is NULL.
+void RpadFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+    const auto* raw = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string text = raw ? raw : "";
+    const sqlite3_int64 wanted = sqlite3_value_int64(argv[1]);
+    std::string fill = " ";
+    if (argc > 2) {
+        const auto* f = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
+        fill = f ? f : "";
+    }
+    // A width beyond any text a key can hold is refused rather than allocated.
+    constexpr sqlite3_int64 kMaxWidth = 10'000'000;
+    if (wanted > kMaxWidth) {
+        sqlite3_result_error(context, "RPAD: length out of range", -1);
+        return;
+    }
+    const std::size_t width = wanted > 0 ? static_cast<std::size_t>(wanted) : 0;
+    const auto points = CodePoints(text);
+    std::string result;
+    if (points.size() >= width) {
+        result = text.substr(0, width < points.size() ? points[width].first : text.size());
+    } else {
+        result = text;
+        const auto fillPoints = CodePoints(fill);
+        for (std::size_t n = points.size(), k = 0; n < width && !fillPoints.empty(); ++n, ++k) {
+            const auto& [start, length] = fillPoints[k % fillPoints.size()];
+            result.append(fill, start, length);
+        }
+    }
+    sqlite3_result_text(context, result.data(), static_cast<int>(result.size()), SQLITE_TRANSIENT);
+}
 
 constexpr std::size_t kCacheLimit = 200;
 
@@ -117,6 +179,10 @@ SqliteConnection::SqliteConnection(const std::string& path, int busyTimeoutMs) :
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
+    // The clients' "||" dialect pads key columns with RPAD, which SQLite does not have of its own.
+    for (int args : {2, 3})
+        sqlite3_create_function(db_, "RPAD", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                nullptr, RpadFunction, nullptr, nullptr);
     try {
         // WAL lets readers go on while one connection writes; NORMAL synchronisation in WAL mode keeps
         // every committed transaction across a crash of the process.

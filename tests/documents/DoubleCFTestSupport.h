@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "documents/DoubleCF.h"
+#include "platform/base/Exceptions.h"
 #include "platform/base/SysUtils.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
@@ -34,11 +35,17 @@ class TDoubleTestForm : public TfrmDouble {
     }
     bool PrintDocument() override {
         printed.push_back(Main()->FieldByName("TG002")->AsString());
+        if (failPrint) throw Exception("the print program is not installed");
         return true;
     }
     bool RunDocumentAction(int actionType) override {
         actions.push_back(actionType);
-        return true;
+        return ownActions ? TfrmDouble::RunDocumentAction(actionType) : true;
+    }
+
+    void HandleF3Key(Word& key, TWinControl* control) override {
+        lookups.emplace_back(key, control);
+        TfrmDouble::HandleF3Key(key, control);
     }
 
     static TDoubleTestForm*& LastCreated() {
@@ -54,6 +61,11 @@ class TDoubleTestForm : public TfrmDouble {
     TDBEdit* edTG005 = nullptr;
     std::vector<AnsiString> printed;
     std::vector<int> actions;
+    // The form's own actions run (they are not available yet); printing fails.
+    bool ownActions = false;
+    // The F3 lookups asked for: key and control.
+    std::vector<std::pair<Word, TWinControl*>> lookups;
+    bool failPrint = false;
 
   private:
     TDBEdit* AddEdit(const char* name, const char* field, int tabOrder) {

@@ -63,8 +63,15 @@ class TTestHostServices : public TServerHostServices {
         ++characterRequests;
         return characters;
     }
+    // The phrase window answers phrase when it is set.
+    int GetPhrase2(const AnsiString& user, const AnsiString& company, HWND owner, AnsiString& text) override {
+        if (phrase.empty()) return TServerHostServices::GetPhrase2(user, company, owner, text);
+        text = phrase;
+        return 1;
+    }
     Variant characters;
     int characterRequests = 0;
+    AnsiString phrase;
 };
 
 inline AnsiString Cp936(const char* utf8) {
@@ -76,8 +83,7 @@ class BaseFormSession : public radicaltest::RadicalFixture {
     void SetUp() override {
         RadicalFixture::SetUp();
         ClearMessageQueue();
-        config_.database.backend = DbBackend::SQLite;
-        config_.database.target = folder / "appserver.db";
+        config_.database = TestDatabase();
         RegisterServerObjects(config_);
         hostServer_ = CreateOleObject(kAppServerProgId);
         hostServer_.Exec("Connect", {VarArrayOf({Variant("ZTRQ31"), Variant("CHEN"), Variant("DEMO"),
@@ -101,6 +107,14 @@ class BaseFormSession : public radicaltest::RadicalFixture {
         RadicalFixture::TearDown();
     }
 
+    // The database the server objects run on: an SQLite file of the test's folder unless a fixture
+    // chooses another.
+    virtual DbConfig TestDatabase() {
+        DbConfig database;
+        database.backend = DbBackend::SQLite;
+        database.target = folder / "appserver.db";
+        return database;
+    }
     // A form opened by its own controller for the user.
     TBaseTestForm* OpenForm(const char* user = "CHEN") {
         auto* controller = dynamic_cast<TDLLMTCtrller*>(CreateController());

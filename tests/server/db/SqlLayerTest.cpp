@@ -269,3 +269,21 @@ TEST(DbOpenTest, UnreachableDatabasesAreConnectionErrors) {
 }
 
 }  // namespace
+
+// The clients' "||" dialect pads key columns with RPAD: both backends pad and cut alike, by characters.
+TEST_P(SqlLayerTest, RpadPadsAndCutsByCharacters) {
+    struct Case {
+        const char* sql;
+        const char* expected;  // UTF-8
+    };
+    const Case cases[] = {
+        {"SELECT RPAD('ab', 4, ' ')", "ab  "},     {"SELECT RPAD('abcdef', 3, ' ')", "abc"},
+        {"SELECT RPAD('中文', 4, '-')", "中文--"}, {"SELECT RPAD('ab', 5, 'xy')", "abxyx"},
+        {"SELECT RPAD('ab', 0, ' ')", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(Db().QueryScalar(c.sql).AsString(), Utf8ToAnsi(c.expected, 936));
+    }
+    EXPECT_TRUE(Db().QueryScalar("SELECT RPAD(NULL, 3, ' ')").IsNull());
+}

@@ -1,0 +1,278 @@
+// The header/body document form's virtual operations that confirmation, voiding, transactions, sign-off
+// and document copy fill, with what this form gives them already (the manager information, the copy
+// filters, the print request); the flow and sign-off menus; and the guard that keeps a finished save
+// from failing afterwards.
+//
+// An operation whose unit has not landed yet answers the clerk with I 200010 and a text naming the
+// command ("sNotAvailable") and reports false; it raises nothing.
+#include "documents/DoubleCF.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/SysUtils.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/Fields.h"
+#include "runtime/Brokers.h"
+#include "runtime/LibStrs.h"
+
+namespace {
+
+const char* const kAuditColumns[] = {"COMPANY",  "CREATOR",   "USR_GROUP", "CREATE_DATE",
+                                     "MODIFIER", "MODI_DATE", "FLAG"};
+
+bool InList(const AnsiString& list, const AnsiString& name) {
+    for (int n = 1; n <= CountTokens(list, ","); ++n)
+        if (SameText(Trim(GetTokenN(list, ",", n)), name)) return true;
+    return false;
+}
+
+// The field's value for a copy: Unassigned for a key or an audit column.
+void CopyValue(TField* field, const AnsiString& keys, Variant& value) {
+    value = Variant();
+    if (!field || InList(keys, field->FieldName())) return;
+    for (const char* audit : kAuditColumns)
+        if (SameText(field->FieldName(), audit)) return;
+    value = field->Value();
+}
+
+AnsiString MenuCaption(const TMenuItem* item) {
+    return item ? StringReplace(item->Caption(), "&", "", rfReplaceAll) : AnsiString();
+}
+
+}  // namespace
+
+// --- Guards ------------------------------------------------------------------------------------------------
+
+void TfrmDouble::ShowNotAvailable(const AnsiString& command) {
+    ShowMessageCode("I", "200010", {Format(FormText("sNotAvailable", "“%s”暂未提供。"), {command})});
+}
+
+void TfrmDouble::RunCommand(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        if (IsSilentAbort(e)) return;
+        ShowMessageCode("E", "000032", {AnsiString(e.what())});
+    }
+}
+
+void TfrmDouble::RunAfterSave(const char* what, const std::function<void()>& step) {
+    // The document is saved: what follows may fail on its own, but never undoes or hides the save.
+    try {
+        step();
+    } catch (const std::exception& e) {
+        LogAlert(AnsiString("DoubleCF-") + what + " after save:" + e.what());
+        if (!IsSilentAbort(e)) ShowMessageCode("E", "000032", {AnsiString(e.what())});
+    }
+}
+
+AnsiString TfrmDouble::ActionCaption(int actionType) const {
+    switch (actionType) {
+        case 0:
+            return FormText("sUnInvalid", "取消作废");
+        case 1:
+            return MenuCaption(miInvalid);
+        case 2:
+            return MenuCaption(miUnConfirm);
+        default:
+            return MenuCaption(miConfirm);
+    }
+}
+
+// --- Virtual operations ------------------------------------------------------------------------------------
+
+void TfrmDouble::LoadDocTypeSettings() {
+    // Filled by the confirmation unit; without settings nothing goes to sign-off.
+    DocTypes.Clear();
+    DocTypeSettings.Clear();
+}
+
+void TfrmDouble::LoadSignOffFlows() {
+    DocTypes.Clear();
+    DocTypeSettings.Clear();
+}
+
+void TfrmDouble::LoadSignOffSteps() {
+    ShowNotAvailable(MenuCaption(miViewVellumor));
+}
+
+void TfrmDouble::CopyDocument() {
+    ShowNotAvailable(MenuCaption(mnuCopy));
+}
+
+bool TfrmDouble::RunDocumentAction(int actionType) {
+    ActionType = static_cast<Byte>(actionType);
+    ShowNotAvailable(ActionCaption(actionType));
+    return false;
+}
+
+bool TfrmDouble::ExecuteTransaction(Variant& info, Variant& result, bool askDate) {
+    (void)info;
+    result = Variant();
+    return CallTransactionManager(result, askDate);
+}
+
+bool TfrmDouble::CallTransactionManager(Variant& result, bool askDate) {
+    (void)askDate;
+    result = Variant();
+    ShowNotAvailable(ActionCaption(ActionType));
+    return false;
+}
+
+void TfrmDouble::BuildTransactionManagerInfo(Variant& info) {
+    info = VarArrayOf({Variant(TransactionManagerProgID()), Variant(TransactionProgramCode())});
+    if (!Broker()) return;
+    const AnsiString settings = Broker()->GetTxnSettings();
+    const AnsiString object = Trim(GetTokenN(settings, ";", 1));
+    const AnsiString program = Trim(GetTokenN(settings, ";", 2));
+    if (!object.empty()) info[0] = Variant(object);
+    if (!program.empty()) info[1] = Variant(program);
+}
+
+bool TfrmDouble::BuildTransactionRequest(int actionType, bool askDate, Variant& info, Variant& request) {
+    (void)actionType;
+    (void)askDate;
+    (void)info;
+    request = Variant();
+    return false;
+}
+
+bool TfrmDouble::AllowsConfirmAction() {
+    return !(SignOffSetting == "Y" && FormMode() == 2);
+}
+
+AnsiString TfrmDouble::TransactionProgramCode() {
+    return Broker() ? Broker()->ProgramCode() : ProgramCode();
+}
+
+void TfrmDouble::FilterCopyHeadFields(TField* field, Variant& value) {
+    TdmDouble* dm = DoubleModule();
+    CopyValue(field, dm ? dm->KeyFields() : AnsiString(), value);
+}
+
+void TfrmDouble::FilterCopyBodyFields(TField* field, Variant& value) {
+    TdmDouble* dm = DoubleModule();
+    CopyValue(field, dm ? dm->BodyKeyFields() : AnsiString(), value);
+}
+
+void TfrmDouble::ApplySignOffStatus() {
+    if (btnVellumor && btnVellumor->Visible()) btnVellumor->SetEnabled(btnFirst && btnFirst->Enabled());
+}
+
+bool TfrmDouble::NeedsSignOff(int actionType) {
+    (void)actionType;
+    // Without the document types' settings nothing goes to sign-off; the confirmation unit loads them
+    // and decides by the action, the confirm code and the sign-off status.
+    return false;
+}
+
+bool TfrmDouble::SendForSignOff(bool fromSave, int actionType, bool showErrors) {
+    (void)fromSave;
+    (void)showErrors;
+    ActionType = static_cast<Byte>(actionType);
+    ShowNotAvailable(MenuCaption(miGoConfirm));
+    return false;
+}
+
+// --- Print -------------------------------------------------------------------------------------------------
+
+void TfrmDouble::BuildKeyRequest(Variant& request, Variant& options) {
+    TdmDouble* dm = DoubleModule();
+    std::vector<Variant> keys;
+    if (dm && dm->cdsMain->Active()) {
+        const AnsiString list = dm->KeyFields();
+        for (int n = 1; n <= CountTokens(list, ","); ++n)
+            if (TField* field = dm->cdsMain->FindField(Trim(GetTokenN(list, ",", n))))
+                keys.emplace_back(field->AsString());
+    }
+    // A new document printed right after its save carries the number the server gave it.
+    if (!keys.empty() && FormMode() == 2 && dm->AutoNumber() && !FinalNumber.empty())
+        keys.back() = Variant(FinalNumber);
+    const int count = static_cast<int>(keys.size());
+    request = VarArrayCreate({0, 3 + count});
+    request[0] = Variant(Broker() ? Broker()->UserCode() : AnsiString());
+    request[1] = Variant(Broker() ? Broker()->CompanyCode() : AnsiString());
+    request[2] = Variant(PrintProgram());
+    request[3] = Variant(static_cast<int>(WindowHandle()));
+    options = VarArrayCreate({0, count});
+    options[0] = Variant(PreviewMode);
+    for (int i = 0; i < count; ++i) {
+        request[4 + i] = keys[i];
+        options[1 + i] = keys[i];
+    }
+}
+
+bool TfrmDouble::PrintDocument() {
+    if (!TfrmSingle::PrintDocument() || !Broker() || PrintProgram().empty()) return false;
+    Variant request;
+    Variant options;
+    BuildKeyRequest(request, options);
+    Broker()->ExecWorkPrint(request, options);
+    return true;
+}
+
+// --- Commands ----------------------------------------------------------------------------------------------
+
+void TfrmDouble::btnConfirmClick(TObject*) {
+    if (CanRunConfirmAction(3)) RunDocumentAction(3);
+}
+
+void TfrmDouble::btnUnConfirmClick(TObject*) {
+    if (CanRunConfirmAction(2)) RunDocumentAction(2);
+}
+
+void TfrmDouble::btnInvalidClick(TObject*) {
+    const int action = miInvalid && miInvalid->Checked() ? 0 : 1;
+    if (CanRunConfirmAction(action)) RunDocumentAction(action);
+}
+
+void TfrmDouble::mConfirmErpClick(TObject*) {
+    TField* code = ConfirmCodeField();
+    RunDocumentAction(code && Trim(code->AsString()) == "Y" ? 2 : 3);
+}
+
+void TfrmDouble::mUpdateConfirmClick(TObject*) {
+    ShowNotAvailable(MenuCaption(mUpdateConfirm));
+}
+
+void TfrmDouble::miBBConfirmClick(TObject*) {
+    ShowNotAvailable(MenuCaption(miBBConfirm));
+}
+
+void TfrmDouble::miBBCancelConfirmClick(TObject*) {
+    ShowNotAvailable(MenuCaption(miBBCancelConfirm));
+}
+
+void TfrmDouble::mnuCopyClick(TObject*) {
+    RunCommand([this] { CopyDocument(); });
+}
+
+void TfrmDouble::btnFlowClick(TObject*) {
+    if (btnFlow) btnFlow->CheckMenuDropdown();
+}
+
+void TfrmDouble::QVPagerClick(TObject*) {
+    ShowNotAvailable(MenuCaption(QVPager));
+}
+
+void TfrmDouble::btnVellumorClick(TObject* Sender) {
+    if (miGoConfirm && miGoConfirm->Enabled()) {
+        miGoConfirmClick(Sender);
+    } else if (btnVellumor) {
+        btnVellumor->CheckMenuDropdown();
+    }
+}
+
+void TfrmDouble::miGoConfirmClick(TObject*) {
+    SendForSignOff(false, 3, true);
+}
+
+void TfrmDouble::miGoUnConfirmClick(TObject*) {
+    SendForSignOff(false, 2, true);
+}
+
+void TfrmDouble::miGoInvalidClick(TObject*) {
+    SendForSignOff(false, 1, true);
+}
+
+void TfrmDouble::miViewVellumorClick(TObject*) {
+    LoadSignOffSteps();
+}
