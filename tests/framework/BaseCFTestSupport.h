@@ -63,8 +63,15 @@ class TTestHostServices : public TServerHostServices {
         ++characterRequests;
         return characters;
     }
+    bool QueryMaxSeq(const THostValidatorContext& context, const THostMaxSeqRequest& request,
+                     AnsiString& result) override {
+        if (refuseNumbers) return false;
+        return TServerHostServices::QueryMaxSeq(context, request, result);
+    }
     Variant characters;
     int characterRequests = 0;
+    // The numbering answers that it has no number.
+    bool refuseNumbers = false;
 };
 
 inline AnsiString Cp936(const char* utf8) {
