@@ -18,6 +18,7 @@
 #include "host/shell/SignInDialog.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/FileUtils.h"
+#include "platform/base/SysUtils.h"
 #include "platform/base/Registry.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/ui/Application.h"
