@@ -30,6 +30,7 @@ ZTRQ_PUBLISHED(TdmZtrq31) {
     c.Method("cdsMainTG013Validate", &TdmZtrq31::cdsMainTG013Validate);
     c.Method("cdsMainTG016Validate", &TdmZtrq31::cdsMainTG016Validate);
     c.Method("cdsMainTG017Validate", &TdmZtrq31::cdsMainTG017Validate);
+    c.Method("cdsMainTG018Validate", &TdmZtrq31::cdsMainTG018Validate);
     c.Method("cdsMainTG019Validate", &TdmZtrq31::cdsMainTG019Validate);
     c.Method("cdsMainTG021Validate", &TdmZtrq31::cdsMainTG021Validate);
     c.Method("cdsMainTG025Validate", &TdmZtrq31::cdsMainTG025Validate);
@@ -52,6 +53,8 @@ ZTRQ_PUBLISHED(TdmZtrq31) {
     c.Method("cdsBody1TI030Validate", &TdmZtrq31::cdsBody1TI030Validate);
     c.Method("cdsBody1TI031Validate", &TdmZtrq31::cdsBody1TI031Validate);
     c.Method("cdsBody1TI032Validate", &TdmZtrq31::cdsBody1TI032Validate);
+    c.Method("cdsHandAfterEdit", &TdmZtrq31::cdsHandAfterEdit);
+    c.Method("cdsHandBeforePost", &TdmZtrq31::cdsHandBeforePost);
     c.Method("cdsHandTH004Validate", &TdmZtrq31::cdsHandTH004Validate);
     c.Method("cdsHandTH005Validate", &TdmZtrq31::cdsHandTH005Validate);
     c.Method("cdsHandTH006Validate", &TdmZtrq31::cdsHandTH006Validate);
@@ -263,4 +266,5 @@ void TdmZtrq31::cdsBody1AfterScroll(TDataSet* DataSet) {
     TdmDouble::cdsBody1AfterScroll(DataSet);
     TField* quantity = Body("TI014");
     if (!quantity->AsString().empty()) PoLineQuantity = quantity->AsFloat();
+    SyncPackageFields();
 }

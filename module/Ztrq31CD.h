@@ -104,6 +104,8 @@ class TdmZtrq31 : public TdmDouble {
     void cdsMainTG013Validate(TField* Sender);
     void cdsMainTG016Validate(TField* Sender);
     void cdsMainTG017Validate(TField* Sender);
+    // A new rate: the local amounts TG020, TG022 and TG024 and every line's TI028C and TI028 follow it.
+    void cdsMainTG018Validate(TField* Sender);
     void cdsMainTG019Validate(TField* Sender);
     void cdsMainTG021Validate(TField* Sender);
     void cdsMainTG025Validate(TField* Sender);
@@ -113,7 +115,8 @@ class TdmZtrq31 : public TdmDouble {
 
     // --- Published handlers: body lines -----------------------------------------------------------------
     void cdsBody1BeforeEdit(TDataSet* DataSet);
-    // Inherited scroll handling; then the reference quantity follows the line's TI014.
+    // Inherited scroll handling; then the reference quantity follows the line's TI014 and the package
+    // quantities are read-only exactly when the line has no package unit.
     void cdsBody1AfterScroll(TDataSet* DataSet);
     void cdsBody1TI004Validate(TField* Sender);
     void cdsBody1TI005Validate(TField* Sender);
@@ -131,6 +134,11 @@ class TdmZtrq31 : public TdmDouble {
     void cdsBody1TI032Validate(TField* Sender);
 
     // --- Published handlers: fee lines ------------------------------------------------------------------
+    // A fee line being changed is stamped with its modifier, as head and body lines are.
+    void cdsHandAfterEdit(TDataSet* DataSet);
+    // The fee lines validate with their masks: a field with an edit mask holding a text the mask cannot
+    // take refuses the post (EDatabaseError naming the field).
+    void cdsHandBeforePost(TDataSet* DataSet);
     void cdsHandTH004Validate(TField* Sender);
     void cdsHandTH005Validate(TField* Sender);
     void cdsHandTH006Validate(TField* Sender);
@@ -169,10 +177,18 @@ class TdmZtrq31 : public TdmDouble {
     void RefuseSupplierState(const AnsiString& state, bool feeLine);
     // The prepaid purchase of the line (IPSTA "04"): PrepaidRatio from its row; false when not found.
     bool LookupPrepaidRatio(TField* field);
-    // Quantity to packages (TI014 -> TI029, TI015 -> TI030) and back, with the grid repainting the field.
+    // Quantity to packages (TI014 -> TI029, TI015 -> TI030) and back, with the grid repainting the field;
+    // only for items whose package-conversion flag MB091C is set ("Y" or "y").
+    bool PackagesConvert();
     void ConvertToPackages(TField* quantity, const char* packageField);
     void ConvertToQuantity(TField* package, const char* quantityField);
+    // A quantity in the line's unit TI016 as a quantity in its pricing unit TI033.
+    double PricingQuantityOf(double quantity);
     void SetPricingQuantity();
+    // TI029 and TI030 read-only exactly when the current line has no package unit.
+    void SyncPackageFields();
+    // TI028C and TI028 of every line from its amount at the rate.
+    void RevalueLines(double rate);
     static void RepaintField(TField* field);
     // Runs a quantity or package rule with the line-rule switch off, on again at its end (also when it
     // fails).

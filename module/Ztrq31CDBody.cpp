@@ -61,7 +61,16 @@ void TdmZtrq31::cdsBody1TI006Validate(TField* Sender) {
                                      Variant(Head("TG005")->AsString()), Variant(currency)});
     if (!LookupCodeRow(Sender, "PURTD", row, keys, "07")) {
         ShowCode("E", "100061");
-        SetText(Sender, "");
+        // The line number is cleared once: its own rule has nothing to check in an empty key.
+        const TFieldNotifyEvent rule = Sender->OnValidate;
+        Sender->OnValidate = nullptr;
+        try {
+            SetText(Sender, "");
+        } catch (...) {
+            Sender->OnValidate = rule;
+            throw;
+        }
+        Sender->OnValidate = rule;
         Abort();
     }
     if (!RowFound(row)) {
@@ -99,10 +108,14 @@ void TdmZtrq31::cdsBody1TI006Validate(TField* Sender) {
 // --- Quantities and packages
 // ---------------------------------------------------------------------------------
 
+bool TdmZtrq31::PackagesConvert() {
+    // The server may send the item's flag in either case; both directions follow the same flag.
+    return SysParamText("SYS024") == "3" && !Body("TI031")->AsString().empty() &&
+           UpperCase(Body("MB091C")->AsString()) == "Y";
+}
+
 void TdmZtrq31::ConvertToPackages(TField* quantity, const char* packageField) {
-    if (SysParamText("SYS024") != "3" || Body("TI031")->AsString().empty() ||
-        Body("MB091C")->AsString() != "Y")
-        return;
+    if (!PackagesConvert()) return;
     const Variant answer =
         Counter("UnitConvert", VarArrayOf({Variant(Body("TI010")->AsString()), Variant(Num(quantity)),
                                            Variant(Body("TI016")->AsString()),
@@ -112,11 +125,8 @@ void TdmZtrq31::ConvertToPackages(TField* quantity, const char* packageField) {
     RepaintField(package);
 }
 
-// Packages back to quantities only for items whose conversion flag the server sends in lower case.
 void TdmZtrq31::ConvertToQuantity(TField* package, const char* quantityField) {
-    if (SysParamText("SYS024") != "3" || Body("TI031")->AsString().empty() ||
-        Body("MB091C")->AsString() != "y")
-        return;
+    if (!PackagesConvert()) return;
     const Variant answer =
         Counter("UnitConvert", VarArrayOf({Variant(Body("TI010")->AsString()), Variant(Num(package)),
                                            Variant(Body("TI031")->AsString()),
@@ -126,17 +136,17 @@ void TdmZtrq31::ConvertToQuantity(TField* package, const char* quantityField) {
     RepaintField(quantity);
 }
 
-void TdmZtrq31::SetPricingQuantity() {
-    const double actual = Num(Body("TI015"));
+double TdmZtrq31::PricingQuantityOf(double quantity) {
     const AnsiString pricingUnit = Body("TI033")->AsString();
     const AnsiString unit = Body("TI016")->AsString();
-    double pricing = actual;
-    if (CompareFloat(actual, 0) != 0 && pricingUnit != unit) {
-        pricing = FirstNumber(
-            Counter("UnitConvert", VarArrayOf({Variant(Body("TI010")->AsString()), Variant(actual),
-                                               Variant(unit), Variant(pricingUnit)})));
-    }
-    SetNumber(Body("TI032"), pricing);
+    if (CompareFloat(quantity, 0) == 0 || pricingUnit == unit) return quantity;
+    return FirstNumber(
+        Counter("UnitConvert", VarArrayOf({Variant(Body("TI010")->AsString()), Variant(quantity),
+                                           Variant(unit), Variant(pricingUnit)})));
+}
+
+void TdmZtrq31::SetPricingQuantity() {
+    SetNumber(Body("TI032"), PricingQuantityOf(Num(Body("TI015"))));
     SetNumber(Body("TI017"), Num(Body("TI032")) * Num(Body("TI006C1")));
 }
 
@@ -158,7 +168,8 @@ void TdmZtrq31::cdsBody1TI015Validate(TField* Sender) {
 void TdmZtrq31::cdsBody1TI029Validate(TField* Sender) {
     WithLineRulesOff([&] {
         ConvertToQuantity(Sender, "TI014");
-        SetNumber(Body("TI017"), Num(Body("TI014")) * Num(Body("TI006C1")));
+        // The price is per pricing unit: the amount comes from the quantity in that unit.
+        SetNumber(Body("TI017"), PricingQuantityOf(Num(Body("TI014"))) * Num(Body("TI006C1")));
     });
 }
 
@@ -168,12 +179,20 @@ void TdmZtrq31::cdsBody1TI030Validate(TField* Sender) {
 
 void TdmZtrq31::cdsBody1TI031Validate(TField* Sender) {
     const TDataSetState state = cdsBody1->State();
-    if (!Sender->AsString().empty() || (state != dsEdit && state != dsInsert)) return;
+    if (state != dsEdit && state != dsInsert) return;
+    const bool none = Sender->AsString().empty();
     for (const char* name : {"TI029", "TI030"}) {
         TField* package = Body(name);
-        AssignFieldText(package, "", false);
-        package->SetReadOnly(true);
+        if (none) AssignFieldText(package, "", false);
+        package->SetReadOnly(none);
     }
+}
+
+void TdmZtrq31::SyncPackageFields() {
+    if (!cdsBody1->Active()) return;
+    const bool none = Body("TI031")->AsString().empty();
+    for (const char* name : {"TI029", "TI030"})
+        Body(name)->SetReadOnly(none);
 }
 
 void TdmZtrq31::cdsBody1TI032Validate(TField* Sender) {
@@ -224,4 +243,31 @@ void TdmZtrq31::cdsBody1TI027Validate(TField* Sender) {
 
 void TdmZtrq31::cdsBody1TI028Validate(TField* Sender) {
     if (Num(Sender) < 0) Refuse("100012");
+}
+
+void TdmZtrq31::RevalueLines(double rate) {
+    if (!cdsBody1->Active()) return;
+    // The line being entered is settled first, as moving to another line would settle it.
+    cdsBody1->CheckBrowseMode();
+    if (cdsBody1->IsEmpty()) return;
+    const TBookmark mark = cdsBody1->GetBookmark();
+    cdsBody1->DisableControls();
+    try {
+        for (cdsBody1->First(); !cdsBody1->Eof(); cdsBody1->Next()) {
+            const double value = Num(Body("TI017")) * rate;
+            const double duty = value * Num(Body("TI027"));
+            if (CompareFloat(Num(Body("TI028C")), value) == 0 && CompareFloat(Num(Body("TI028")), duty) == 0)
+                continue;
+            cdsBody1->Edit();
+            SetNumber(Body("TI028C"), value);
+            SetNumber(Body("TI028"), duty);
+            cdsBody1->Post();
+        }
+        if (!mark.empty() && cdsBody1->BookmarkValid(mark)) cdsBody1->GotoBookmark(mark);
+    } catch (...) {
+        if (cdsBody1->State() == dsEdit) cdsBody1->Cancel();
+        cdsBody1->EnableControls();
+        throw;
+    }
+    cdsBody1->EnableControls();
 }

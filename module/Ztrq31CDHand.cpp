@@ -4,8 +4,24 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/SysUtils.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/EditMask.h"
 #include "platform/data/Fields.h"
 #include "runtime/LibSys.h"
+
+void TdmZtrq31::cdsHandAfterEdit(TDataSet* DataSet) {
+    StampAuditFields(DataSet);
+}
+
+void TdmZtrq31::cdsHandBeforePost(TDataSet* DataSet) {
+    for (TField* field : *DataSet->Fields()) {
+        const AnsiString& mask = field->EditMask();
+        if (mask.empty() || field->IsNull()) continue;
+        const AnsiString text = field->AsString();
+        if (text.empty() || MaskAcceptsText(mask, text)) continue;
+        throw EDatabaseError(field->DisplayLabel() + ": '" + text + "' does not fit the edit mask '" + mask +
+                             "'");
+    }
+}
 
 void TdmZtrq31::cdsHandTH004Validate(TField* Sender) {
     Variant row;
@@ -26,10 +42,11 @@ void TdmZtrq31::cdsHandTH006Validate(TField* Sender) {
     Variant row;
     if (!LookupCodeRow(Sender, "PURMA", row, Variant(), "01"))
         ShowCode("W", "000004", Sender->DisplayLabel());
+    // A supplier that is refused changes nothing on the line: its checks come before the name.
+    if (RowFound(row)) RefuseSupplierState(RowText(row, 13), true);
     SetText(Hand("TH006C1"), "");
     if (!RowFound(row)) return;
     SetText(Hand("TH006C1"), RowText(row, 1));
-    RefuseSupplierState(RowText(row, 13), true);
     SetText(Hand("TH007"), RowText(row, 18));
     SetText(Hand("TH016"), RowText(row, 3));
 }

@@ -1,5 +1,7 @@
 // TdmZtrq31: the rules of the declaration header (document type and number, dates, factory, suppliers,
 // currency and rate, amounts, payment terms, customs broker and handbook).
+#include <algorithm>
+
 #include "documents/KnlDouble.h"
 #include "module/Ztrq31CD.h"
 #include "platform/base/Exceptions.h"
@@ -36,10 +38,12 @@ void TdmZtrq31::cdsMainTG001Validate(TField* Sender) {
             owner->SetPrintAfterSave(RowText(row, 12) == "Y");
         }
     }
-    // The document type's sign-off setting: a type that has one starts pending ("0").
-    const AnsiString company = broker ? broker->CompanyCode() : AnsiString();
+    // The document type's sign-off setting: a type that has one starts pending ("0"). Settings are kept
+    // by program and document type, so the check is keyed by the program code as every other reader
+    // of them is.
+    const AnsiString program = broker ? broker->ProgramCode() : AnsiString();
     const bool signOff = CheckCodeExistsAndFill(Sender, "ADMMQ", "N",
-                                                VarArrayOf({Variant(company), Sender->Value()}), "", "02");
+                                                VarArrayOf({Variant(program), Sender->Value()}), "", "02");
     SetText(Head("TG047"), signOff ? "0" : "N");
 }
 
@@ -61,7 +65,8 @@ void TdmZtrq31::cdsMainTG003Validate(TField* Sender) {
 
 void TdmZtrq31::cdsMainTG005Validate(TField* Sender) {
     Variant row;
-    if (!LookupCodeRow(Sender, "CMSMB", row, Variant(), "01")) Refuse("000002", Sender->DisplayLabel());
+    // An unknown factory is refused as every other unknown code is (E 000002 would claim a duplicate).
+    if (!LookupCodeRow(Sender, "CMSMB", row, Variant(), "01")) Refuse("000001", Sender->DisplayLabel());
     SetText(Head("TG005C1"), "");
     if (RowFound(row)) SetText(Head("TG005C1"), RowText(row, 1));
 }
@@ -74,10 +79,8 @@ void TdmZtrq31::cdsMainTG006Validate(TField* Sender) {
         if (!found) ShowCode("W", "000004", Sender->DisplayLabel());
         SetText(Head("TG006C1"), "");
     } else {
-        if (!found) {
-            SetText(Head("TG006C1"), "");
-            Refuse("000001", Sender->DisplayLabel());
-        }
+        // A refused supplier leaves the name of the supplier that stays.
+        if (!found) Refuse("000001", Sender->DisplayLabel());
         if (RowFound(row)) RefuseSupplierState(RowText(row, 13), false);
     }
     if (!RowFound(row)) return;
@@ -126,8 +129,9 @@ void TdmZtrq31::UpdateDueDate() {
         SetText(Head("TG027"), "");
         return;
     }
+    // The negotiation date counts as the first day; no usance days (0) also fall due on that date.
     const int days = static_cast<int>(Num(Head("TG025")));
-    const AnsiString due = VarDateAdd(Variant(start), days - 1, "D");
+    const AnsiString due = VarDateAdd(Variant(start), std::max(days - 1, 0), "D");
     SetText(Head("TG027"), due);
     if (due.empty()) return;
     const Variant moved = Counter(
@@ -142,6 +146,16 @@ void TdmZtrq31::cdsMainTG017Validate(TField* Sender) {
         Counter("ExchangeRate",
                 VarArrayOf({Variant(Sender->AsString()), Variant("W"), Variant(Head("TG016")->AsString())}));
     AssignFieldText(Head("TG018"), VarToStr(rate), true);
+}
+
+void TdmZtrq31::cdsMainTG018Validate(TField* Sender) {
+    // Everything held in local currency follows the new rate: the header's amounts and every line's
+    // duty-paid value and duty (the lines' totals then carry the duty to TG040).
+    const double rate = Num(Sender);
+    SetNumber(Head("TG020"), Num(Head("TG019")) * rate);
+    SetNumber(Head("TG022"), Num(Head("TG021")) * rate);
+    SetNumber(Head("TG024"), rate * (Num(Head("TG019")) - Num(Head("TG021"))));
+    RevalueLines(rate);
 }
 
 void TdmZtrq31::cdsMainTG019Validate(TField* Sender) {

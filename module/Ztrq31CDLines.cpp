@@ -52,7 +52,7 @@ void TdmZtrq31::ImportShippingInstructionRow(const Variant& row, int i) {
     SetText(Body("TI001"), Head("TG001")->AsString());
     SetText(Body("TI002"), Head("TG002")->AsString());
     SetText(Body("TI003"), ZeroPadInt(4, i + 1));
-    for (const TImportColumn& column : kImportColumns) {
+    auto take = [&](const TImportColumn& column) {
         TField* field = Body(column.field);
         switch (column.element) {
             case kClear:
@@ -74,7 +74,23 @@ void TdmZtrq31::ImportShippingInstructionRow(const Variant& row, int i) {
                 }
             }
         }
+    };
+    // The purchase-order line's rule checks the line and fills what the instruction does not carry
+    // (names, price); from then on the instruction's own quantities and amount stand, so the quantity
+    // and package rules, which would price them again from the order, stay off for the rest of the row.
+    constexpr std::size_t kOrderKeyColumns = 3;  // TI004, TI005, TI006
+    for (std::size_t c = 0; c < kOrderKeyColumns; ++c)
+        take(kImportColumns[c]);
+    const bool rulesOn = LineRulesOn();
+    SetLineRulesOn(false);
+    try {
+        for (std::size_t c = kOrderKeyColumns; c < std::size(kImportColumns); ++c)
+            take(kImportColumns[c]);
+    } catch (...) {
+        SetLineRulesOn(rulesOn);
+        throw;
     }
+    SetLineRulesOn(rulesOn);
     cdsBody1->Post();
 }
 

@@ -213,7 +213,7 @@ void TfrmZtrq31HF::TotalFees() {
     TClientDataSet* fees = declaration_->cdsHand;
     if (!head->Active() || head->IsEmpty() || !fees->Active()) return;
     WithControlsDisabled(fees, [&] {
-        if (!IsEditing(head)) head->Edit();
+        EditHead();
         if (IsEditing(fees)) fees->Post();
         const AnsiString localCurrency = Broker() ? Broker()->SysParam("SYS003") : AnsiString();
         const int amountDigits = DocumentAmountDigits();
@@ -254,24 +254,30 @@ void TfrmZtrq31HF::TotalFees() {
 
 // --- Closing -----------------------------------------------------------------------------------------------
 
+void TfrmZtrq31HF::EditHead() {
+    TClientDataSet* head = declaration_->cdsMain;
+    if (!IsEditing(head)) head->Edit();
+    // The framework stamps a header that the form edits; a change made while the document is only being
+    // browsed (fee lines, their totals, the spread cost) is stamped here, so the save records who made
+    // it and when. The header may be in edit already, put there by a changed fee line.
+    if (OwnerBrowsing()) declaration_->StampAuditFields(head);
+}
+
 void TfrmZtrq31HF::ApplyAtOnce() {
     TClientDataSet* head = declaration_->cdsMain;
     if (!head->Active() || head->IsEmpty()) return;
-    // The apply is silent: the header's reconcile handler, which shows the server's refusal, is set
-    // aside while it runs.
-    const TReconcileErrorEvent reconcile = head->OnReconcileError;
-    head->OnReconcileError = nullptr;
+    EditHead();
+    if (FormMode() != 0) return;
+    // A refusal keeps every change: the header's reconcile handler shows the server's reason, any other
+    // failure is shown here, and closing the window again (or saving the document) applies them again.
     try {
-        if (!IsEditing(head)) head->Edit();
-        if (FormMode() == 0 && !declaration_->SaveDataSet(head))
-            throw Exception("the declaration was not applied");
-        head->OnReconcileError = reconcile;
-    } catch (const std::exception&) {
-        head->OnReconcileError = reconcile;
-        // A failed immediate apply leaves the document as the server last had it; the user is not told,
-        // since the document can be edited and saved again as usual.
-        if (IsEditing(head)) head->Cancel();
-        head->CancelUpdates();
+        if (declaration_->SaveDataSet(head)) return;
+    } catch (const std::exception& e) {
+        if (IsSilentAbort(e)) throw;
+        TMsgBoxDialog dialog;
+        dialog.Text = declaration_->RuleConvertUIText(e.what());
+        dialog.DlgType = TMsgBoxType::Error;
+        RunMessageDialog(dialog);
     }
 }
 

@@ -6,7 +6,7 @@
 // the fee total goes to TG030 and the untaxed local cost of the lines that belong to the goods' cost
 // (TH010 "Y") to TG032; a confirmed document has that cost spread over its body lines again (edition 9
 // only). When the owner says the fees were entered while the document was browsing, the document is
-// applied to the server at once; a failed apply drops every pending change of the header silently.
+// applied to the server at once; a failed apply says why and keeps every change for the next try.
 #pragma once
 
 #include "documents/QvSimpleBodyCF.h"
@@ -60,8 +60,10 @@ class TfrmZtrq31HF : public TfrmSimpleBody {
     void FormClose(TObject* Sender, TCloseAction& Action);
 
   private:
-    // The header applied to the server with its lines; any failure drops its pending changes.
+    // The header applied to the server with its lines; a failure is shown and the changes are kept.
     void ApplyAtOnce();
+    // The header in edit state; stamped with its modifier when the owner form is only browsing.
+    void EditHead();
     bool OwnerBrowsing() const;
     // The decimals of local amounts: fixed-digit group 1, else the local currency's money digits.
     int LocalAmountDigits();

@@ -171,6 +171,7 @@ inherited dmZtrq31: TdmZtrq31
     object cdsMainTG018: TFloatField
       DisplayLabel = '汇率'
       FieldName = 'TG018'
+      OnValidate = cdsMainTG018Validate
     end
     object cdsMainTG025: TFloatField
       DisplayLabel = '远期天数'
@@ -815,6 +816,8 @@ inherited dmZtrq31: TdmZtrq31
     end
   end
   object cdsHand: TClientDataSet
+    AfterEdit = cdsHandAfterEdit
+    BeforePost = cdsHandBeforePost
     DataSetField = cdsMainqryHand
     object cdsHandTH003: TStringField
       DisplayLabel = '序号'

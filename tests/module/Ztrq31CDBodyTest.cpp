@@ -56,6 +56,29 @@ TEST_F(DeclarationBody, APurchaseOrderLineFillsTheLineWithAmountAndDuty) {
     EXPECT_NEAR(H("TG040")->AsFloat(), 3624.96, 1e-9);
 }
 
+TEST_F(DeclarationBody, ANewRateRevaluesTheLinesAndSettlesTheLineBeingEnteredAsLeavingItWould) {
+    NewDeclaration();
+    TakeOrderLine("3101", "20261100001", "0003");
+    ASSERT_TRUE(PostLine());
+    body->Append();  // a blank line, nothing typed yet
+    Type(H("TG018"), "7.5");
+    EXPECT_EQ(Shown(), Codes{});
+    EXPECT_EQ(body->RecordCount(), 1) << "the blank line is dropped";
+    body->First();
+    EXPECT_DOUBLE_EQ(B("TI028C")->AsFloat(), 6400 * 7.5);
+    EXPECT_NEAR(B("TI028")->AsFloat(), 3840, 1e-9) << "6400 x 7.5 x 8 %";
+    EXPECT_NEAR(H("TG040")->AsFloat(), 3840, 1e-9);
+    EXPECT_NEAR(H("TG020")->AsFloat(), 48000, 1e-9);
+
+    // A line being changed is kept with the new rate.
+    body->Edit();
+    Type(B("TI017"), "6000");
+    Type(H("TG018"), "7");
+    EXPECT_EQ(body->State(), dsBrowse);
+    EXPECT_NEAR(B("TI028")->AsFloat(), 3360, 1e-9) << "6000 x 7 x 8 %";
+    EXPECT_NEAR(H("TG040")->AsFloat(), 3360, 1e-9);
+}
+
 TEST_F(DeclarationBody, APrepaidPurchaseOffsetsItsShareOfTheAmount) {
     NewDeclaration();
     TakeOrderLine("3101", "20261100001", "0002");
@@ -80,9 +103,22 @@ TEST_F(DeclarationBody, OrderLinesOfAnotherCurrencySupplierOrStateAreRefused) {
     EXPECT_EQ(Shown(), Codes{"E100156"}) << "a yen order on a dollar declaration";
     EXPECT_EQ(B("TI010")->AsString(), "");
 
-    TakeOrderLine("3101", "20261200002", "0001");
+    // The line number is cleared once, without its rule running again on the empty key.
+    body->Append();
+    Type(B("TI004"), "3101");
+    Type(B("TI005"), "20261200002");
+    int ruleRuns = 0;
+    TField* lineField = B("TI006");
+    const TFieldNotifyEvent rule = lineField->OnValidate;
+    lineField->OnValidate = TFieldNotifyEvent::Closure([&](TField* field) {
+        ++ruleRuns;
+        rule(field);
+    });
+    Type(lineField, "0001");
+    lineField->OnValidate = rule;
     EXPECT_EQ(Shown(), Codes{"E100061"}) << "an order not confirmed";
     EXPECT_EQ(B("TI006")->AsString(), "") << "the line number is cleared";
+    EXPECT_EQ(ruleRuns, 1);
     EXPECT_FALSE(form.lineRules);
     body->Cancel();
 
@@ -128,20 +164,48 @@ TEST_F(DeclarationBody, QuantitiesWarnAboveTheOrderAndConvertToPackages) {
     EXPECT_EQ(Shown(), Codes{});
 }
 
-TEST_F(DeclarationBody, PackagesConvertBackOnlyForTheLowerCaseFlag) {
+TEST_F(DeclarationBody, PackagesAndQuantitiesConvertBothWaysForTheFlagInEitherCase) {
+    struct Case {
+        const char* supplier;
+        const char* factory;
+        const char* number;
+        const char* line;
+        const char* flag;
+        double perPackage;  // pieces a package, 0 when the item does not convert
+    };
+    const Case cases[] = {
+        {"S001", "F01", "20261100001", "0002", "y", 500},
+        {"S005", "F02", "20261200001", "0001", "Y", 2000},
+        {"S001", "F01", "20261100001", "0003", "N", 0},
+    };
+    for (const Case& c : cases) {
+        NewDeclaration(c.supplier, c.factory);
+        TakeOrderLine("3101", c.number, c.line);
+        ASSERT_EQ(B("MB091C")->AsString(), c.flag);
+        const double packagesBefore = B("TI029")->AsFloat();
+        Type(B("TI014"), "1000");
+        EXPECT_DOUBLE_EQ(B("TI029")->AsFloat(), c.perPackage ? 1000 / c.perPackage : packagesBefore)
+            << "quantity to packages, flag " << c.flag;
+        Shown();  // a quantity above what is still open on the order warns
+        Type(B("TI029"), "2");
+        EXPECT_DOUBLE_EQ(B("TI014")->AsFloat(), c.perPackage ? 2 * c.perPackage : 1000)
+            << "packages to quantity, flag " << c.flag;
+        EXPECT_EQ(Shown(), Codes{}) << "the quantity rule is off while the package rule runs";
+        body->Cancel();
+        head->Cancel();
+    }
+}
+
+TEST_F(DeclarationBody, ThePackageRuleAmountsTheQuantityInThePricingUnit) {
     NewDeclaration();
     TakeOrderLine("3101", "20261100001", "0002");
-    ASSERT_EQ(B("MB091C")->AsString(), "y");
     Type(B("TI029"), "2");
-    EXPECT_DOUBLE_EQ(B("TI014")->AsFloat(), 1000) << "500 pieces a carton";
-    EXPECT_DOUBLE_EQ(B("TI017")->AsFloat(), 1500);
-    EXPECT_EQ(Shown(), Codes{}) << "the quantity rule is off while the package rule runs";
-
-    body->Cancel();
-    TakeOrderLine("3101", "20261100001", "0003");
-    ASSERT_EQ(B("MB091C")->AsString(), "N");
+    EXPECT_DOUBLE_EQ(B("TI017")->AsFloat(), 1000 * 1.5) << "1000 pieces at 1.5 a piece";
+    // Priced by the carton: 2 cartons of 500 pieces at 1.5 a carton.
+    AssignFieldText(B("TI033"), "CTN", false);
     Type(B("TI029"), "2");
-    EXPECT_DOUBLE_EQ(B("TI014")->AsFloat(), 2000) << "no conversion for the flag N";
+    EXPECT_DOUBLE_EQ(B("TI014")->AsFloat(), 1000);
+    EXPECT_DOUBLE_EQ(B("TI017")->AsFloat(), 2 * 1.5);
 }
 
 TEST_F(DeclarationBody, ClearingTheOrderTypeSwitchesTheQuantityRulesOff) {
@@ -171,7 +235,7 @@ TEST_F(DeclarationBody, NegativeAmountsDutyAndPricingQuantitiesAreRefused) {
     EXPECT_DOUBLE_EQ(B("TI028")->AsFloat(), 6400 * 7.08 * 0.1);
 }
 
-TEST_F(DeclarationBody, AnEmptyPackageUnitClearsAndLocksThePackages) {
+TEST_F(DeclarationBody, AnEmptyPackageUnitClearsAndLocksThePackagesOfThatLineOnly) {
     NewDeclaration();
     TakeOrderLine("3101", "20261100001", "0003");
     AssignFieldText(B("TI031"), "", false);
@@ -179,6 +243,18 @@ TEST_F(DeclarationBody, AnEmptyPackageUnitClearsAndLocksThePackages) {
     EXPECT_TRUE(B("TI030")->IsNull());
     EXPECT_TRUE(B("TI029")->ReadOnly());
     EXPECT_TRUE(B("TI030")->ReadOnly());
+    ASSERT_TRUE(PostLine());
+
+    // The next line has a package unit: its packages can be typed.
+    TakeOrderLine("3101", "20261100001", "0002");
+    EXPECT_FALSE(B("TI029")->ReadOnly());
+    EXPECT_FALSE(B("TI030")->ReadOnly());
+    ASSERT_TRUE(PostLine());
+    body->First();
+    EXPECT_TRUE(B("TI029")->ReadOnly()) << "back on the line without a unit";
+    body->Last();
+    EXPECT_FALSE(B("TI029")->ReadOnly());
+    EXPECT_FALSE(B("TI030")->ReadOnly());
 }
 
 TEST_F(DeclarationBody, ADuplicateOrderLineIsRefusedAndTotalsFollowDeletes) {

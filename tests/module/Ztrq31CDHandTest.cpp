@@ -42,13 +42,26 @@ TEST_F(DeclarationFees, AFeeCodeAndASupplierFillTheLine) {
     EXPECT_TRUE(Fee("TH005")->IsNull() || Fee("TH005")->AsFloat() == 0);
 }
 
-TEST_F(DeclarationFees, SuspendedAndBlacklistedFeeSuppliers) {
+TEST_F(DeclarationFees, ARefusedFeeSupplierLeavesTheLineAsItWas) {
+    Type(Fee("TH006"), "SHP01");
+    Type(Fee("TH007"), "2");
+    Shown();
+    const AnsiString shipper = Cp936("东方海运");
+    // Edition 7.0.10 takes a suspended supplier with a warning.
+    const AnsiString kept = Edition::Is90 ? "SHP01" : "S003";
+    const AnsiString keptName = Edition::Is90 ? shipper : Cp936("莱茵化工");
     Type(Fee("TH006"), "S003");
     EXPECT_EQ(Shown(), Edition::Is90 ? Codes{"E200135"} : Codes{"W100053"});
-    EXPECT_EQ(Fee("TH006")->AsString(), Edition::Is90 ? "" : "S003");
+    EXPECT_EQ(Fee("TH006")->AsString(), kept);
+    EXPECT_EQ(Fee("TH006C1")->AsString(), keptName);
     Type(Fee("TH006"), "S004");
     EXPECT_EQ(Shown(), Codes{"E100174"});
-    EXPECT_EQ(Fee("TH006")->AsString(), Edition::Is90 ? "" : "S003");
+    EXPECT_EQ(Fee("TH006")->AsString(), kept);
+    EXPECT_EQ(Fee("TH006C1")->AsString(), keptName) << "not the blacklisted supplier's name";
+    if (Edition::Is90) {
+        EXPECT_EQ(Fee("TH007")->AsString(), "2") << "nothing of the refused supplier is filled";
+        EXPECT_EQ(Fee("TH016")->AsString(), "P30");
+    }
 }
 
 TEST_F(DeclarationFees, InvoiceNumbersAreCheckedWhenSys026BeginsWith1) {
@@ -73,6 +86,20 @@ TEST_F(DeclarationFees, InvoiceNumbersAreCheckedWhenSys026BeginsWith1) {
     Type(Fee("TH008"), "AB123");
     EXPECT_EQ(Shown(), Codes{});
     EXPECT_EQ(Fee("TH008")->AsString(), "AB123");
+}
+
+TEST_F(DeclarationFees, AFeeFieldWithAnEditMaskRefusesAPostThatDoesNotFitIt) {
+    Type(Fee("TH004"), "F03");
+    Type(Fee("TH006"), "BRK01");
+    Type(Fee("TH005"), "20");
+    Fee("UDF01")->SetEditMask(">LL-9999;1;_");
+    Type(Fee("UDF01"), "AB-12X4");
+    EXPECT_THROW(hand->Post(), EDatabaseError);
+    EXPECT_EQ(hand->State(), dsInsert) << "the line stays for the clerk to mend";
+    Type(Fee("UDF01"), "AB-1234");
+    hand->Post();
+    EXPECT_EQ(hand->RecordCount(), 1);
+    EXPECT_EQ(Shown(), Codes{});
 }
 
 }  // namespace

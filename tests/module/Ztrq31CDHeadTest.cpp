@@ -23,8 +23,8 @@ TEST_F(DeclarationHead, ANewDeclarationTakesTodayTheFactoryOfTheDateAndOpenCodes
     EXPECT_EQ(H("TG037")->AsString(), "N");
     EXPECT_EQ(H("TG036")->AsString(), "N");
     EXPECT_EQ(H("TG039")->AsString(), "0");
-    // No usance days: the day before the negotiation date, a Friday.
-    EXPECT_EQ(H("TG027")->AsString(), "20261204");
+    // No usance days: due on the negotiation date, a Saturday, moved to the Monday by the calendar.
+    EXPECT_EQ(H("TG027")->AsString(), "20261207");
     EXPECT_EQ(Shown(), Codes{});
 }
 
@@ -59,6 +59,26 @@ TEST_F(DeclarationHead, TheDocumentTypeSetsNameNumberingAndTheFormsFlags) {
 
     Type(H("TG001"), "");
     EXPECT_EQ(H("TG001C1")->AsString(), "");
+}
+
+TEST_F(DeclarationHead, TheDocumentTypesSignOffSettingSetsTheSignOffStatus) {
+    // The program signs off every type but 3302, which has a setting of its own.
+    ExecuteSql("UPDATE ADMMQ SET MQ003 = 'Y', MQ004 = 'FLOW01' WHERE MQ001 = 'ZTRQ31' AND MQ002 = '****'");
+    ExecuteSql(
+        "INSERT INTO ADMMQ (MQ001, MQ002, MQ003, MQ004, MQ005, MQ006, MQ007, MQ008, FLAG) VALUES "
+        "('ZTRQ31', '3302', 'N', '', '', 'N', 'N', 'N', 1)");
+    form.mode = 2;
+    head->Append();
+    Type(H("TG001"), "3301");
+    EXPECT_EQ(H("TG047")->AsString(), "0") << "pending sign-off by the program's setting";
+    Type(H("TG001"), "3302");
+    EXPECT_EQ(H("TG047")->AsString(), "N") << "the type's own setting wins";
+    EXPECT_EQ(Shown(), Codes{});
+
+    // Another program's setting is not this one's.
+    ExecuteSql("UPDATE ADMMQ SET MQ001 = 'ZTRQ99' WHERE MQ002 = '****'");
+    Type(H("TG001"), "3301");
+    EXPECT_EQ(H("TG047")->AsString(), "N");
 }
 
 TEST_F(DeclarationHead, TheDeclarationDateTakesANewNumberOnlyForANewDocument) {
@@ -100,7 +120,7 @@ TEST_F(DeclarationHead, TheDueDateCountsTheUsanceDaysFromTheNegotiationDateOnWor
     };
     // 2026-12-01 is a Tuesday; the 5th and 6th are a Saturday and a Sunday.
     const Case cases[] = {{"20261201", "1", "20261201"},
-                          {"20261201", "0", "20261130"},
+                          {"20261201", "0", "20261201"},
                           {"20261201", "5", "20261207"},
                           {"20261203", "30", "20270101"}};
     NewDeclaration();
@@ -132,16 +152,22 @@ TEST_F(DeclarationHead, SuppliersThatAreUnknownSuspendedOrBlacklisted) {
         const char* supplier;
         Codes shown90;
         Codes shown7010;
+        const char* name7010;
     };
-    const Case cases[] = {
-        {"S999", {"E000001"}, {"W000004"}}, {"S003", {"E200135"}, {}}, {"S004", {"E100174"}, {}}};
+    const Case cases[] = {{"S999", {"E000001"}, {"W000004"}, ""},
+                          {"S003", {"E200135"}, {}, "莱茵化工"},
+                          {"S004", {"E100174"}, {}, "海峰贸易"}};
     for (const Case& c : cases) {
         form.mode = 2;
         head->Append();
+        Type(H("TG006"), "S001");
+        Shown();
         Type(H("TG006"), c.supplier);
-        const bool kept = Edition::Is7010;
         EXPECT_EQ(Shown(), Edition::Is90 ? c.shown90 : c.shown7010) << c.supplier;
-        EXPECT_EQ(H("TG006")->AsString(), kept ? c.supplier : "") << c.supplier;
+        // Edition 9.0 refuses and keeps the supplier there was, with its name; 7.0.10 takes the new one.
+        EXPECT_EQ(H("TG006")->AsString(), Edition::Is90 ? "S001" : c.supplier) << c.supplier;
+        EXPECT_EQ(H("TG006C1")->AsString(), Edition::Is90 ? Cp936("远航电子") : Cp936(c.name7010))
+            << c.supplier;
         head->Cancel();
     }
 }
@@ -154,7 +180,7 @@ TEST_F(DeclarationHead, UnknownCodesOfTheOtherHeaderFields) {
         bool kept;
     };
     const Case cases[] = {
-        {"TG005", "F99", {"E000002"}, false}, {"TG013", "X1", {"W000004"}, true},
+        {"TG005", "F99", {"E000001"}, false}, {"TG013", "X1", {"W000004"}, true},
         {"TG017", "XYZ", {"E000001"}, false}, {"TG043", "P99", {"E000001"}, false},
         {"TG044", "B99", {"E000001"}, false}, {"TG048", "C22012500007", {"E000001"}, false},
         {"TG048", "C22012600001", {}, true},  {"TG044", "BRK01", {}, true},
@@ -180,9 +206,13 @@ TEST_F(DeclarationHead, AmountsInLocalCurrencyFollowTheRate) {
     EXPECT_DOUBLE_EQ(H("TG022")->AsFloat(), 2124);
     EXPECT_DOUBLE_EQ(H("TG023")->AsFloat(), 700);
     EXPECT_DOUBLE_EQ(H("TG024")->AsFloat(), 4956);
-    // A new rate alone moves nothing until an amount changes.
+    // A new rate moves every local amount at once: 1000 x 7, 300 x 7, 700 x 7.
     Type(H("TG018"), "7");
-    EXPECT_DOUBLE_EQ(H("TG020")->AsFloat(), 7080);
+    EXPECT_DOUBLE_EQ(H("TG020")->AsFloat(), 7000);
+    EXPECT_DOUBLE_EQ(H("TG022")->AsFloat(), 2100);
+    EXPECT_DOUBLE_EQ(H("TG023")->AsFloat(), 700);
+    EXPECT_DOUBLE_EQ(H("TG024")->AsFloat(), 4900);
+    EXPECT_EQ(Shown(), Codes{});
 }
 
 }  // namespace

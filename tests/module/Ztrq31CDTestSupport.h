@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,8 +62,8 @@ class DeclarationFixture : public radicaltest::RadicalFixture {
   protected:
     void SetUp() override {
         RadicalFixture::SetUp();
-        config_.database.backend = DbBackend::SQLite;
-        config_.database.target = folder / "appserver.db";
+        ChooseDatabase();
+        if (IsSkipped()) return;
         config_.maxRecord = 20;
         RegisterServerObjects(config_);
         hostServer_ = CreateOleObject(kAppServerProgId);
@@ -86,7 +90,29 @@ class DeclarationFixture : public radicaltest::RadicalFixture {
         host_ = Variant();
         broker->SetHost(Variant());
         UnregisterServerObjects();
+        if (!pgSchema_.empty())
+            OpenDatabase({DbBackend::PostgreSQL, std::getenv("ZTRQ_PG_CONNINFO")})
+                ->ExecuteScript("DROP SCHEMA IF EXISTS " + pgSchema_ + " CASCADE");
         RadicalFixture::TearDown();
+    }
+
+    // The database the server runs on: a file of the test's folder, or, for a test that sets backend to
+    // PostgreSQL, a schema of its own in the cluster named by ZTRQ_PG_CONNINFO (skipped without one).
+    void ChooseDatabase() {
+        config_.database.backend = backend;
+        if (backend == DbBackend::SQLite) {
+            config_.database.target = folder / "appserver.db";
+            return;
+        }
+        const char* conninfo = std::getenv("ZTRQ_PG_CONNINFO");
+        if (!conninfo || !*conninfo)
+            GTEST_SKIP()
+                << "PostgreSQL is not configured: set ZTRQ_PG_CONNINFO (eval \"$(scripts/pg.sh start)\")";
+        static std::atomic<int> counter{0};
+        pgSchema_ = "decl" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+        OpenDatabase({DbBackend::PostgreSQL, conninfo})
+            ->ExecuteScript("DROP SCHEMA IF EXISTS " + pgSchema_ + " CASCADE; CREATE SCHEMA " + pgSchema_);
+        config_.database.target = std::string(conninfo) + " options='-c search_path=" + pgSchema_ + "'";
     }
 
     // The references of the messages shown since the last call ("E100007", "W000004", ...).
@@ -137,6 +163,8 @@ class DeclarationFixture : public radicaltest::RadicalFixture {
         return text;
     }
 
+    // SQLite unless a test suite over both backends says otherwise before SetUp.
+    DbBackend backend = DbBackend::SQLite;
     ServerConfig config_;
     TDeclarationTestOwner form;
     TdmZtrq31* dm = nullptr;
@@ -147,6 +175,7 @@ class DeclarationFixture : public radicaltest::RadicalFixture {
   private:
     Variant hostServer_;
     Variant host_;
+    std::string pgSchema_;
 };
 
 }  // namespace declarationtest

@@ -60,6 +60,9 @@ class FeeForm : public declarationtest::DeclarationFixture {
     double ServerValue(const std::string& sql) {
         return OpenDatabase(config_.database)->QueryScalar(sql).AsFloat();
     }
+    AnsiString ServerText(const std::string& sql) {
+        return VarToStr(OpenDatabase(config_.database)->QueryScalar(sql));
+    }
 
     TFeeTestOwnerForm* ownerForm = nullptr;
     TfrmZtrq31HF* fees = nullptr;
@@ -199,7 +202,7 @@ TEST_F(FeeForm, FeesEnteredInBrowseAreAppliedAtOnce) {
                      1000);
 }
 
-TEST_F(FeeForm, AFailedImmediateApplyDropsThePendingChangesSilently) {
+TEST_F(FeeForm, AFailedImmediateApplySaysWhyAndKeepsTheChangesForTheNextSave) {
     ExecuteSql("CREATE TRIGGER refuse_fees BEFORE UPDATE ON IPSTH BEGIN SELECT RAISE(ABORT, 'refused'); END");
     OpenDeclaration("3301", "20261200001", 0);
     ownerForm->enteredInBrowse = true;
@@ -207,13 +210,51 @@ TEST_F(FeeForm, AFailedImmediateApplyDropsThePendingChangesSilently) {
     Type(Fee("TH005"), "1000");
     hand->Post();
     fees->Close();
-    EXPECT_EQ(Shown(), Codes{});
-    EXPECT_EQ(head->ChangeCount(), 0);
-    EXPECT_EQ(head->State(), dsBrowse);
-    EXPECT_DOUBLE_EQ(H("TG030")->AsFloat(), 3689.4);
-    EXPECT_DOUBLE_EQ(Fee("TH005")->AsFloat(), 3689.4);
+    ASSERT_EQ(dialogs.shown.size(), 1u) << "the clerk is told";
+    EXPECT_NE(dialogs.shown[0].Text.find("refused"), AnsiString::npos) << dialogs.shown[0].Text;
+    dialogs.shown.clear();
+    EXPECT_GT(head->ChangeCount(), 0) << "nothing is dropped";
+    EXPECT_DOUBLE_EQ(H("TG030")->AsFloat(), 1000);
+    EXPECT_DOUBLE_EQ(Fee("TH005")->AsFloat(), 1000);
     EXPECT_DOUBLE_EQ(ServerValue("SELECT TH005 FROM IPSTH WHERE TH001 = '3301' AND TH002 = '20261200001'"),
                      3689.4);
+
+    // Once the server takes it, closing the window again saves what was kept.
+    ExecuteSql("DROP TRIGGER refuse_fees");
+    fees->Close();
+    EXPECT_EQ(Shown(), Codes{});
+    EXPECT_EQ(head->ChangeCount(), 0);
+    EXPECT_DOUBLE_EQ(ServerValue("SELECT TG030 FROM IPSTG WHERE TG001 = '3301' AND TG002 = '20261200001'"),
+                     1000);
+    EXPECT_DOUBLE_EQ(ServerValue("SELECT TH005 FROM IPSTH WHERE TH001 = '3301' AND TH002 = '20261200001'"),
+                     1000);
+}
+
+TEST_F(FeeForm, ChangesMadeWhileBrowsingAreSavedWithTheirModifier) {
+    ExecuteSql("UPDATE IPSTG SET MODIFIER = '', MODI_DATE = ''");
+    ExecuteSql("UPDATE IPSTI SET MODIFIER = '', MODI_DATE = ''");
+    ExecuteSql("UPDATE IPSTH SET MODIFIER = '', MODI_DATE = ''");
+    // A confirmed document: closing spreads the new cost over its lines as well.
+    OpenDeclaration("3301", "20261100001", 0);
+    ownerForm->enteredInBrowse = true;
+    EditFee("0001");
+    Type(Fee("TH005"), "3300");
+    hand->Post();
+    fees->Close();
+    EXPECT_EQ(Shown(), Codes{});
+    ASSERT_EQ(head->ChangeCount(), 0) << "applied at once";
+    const std::string key = " WHERE TG001 = '3301' AND TG002 = '20261100001'";
+    EXPECT_EQ(ServerText("SELECT MODIFIER FROM IPSTG" + key), "CHEN");
+    EXPECT_EQ(ServerText("SELECT SUBSTR(MODI_DATE, 1, 8) FROM IPSTG" + key), "20261205");
+    EXPECT_EQ(ServerText("SELECT MODIFIER FROM IPSTH WHERE TH001 = '3301' AND TH002 = '20261100001' AND "
+                         "TH003 = '0001'"),
+              "CHEN");
+    if (Edition::Is90) {
+        EXPECT_EQ(
+            ServerText("SELECT MIN(MODIFIER) FROM IPSTI WHERE TI001 = '3301' AND TI002 = '20261100001'"),
+            "CHEN")
+            << "every line whose share was spread again";
+    }
 }
 
 TEST_F(FeeForm, F2LooksUpByTheSelectedFeeField) {
