@@ -251,6 +251,8 @@ void TfrmZtrq31::AfterInitialize() {
         ShowBodyFields(dm->cdsBody1, {"TI029", "TI030", "TI031"}, true);
         if (pricing) ShowBodyFields(dm->cdsBody1, {"TI032", "TI033"}, true);
     }
+    // The controls show the document already opened in the formats and masks given since.
+    RedrawDataSources();
 }
 
 void TfrmZtrq31::AfterFormShow() {

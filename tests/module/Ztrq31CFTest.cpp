@@ -152,6 +152,10 @@ TEST_F(DeclarationForm, SettingsNameTheFieldsTheFrameworkWorksOn) {
     EXPECT_EQ(H("TG026")->EditMask(), dm->PercentEditMask());
     EXPECT_EQ(dm->GetFieldDigits("TG018"), 7);
     EXPECT_EQ(dm->GetFieldDigits("TG025"), 0);
+    // The declaration shown at the start is shown in those formats: local amounts in the local currency's.
+    ASSERT_EQ(H("TG002")->AsString(), "20261100001");
+    EXPECT_EQ(frm->edTG020->Text(), "67,450.00");
+    EXPECT_EQ(frm->edTG019->Text(), "9,500.00");
 }
 
 TEST_F(DeclarationForm, SystemParametersRuleThePackagePricingAndSignOffColumns) {
