@@ -111,6 +111,27 @@ TEST_F(DeclarationRecords, AnUntouchedNewLineIsDroppedAndEqualTotalsLeaveTheShar
     EXPECT_EQ(BodyTexts("TI022"), "4");
 }
 
+TEST_F(DeclarationRecords, ASaveThatWouldConfirmAtOnceLeavesTheSavedDeclarationShown) {
+    // Type 3302 is numbered by hand and confirmed at once after a save; confirmation is not there yet.
+    frm->IsKeepOnAdd = false;
+    ASSERT_TRUE(frm->AddRecord());
+    Type(H("TG001"), "3302");
+    Type(H("TG002"), "20261200009");
+    Type(H("TG005"), "F01");
+    Type(H("TG006"), "S001");
+    TakeOrderLine("0003");
+    ASSERT_EQ(frm->AutoConfirm, 1);
+    Shown();
+    bool saved = false;
+    EXPECT_NO_THROW(saved = frm->SaveRecord());
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(Shown(), Codes{"I200010"}) << "the clerk is told that confirming is not available";
+    EXPECT_EQ(frm->FormMode(), 0);
+    EXPECT_EQ(H("TG001")->AsString() + "-" + H("TG002")->AsString(), "3302-20261200009");
+    EXPECT_EQ(H("TG037")->AsString(), "N");
+    EXPECT_EQ(BodyTexts("TI006"), "0003");
+}
+
 TEST_F(DeclarationRecords, TheFeeButtonFollowsTheModeAndTheConfirmation) {
     ExecuteSql("UPDATE IPSTG SET TG037 = 'U' WHERE TG001 = '3301' AND TG002 = '20261200001'");
     struct Case {
