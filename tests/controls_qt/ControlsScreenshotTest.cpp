@@ -101,7 +101,7 @@ TEST_F(ControlsScreenshotTest, SampleFormWithEveryControlIsDrawnWithItsTexts) {
         return control;
     };
     for (const char* name : {"edTG002", "edTG003", "lblPort", "chkTG010", "cboStatus", "rbSea", "rbAir",
-                             "chkUrgent", "chkPlain", "btnSave", "btnPort"}) {
+                             "chkUrgent", "chkPlain", "btnPrint", "btnPort"}) {
         TControl* control = find(name);
         if (!control) continue;
         EXPECT_GT(TextPixels(shot, RectInForm(control)), 8) << name;
