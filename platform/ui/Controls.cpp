@@ -409,6 +409,7 @@ void TWinControl::InsertControl(TControl* control) {
     control->ParentColorChanged();
     control->ParentFontChanged();
     if (control->align_ != alNone) Realign();
+    ControlListChanged(control, true);
 }
 
 void TWinControl::RemoveControl(TControl* control) {
@@ -419,7 +420,10 @@ void TWinControl::RemoveControl(TControl* control) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
     control->parent_ = nullptr;
     if (control->align_ != alNone) Realign();
+    ControlListChanged(control, false);
 }
+
+void TWinControl::ControlListChanged(TControl*, bool) {}
 
 int TWinControl::TabOrder() const {
     if (!Parent()) return wantedTabOrder_ < 0 ? -1 : wantedTabOrder_;
