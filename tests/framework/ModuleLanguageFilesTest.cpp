@@ -144,3 +144,40 @@ TEST_F(ModuleLanguageFiles, EveryClassOfTheDocumentChainSpeaksEnglish) {
     EXPECT_STREQ(document.child("TfrmBase").child("Status").attribute("Panels.Items_2.Text").value(),
                  "Records");
 }
+
+TEST_F(ModuleLanguageFiles, EveryToolDialogSpeaksEnglish) {
+    for (const char* name : {"TfrmQVDialog", "TQBEForm", "TfrmOptions", "TfrmSearch", "TfrmCopy",
+                             "TQVConfirmDateForm", "TfrmSetVLINFO", "TfrmVLInfo", "TfrmShowStatus",
+                             "TfrmSimpleBody", "TColorQBEForm", "TfrmDocuCondition", "TBrokers"}) {
+        for (const char* language : {"CHS", "CHT", "ENG"})
+            EXPECT_TRUE(fs::exists(InstalledLanguages() / language / (std::string(name) + ".Lng")))
+                << language << "/" << name;
+    }
+    UseInterfaceCodePage("437");
+    struct Case {
+        const char* package;
+        const char* key;
+        const char* english;
+    };
+    const Case cases[] = {{"TfrmSearch", "SearchCF1", "Nothing matches."},
+                          {"TQBEForm", "Cells10", "Operator"},
+                          {"TQVConfirmDateForm", "sConfirmDate", "Confirm date"},
+                          {"TBrokers", "sPagerSent", "The notice was sent to the message centre."}};
+    for (const Case& c : cases) {
+        AnsiString text;
+        GetLanguageMessage(dtClient, c.package, c.key, text, "default");
+        EXPECT_EQ(text, c.english) << c.package << "/" << c.key;
+    }
+    // The operators: one line each, label and operator separated by a TAB.
+    AnsiString operators;
+    GetLanguageMessage(dtClient, "TQBEForm", "C_Operators", operators, "default");
+    EXPECT_EQ(operators.substr(0, 13), "equal to\t=\r\ng");
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file((InstalledLanguages() / "ENG" / "TfrmOptions.Lng").c_str()));
+    EXPECT_STREQ(document.child("TfrmOptions").attribute("Caption").value(), "Options");
+    EXPECT_STREQ(document.child("TfrmOptions").child("lstType").attribute("Items_1").value(), "Amounts");
+    // The find dialog takes its texts from the document form's QvUserIntl1.
+    ASSERT_TRUE(document.load_file((InstalledLanguages() / "ENG" / "TfrmBase.Lng").c_str()));
+    EXPECT_STREQ(document.child("TfrmBase").child("QvUserIntl1").attribute("UserDialogInfo.BtnNext").value(),
+                 "&Next");
+}
