@@ -4,7 +4,7 @@
 //
 // A script is one command a line; '#' starts a comment; arguments are separated by blanks, and an
 // argument with blanks is written in double quotes:
-//   signin USER COMPANY DATABASE     sign in (a refusal fails the script)
+//   signin USER COMPANY DATABASE PASSWORD  sign in (a refusal fails the script)
 //   programs                         list the installed programs
 //   open PROGRAM                     open the program (a module's failure is written, the script goes on)
 //   info                             the open program's GetInfo and caption

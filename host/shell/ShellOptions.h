@@ -3,12 +3,14 @@
 //   quorvel-trivane [--db FILE] [--modules FOLDER]... [--edition 90|7010]
 //                   [--user U --company C --database D] [--open PROGRAM] [--screenshot FILE.png]
 //
-// With --user the shell signs in at once instead of asking. With --screenshot it runs unattended: it
-// signs in (DS / DEMO / DEMO unless given), opens the program (ZTRQ31 unless given), saves a picture of
-// its windows to FILE, prints the file's path and exits; the module's dialogs take their default
-// answers.
+// With --user the shell signs in at once instead of asking, with the password in the environment
+// variable ZTRQ_PASSWORD (never on the command line, where anyone on the machine could read it). With
+// --screenshot it runs unattended: it signs in (DS / DEMO / DEMO unless given), opens the program
+// (ZTRQ31 unless given), saves a picture of its windows to FILE, prints the file's path and exits; the
+// module's dialogs take their default answers.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/base/SysTypes.h"
@@ -18,6 +20,7 @@ struct TShellOptions {
     std::vector<AnsiString> moduleFolders;
     int edition = 90;
     AnsiString user, company, database;
+    std::string password;  // from ZTRQ_PASSWORD
     AnsiString openProgram;
     AnsiString screenshot;
 

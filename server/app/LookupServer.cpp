@@ -21,7 +21,7 @@ WideString WideText(const Variant& value, int codePage, const char* what) {
 }  // namespace
 
 TLookupServer::TLookupServer(std::unique_ptr<DbConnection> db, const ServerConfig& config)
-    : session_(std::move(db), config) {
+    : TSessionServerObject(std::move(db), config, "the lookup server") {
     DefineMethod(
         "Connect",
         [this](Args& a) {
@@ -76,12 +76,13 @@ void TLookupServer::CheckDatabase(const AnsiString& database) {
 }
 
 TBaseLimits TLookupServer::Limits(const TLookupDefinition& definition, const AnsiString& baseLimited) {
-    if (baseLimited != "Y" || !definition.HasBaseData()) return {};
-    if (!session_.Connected())
-        throw EAppServerError("\"GetF2Data\": " + definition.kind + " " + definition.subKind +
-                              " lists base data under base-data limits: \"Connect\" first, so the server "
-                              "knows whose limits apply");
-    return LoadBaseLimits(session_);
+    if (!definition.HasBaseData()) return {};
+    // A signed-in user's limits hold whatever the request says; without a user, the request's word.
+    if (session_.Connected()) return LoadBaseLimits(session_);
+    if (baseLimited != "Y") return {};
+    throw EAppServerError("\"GetF2Data\": " + definition.kind + " " + definition.subKind +
+                          " lists base data under base-data limits: \"Connect\" first, so the server "
+                          "knows whose limits apply");
 }
 
 bool TLookupServer::GetF2Data(const Variant& request, AnsiString& layout) {

@@ -68,7 +68,8 @@ struct TRawCase {
 };
 
 TEST_P(BadInputE2eTest, MalformedFramesAreAnsweredAndTheDaemonServesOn) {
-    const std::string hello = Frame(1, EncodeHello({"ZTRQ31", "CHEN", "DEMO", "DEMO", "HUVEK44S.Class1"}));
+    const std::string hello =
+        Frame(1, EncodeHello({"ZTRQ31", "CHEN", "DEMO", "DEMO", "HUVEK44S.Class1", "chen-demo"}));
     const std::string call = EncodeCall(1, "WhatIs", InvokeKind::Method, {Variant("TODAY")});
     const std::vector<TRawCase> cases = {
         {"truncated frame", Frame(2, call).substr(0, 9), true},
@@ -79,8 +80,8 @@ TEST_P(BadInputE2eTest, MalformedFramesAreAnsweredAndTheDaemonServesOn) {
         {"unknown frame kind", Frame(77, call), false},
         {"garbled call payload", Frame(2, "\x01\xFF\xFF\xFF\xFF\xFF garbage"), false},
         {"call with bytes after its end", Frame(2, call + "extra"), false},
-        {"a second hello", Frame(1, EncodeHello({"ZTRQ31", "CHEN", "DEMO", "DEMO", "HUVEK44S.Class1"})),
-         false},
+        {"a second hello",
+         Frame(1, EncodeHello({"ZTRQ31", "CHEN", "DEMO", "DEMO", "HUVEK44S.Class1", "chen-demo"})), false},
     };
     for (const TRawCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +101,7 @@ TEST_P(BadInputE2eTest, MalformedFramesAreAnsweredAndTheDaemonServesOn) {
     }
     // A hello asking for an object the daemon does not serve.
     TWireSocket socket = TWireSocket::Connect("127.0.0.1", port_, 5000);
-    Send(socket, Frame(1, EncodeHello({"ZTRQ31", "CHEN", "DEMO", "DEMO", "ZTRQ.NoSuchServer"})));
+    Send(socket, Frame(1, EncodeHello({"ZTRQ31", "CHEN", "DEMO", "DEMO", "ZTRQ.NoSuchServer", "chen-demo"})));
     const std::vector<TWireFrame> frames = ReadUntilClosed(socket);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].kind, TWireFrameKind::Error);

@@ -40,6 +40,11 @@ class DaemonConfigTest : public ::testing::Test {
         c.SetAddress("127.0.0.1");
         c.SetPort(port);
         c.SetServerName("HUVEK44S.Class1");
+        c.SetProgramCode("ZTRQ31");
+        c.SetUserName("CHEN");
+        c.SetCompany("DEMO");
+        c.SetDatabaseName("DEMO");
+        c.SetPassword(DemoPassword("CHEN"));
         c.SetReadTimeout(60000);
         const Variant request = VarArrayOf({Variant("ZTRQ31"), Variant("CHEN"), Variant("DEMO"),
                                             Variant("DEMO"), Variant(true), Variant(false)});

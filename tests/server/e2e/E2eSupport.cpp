@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -99,6 +100,13 @@ std::string BackendName(const ::testing::TestParamInfo<DbBackend>& info) {
     return info.param == DbBackend::SQLite ? "SQLite" : "PostgreSQL";
 }
 
+std::string DemoPassword(const std::string& user) {
+    std::string password;
+    for (char c : user)
+        password += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return password + "-demo";
+}
+
 void E2eTest::SetUp() {
     config_.backend = GetParam();
     if (GetParam() == DbBackend::SQLite) {
@@ -115,8 +123,12 @@ void E2eTest::SetUp() {
         static std::atomic<int> counter{0};
         schema_ = "e2e" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
         OpenDatabase({DbBackend::PostgreSQL, conninfo})
-            ->ExecuteScript("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_);
-        config_.target = std::string(conninfo) + " options='-c search_path=" + schema_ + "'";
+            ->ExecuteScript("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_ +
+                            " AUTHORIZATION ztrq_app");
+        const std::string path = " options='-c search_path=" + schema_ + "'";
+        config_.target = std::string(conninfo) + path;
+        daemonTarget_ = std::string(conninfo) + " user=ztrq_app" + path;
+        readerTarget_ = std::string(conninfo) + " user=ztrq_reader" + path;
     }
     StartDaemon();
 }
@@ -135,7 +147,8 @@ void E2eTest::TearDown() {
 }
 
 std::vector<std::string> E2eTest::DatabaseArgs() const {
-    return {GetParam() == DbBackend::SQLite ? "--sqlite" : "--pg", config_.target};
+    if (GetParam() == DbBackend::SQLite) return {"--sqlite", config_.target};
+    return {"--pg", daemonTarget_, "--pg-reader", readerTarget_};
 }
 
 void E2eTest::StartDaemon(std::vector<std::string> environment) {
@@ -162,6 +175,7 @@ std::unique_ptr<TSocketConnection> E2eTest::Connection(const char* progId) {
     c->SetUserName("CHEN");
     c->SetCompany("DEMO");
     c->SetDatabaseName("DEMO");
+    c->SetPassword(DemoPassword("CHEN"));
     c->SetConnectTimeout(5000);
     c->SetReadTimeout(60000);
     return c;
@@ -170,6 +184,7 @@ std::unique_ptr<TSocketConnection> E2eTest::Connection(const char* progId) {
 std::unique_ptr<TSocketConnection> E2eTest::SignedIn(const char* user) {
     auto c = Connection();
     c->SetUserName(user);
+    c->SetPassword(DemoPassword(user));
     const Variant request = VarArrayOf(
         {Variant("ZTRQ31"), Variant(user), Variant("DEMO"), Variant("DEMO"), Variant(true), Variant(false)});
     EXPECT_EQ(c->AppServer().Exec("Connect", {request}).AsInteger(), 0);

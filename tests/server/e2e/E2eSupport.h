@@ -47,8 +47,10 @@ class TDaemonProcess {
 };
 
 // A private database on each backend (SQLite: a file in a temporary folder; PostgreSQL: a schema of its
-// own in the cluster of ZTRQ_PG_CONNINFO, skipped with a reason when that is not set), a daemon over it
-// on a free port, and a direct connection for checking what was written.
+// own in the cluster of ZTRQ_PG_CONNINFO, owned by the daemon's role ztrq_app, skipped with a reason
+// when that is not set), a daemon over it on a free port (on PostgreSQL as ztrq_app, no superuser, with
+// clients' queries as ztrq_reader: scripts/pg-roles.sql), and a direct connection for checking what was
+// written.
 class E2eTest : public ::testing::TestWithParam<DbBackend> {
   protected:
     void SetUp() override;
@@ -65,7 +67,7 @@ class E2eTest : public ::testing::TestWithParam<DbBackend> {
 
     // A connection to the application server of the daemon, signed in as user for ZTRQ31 in DEMO.
     std::unique_ptr<TSocketConnection> SignedIn(const char* user = "CHEN");
-    // A raw connection to the daemon (not signed in).
+    // A connection to the daemon whose hello names CHEN with the demo password (not opened yet).
     std::unique_ptr<TSocketConnection> Connection(const char* progId = "HUVEK44S.Class1");
 
     std::unique_ptr<TDaemonProcess> daemon_;
@@ -73,12 +75,18 @@ class E2eTest : public ::testing::TestWithParam<DbBackend> {
 
   private:
     DbConfig config_;
+    // PostgreSQL: the daemon's connection strings (its own role, and the reading role).
+    std::string daemonTarget_;
+    std::string readerTarget_;
     std::string folder_;
     std::string schema_;
     std::unique_ptr<DbConnection> db_;
 };
 
 std::string BackendName(const ::testing::TestParamInfo<DbBackend>& info);
+
+// The demo password of a demo user: the user in lower case and "-demo".
+std::string DemoPassword(const std::string& user);
 
 #define INSTANTIATE_E2E_BACKENDS(Suite)                                                                    \
     INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::Values(DbBackend::SQLite, DbBackend::PostgreSQL), \
