@@ -82,15 +82,16 @@ TUserRights::TRowFilter TUserRights::RowFilter(const std::string& table,
                                                const std::vector<DbColumn>& columns) const {
     const auto found = limitedColumns_.find(UpperCase(table));
     if (found == limitedColumns_.end()) return nullptr;
-    std::vector<std::pair<std::size_t, const std::vector<std::string>*>> checks;
+    // The filter outlives these rights: it keeps its own copy of the patterns.
+    std::vector<std::pair<std::size_t, std::vector<std::string>>> checks;
     for (const auto& [column, kind] : found->second) {
         for (std::size_t c = 0; c < columns.size(); ++c)
-            if (SameText(columns[c].name, column)) checks.emplace_back(c, &limits_.at(kind));
+            if (SameText(columns[c].name, column)) checks.emplace_back(c, limits_.at(kind));
     }
     if (checks.empty()) return nullptr;
-    return [checks](const std::vector<Variant>& row) {
+    return [checks = std::move(checks)](const std::vector<Variant>& row) {
         for (const auto& [at, patterns] : checks)
-            if (at < row.size() && !CodePermitted(row[at], *patterns)) return false;
+            if (at < row.size() && !CodePermitted(row[at], patterns)) return false;
         return true;
     };
 }

@@ -203,7 +203,7 @@ void SqliteConnection::ConfineToReading(const DbReadConfinement& confinement) {
     sqlite3_progress_handler(db_, kProgressSteps, &SqliteConnection::Progress, this);
 }
 
-int SqliteConnection::Authorize(void* self, int action, const char* a, const char* b, const char*,
+int SqliteConnection::Authorize(void* self, int action, const char* a, const char* b, const char* database,
                                 const char*) {
     const auto* c = static_cast<const SqliteConnection*>(self);
     switch (action) {
@@ -211,7 +211,10 @@ int SqliteConnection::Authorize(void* self, int action, const char* a, const cha
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
         case SQLITE_READ: {
-            // a: the table, b: the column.
+            // a: the table, b: the column. A common table expression is read without a database: it is
+            // no table of the file, and what it reads is authorized for itself.
+            if (!database) return SQLITE_OK;
+            if (sqlite3_stricmp(database, "main") != 0) return SQLITE_DENY;
             const std::string table = Upper(a);
             if (!c->confinement_.readableTables.count(table)) return SQLITE_DENY;
             const auto hidden = c->confinement_.nullColumns.find(table);

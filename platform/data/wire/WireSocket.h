@@ -349,9 +349,10 @@ class TWireSocket {
         for (;;) {
             int wait = timeoutMs > 0 ? timeoutMs : -1;
             if (deadline != kNoWireDeadline) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      deadline - std::chrono::steady_clock::now())
-                                      .count();
+                // Rounded up: a wait that ends for the deadline ends after it.
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                        .count();
                 if (left <= 0) return false;
                 if (wait < 0 || left < wait) wait = static_cast<int>(left);
             }

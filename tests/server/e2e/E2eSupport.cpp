@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +14,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 #include "platform/base/CodePage.h"
 
@@ -88,6 +91,29 @@ int TDaemonProcess::ReadyPort() {
     return WaitForLine("database ready").empty() ? 0 : port;
 }
 
+int TDaemonProcess::Stop(int signal, int boundSeconds) {
+    ::kill(pid_, signal);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(boundSeconds);
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            Kill(SIGKILL);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+long TDaemonProcess::PeakMemoryKb() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
 int TDaemonProcess::Kill(int signal) {
     ::kill(pid_, signal);
     int status = 0;
@@ -152,10 +178,16 @@ std::vector<std::string> E2eTest::DatabaseArgs() const {
 }
 
 void E2eTest::StartDaemon(std::vector<std::string> environment) {
+    StartDaemonWith({}, std::move(environment));
+}
+
+void E2eTest::StartDaemonWith(const std::vector<std::string>& options, std::vector<std::string> environment) {
     daemon_.reset();
     std::vector<std::string> args{"--port", "0", "--read-timeout", "5", "--max-frame-size", "16777216"};
     for (const std::string& a : DatabaseArgs())
         args.push_back(a);
+    for (const std::string& o : options)
+        args.push_back(o);
     daemon_ = std::make_unique<TDaemonProcess>(std::move(args), std::move(environment));
     port_ = daemon_->ReadyPort();
     ASSERT_GT(port_, 0) << daemon_->Output();
@@ -193,25 +225,21 @@ std::unique_ptr<TSocketConnection> E2eTest::SignedIn(const char* user) {
 
 namespace e2e {
 
-namespace {
-
-TPacketRow NewRow(const TPacketFieldDefs& fields, const TValues& values) {
-    TPacketRow row = MakeEmptyRow(fields, usInserted);
-    for (const auto& [name, value] : values) {
-        const int at = FindPacketField(fields, name.c_str());
-        if (at < 0) throw std::runtime_error("no field " + name);
-        row.values.at(static_cast<std::size_t>(at)) = value;
+std::vector<TWireFrame> ReadUntilClosed(TWireSocket& socket) {
+    std::vector<TWireFrame> frames;
+    for (;;) {
+        try {
+            frames.push_back(socket.ReadFrame({64 * 1024 * 1024, 10000, 10000}));
+        } catch (const ESocketError&) {
+            return frames;  // closed (EWireClosed), or a time-out that the test reports
+        }
     }
-    return row;
 }
 
-std::string LineNumber(int i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d", i);
-    return text;
+Variant SimpleSql(const Variant& server, const std::string& sql) {
+    return server.Exec("GETCOUNTER", {Variant("SimpleSql"), VarArrayOf({Variant(Utf8ToWide(sql)), Variant(""),
+                                                                        Variant("DEMO"), Variant("N")})});
 }
-
-}  // namespace
 
 TDataPacket Fetch(const Variant& server, const char* condition) {
     TDispatchAppServer app(server);
@@ -228,63 +256,6 @@ std::vector<TUpdateErrorInfo> Apply(const Variant& server, const TDataPacket& de
     std::vector<TUpdateErrorInfo> list = ReadErrorPacket(errors);
     EXPECT_EQ(static_cast<std::size_t>(errorCount), list.size());
     return list;
-}
-
-const TPacketFieldDefs& Nested(const TPacketFieldDefs& fields, const char* name) {
-    return fields.at(static_cast<std::size_t>(FindPacketField(fields, name))).fields;
-}
-
-TDataPacket ChangeHead(const TDataPacket& read, const TValues& values) {
-    TDataPacket delta;
-    delta.kind = pkDelta;
-    delta.fields = read.fields;
-    TPacketRow original = read.rows.at(0);
-    for (auto& set : original.details)
-        set.clear();
-    std::vector<Variant> now = original.values;
-    for (const auto& [name, value] : values)
-        now.at(static_cast<std::size_t>(FindPacketField(read.fields, name.c_str()))) = value;
-    TPacketRow modified = MakeModifiedRow(read.fields, original.values, now);
-    delta.rows.push_back(std::move(original));
-    delta.rows.push_back(std::move(modified));
-    return delta;
-}
-
-TDataPacket NewDeclaration(const TPacketFieldDefs& fields, const std::string& number, int bodyLines,
-                           int feeLines) {
-    TDataPacket delta;
-    delta.kind = pkDelta;
-    delta.fields = fields;
-    TPacketRow head = NewRow(fields, {{"TG001", Variant("3301")},
-                                      {"TG002", Variant(number)},
-                                      {"TG003", Variant("20261205")},
-                                      {"TG006", Variant("S001")},
-                                      {"TG017", Variant("USD")},
-                                      {"TG018", Variant(7.08)},
-                                      {"COMPANY", Variant("DEMO")},
-                                      {"CREATOR", Variant("CHEN")},
-                                      {"FLAG", Variant(1)}});
-    const TPacketFieldDefs& body = Nested(fields, "qryBody");
-    const TPacketFieldDefs& fees = Nested(fields, "qryHand");
-    for (int i = 1; i <= bodyLines; ++i) {
-        head.details[0].push_back(NewRow(body, {{"TI001", Variant("3301")},
-                                                {"TI002", Variant(number)},
-                                                {"TI003", Variant(LineNumber(i))},
-                                                {"TI010", Variant("M0003")},
-                                                {"TI014", Variant(10 + i)},
-                                                {"TI017", Variant(2.5 * i)},
-                                                {"FLAG", Variant(1)}}));
-    }
-    for (int i = 1; i <= feeLines; ++i) {
-        head.details[1].push_back(NewRow(fees, {{"TH001", Variant("3301")},
-                                                {"TH002", Variant(number)},
-                                                {"TH003", Variant(LineNumber(i))},
-                                                {"TH004", Variant("F02")},
-                                                {"TH005", Variant(100 * i)},
-                                                {"FLAG", Variant(1)}}));
-    }
-    delta.rows.push_back(std::move(head));
-    return delta;
 }
 
 }  // namespace e2e

@@ -15,7 +15,10 @@
 #include "platform/data/AppServer.h"
 #include "platform/data/DataPacket.h"
 #include "platform/data/SocketConnection.h"
+#include "platform/data/wire/WireSocket.h"
 #include "server/db/Database.h"
+#include "tests/server/DeclarationPackets.h"
+#include "tests/server/RawFrames.h"
 
 // A running appserver; its stderr is read through a pipe. The destructor kills it (SIGKILL) and waits.
 class TDaemonProcess {
@@ -33,6 +36,12 @@ class TDaemonProcess {
     int ReadyPort();
     // Sends the signal and waits for the process; returns the exit code, or 128 + the signal.
     int Kill(int signal);
+    // Sends the signal and waits at most boundSeconds (a bound against a hang, not a measure of speed);
+    // returns as Kill does, or -1 when the process did not end (it is then killed).
+    int Stop(int signal, int boundSeconds);
+    // The most memory the process has held so far (VmHWM, in kB).
+    long PeakMemoryKb() const;
+    pid_t Pid() const { return pid_; }
     // Waits for the process to end by itself; returns as Kill does.
     int Wait() { return Kill(0); }
     bool Running() const { return !exited_; }
@@ -61,6 +70,8 @@ class E2eTest : public ::testing::TestWithParam<DbBackend> {
     // Starts (or restarts) the daemon; environment as for TDaemonProcess. Fails the test when it does
     // not become ready.
     void StartDaemon(std::vector<std::string> environment = {});
+    // Starts (or restarts) the daemon with further options.
+    void StartDaemonWith(const std::vector<std::string>& options, std::vector<std::string> environment = {});
     // A direct connection to the daemon's database (after the daemon created it).
     DbConnection& Db();
     Int64 Count(const std::string& sql) { return Db().QueryScalar(sql).AsInt64(); }
@@ -95,18 +106,19 @@ std::string DemoPassword(const std::string& user);
 // Change packets of the program's document, built from a packet read from "pvdMain".
 namespace e2e {
 
-using TValues = std::map<std::string, Variant>;
+using declpackets::ChangeHead;
+using declpackets::Nested;
+using declpackets::NewDeclaration;
+using declpackets::TValues;
 
 // The head rows that condition selects ("1=2": none, the structure only).
 TDataPacket Fetch(const Variant& server, const char* condition);
 // Applies a delta through "pvdMain"; the errors the server reported.
 std::vector<TUpdateErrorInfo> Apply(const Variant& server, const TDataPacket& delta);
-const TPacketFieldDefs& Nested(const TPacketFieldDefs& fields, const char* name);
-// A delta that changes values of the first head row read (FLAG stays as read unless values set it).
-TDataPacket ChangeHead(const TDataPacket& read, const TValues& values);
-// A delta with one new declaration of type 3301 under the proposed number: bodyLines body lines and
-// feeLines fee lines.
-TDataPacket NewDeclaration(const TPacketFieldDefs& fields, const std::string& number, int bodyLines,
-                           int feeLines);
+
+// The frames the daemon sends until it closes the connection.
+std::vector<TWireFrame> ReadUntilClosed(TWireSocket& socket);
+// "SimpleSql" of sql on server.
+Variant SimpleSql(const Variant& server, const std::string& sql);
 
 }  // namespace e2e
