@@ -30,7 +30,7 @@ TSignInDialog::TSignInDialog(const THostIdentity& initial, QWidget* parent) : QD
     form->addRow("&Company:", company_);
     form->addRow("&Database:", database_);
     auto* hint = new QLabel(
-        "Demo users: DS (administrator), CHEN, LIN, ZHAO, QIAN;\n"
+        "Demo users: DS (administrator), CHEN, LIN, WU, ZHAO, QIAN;\n"
         "each one's password is the user in lower case and \"-demo\" (ds-demo, chen-demo, ...)",
         this);
     hint->setStyleSheet("color: gray");

@@ -4,6 +4,16 @@
 #include "server/app/AppServer.h"
 #include "server/app/ClientReadGrants.h"
 #include "server/app/LookupServer.h"
+#include "server/app/ServerLog.h"
+
+std::unique_ptr<DbConnection> OpenServerDatabase(const DbConfig& database) {
+    try {
+        return OpenDatabase(database);
+    } catch (const std::exception& e) {
+        // Where the database is and why it cannot be opened is the server's business.
+        throw EOleError(ReportInternalFailure(nullptr, "", "opening a server object's database", e));
+    }
+}
 
 void RegisterServerObjects(const ServerConfig& config) {
     if (config.migrate) {
@@ -11,10 +21,11 @@ void RegisterServerObjects(const ServerConfig& config) {
         if (config.database.backend == DbBackend::PostgreSQL && !config.database.readerTarget.empty())
             GrantClientReading(*db, config.database.readerTarget);
     }
-    RegisterOleObjectFactory(kAppServerProgId,
-                             [config] { return CreateAppServer(OpenDatabase(config.database), config); });
-    RegisterOleObjectFactory(kLookupServerProgId,
-                             [config] { return CreateLookupServer(OpenDatabase(config.database), config); });
+    RegisterOleObjectFactory(
+        kAppServerProgId, [config] { return CreateAppServer(OpenServerDatabase(config.database), config); });
+    RegisterOleObjectFactory(kLookupServerProgId, [config] {
+        return CreateLookupServer(OpenServerDatabase(config.database), config);
+    });
 }
 
 void UnregisterServerObjects() {

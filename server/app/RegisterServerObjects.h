@@ -3,6 +3,8 @@
 // LookupServer.h). Each application server object opens its own connection to the configured database.
 #pragma once
 
+#include <memory>
+
 #include "server/app/ServerConfig.h"
 
 inline constexpr const char* kAppServerProgId = "HUVEK44S.Class1";
@@ -13,3 +15,7 @@ inline constexpr const char* kLookupServerProgId = "KivrelS.Class1";
 // opened or migrated; nothing is registered then.
 void RegisterServerObjects(const ServerConfig& config);
 void UnregisterServerObjects();
+
+// A server object's database connection; a failure raises EOleError with the message a client may be
+// told (the details go to the server's log).
+std::unique_ptr<DbConnection> OpenServerDatabase(const DbConfig& database);

@@ -2,6 +2,9 @@
 // the server object its hello asks for, once its user and password are checked, until SIGTERM or
 // SIGINT. The built-in application and lookup server objects run over the database of --sqlite/--pg
 // (DaemonOptions.h; DefaultDatabase.h when none is named), brought up to date at start.
+#include <termios.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -20,10 +23,23 @@
 
 namespace {
 
-// --set-password USER: the first line of standard input becomes USER's password.
+// --set-password USER: the first line of standard input becomes USER's password (asked for without
+// showing it when the input is a terminal).
 int SetPassword(const TDaemonOptions& options) {
     std::string password;
+    termios terminal{};
+    const bool typed = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &terminal) == 0;
+    if (typed) {
+        std::fprintf(stderr, "The new password of %s: ", options.setPasswordUser.c_str());
+        termios hidden = terminal;
+        hidden.c_lflag &= static_cast<tcflag_t>(~ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &hidden);
+    }
     std::getline(std::cin, password);
+    if (typed) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &terminal);
+        std::fputs("\n", stderr);
+    }
     if (!password.empty() && password.back() == '\r') password.pop_back();
     DbConfig database = options.database;
     if (!options.databaseGiven) database.target = DefaultDatabaseFile();

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTreeWidget>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "host/shell/ShellOptions.h"
 #include "host/shell/ShellScreenshot.h"
 #include "host/shell/ShellWindow.h"
+#include "host/shell/SignInDialog.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/FileUtils.h"
 #include "platform/qt/QtBackend.h"
@@ -138,6 +140,20 @@ TEST_F(ShellFullOpenTest, TheProgramOpensAndClosingItsWindowFreesIt) {
     QApplication::processEvents();
     EXPECT_EQ(window_->StatusText(), "ZTRQ31: destroyed");
     EXPECT_TRUE(engine_->Runs().empty());
+}
+
+TEST_F(ShellWindowTest, TheSignInWindowAsksForAPasswordItDoesNotShow) {
+    TSignInDialog dialog({"CHEN", "DEMO", "DEMO", "chen-demo"}, window_.get());
+    auto* password = dialog.findChild<QLineEdit*>("password");
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    // A password typed before is not offered again.
+    EXPECT_TRUE(password->text().isEmpty());
+    password->setText("chen-demo");
+    const THostIdentity identity = dialog.Identity();
+    EXPECT_EQ(identity.user, "CHEN");
+    EXPECT_EQ(identity.password, "chen-demo");
+    EXPECT_TRUE(window_->SignIn(identity));
 }
 
 TEST(ShellOptions, TheCommandLine) {

@@ -23,9 +23,12 @@
 
 extern char** environ;
 
-TDaemonProcess::TDaemonProcess(std::vector<std::string> args, std::vector<std::string> environment) {
+TDaemonProcess::TDaemonProcess(std::vector<std::string> args, std::vector<std::string> environment,
+                               const std::string& input) {
     int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    int inFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0 || ::pipe2(inFds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
     std::string path = APPSERVER_PATH;
     std::vector<char*> argv{path.data()};
     for (std::string& a : args)
@@ -49,10 +52,16 @@ TDaemonProcess::TDaemonProcess(std::vector<std::string> args, std::vector<std::s
         // The daemon dies with the test (the forking thread), even when the test itself crashes.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::dup2(pipeFds[1], STDERR_FILENO);
+        ::dup2(inFds[0], STDIN_FILENO);
         ::execve(path.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(pipeFds[1]);
+    ::close(inFds[0]);
+    if (!input.empty() && ::write(inFds[1], input.data(), input.size()) < 0) {
+        // The daemon went before it read: the test sees it in what the daemon said.
+    }
+    ::close(inFds[1]);
     err_ = pipeFds[0];
     if (pid_ < 0) throw std::runtime_error("fork failed");
 }

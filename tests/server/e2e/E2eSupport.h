@@ -23,8 +23,10 @@
 // A running appserver; its stderr is read through a pipe. The destructor kills it (SIGKILL) and waits.
 class TDaemonProcess {
   public:
-    // Starts APPSERVER_PATH with the arguments; each "NAME=VALUE" of environment is added to its own.
-    TDaemonProcess(std::vector<std::string> args, std::vector<std::string> environment = {});
+    // Starts APPSERVER_PATH with the arguments; each "NAME=VALUE" of environment is added to its own;
+    // input is what it reads on its standard input.
+    TDaemonProcess(std::vector<std::string> args, std::vector<std::string> environment = {},
+                   const std::string& input = "");
     ~TDaemonProcess();
     TDaemonProcess(const TDaemonProcess&) = delete;
     TDaemonProcess& operator=(const TDaemonProcess&) = delete;
