@@ -321,7 +321,16 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
         params.push_back(change.newValues[f]);
     }
     if (columns.empty()) throw EAppServerError("The new row of " + table.table + " has no values");
-    db_.Execute("INSERT INTO " + table.table + " (" + columns + ") VALUES (" + marks + ")", params);
+    try {
+        db_.Execute("INSERT INTO " + table.table + " (" + columns + ") VALUES (" + marks + ")", params);
+    } catch (const ESqlError& e) {
+        if (e.Kind() != DbErrorKind::UniqueViolation) throw;
+        std::string key;
+        for (const Variant& v : KeyOf(table, *target.columns, change.newValues))
+            key += (key.empty() ? "" : "/") + VarToStr(v);
+        throw EAppServerError("The row " + key + " of " + table.table +
+                              " exists already; nothing of this save was written");
+    }
     NoteWritten(change, target, std::move(sent));
     if (isHead && table.keys.size() >= 2)
         savedNumber_ = VarToStr(change.newValues[Required(target.columns->keys[1], table.keys[1])]);

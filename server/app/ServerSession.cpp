@@ -156,18 +156,21 @@ DbConnection& TServerSession::Db() {
 
 DbConnection& TServerSession::ClientDb() {
     RequireConnected();
-    std::lock_guard guard(lock_);
-    if (!clientDb_) {
-        DbReadConfinement confinement;
-        confinement.readableTables = ReadableTables(*db_);
-        confinement.nullColumns = TUserRights(*this).HiddenColumns();
-        confinement.statementTimeoutMs = config_.clientSqlTimeoutMs;
-        confinement.maxValueBytes = static_cast<int>(std::min<std::size_t>(config_.maxAnswerBytes, 1u << 30));
-        std::unique_ptr<DbConnection> reader = db_->OpenReader(config_.database.readerTarget);
-        reader->ConfineToReading(confinement);
-        if (interrupted_) reader->Interrupt();
-        clientDb_ = std::move(reader);
+    {
+        std::lock_guard guard(lock_);
+        if (clientDb_) return *clientDb_;
     }
+    // Opened without the lock, so that Interrupt never waits for a connection being made.
+    DbReadConfinement confinement;
+    confinement.readableTables = ReadableTables(*db_);
+    confinement.nullColumns = TUserRights(*this).HiddenColumns();
+    confinement.statementTimeoutMs = config_.clientSqlTimeoutMs;
+    confinement.maxValueBytes = static_cast<int>(std::min<std::size_t>(config_.maxAnswerBytes, 1u << 30));
+    std::unique_ptr<DbConnection> reader = db_->OpenReader(config_.database.readerTarget);
+    reader->ConfineToReading(confinement);
+    std::lock_guard guard(lock_);
+    if (interrupted_) reader->Interrupt();
+    clientDb_ = std::move(reader);
     return *clientDb_;
 }
 

@@ -1,7 +1,8 @@
 // What the signed-in user may do with the program's documents, as the server enforces it on every save
 // and every read, whatever the client shows:
 //   function rights   add, edit, delete, confirm, unconfirm and void, from the user's (else the group's)
-//                     right letters for the program (SessionList.h); a super user has every right
+//                     right letters for the program (SessionList.h: letters 2 to 6; void is letter 10,
+//                     which the host hands the form as its void right); a super user has every right
 //   column rights     the columns of SYS_RIGHT_COLUMN: confirm codes and stamps change only with the
 //                     confirming rights; prices and amounts are seen and changed only with the price
 //                     (letter 7) and amount (letter 8) rights, "Y" or "R"

@@ -24,7 +24,8 @@ INSERT INTO SYS_USER_PASSWORD (USER_ID, PASSWORD_HASH)
 -- Columns under rights, by table (the table a program's dataset writes, or whose select text returns
 -- the column):
 --   CONFIRM  a confirm code (null or N open, Y confirmed, U not approved, V voided): setting Y needs the
---            confirm right, changing Y the unconfirm right, setting or changing V the void right
+--            confirm right (rights letter 5), changing Y the unconfirm right (6), setting or changing V
+--            the void right (10, which the host hands the form as its void right)
 --   STAMP    who and when of the confirmation: setting needs the confirm right, clearing the unconfirm
 --            right
 --   PRICE    seen and changed only with the price right (rights letter 7 Y or R)

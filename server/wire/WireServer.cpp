@@ -110,6 +110,7 @@ void TWireServer::Stop() {
     }
     if (acceptThread_.joinable()) acceptThread_.join();
     std::list<std::unique_ptr<Connection>> ending;
+    std::vector<std::function<void()>> cancels;
     {
         std::lock_guard guard(lock_);
         for (auto& c : connections_) {
@@ -117,12 +118,14 @@ void TWireServer::Stop() {
             // The work of a call under way ends now (a long statement included), not when it is done.
             if (c->cancel && !c->cancelled) {
                 c->cancelled = true;
-                c->cancel();
+                cancels.push_back(c->cancel);
             }
             c->socket.Shutdown();
         }
         ending.swap(connections_);
     }
+    for (const auto& cancel : cancels)
+        cancel();
     for (auto& c : ending)
         if (c->thread.joinable()) c->thread.join();
     refused_.clear();
@@ -187,15 +190,21 @@ void TWireServer::AcceptLoop() {
 
 void TWireServer::CancelAbandoned(const std::vector<int>& readable) {
     if (readable.empty()) return;
-    std::lock_guard guard(lock_);
-    for (auto& c : connections_) {
-        if (c->done || !c->cancel || c->cancelled) continue;
-        if (std::find(readable.begin(), readable.end(), c->socket.Fd()) == readable.end()) continue;
-        if (!c->socket.WaitForClose(0)) continue;
-        c->cancelled = true;
-        Log(c->peer + " went away during a call: its work is cancelled");
-        c->cancel();
+    std::vector<std::function<void()>> cancels;
+    {
+        std::lock_guard guard(lock_);
+        for (auto& c : connections_) {
+            if (c->done || !c->cancel || c->cancelled) continue;
+            if (std::find(readable.begin(), readable.end(), c->socket.Fd()) == readable.end()) continue;
+            if (!c->socket.WaitForClose(0)) continue;
+            c->cancelled = true;
+            Log(c->peer + " went away during a call: its work is cancelled");
+            cancels.push_back(c->cancel);
+        }
     }
+    // Outside the lock: ending a statement may take a round trip to the database.
+    for (const auto& cancel : cancels)
+        cancel();
 }
 
 bool TWireServer::MakeRoom(const std::string& host) {
@@ -276,16 +285,14 @@ void TWireServer::Serve(Connection* connection) {
         return true;
     };
     hooks.callStarted = [this, connection](std::function<void()> cancel) {
+        bool stopping = false;
         {
             std::lock_guard guard(lock_);
-            connection->cancel = std::move(cancel);
-            connection->cancelled = false;
-            // Stopping already: the call does no work.
-            if (stopping_ && connection->cancel) {
-                connection->cancelled = true;
-                connection->cancel();
-            }
+            connection->cancel = cancel;
+            connection->cancelled = stopping = stopping_ && cancel;
         }
+        // Stopping already: the call does no work.
+        if (stopping) cancel();
         const char byte = 1;
         if (::write(wakeWrite_, &byte, 1) < 0) {
             // The accept loop looks at the call's client on its next round anyway.

@@ -128,9 +128,11 @@ class TSession {
                 throw EWireProtocolError(std::string("Expected a call frame, got a ") +
                                          WireFrameKindName(frame.kind) + " frame");
             }
-            if (hooks_.callStarted)
-                hooks_.callStarted(wired ? std::function<void()>([wired] { wired->WireCancel(); })
+            if (hooks_.callStarted) {
+                // The cancel holds the object, so that it may run after the call has ended.
+                hooks_.callStarted(wired ? std::function<void()>([object, wired] { wired->WireCancel(); })
                                          : std::function<void()>());
+            }
             TWireReply reply;
             try {
                 reply = DispatchWireCall(*object.AsDispatch(), frame.payload, options_.limits.maxFrameSize);

@@ -18,7 +18,8 @@ struct TWireSessionHooks {
     // The hello was signed in: true when there is room for one more signed-in connection (it now
     // counts), false when the server is full.
     std::function<bool()> admit;
-    // A call starts, and how to end its work should the client go; the call ended.
+    // A call starts, and how to end its work should the client go (safe to run from another thread, even
+    // after the call ended); the call ended.
     std::function<void(std::function<void()> cancel)> callStarted;
     std::function<void()> callEnded;
 };

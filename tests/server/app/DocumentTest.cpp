@@ -78,6 +78,10 @@ TEST_P(DocumentTest, AFailingLineLeavesNothingOfTheDocument) {
     const auto errors = Apply(server_, delta);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].updateKind, usInserted);
+    // The client is told which row, not the server's statement.
+    EXPECT_NE(errors[0].message.find("3301/20261200002/0001 of IPSTI exists already"), std::string::npos)
+        << errors[0].message;
+    EXPECT_EQ(errors[0].message.find("INSERT"), std::string::npos) << errors[0].message;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG002 = '20261200002'"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 = '20261200002'"), 0);
 }
