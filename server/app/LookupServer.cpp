@@ -50,7 +50,8 @@ TLookupServer::TLookupServer(std::unique_ptr<DbConnection> db, const ServerConfi
                 VarIsEmpty(a[3]) ? 0 : TRequest("AS_GetRecords", a[3]).Integer(0, "the options");
             if ((options & grReset) != 0) provider_.Reset();
             int recsOut = 0;
-            const TDataPacket packet = provider_.NextPacket(session_.RawDb(), count, recsOut);
+            const TDataPacket packet =
+                provider_.NextPacket(session_.RawDb(), count, recsOut, session_.Config().maxAnswerBytes);
             a[2] = Variant(recsOut);
             return PacketToVariant(packet);
         },

@@ -9,7 +9,8 @@
 #include "server/app/SignIn.h"
 #include "server/app/UserRights.h"
 
-const char* const kProtectedTables[] = {"SYS_USER_PASSWORD", "SYS_USERDEFINE", nullptr};
+// The password hashes, and what belongs to one user: settings and saved query schemes.
+const char* const kProtectedTables[] = {"SYS_USER_PASSWORD", "SYS_USERDEFINE", "SYS_CONDITION", nullptr};
 
 namespace {
 

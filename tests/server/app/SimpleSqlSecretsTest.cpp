@@ -1,6 +1,7 @@
-// The clients' free SQL never reads the password hashes or another user's settings: the lexer refuses
-// the names it can see, and the database refuses the rest, whatever spelling slipped past the lexer
-// (the reading connection may not read those tables); the user table the clients do read holds none.
+// The clients' free SQL never reads the password hashes or users' settings and saved query schemes: the
+// lexer refuses the names it can see, and the database refuses the rest, whatever spelling slipped past
+// the lexer (the reading connection may not read those tables); the user table the clients do read
+// holds none.
 #include <gtest/gtest.h>
 
 #include "platform/data/AppServer.h"
@@ -74,7 +75,7 @@ TEST_P(SimpleSqlSecretsTest, WaysAroundTheNameAreRefused) {
 }
 
 // Spellings the lexer reads otherwise than the database does: each reads the hashes (or a user's
-// settings) on a database that lets it, and each passes the lexer.
+// settings or schemes) on a database that lets it, and each passes the lexer.
 struct TBypass {
     DbBackend backend;
     const char* sql;
@@ -83,10 +84,12 @@ const TBypass kBypasses[] = {
     {DbBackend::SQLite, "SELECT 1 AS [a'], PASSWORD_HASH FROM SYS_USER_PASSWORD AS [b']"},
     {DbBackend::SQLite, "SELECT 1 AS `a'`, PASSWORD_HASH FROM SYS_USER_PASSWORD AS `b'`"},
     {DbBackend::SQLite, "SELECT 1 AS [a'], SETTING_VALUE FROM SYS_USERDEFINE AS [b'] WHERE USER_ID = 'DS'"},
+    {DbBackend::SQLite, "SELECT 1 AS `a'`, VCONDITION FROM SYS_CONDITION AS `b'` WHERE CREATOR = 'CHEN'"},
     {DbBackend::PostgreSQL, "SELECT $q$'$q$ AS a, password_hash FROM sys_user_password WHERE $q$'$q$ <> ''"},
     {DbBackend::PostgreSQL, "SELECT E'\\'' AS a, password_hash FROM sys_user_password WHERE '' <> E'\\''"},
     {DbBackend::PostgreSQL, "SELECT 1 /* /* */ ' */ AS a, password_hash FROM sys_user_password --'"},
     {DbBackend::PostgreSQL, "SELECT $q$'$q$ AS a, setting_value FROM sys_userdefine WHERE $q$'$q$ <> ''"},
+    {DbBackend::PostgreSQL, "SELECT E'\\'' AS a, vcondition FROM sys_condition WHERE '' <> E'\\''"},
     // What a superuser could do: read the server's files, end other sessions.
     {DbBackend::PostgreSQL, "SELECT \"pg_read_file\"('/etc/hostname')"},
     {DbBackend::PostgreSQL, "SELECT \"pg_terminate_backend\"(pid) FROM \"pg_stat_activity\""},
