@@ -74,8 +74,9 @@ start() {
   fi
   as_owner "$PG_BIN/psql" -h 127.0.0.1 -p "$port" -U "$DB_USER" -d postgres -qAt \
     -c "CREATE DATABASE $DB_NAME ENCODING 'UTF8' TEMPLATE template0" >/dev/null
-  as_owner "$PG_BIN/psql" -h 127.0.0.1 -p "$port" -U "$DB_USER" -d "$DB_NAME" -qAt \
-    -f "$(cd "$(dirname "$0")" && pwd)/pg-roles.sql" >/dev/null
+  # Read here and handed over on standard input: the server's user may not see the checkout's folder.
+  as_owner "$PG_BIN/psql" -h 127.0.0.1 -p "$port" -U "$DB_USER" -d "$DB_NAME" -qAt -f - \
+    <"$(cd "$(dirname "$0")" && pwd)/pg-roles.sql" >/dev/null
   echo "host=127.0.0.1 port=$port user=$DB_USER dbname=$DB_NAME" >"$DIR/conninfo"
   print_env
 }

@@ -82,7 +82,9 @@ TEST_F(DaemonConfigTest, RefusesABadConfiguration) {
                                                {"--config", folder_ + "/port.ini"},
                                                {"--config", folder_ + "/missing.ini"},
                                                {"--codepage", "1252"},
-                                               {"--sqlite", ""}}) {
+                                               {"--sqlite", ""},
+                                               {"--pg", "dbname=ztrq"},
+                                               {"--hello-timeout", "0"}}) {
         TDaemonProcess daemon(args, Environment());
         EXPECT_EQ(daemon.Wait(), 2) << args[1];
         EXPECT_NE(daemon.WaitForLine("usage: appserver"), "") << args[1];
