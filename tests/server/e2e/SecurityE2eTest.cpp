@@ -158,6 +158,24 @@ TEST_P(SecurityE2eTest, AFrameOfEmptyArrayElementsBeforeSignInCostsNoMemory) {
     ExpectSignInAndSave();
 }
 
+TEST_P(SecurityE2eTest, AHugeAnswerIsRefusedBeforeItIsBuilt) {
+    auto client = SignedIn();
+    const Variant server = client->AppServer();
+    const long before = daemon_->PeakMemoryKb();
+    // Three million rows of some forty bytes: refused once what was read outgrows the largest frame
+    // (16 MiB here), long before the whole answer is read.
+    const std::string refusal = Raised([&] {
+        e2e::SimpleSql(
+            server,
+            "WITH RECURSIVE C(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM C WHERE N < 3000000) SELECT "
+            "N, 'a text of some forty bytes, row after row' AS T FROM C");
+    });
+    EXPECT_NE(refusal.find("The answer is larger than"), std::string::npos) << refusal;
+    EXPECT_LT(daemon_->PeakMemoryKb() - before, 128 * 1024) << "kB";
+    // The session goes on.
+    EXPECT_EQ(VarToStr(e2e::SimpleSql(server, "SELECT MF001 FROM ADMMF WHERE MF001 = 'CHEN'")[0][0]), "CHEN");
+}
+
 TEST_P(SecurityE2eTest, IdleAndSlowConnectionsDoNotLockOutAGoodClient) {
     std::vector<TWireSocket> idle;
     for (int i = 0; i < 200; ++i)
