@@ -153,8 +153,8 @@ AnsiString THostDriver::Run(const AnsiString& script) {
 void THostDriver::Execute(const std::vector<AnsiString>& words) {
     const AnsiString command = LowerCase(words[0]);
     if (command == "signin") {
-        RequireWords(words, 4, "signin USER COMPANY DATABASE");
-        engine_.SignIn({words[1], words[2], words[3]});
+        RequireWords(words, 5, "signin USER COMPANY DATABASE PASSWORD");
+        engine_.SignIn({words[1], words[2], words[3], words[4]});
         Write("signed in " + words[1] + " " + words[2] + " " + words[3] + " (" + engine_.Language() + ", " +
               IntToStr(static_cast<int>(engine_.Programs().size())) + " programs)");
     } else if (command == "programs") {

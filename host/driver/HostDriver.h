@@ -4,7 +4,7 @@
 //
 // A script is one command a line; '#' starts a comment; arguments are separated by blanks, and an
 // argument with blanks is written in double quotes:
-//   signin USER COMPANY DATABASE     sign in (a refusal fails the script)
+//   signin USER COMPANY DATABASE PASSWORD  sign in (a refusal fails the script)
 //   programs                         list the installed programs
 //   open PROGRAM [MODE]              open the program in the host's open mode (1 unless MODE is given;
 //                                    a module's failure is written, the script goes on)

@@ -8,6 +8,7 @@
 #include "platform/base/FileUtils.h"
 #include "platform/base/OleAuto.h"
 #include "platform/base/SysUtils.h"
+#include "platform/data/SocketConnection.h"
 #include "server/app/RegisterServerObjects.h"
 #include "server/app/host/ServerHostServices.h"
 
@@ -139,6 +140,8 @@ THostEngine::THostEngine(THostEngineOptions options) : options_(std::move(option
     ServerConfig config;
     config.database.target = options_.databaseFile;
     config.migrate = true;
+    // The modules' sessions in this process are the signed-in user's (none before the sign-in).
+    config.processUser = [this] { return SignedIn() ? identity_.user : AnsiString(); };
     RegisterServerObjects(config);
     services_ = std::make_shared<TServices>(*this);
     recorder_ = std::make_shared<TRecordingHostServices>(services_);
@@ -160,6 +163,7 @@ THostEngine::~THostEngine() {
     runs_.clear();
     UnregisterHostOleServers();
     UnregisterServerObjects();
+    TSocketConnection::SetSignInCredential("", "");
 }
 
 void THostEngine::SignIn(const THostIdentity& identity, const AnsiString& program) {
@@ -167,11 +171,14 @@ void THostEngine::SignIn(const THostIdentity& identity, const AnsiString& progra
     try {
         server.Exec("Connect",
                     {VarArrayOf({Variant(program), Variant(identity.user), Variant(identity.company),
-                                 Variant(identity.database), Variant(true), Variant(false)})});
+                                 Variant(identity.database), Variant(true), Variant(false),
+                                 Variant(AnsiString(identity.password))})});
     } catch (const Exception& e) {
         throw EHostDriverError("Sign-in refused: " + e.Message());
     }
     identity_ = identity;
+    identity_.password.clear();
+    TSocketConnection::SetSignInCredential(identity_.user, identity.password);
     program_ = UpperCase(program);
     server_ = server;
     services_->SetServer(server_);

@@ -3,7 +3,7 @@
 // answering from the server. The scripted driver and the Qt shell both stand on it.
 //
 //     THostEngine engine({"/tmp/demo.db", {"build/edition-9.0/"}});
-//     engine.SignIn({"DS", "DEMO", "DEMO"});
+//     engine.SignIn({"DS", "DEMO", "DEMO", "ds-demo"});
 //     auto run = engine.OpenProgram("ZTRQ31");
 //     if (!run->Opened()) ShowError(run->error);          // the module's message, the host goes on
 //     engine.CloseProgram(*run);
@@ -11,6 +11,11 @@
 // Every call the modules make to the host's services is recorded (HostCalls()). The pick windows and
 // help are the host's own: they are answered by the services set with SetPickServices, or reported as
 // not available. "ExecWork" opens another installed program through the engine.
+//
+// The sign-in checks the user's password on the server. The modules' own sessions then go on with it:
+// the server objects made in this process take the signed-in user (and no other) without a password,
+// and a module's connection to a server daemon sends the password in its hello
+// (TSocketConnection::SetSignInCredential).
 #pragma once
 
 #include <functional>
@@ -38,6 +43,7 @@ struct THostIdentity {
     AnsiString user;
     AnsiString company;
     AnsiString database;
+    std::string password{};
 };
 
 // One program opened by the engine.
@@ -66,9 +72,10 @@ class THostEngine {
     THostEngine(const THostEngine&) = delete;
     THostEngine& operator=(const THostEngine&) = delete;
 
-    // Signs in on the application server and reads the installed programs. The server refuses a
-    // session without a defined program; the host's session names program (default "ZTRQ31"). Raises
-    // EHostDriverError with the server's reason when it refuses.
+    // Signs in on the application server with the user's password and reads the installed programs.
+    // The server refuses a session without a defined program; the host's session names program
+    // (default "ZTRQ31"). Raises EHostDriverError with the server's reason when it refuses (a wrong
+    // password after a pause); the user signed in before, if any, stays signed in then.
     void SignIn(const THostIdentity& identity, const AnsiString& program = "ZTRQ31");
     bool SignedIn() const noexcept { return !VarIsEmpty(server_); }
     const THostIdentity& Identity() const noexcept { return identity_; }

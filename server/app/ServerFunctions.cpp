@@ -51,7 +51,7 @@ Variant SimpleSql(TServerSession& session, const Variant& params) {
     DbConnection& db = session.Db();
     const std::string sql = ClientSqlText(r.Value(0), db.CodePage(), "\"SimpleSql\": the select text");
     const AnsiString fieldList = Trim(r.Text(1, "the field list"));
-    const DbResult result = QueryReadOnly(db, sql);
+    const DbResult result = QueryClientSql(session, sql);
 
     std::vector<int> columns;
     if (fieldList.empty()) {

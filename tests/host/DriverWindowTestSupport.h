@@ -34,7 +34,7 @@ class DriverWindowTest : public ::testing::Test {
         options.moduleFolders = {ExtractFilePath(ModulePath())};
         options.dependencyVersion = DependencyVersion();
         driver_ = std::make_unique<THostDriver>(options);
-        driver_->Run("signin CHEN DEMO DEMO\nopen ZTRQ31\n");
+        driver_->Run("signin CHEN DEMO DEMO chen-demo\nopen ZTRQ31\n");
         ASSERT_TRUE(driver_->LastRun()->Opened()) << driver_->Transcript();
     }
     void TearDown() override {
