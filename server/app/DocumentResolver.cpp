@@ -11,6 +11,7 @@
 #include "platform/data/AppServer.h"
 #include "platform/data/DeltaResolver.h"
 #include "server/app/AppServerErrors.h"
+#include "server/app/ConfirmColumns.h"
 #include "server/app/DocumentNumbering.h"
 #include "server/app/ServerDates.h"
 #include "server/app/SessionList.h"
@@ -304,6 +305,7 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
     CheckRights(change);
     const TTarget target = Target(change);
     const TDocumentTable& table = *target.table;
+    CheckSavedConfirmCode(db_, session_.Identity().program, table, change);
     std::vector<Variant> sent = change.newValues;
     const bool isHead = change.master == nullptr;
     if (isHead && session_.autoNumber) Number(change);
@@ -339,6 +341,7 @@ void TDocumentResolver::UpdateRow(TDeltaChange& change) {
     CheckRights(change);
     const TTarget target = Target(change);
     const TDocumentTable& table = *target.table;
+    CheckSavedConfirmCode(db_, session_.Identity().program, table, change);
     std::string set;
     DbParams params;
     bool flagSet = false;

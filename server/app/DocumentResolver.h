@@ -13,6 +13,8 @@
 //   (modulo 1000) when the client did not set it.
 // - Rights: a new document needs the user's add right for the program, a deleted one the delete right,
 //   any other change the edit, confirm or unconfirm right.
+// - Confirm codes: a save may void and unvoid a document but never confirm or unconfirm one
+//   (ConfirmColumns.h); that is the transaction manager's (TransactionManager.h).
 // - Read-back: in the same transaction, every row written is read again by its (final) key; the rows
 //   whose stored values differ from what the client sent (the number and key the server gave, the FLAG
 //   it counted on, a column default) go back to the client, which merges them into its records.

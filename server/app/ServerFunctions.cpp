@@ -9,6 +9,7 @@
 #include "server/app/ClientSql.h"
 #include "server/app/ServerArgs.h"
 #include "server/app/ShippingInstructions.h"
+#include "server/app/TransactionManager.h"
 #include "server/app/UdfQueries.h"
 #include "server/app/UserSettings.h"
 #include "server/app/ValidatorMethods.h"
@@ -29,6 +30,7 @@ const std::map<AnsiString, TServerFunction>& Functions() {
         {"CALENDAR", WorkingDayCalendar},
         {"UNITCONVERT", UnitConvert},
         {"ZTRQ31", ShippingInstructionLines},
+        {"TRANSACTIONMANAGER", RunTransactionManager},
     };
     return functions;
 }
