@@ -219,19 +219,45 @@ const TPacketFieldDefs& Nested(const TPacketFieldDefs& fields, const char* name)
     return fields.at(static_cast<std::size_t>(FindPacketField(fields, name))).fields;
 }
 
-TDataPacket ChangeHead(const TDataPacket& read, const TValues& values) {
-    TDataPacket delta;
-    delta.kind = pkDelta;
-    delta.fields = read.fields;
-    TPacketRow original = read.rows.at(0);
+namespace {
+
+// The pair of an update of row: the row as read (without nested rows) and the row with values changed.
+std::pair<TPacketRow, TPacketRow> Modified(const TPacketFieldDefs& fields, const TPacketRow& row,
+                                           const TValues& values) {
+    TPacketRow original = row;
     for (auto& set : original.details)
         set.clear();
     std::vector<Variant> now = original.values;
     for (const auto& [name, value] : values)
-        now.at(static_cast<std::size_t>(FindPacketField(read.fields, name.c_str()))) = value;
-    TPacketRow modified = MakeModifiedRow(read.fields, original.values, now);
+        now.at(static_cast<std::size_t>(FindPacketField(fields, name.c_str()))) = value;
+    TPacketRow modified = MakeModifiedRow(fields, original.values, now);
+    return {std::move(original), std::move(modified)};
+}
+
+}  // namespace
+
+TDataPacket ChangeHead(const TDataPacket& read, const TValues& values) {
+    TDataPacket delta;
+    delta.kind = pkDelta;
+    delta.fields = read.fields;
+    auto [original, modified] = Modified(read.fields, read.rows.at(0), values);
     delta.rows.push_back(std::move(original));
     delta.rows.push_back(std::move(modified));
+    return delta;
+}
+
+TDataPacket ChangeLine(const TDataPacket& read, const TValues& values) {
+    TDataPacket delta;
+    delta.kind = pkDelta;
+    delta.fields = read.fields;
+    TPacketRow head = read.rows.at(0);
+    for (auto& set : head.details)
+        set.clear();
+    auto [original, modified] =
+        Modified(Nested(read.fields, "qryBody"), read.rows.at(0).details.at(0).at(0), values);
+    head.details.at(0).push_back(std::move(original));
+    head.details.at(0).push_back(std::move(modified));
+    delta.rows.push_back(std::move(head));
     return delta;
 }
 

@@ -96,6 +96,8 @@ std::vector<TUpdateErrorInfo> Apply(const Variant& server, const TDataPacket& de
 const TPacketFieldDefs& Nested(const TPacketFieldDefs& fields, const char* name);
 // A delta that changes values of the first head row read (FLAG stays as read unless values set it).
 TDataPacket ChangeHead(const TDataPacket& read, const TValues& values);
+// A delta that changes values of the first body line of the first head row read (the head unchanged).
+TDataPacket ChangeLine(const TDataPacket& read, const TValues& values);
 // A delta with one new declaration of type 3301 under the proposed number: bodyLines body lines and
 // feeLines fee lines.
 TDataPacket NewDeclaration(const TPacketFieldDefs& fields, const std::string& number, int bodyLines,
