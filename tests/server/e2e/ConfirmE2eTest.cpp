@@ -2,10 +2,6 @@
 // confirming the same declaration, and change packets that try to confirm without the transaction manager.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
-#include <thread>
-
 #include "server/daemon/PausingConnection.h"
 #include "tests/server/e2e/E2eSupport.h"
 
@@ -58,22 +54,7 @@ TEST_P(ConfirmE2eTest, ADaemonKilledWhileConfirmingLeavesTheDeclarationWhollyUnc
     ASSERT_EQ(before, "N//1 N/1");
     {
         auto client = SignedIn();
-        std::string failure;
-        std::thread confirmer([&] {
-            try {
-                Confirm(client->AppServer(), "DO", kOpen, 1);
-                failure = "the confirmation returned although the daemon was killed";
-            } catch (const ESocketError&) {
-                // The connection died with the daemon.
-            } catch (const std::exception& e) {
-                failure = std::string("unexpected error: ") + e.what();
-            }
-        });
-        const bool paused = !daemon_->WaitForLine("test hook: paused after UPDATE IPSTG").empty();
-        EXPECT_EQ(daemon_->Kill(SIGKILL), 128 + SIGKILL);
-        confirmer.join();
-        ASSERT_TRUE(paused) << daemon_->Output();
-        EXPECT_EQ(failure, "");
+        KillWhenPaused("UPDATE IPSTG", [&] { Confirm(client->AppServer(), "DO", kOpen, 1); });
     }
     StartDaemon();
     EXPECT_EQ(State(kOpen), before);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 #include "platform/base/CodePage.h"
 
@@ -146,6 +147,25 @@ void E2eTest::StartDaemon(std::vector<std::string> environment) {
     daemon_ = std::make_unique<TDaemonProcess>(std::move(args), std::move(environment));
     port_ = daemon_->ReadyPort();
     ASSERT_GT(port_, 0) << daemon_->Output();
+}
+
+void E2eTest::KillWhenPaused(const std::string& pauseAfter, const std::function<void()>& call) {
+    std::string failure;
+    std::thread caller([&] {
+        try {
+            call();
+            failure = "the call returned although the daemon was killed";
+        } catch (const ESocketError&) {
+            // The connection died with the daemon: what the client sees of a crashed server.
+        } catch (const std::exception& e) {
+            failure = std::string("unexpected error: ") + e.what();
+        }
+    });
+    const bool paused = !daemon_->WaitForLine("test hook: paused after " + pauseAfter).empty();
+    EXPECT_EQ(daemon_->Kill(SIGKILL), 128 + SIGKILL);
+    caller.join();
+    EXPECT_TRUE(paused) << daemon_->Output();
+    EXPECT_EQ(failure, "");
 }
 
 DbConnection& E2eTest::Db() {
