@@ -19,12 +19,11 @@ void TGSpeedButton::SetGlyphIndex(int value) {
     SetCaption(IntToStr(value));
     try {
         TBitmap* glyph = Glyph();
-        if (value != 0 && value <= GetMaxBmpID()) {
-            if (LoadBmp(glyph, value)) {
-                SetCaption("");
-                if (glyph->Height() > 0) SetNumGlyphs(glyph->Width() / glyph->Height());
-            }
+        if (value != 0 && value <= GetMaxBmpID() && LoadBmp(glyph, value)) {
+            SetCaption("");
+            if (glyph->Height() > 0) SetNumGlyphs(glyph->Width() / glyph->Height());
         } else {
+            // No picture of that number: the button shows the number alone, not the picture it had.
             glyph->SetSize(0, 0);
         }
         Invalidate();

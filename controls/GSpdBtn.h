@@ -10,8 +10,8 @@ class TGSpeedButton : public TSpeedButton {
     explicit TGSpeedButton(TComponent* owner);
 
     // The glyph's number; 0 means none. Setting it shows the number as the caption until a glyph of
-    // that number loads (then the caption is cleared); a number outside the library clears the glyph.
-    // A failure to load is shown as an error dialog; the number is kept.
+    // that number loads (then the caption is cleared); a number the library has no picture for clears
+    // the glyph. A failure to load is shown as an error dialog; the number is kept.
     int GlyphIndex() const noexcept { return glyphIndex_; }
     void SetGlyphIndex(int value);
     // Kept for the form; nothing reads it.

@@ -9,8 +9,13 @@
 void RegisterModuleBitmaps();
 
 namespace {
-constexpr int kGlyphCount = 16;
-}
+// The highest number of the library's pictures (resources/bitmaps/glyph_pictures.py).
+constexpr int kMaxGlyph = 63;
+
+// The pictures are the module's resources: there as soon as the module is loaded, as the form
+// resources are, so that whatever a form resource names by picture (an image list's pictures) is found.
+[[maybe_unused]] const bool kRegistered = (EnsureModuleBitmaps(), true);
+}  // namespace
 
 void EnsureModuleBitmaps() {
     static std::once_flag once;
@@ -23,11 +28,15 @@ void LoadModuleBitmap(TBitmap* bitmap, const AnsiString& name) {
 }
 
 int GetMaxBmpID() {
-    return kGlyphCount;
+    return kMaxGlyph;
 }
 
 bool LoadBmp(TBitmap* bitmap, int n) {
-    if (!bitmap || n < 1 || n > kGlyphCount) return false;
-    LoadModuleBitmap(bitmap, Format("GLYPH%.2d", {n}));
+    if (!bitmap || n < 1 || n > kMaxGlyph) return false;
+    EnsureModuleBitmaps();
+    // The library has pictures only for the numbers the forms use; the others load nothing.
+    const AnsiString name = Format("GLYPH%.2d", {n});
+    if (!BitmapResourceExists(name)) return false;
+    bitmap->LoadFromResourceName(name);
     return true;
 }

@@ -10,7 +10,9 @@
 //
 // Serial numbers (GetNextSerialValue): the largest whole number the column holds over all records, plus
 // one, zero-padded to the column's size. Texts that are not whole numbers take no part, so an empty
-// dataset (or one with only such texts) gives 1 padded ("0001" for four characters).
+// dataset (or one with only such texts) gives 1 padded ("0001" for four characters). A serial longer
+// than a text column holds (10000 after 9999 in four characters) raises EDatabaseError: it would be cut
+// to a serial that is already taken.
 #pragma once
 
 #include "platform/base/SysTypes.h"

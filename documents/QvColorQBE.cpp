@@ -115,16 +115,21 @@ void TColorQBEForm::StoreColorManage(bool on) {
     auto* owner = dynamic_cast<TDLLForm*>(Owner());
     TBrokers* broker = owner ? owner->Broker() : nullptr;
     if (!broker) return;
-    try {
-        Variant answer;
-        broker->GetCounter(
-            "SetUserDefine",
-            VarArrayOf({Variant(broker->CompanyCode()), Variant(broker->UserCode()), Variant(kAllPrograms),
-                        Variant(AnsiString(kSettingSection) + "/" + kSettingKey),
-                        Variant(on ? "True" : "False")}),
-            answer);
-    } catch (const std::exception& e) {
-        // The setting is a convenience for the next opening: the filter itself goes ahead without it.
-        if (IsSilentAbort(e)) throw;
+    // The setting goes under the all-programs mask, for every program, and under this program, where
+    // the forms read it: a row the program already has would otherwise win over the new value.
+    for (const AnsiString& program : {AnsiString(kAllPrograms), broker->ProgramCode()}) {
+        if (program.empty()) continue;
+        try {
+            Variant answer;
+            broker->GetCounter(
+                "SetUserDefine",
+                VarArrayOf({Variant(broker->CompanyCode()), Variant(broker->UserCode()), Variant(program),
+                            Variant(AnsiString(kSettingSection) + "/" + kSettingKey),
+                            Variant(on ? "True" : "False")}),
+                answer);
+        } catch (const std::exception& e) {
+            // The setting is a convenience for the next opening: the filter itself goes ahead without it.
+            if (IsSilentAbort(e)) throw;
+        }
     }
 }

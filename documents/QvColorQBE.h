@@ -1,7 +1,8 @@
 // TColorQBEForm: the colour filter dialog "颜色筛选" of the single-table form. It lists the conditions of
 // the browse grid's colour rule as check boxes drawn in each condition's colours; the checked ones
 // become the colour filter of the next query. Its head check box switches colour management on or off
-// for the user (stored under the all-programs mask when it changed).
+// for the user (stored, when it changed, under the all-programs mask and under the program, where the
+// forms read it).
 //
 // Usage:
 //     TColorQBEForm* filter = TColorQBEForm::Build(form, rule->Conditions());   // once

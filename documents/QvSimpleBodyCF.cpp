@@ -377,7 +377,7 @@ bool TfrmSimpleBody::AddRecord() {
     for (const AnsiString& name : SplitTrimmedList(MasterKeyFields)) {
         TField* field = MasterDataSet ? MasterDataSet->FindField(name) : nullptr;
         if (!field || field->IsNull() || field->AsString().empty()) {
-            ShowMessageCode("E", "1000063");
+            ShowMessageCode("E", "100063");
             Abort();
         }
     }

@@ -184,7 +184,7 @@ class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     virtual void ImportDocumentsXml(const AnsiString& text);
 
     // --- Further operations ----------------------------------------------------------------------------
-    // The next document number for the new record; "unknown" (after E 000033) when it cannot be had.
+    // The next document number for the new record; empty (after E 000033) when the numbering gives none.
     virtual void GetNewDocumentNumber(AnsiString& text);
     // Builds the head's colour rules from the rules document (edition 9.0).
     virtual void LoadColorRules(const AnsiString& xml);

@@ -157,6 +157,8 @@ void TfrmSingle::OpenForEdit(const Variant& values) {
     }
     dm->SetDefaultValues(rows);
     dm->ApplyDefaultValues();
+    // The values belong to this edit: a later Add starts from its own defaults.
+    dm->SetDefaultValues({});
 }
 
 bool TfrmSingle::DeleteRecord(bool confirm) {
@@ -244,16 +246,20 @@ void TfrmSingle::GetNewDocumentNumber(AnsiString& text) {
         } else {
             dateText = FormatDateByType(DateKind(), DateSeparator(), Date());
         }
-        const AnsiString numberField = dm->GetNumberField();
+        // A header/body data module names the body's number field after the head's: the head's is asked for.
+        const AnsiString numberField = Trim(GetTokenN(dm->GetNumberField(), ",", 1));
         Broker()->QueryMaxSeq(
             [main](const AnsiString& name) {
                 TField* field = main->FindField(name);
                 return field ? field->AsString() : AnsiString();
             },
             numberField, text, dateText, dm->KeyFields());
+        // "unKnow" is the broker's word for a numbering that gave no number: it is no document number.
+        if (text == "unKnow" || Trim(text).empty()) throw Exception("The numbering service gave no number");
     } catch (const std::exception& e) {
         if (IsSilentAbort(e)) throw;
-        text = "unknown";
+        // No number is put in: the blank key then stops the save, where a made-up one would be stored.
+        text.clear();
         ShowMessageCode("E", "000033");
     }
 }
@@ -282,6 +288,8 @@ void TfrmSingle::UpdateCommandStates() {
     UpdateBatchPrintStates();
     if (tbsBrowse) tbsBrowse->SetTabVisible(mode == 0);
     if (btnColorQuery && btnQuery) btnColorQuery->SetEnabled(btnQuery->Enabled() && btnQuery->Visible());
+    // The states above never undo a refusal of the component-enable list (btnOK=N, miTable2Excel=N).
+    ApplyComponentEnableList(true);
 }
 
 // --- Batch print -------------------------------------------------------------------------------------------

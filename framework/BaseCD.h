@@ -16,8 +16,8 @@
 // Typed numbers (NumberFieldSetText): "," removed, empty means 0, rounded to the field's digits (not
 // rounded when they are unknown), then checked against the field's NUMFD precision P.S: the largest
 // value is P - S nines, ".", and min(digits, S) nines (no decimals when the digits are unknown); a value
-// above it shows E 100280, below its negative E 100288, and becomes 0. A text that is not a number
-// gives 0.
+// above it shows E 100280, below its negative E 100288, and is refused (the field keeps its value). A
+// text that is not a number is refused with the not-a-number message (E 000032, "sNotNumber").
 //
 // Base-data rights (GetBaseLimitedRecs) fail closed: a server that cannot answer, or an answer that
 // cannot be read, permits no row (list "ALL"); the fault is written to the program's alert log.

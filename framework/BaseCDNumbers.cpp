@@ -143,29 +143,29 @@ void TdmBase::CheckPrecision(TField* field, double& value, int digits) {
     if (precision - scale <= 0) return;
     const AnsiString largestText = LargestValueText(precision, scale, digits);
     const double largest = StrToFloat(largestText);
+    // A value the column cannot hold is refused: the field keeps its value and the clerk stays in it.
     if (CompareFloat(value, largest) > 0) {
         if (Broker()) Broker()->ShowMessageByCode("E", "100280", {field->DisplayLabel(), largestText}, 936);
-        value = 0;
+        Abort();
     } else if (CompareFloat(value, -largest) < 0) {
         if (Broker())
             Broker()->ShowMessageByCode("E", "100288", {field->DisplayLabel(), "-" + largestText}, 936);
-        value = 0;
+        Abort();
     }
 }
 
 void TdmBase::NumberFieldSetText(TField* Sender, const AnsiString& Text) {
+    const AnsiString text = StringReplace(Trim(Text), ",", "", {rfReplaceAll});
     double value = 0;
-    try {
-        const AnsiString text = StringReplace(Trim(Text), ",", "", {rfReplaceAll});
-        value = text.empty() ? 0.0 : StrToFloat(text);
-        const int digits = GetFieldDigits(Sender->FieldName());
-        // Unknown digits keep the value as typed.
-        if (digits >= 0) value = RoundTo(digits, value);
-        CheckPrecision(Sender, value, digits);
-    } catch (const EConvertError&) {
-        // A text that is not a number is taken as 0, as an empty one is.
-        value = 0;
+    // A typed text that is no number is refused, never taken as 0; an empty one is 0.
+    if (!text.empty() && !TryStrToFloat(text, value)) {
+        RuleShowNotNumber(Sender);
+        Abort();
     }
+    const int digits = GetFieldDigits(Sender->FieldName());
+    // Unknown digits keep the value as typed.
+    if (digits >= 0) value = RoundTo(digits, value);
+    CheckPrecision(Sender, value, digits);
     Sender->SetAsFloat(value);
 }
 

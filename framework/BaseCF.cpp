@@ -260,7 +260,7 @@ void TfrmBase::UpdateCommandStates() {
     ApplyComponentEnableList();
 }
 
-void TfrmBase::ApplyComponentEnableList() {
+void TfrmBase::ApplyComponentEnableList(bool refusalsOnly) {
     const AnsiString list = ExPower();
     const int count = CountTokens(list, ";");
     for (int i = 1; i <= count; ++i) {
@@ -274,6 +274,7 @@ void TfrmBase::ApplyComponentEnableList() {
         // Only an upper-case "Y" enables, and only what the rights left switchable: a command the rights
         // refuse, or the control of a hidden protected field, stays off.
         const bool wanted = Trim(entry.substr(eq + 1)) == "Y";
+        if (refusalsOnly && wanted) continue;
         const AnsiString key = UpperCase(component->Name());
         const bool locked = lockedComponents_.count(key) > 0 || protectedControls_.count(key) > 0;
         SetOrdPropByName(component, "Enabled", wanted && !locked ? 1 : 0);
@@ -313,6 +314,10 @@ void TfrmBase::SetMode(int mode) {
 bool TfrmBase::AddRecord() {
     TdmBase* dm = BaseModule();
     if (!dm) return false;
+    // Opening the head empty would throw away a record being edited or changes not yet applied: those
+    // are saved or cancelled first (the Add command is off meanwhile).
+    TClientDataSet* head = dm->cdsMain;
+    if (head->Active() && (IsEditing(head) || head->ChangeCount() > 0)) return false;
     dm->ServerDate();
     OpenDataSetWhere(dm->cdsMain, "1=2", MainOrder);
     // A head that could not be opened takes no new record: the form stays in browse mode.

@@ -125,7 +125,8 @@ class TfrmBase : public TfrmRadical, public IBaseModuleOwner {
     void SetQBEForm(TForm* form) { qbeForm_ = form; }
 
     // --- Virtual operations, in slot order -------------------------------------------------------------
-    // Opens the head empty and appends a record (insert mode); false without a data module.
+    // Opens the head empty and appends a record (insert mode); false without a data module, and false
+    // (nothing touched) while the head is being edited or holds changes not yet applied.
     virtual bool AddRecord();
     // Edit mode on the current head record; false when there is none or the data module refuses.
     virtual bool EditRecord();
@@ -234,10 +235,15 @@ class TfrmBase : public TfrmRadical, public IBaseModuleOwner {
     // The catalogue message through the broker (OK when there is no broker).
     int ShowMessageCode(const AnsiString& kind, const AnsiString& code,
                         std::initializer_list<FormatArg> args = {});
+    // The component-enable list (EX_POWER): entries "name=Y" enable what the rights left switchable,
+    // any other value disables. With refusalsOnly only the disabling entries are applied: descendants
+    // that set further command states call it last, so that what the list refuses stays refused.
+    void ApplyComponentEnableList(bool refusalsOnly = false);
 
   private:
+    // E 000032 with the language text (section TfrmBase) formatted with the detail.
+    void ShowViewDocumentNotice(const char* key, const char* defaultUtf8, const AnsiString& detail);
     void SetCommandEnabled(TComponent* component, bool enabled);
-    void ApplyComponentEnableList();
     void ShowRecordPosition();
     void BringFieldIntoView(TDataSet* dataSet, TField* field);
     TDataSet* ModuleDataSet(const AnsiString& name) const;

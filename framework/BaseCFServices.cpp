@@ -92,6 +92,12 @@ TDBGrid* TfrmBase::ActiveDataGrid() const {
 
 // --- Document view -----------------------------------------------------------------------------------------
 
+void TfrmBase::ShowViewDocumentNotice(const char* key, const char* defaultUtf8, const AnsiString& detail) {
+    AnsiString text;
+    GetTranslatedText("TfrmBase", key, text, false, Utf8ToAnsi(defaultUtf8, 936));
+    ShowMessageCode("E", "000032", {Format(text, {detail})});
+}
+
 bool TfrmBase::ViewDocument() {
     TdmBase* dm = BaseModule();
     if (!dm) return false;
@@ -107,7 +113,11 @@ bool TfrmBase::ViewDocument() {
     const Variant keys = VarArrayOf({Variant(field->AsString())});
     const bool found = ItemMasterLookup ? Broker()->CheckValue("INVMB", "12", row, keys)
                                         : Broker()->CheckValue("CMSMV", "07", row, keys);
-    if (!found || !VarIsArray(row) || VarIsBlank(Element(row, 0))) return true;
+    // Every way the command ends without a document tells the clerk why.
+    if (!found || !VarIsArray(row) || VarIsBlank(Element(row, 0))) {
+        ShowViewDocumentNotice("sNoDocument", "%s 没有可查看的文档。", field->AsString());
+        return true;
+    }
     try {
         const Variant dms = CreateOleObject(kDmsProgId);
         Variant output;
@@ -122,12 +132,15 @@ bool TfrmBase::ViewDocument() {
             } else {
                 OpenWithDesktop(path);
             }
+        } else {
+            ShowViewDocumentNotice("sCheckOutFailed", "文档无法取出（%s）。", VarToStr(result));
         }
     } catch (const std::exception& e) {
-        // The document store is an optional service: without it the command does nothing more, and
-        // the reason is kept in the alert log.
+        // The document store is an optional service: without it the command ends with the reason shown
+        // and kept in the alert log.
         if (IsSilentAbort(e)) throw;
         LogAlert(AnsiString("BaseCF-ViewDocument:") + e.what());
+        ShowViewDocumentNotice("sNoDocumentService", "文档管理服务不可用：%s", e.what());
     }
     return true;
 }

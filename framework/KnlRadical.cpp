@@ -13,6 +13,10 @@
 #include "runtime/LibStrs.h"
 #include "runtime/LibSys.h"
 
+void IFieldRuleHost::RuleShowNotNumber(TField*) {
+    RuleShowMessage("E", "000032");
+}
+
 void IFieldRuleHost::RuleFocusField(TField* field) {
     if (field) field->FocusControl();
 }
@@ -226,13 +230,22 @@ AnsiString PercentToText(double fraction) {
     return Format("%3.2f%%", {fraction * 100});
 }
 
-double PercentTextToFraction(const AnsiString& text) {
+bool TryPercentTextToFraction(const AnsiString& text, double& fraction) {
     AnsiString number = text.substr(0, text.find('%'));
     const std::size_t dot = number.find('.');
     if (dot != AnsiString::npos) number = Trim(number.substr(0, dot)) + "." + Trim(number.substr(dot + 1));
     number = Trim(number);
-    if (number.empty() || number == ".") return 0;
-    return StrToFloatDef(number, 0) / 100;
+    fraction = 0;
+    if (number.empty() || number == ".") return true;
+    double value = 0;
+    if (!TryStrToFloat(number, value)) return false;
+    fraction = value / 100;
+    return true;
+}
+
+double PercentTextToFraction(const AnsiString& text) {
+    double fraction = 0;
+    return TryPercentTextToFraction(text, fraction) ? fraction : 0;
 }
 
 // --- Time
@@ -319,9 +332,10 @@ void DateGetText(IFieldRuleHost& host, TField* field, AnsiString& text, bool) {
 void DateSetText(IFieldRuleHost& host, TField* field, const AnsiString& text) {
     const AnsiString sep = Sep(host);
     AnsiString ymd;
-    if (!IsBlankEntry(text, sep)) {
+    if (!IsBlankEntry(text, sep) && Trim(text) != "0") {
         ymd = ReformatDateStr(Trim(text), host.RuleDateKind(), host.RuleDateSeparator());
-        if (ymd == "0") ymd.clear();
+        // A date that was typed but is none (2005/02/30, "abc") is refused, never stored as nothing.
+        if (ymd == "0" || !IsValidYmd(ymd)) Refuse(host, "E", "000005");
     }
     if (IsDateField(field)) {
         const TDateTime date = YmdToDate(ymd);
@@ -395,7 +409,14 @@ void YMGetText(IFieldRuleHost& host, TField* field, AnsiString& text, bool) {
 }
 
 void YMSetText(IFieldRuleHost& host, TField* field, const AnsiString& text) {
-    StoreText(field, YearMonthTextToYYYYMM(text, host.RuleDateKind(), host.RuleDateSeparator()));
+    if (IsBlankEntry(text, Sep(host))) {
+        field->Clear();
+        return;
+    }
+    const AnsiString yyyymm = YearMonthTextToYYYYMM(text, host.RuleDateKind(), host.RuleDateSeparator());
+    // A year-month that was typed but cannot be read is refused, never stored as nothing.
+    if (yyyymm.empty()) Refuse(host, "E", "100002");
+    field->SetAsString(yyyymm);
 }
 
 void YMValidate(IFieldRuleHost& host, TField* field) {
@@ -420,12 +441,15 @@ void YearGetText(IFieldRuleHost& host, TField* field, AnsiString& text, bool) {
 }
 
 void YearSetText(IFieldRuleHost& host, TField* field, const AnsiString& text) {
-    int year = 0;
-    if (!ReadInt(text, year)) {
+    if (Trim(text).empty()) {
         field->Clear();
         return;
     }
+    int year = 0;
+    // A year that was typed but cannot be read, or lies outside 1753-9999, is refused.
+    if (!ReadInt(text, year)) Refuse(host, "E", "200820");
     if (host.RuleDateKind() == 4 || host.RuleDateKind() == 5) year += 1911;
+    if (year < 1753 || year > 9999) Refuse(host, "E", "200820");
     field->SetAsString(ZeroPadInt(4, year));
 }
 
@@ -436,8 +460,14 @@ void PercentGetText(IFieldRuleHost&, TField* field, AnsiString& text, bool) {
     text = field->IsNull() ? AnsiString() : PercentToText(field->AsFloat());
 }
 
-void PercentSetText(IFieldRuleHost&, TField* field, const AnsiString& text) {
-    field->SetAsFloat(PercentTextToFraction(text));
+void PercentSetText(IFieldRuleHost& host, TField* field, const AnsiString& text) {
+    double fraction = 0;
+    // A percentage that was typed but cannot be read is refused, never taken as 0.
+    if (!TryPercentTextToFraction(text, fraction)) {
+        host.RuleShowNotNumber(field);
+        Abort();
+    }
+    field->SetAsFloat(fraction);
 }
 
 // --- Hour-minute-second span
@@ -615,6 +645,11 @@ bool IsAuditField(const AnsiString& fieldName) {
                        [&](const char* n) { return SameText(fieldName, n); });
 }
 
+int NextFlagValue(int flag) {
+    if (flag < 0) flag = 0;
+    return flag % 999 + 1;
+}
+
 void StampAuditFieldsSettled(TDataSet* dataSet, const AnsiString& company, const AnsiString& user,
                              const AnsiString& group, const AnsiString& date) {
     if (!dataSet) return;
@@ -633,7 +668,7 @@ void StampAuditFieldsSettled(TDataSet* dataSet, const AnsiString& company, const
         set("MODI_DATE", date);
         if (flag) {
             const int current = StrToIntDef(Trim(flag->AsString()), 0);
-            set("FLAG", IntToStr((current + 1) % 1000));
+            set("FLAG", IntToStr(NextFlagValue(current)));
         }
     }
 }

@@ -25,8 +25,10 @@
 // Refusals show a message reference through the host (E 100187 bad time or span, E 000005 bad date or
 // day, E 100002 bad month or year-month, E 200820 year outside 1753-9999) and then abort silently, so
 // the field keeps its old value. Validations act only in edit or insert state and only on a non-empty
-// text. Parsing never raises: an unreadable text stores an empty text (or zero for percentages); the
-// span parser is the exception, it refuses with E 100187.
+// text. A text that was typed but cannot be read is refused the same way rather than stored as nothing:
+// a date with E 000005, a year-month with E 100002, a year (or one outside 1753-9999) with E 200820, a
+// percentage with the not-a-number message (RuleShowNotNumber), a span with E 100187. An emptied mask
+// clears the field (a percentage becomes 0).
 #pragma once
 
 #include "platform/base/SysTypes.h"
@@ -61,6 +63,8 @@ class IFieldRuleHost {
     // Typed text to the stored code page, and stored text to the user interface's.
     virtual AnsiString RuleRevertUIText(const AnsiString& text) const { return text; }
     virtual AnsiString RuleConvertUIText(const AnsiString& text) const { return text; }
+    // Tells the user that the text typed into the numeric field is no number (the rule aborts after it).
+    virtual void RuleShowNotNumber(TField* field);
     // Gives the focus to the field's control.
     virtual void RuleFocusField(TField* field);
 };
@@ -94,6 +98,8 @@ AnsiString YYYYMMToDisplay(const AnsiString& stored, int dateKind, const AnsiStr
 // when it cannot be read).
 AnsiString PercentToText(double fraction);
 double PercentTextToFraction(const AnsiString& text);
+// The same, false when the text holds something other than a number (an empty number is 0).
+bool TryPercentTextToFraction(const AnsiString& text, double& fraction);
 
 // --- The rules (Sender is the field)
 // ----------------------------------------------------------------------------
@@ -140,8 +146,12 @@ void FillNullFields(TDataSet* dataSet);
 // The audit columns COMPANY, CREATOR, USR_GROUP, CREATE_DATE, MODIFIER, MODI_DATE and FLAG (any case).
 bool IsAuditField(const AnsiString& fieldName);
 
+// The change counter after a change: FLAG counts changes from 1 to 999 and then starts again at 1 (0 can
+// carry no "not yet applied" sign, so it is never the counter of a changed record).
+int NextFlagValue(int flag);
+
 // Audit stamps for datasets applied at once: insert sets COMPANY, CREATOR, USR_GROUP, CREATE_DATE and
-// FLAG "1"; edit sets MODIFIER, MODI_DATE and FLAG (FLAG + 1) mod 1000. Absent fields are skipped.
+// FLAG "1"; edit sets MODIFIER, MODI_DATE and FLAG NextFlagValue(FLAG). Absent fields are skipped.
 void StampAuditFieldsSettled(TDataSet* dataSet, const AnsiString& company, const AnsiString& user,
                              const AnsiString& group, const AnsiString& date);
 

@@ -367,7 +367,7 @@ void TdmRadical::StampAuditFields(TDataSet* dataSet) {
     } else if (dataSet->State() == dsEdit) {
         set("MODIFIER", user);
         set("MODI_DATE", ServerDate());
-        set("FLAG", IntToStr(-((flag + 1) % 1000)));
+        set("FLAG", IntToStr(-NextFlagValue(flag)));
     }
 }
 
@@ -595,6 +595,12 @@ void TdmRadical::BuildKeyCondition(TDataSet* dataSet, const AnsiString& keyField
 
 void TdmRadical::RuleShowMessage(const AnsiString& kind, const AnsiString& code) {
     if (broker_) broker_->ShowMessageByCode(kind, code, {}, 936);
+}
+
+void TdmRadical::RuleShowNotNumber(TField* field) {
+    const AnsiString text = Format(ModuleText("sNotNumber", "%s 不是有效的数值，请重新输入！"),
+                                   {field ? field->DisplayLabel() : AnsiString()});
+    if (broker_) broker_->ShowMessageByCode("E", "000032", {text}, 936);
 }
 
 AnsiString TdmRadical::RuleSysParam(const AnsiString& code) const {

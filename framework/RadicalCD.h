@@ -15,7 +15,8 @@
 //
 // Audit stamps (StampAuditFields, before a head or body record is posted; FLAG read as an integer):
 //   insert, FLAG >= 0: COMPANY, CREATOR, CREATE_DATE (server date), USR_GROUP, FLAG "-1"
-//   edit,   FLAG >= 0: MODIFIER, MODI_DATE (server date), FLAG -((FLAG + 1) mod 1000) (999 gives "0")
+//   edit,   FLAG >= 0: MODIFIER, MODI_DATE (server date), FLAG -(the next count): 5 gives -6, 999 gives -1
+//           (the counter runs 1 to 999 and starts again at 1)
 //   a negative FLAG (stamped, not yet applied) is left alone.
 // SettlePendingFlags turns the negative FLAGs into their absolute values before the changes are applied.
 //
@@ -138,6 +139,8 @@ class TdmRadical : public TFieldRuleHandlers<TDataModule> {
     int RuleDateKind() const override { return dateKind_; }
     AnsiString RuleDateSeparator() const override { return dateSeparator_; }
     void RuleShowMessage(const AnsiString& kind, const AnsiString& code) override;
+    // E 000032 with the language text "sNotNumber" ("%s 不是有效的数值，请重新输入！") and the field's label.
+    void RuleShowNotNumber(TField* field) override;
     AnsiString RuleSysParam(const AnsiString& code) const override;
     Variant RulePickLookup(const AnsiString& table, const AnsiString& kind, const AnsiString& text) override;
     bool RuleFindBarCode(const AnsiString& barCode, AnsiString& itemCode) override;

@@ -186,11 +186,19 @@ class TdmSingle : public TdmBase {
     // The header row of display labels and one row per record of the dataset (up to the sheet's limit).
     void WriteExcelRows(TOLEExcel& excel, TExportRun& run, TDataSet* dataSet, TComponent* owner,
                         TExcelCellMode mode, const TFont* font);
-    // The field's value of the current record into the file filter's cell (0-based): integers and floats
-    // as numbers, booleans "Y"/"N", every other type as its custom-edit display text.
+    // The field's value of the current record into the file filter's cell (0-based): every number type
+    // (integers, floats, currency, BCD, large integers, words) as a number, dates as date cells, booleans
+    // "Y"/"N", every other type as its custom-edit display text.
     void WriteFileField(TXLSExport& filter, TDataSet* dataSet, TField* field, int row, int column) const;
     // The custom-edit display text of the field's current value.
     AnsiString FieldCellText(TDataSet* dataSet, TField* field) const;
+    // Dates in the sheets: date, time and date-time fields, and text fields shown by the date rule
+    // (DateFieldGetText, stored "YYYYMMDD"), become date cells in the date kind's format.
+    enum class TDateCellKind { None, Date, Time, DateTime };
+    TDateCellKind DateCellKind(TField* field) const;
+    AnsiString DateCellFormat(TDateCellKind kind) const;
+    // The field's date as a serial day number; false when it is null or its text is no date.
+    bool DateCellValue(TField* field, TDateCellKind kind, TDateTime& value) const;
     // The user's export file (the folder created when missing); empty after telling the user that the
     // folder cannot be made (folderMessage formats the folder into the warning).
     AnsiString PrepareExportFile(TComponent* owner,

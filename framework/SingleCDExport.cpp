@@ -19,6 +19,7 @@
 #include "platform/ui/Forms.h"
 #include "runtime/Brokers.h"
 #include "runtime/EditionTraits.h"
+#include "runtime/LibSys.h"
 #include "tools/ExportRun.h"
 #include "tools/OleExcel.h"
 #include "tools/ShellOpen.h"
@@ -96,16 +97,71 @@ AnsiString TdmSingle::FieldCellText(TDataSet* dataSet, TField* field) const {
     return text;
 }
 
+TdmSingle::TDateCellKind TdmSingle::DateCellKind(TField* field) const {
+    switch (field->DataType()) {
+        case ftDate:
+            return TDateCellKind::Date;
+        case ftTime:
+            return TDateCellKind::Time;
+        case ftDateTime:
+            return TDateCellKind::DateTime;
+        default:
+            break;
+    }
+    if (!IsStringType(field->DataType()) || !field->OnGetText.Assigned()) return TDateCellKind::None;
+    auto* self = const_cast<TdmSingle*>(this);
+    const bool dateRule = field->OnGetText == TFieldGetTextEvent(self, &TdmRadical::DateFieldGetText) ||
+                          field->OnGetText.Method().MethodName() == "DateFieldGetText";
+    return dateRule ? TDateCellKind::Date : TDateCellKind::None;
+}
+
+AnsiString TdmSingle::DateCellFormat(TDateCellKind kind) const {
+    const AnsiString date = SpreadsheetDateFormat(DateKind(), DateSeparator());
+    switch (kind) {
+        case TDateCellKind::Time:
+            return SpreadsheetTimeFormat();
+        case TDateCellKind::DateTime:
+            return date + " " + SpreadsheetTimeFormat();
+        default:
+            return date;
+    }
+}
+
+bool TdmSingle::DateCellValue(TField* field, TDateCellKind kind, TDateTime& value) const {
+    value = 0;
+    if (field->IsNull()) return false;
+    if (IsStringType(field->DataType())) {
+        const AnsiString stored = Trim(field->AsString());
+        if (!IsValidYmd(stored)) return false;
+        value = YmdToDate(stored);
+        return value != 0;
+    }
+    value = field->AsDateTime();
+    // A time field's value is the time alone; a date field's the day alone.
+    if (kind == TDateCellKind::Time) value -= std::floor(value);
+    return true;
+}
+
 void TdmSingle::WriteExcelField(TOLEExcel& excel, TDataSet* dataSet, TField* field, int row, int column,
                                 TExcelCellMode mode, const TFont* font) {
     const TFieldType type = field->DataType();
+    const TDateCellKind dateKind = DateCellKind(field);
     try {
-        if (IsStringType(type)) {
+        if (dateKind != TDateCellKind::None && mode != TExcelCellMode::DisplayText) {
+            TDateTime value = 0;
+            if (DateCellValue(field, dateKind, value)) {
+                excel.WriteDateCell(row, column, value, DateCellFormat(dateKind));
+            } else if (!field->IsNull()) {
+                // A stored text that is no date is shown as it is rather than dropped.
+                excel.WriteTextCell(row, column, nullptr, true, FieldCellText(dataSet, field));
+            }
+        } else if (IsStringType(type)) {
             excel.WriteTextCell(row, column, nullptr, true, FieldCellText(dataSet, field));
         } else if (type == ftBoolean) {
             excel.WriteTextCell(row, column, nullptr, true, field->AsBoolean() ? "Y" : "N");
         } else if (type == ftFixedChar || mode == TExcelCellMode::DisplayText) {
-            if (IsIntegerType(type) || IsRealType(type) || type == ftFixedChar)
+            if (IsIntegerType(type) || IsRealType(type) || type == ftFixedChar ||
+                dateKind != TDateCellKind::None)
                 excel.WriteTextCell(row, column, nullptr, true, field->DisplayText());
         } else if (field->IsNull()) {
             // No value: the cell stays empty rather than showing a zero nobody entered.
@@ -151,8 +207,16 @@ void TdmSingle::WriteExcelRows(TOLEExcel& excel, TExportRun& run, TDataSet* data
 void TdmSingle::WriteFileField(TXLSExport& filter, TDataSet* dataSet, TField* field, int row,
                                int column) const {
     const TFieldType type = field->DataType();
-    if (type == ftSmallint || type == ftInteger || type == ftFloat) {
-        // An empty number stays an empty cell; one the sheet cannot hold as a number shows as displayed.
+    if (const TDateCellKind dateKind = DateCellKind(field); dateKind != TDateCellKind::None) {
+        TDateTime value = 0;
+        if (DateCellValue(field, dateKind, value)) {
+            filter.WriteFormattedNumber(row, column, value, DateCellFormat(dateKind));
+        } else if (!field->IsNull()) {
+            filter.WriteCell(row, column, TXLSExport::kTextCell, Variant(FieldCellText(dataSet, field)));
+        }
+    } else if (IsIntegerType(type) || IsRealType(type)) {
+        // Amounts are numbers, so that the sheet sums them. An empty number stays an empty cell; one the
+        // sheet cannot hold as a number shows as displayed.
         if (field->IsNull()) return;
         const double value = field->AsFloat();
         if (std::isfinite(value)) {
@@ -224,11 +288,16 @@ bool TdmSingle::ExportThroughExcel(TDataSet* dataSet, TComponent* owner, bool la
             return languageTexts ? Format(ExportLanguageText("sCreateDirError", kCreateDirError), {folder})
                                  : FolderFailedText(folder);
         });
-        if (fileName.empty()) return false;
+        if (fileName.empty()) {
+            // Nothing can be saved: the hidden application is let go rather than left running unseen.
+            excel->SetConnected(false);
+            return false;
+        }
         try {
             excel->SaveAs(fileName);
         } catch (const std::exception& e) {
             if (IsSilentAbort(e)) throw;
+            excel->SetConnected(false);
             Warn(owner, languageTexts ? Format(ExportLanguageText("sSaveAsError", kSaveAsError), {fileName})
                                       : ExportText("保存为---->  ") + fileName + ExportText(" 失败!"));
             return false;
@@ -344,8 +413,16 @@ bool TdmSingle::ExportThroughFile(TDataSet* dataSet, TComponent* owner, const TF
         FetchAllRows(dataSet, run);
         writer(*filter, run);
     }
-    filter->StorePage();
-    filter->Close();
+    try {
+        filter->StorePage();
+        filter->Close();
+    } catch (const std::exception& e) {
+        if (IsSilentAbort(e)) throw;
+        // The file is removed by the filter; the user learns that the export did not reach the disk.
+        filter.reset();
+        Warn(owner, Format(ExportLanguageText("sSaveAsError", kSaveAsError), {fileName}) + "\r" + e.what());
+        return false;
+    }
     filter.reset();
     if (AskToOpen(owner, Format(ExportText(kOpenDoc), {fileName}))) ShellOpenDocument(fileName);
     return true;

@@ -2,10 +2,10 @@
 //
 // The library exports GetController (and GetControllerError) with C linkage; everything else stays
 // hidden. The units it links register themselves while the library loads: the controller unit sets
-// DLLControllerClass. The document form class (frmRadicalClass) is set when the host first asks for a
-// controller, unless a unit linked into the library set it already.
-#include "framework/RadicalCD.h"
+// DLLControllerClass. The document form class (frmRadicalClass), the customs declaration form, is set when
+// the host first asks for a controller, unless a unit linked into the library set it already.
 #include "framework/RadicalCF.h"
+#include "module/Ztrq31CF.h"
 #include "platform/base/HostContract.h"
 #include "platform/classes/ClassBuilder.h"
 #include "platform/ui/Dialogs.h"
@@ -16,22 +16,6 @@
 #include "tools/SearchCF.h"
 
 #define ZTRQ_EXPORT extern "C" __attribute__((visibility("default")))
-
-namespace {
-
-// The plug-in's document form for now: the root document form with the root data module, so that Open
-// initialises a form against the application server (session list, rights, caption). The customs
-// declaration form (TfrmZtrq31) replaces it as frmRadicalClass once it exists.
-class TfrmRadicalDocument : public TfrmRadical {
-    ZTRQ_CLASS(TfrmRadicalDocument, TfrmRadical)
-  public:
-    explicit TfrmRadicalDocument(TComponent* owner) : TfrmRadical(owner) { CreateDataModule(); }
-    TClass DataModuleClass() const override { return TdmRadical::StaticClass(); }
-};
-
-}  // namespace
-
-ZTRQ_PUBLISHED(TfrmRadicalDocument) {}
 
 namespace {
 
@@ -47,7 +31,7 @@ namespace {
 void InstallModuleHooks() {
     static const bool installed = [] {
         SetShowMessageHook([](const AnsiString& text) { ShowMessage(text); });
-        if (!frmRadicalClass) frmRadicalClass = TfrmRadicalDocument::StaticClass();
+        if (!frmRadicalClass) frmRadicalClass = TfrmZtrq31::StaticClass();
         InstallSearchWindow();
         return true;
     }();

@@ -19,29 +19,39 @@ bool MappingApplies(int codePage) {
     return codePage == kBig5CodePage || (codePage == CP_ACP && GetACP() == kBig5CodePage);
 }
 
+// The private values lie in the Unicode private use area, where no real text has its characters: the
+// pairs with a trail of 0x80-0xA0 from U+E000 (33 values per lead byte), the 0xA3 pairs from U+F040.
+constexpr char16_t kPairBase = 0xE000;
+constexpr unsigned kTrailsPerLead = 0xA0 - 0x80 + 1;
+constexpr char16_t kPairLast = kPairBase + (0xFE - 0x81 + 1) * kTrailsPerLead - 1;  // U+F03D
+constexpr char16_t kA3Base = 0xF040;
+
+bool IsA3Trail(unsigned d) {
+    return (d >= 0xC0 && d <= 0xDF) || (d >= 0xE1 && d <= 0xFE);
+}
+
 // The private UTF-16 value of a byte pair, if the pair is one of the mapped ones.
 std::optional<char16_t> PrivateWideOf(unsigned c, unsigned d) {
     if (c >= 0x81 && c <= 0xFE && d >= 0x80 && d <= 0xA0) {
-        return static_cast<char16_t>(d * 256 + 0x2000 + c - 0x80);
+        return static_cast<char16_t>(kPairBase + (c - 0x81) * kTrailsPerLead + (d - 0x80));
     }
-    if (c == 0xA3 && ((d >= 0xC0 && d <= 0xDF) || (d >= 0xE1 && d <= 0xFE))) {
-        return static_cast<char16_t>(0xC041 + d);
+    if (c == 0xA3 && IsA3Trail(d)) {
+        return static_cast<char16_t>(kA3Base + (d - 0xC0));
     }
     return std::nullopt;
 }
 
 // The byte pair of a private UTF-16 value, if the value is one.
 bool PrivateBytesOf(char16_t w, char bytes[2]) {
-    const unsigned high = w >> 8;
-    const unsigned low = w & 0xFF;
-    if (high >= 0xA0 && high <= 0xC0 && low >= 0x01 && low <= 0x7E) {
-        bytes[0] = static_cast<char>(low + 0x80);
-        bytes[1] = static_cast<char>(high - 0x20);
+    if (w >= kPairBase && w <= kPairLast) {
+        const unsigned index = w - kPairBase;
+        bytes[0] = static_cast<char>(0x81 + index / kTrailsPerLead);
+        bytes[1] = static_cast<char>(0x80 + index % kTrailsPerLead);
         return true;
     }
-    if (high == 0xC1 && ((low >= 0x01 && low <= 0x20) || (low >= 0x22 && low <= 0x3F))) {
+    if (w >= kA3Base && w <= kA3Base + (0xFE - 0xC0) && IsA3Trail(0xC0 + (w - kA3Base))) {
         bytes[0] = static_cast<char>(0xA3);
-        bytes[1] = static_cast<char>(low + 0xBF);
+        bytes[1] = static_cast<char>(0xC0 + (w - kA3Base));
         return true;
     }
     return false;

@@ -3,10 +3,13 @@
 // into '?'. While the fix is installed, the module's own conversions between bytes and UTF-16 carry
 // such characters through a private, reversible mapping, so that texts survive a round trip:
 //
-//   bytes                                           UTF-16
-//   lead c 0x81-0xFE, trail d 0x80-0xA0              d * 256 + 0x2000 + c - 0x80
-//                                                    (high byte 0xA0-0xC0, low byte 0x01-0x7E)
-//   0xA3, then d 0xC0-0xDF or 0xE1-0xFE              0xC041 + d (high byte 0xC1)
+//   bytes                                           UTF-16 (the private use area)
+//   lead c 0x81-0xFE, trail d 0x80-0xA0              U+E000 + (c - 0x81) * 33 + (d - 0x80)
+//                                                    (U+E000 to U+F03D)
+//   0xA3, then d 0xC0-0xDF or 0xE1-0xFE              U+F040 + (d - 0xC0) (U+F040 to U+F07E)
+//
+// The private use area holds no characters of real text (Big5 itself maps nothing there), so Korean,
+// Yi or any other script passes through unchanged.
 //
 // Every other character converts exactly as MultiByteToWide/WideToMultiByte convert it. The mapping
 // applies only to conversions with code page 950, or code page 0 while the ANSI page is 950. The

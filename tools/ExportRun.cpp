@@ -33,7 +33,30 @@ AnsiString ExportFolder(const AnsiString& userId) {
 }
 
 AnsiString ExportFileName(const AnsiString& folder, const AnsiString& programCode) {
-    return folder + programCode + "_" + FormatDateTime("yyyymmddhhnnss", Now()) + ".xls";
+    const AnsiString stem = folder + programCode + "_" + FormatDateTime("yyyymmddhhnnss", Now());
+    AnsiString name = stem + ".xls";
+    // A second export within the same second gets a name of its own instead of overwriting the first.
+    for (int n = 2; FileExists(name); ++n)
+        name = stem + "_" + IntToStr(n) + ".xls";
+    return name;
+}
+
+AnsiString SpreadsheetDateFormat(int dateKind, const AnsiString& separator) {
+    const AnsiString sep = separator.empty() ? AnsiString("/") : separator.substr(0, 1);
+    // The Republic-of-China years (kinds 4 and 5) have no spreadsheet format: those dates show the
+    // Gregorian year in kind 1's order.
+    switch (dateKind) {
+        case 2:
+            return "mm" + sep + "dd" + sep + "yyyy";
+        case 3:
+            return "dd" + sep + "mm" + sep + "yyyy";
+        default:
+            return "yyyy" + sep + "mm" + sep + "dd";
+    }
+}
+
+AnsiString SpreadsheetTimeFormat() {
+    return "hh:mm:ss";
 }
 
 bool CreateExportFolder(const AnsiString& folder) {

@@ -2,8 +2,8 @@
 // exporting form, the visible fields, and the run itself (bookmark, controls, progress window).
 //
 // Export file: the folder of the client configuration file + "c_data/" + the user id, and the name
-// program code + "_" + the time as "yyyymmddhhnnss" + ".xls" (two exports within one second write the
-// same file).
+// program code + "_" + the time as "yyyymmddhhnnss" + ".xls"; when that file exists already (a second
+// export within the same second), "_2", "_3", ... go before ".xls", so no export overwrites another.
 #pragma once
 
 #include <memory>
@@ -21,6 +21,11 @@ class TfrmShowStatus;
 AnsiString ExportFolder(const AnsiString& userId);
 // The export file in the folder for the program, named after the clock's time.
 AnsiString ExportFileName(const AnsiString& folder, const AnsiString& programCode);
+// The spreadsheet number format of a date in the date kind (1 yyyy/mm/dd, 2 mm/dd/yyyy, 3 dd/mm/yyyy;
+// kinds 4 and 5 as kind 1) with the separator's first character; times take SpreadsheetTimeFormat and
+// date-times the two joined by a blank.
+AnsiString SpreadsheetDateFormat(int dateKind, const AnsiString& separator);
+AnsiString SpreadsheetTimeFormat();
 // Creates the folder and its parents when missing; false when it cannot be made.
 bool CreateExportFolder(const AnsiString& folder);
 

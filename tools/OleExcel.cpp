@@ -142,6 +142,12 @@ void TOLEExcel::WriteNumberCell(int row, int column, const TFont* font, bool for
     cell.Set("Value", Variant(value));
 }
 
+void TOLEExcel::WriteDateCell(int row, int column, TDateTime value, const AnsiString& format) {
+    const Variant cell = Cell(row, column);
+    cell.Set("NumberFormatLocal", Variant(format));
+    cell.Set("Value", Variant::FromDate(value));
+}
+
 void TOLEExcel::WriteGeneralTextCell(int row, int column, const AnsiString& text) {
     const Variant cell = Cell(row, column);
     cell.Set("NumberFormatLocal", Variant(Utf8ToAnsi("G/通用格式")));

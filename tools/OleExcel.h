@@ -75,6 +75,8 @@ class TOLEExcel : public TComponent {
     // With format the cell takes NumberFormatText; with a font a value below 0 is red (255) and the cell
     // takes the font's name, size, style, underline and strike-through.
     void WriteNumberCell(int row, int column, const TFont* font, bool format, double value);
+    // A date, time or date-time (its serial day number) in a cell of the number format.
+    void WriteDateCell(int row, int column, TDateTime value, const AnsiString& format);
     // The text in a cell of the general number format ("G/通用格式").
     void WriteGeneralTextCell(int row, int column, const AnsiString& text);
     // The cell's font colour index (1 to 56) and its value as a text: the mark of a cell that could not

@@ -287,8 +287,9 @@ void TQBEForm::btnInsertClick(TObject*) {
             "DOCUS", "01", row,
             VarArrayOf({Variant(name), Variant(broker->UserCode()), Variant(broker->ProgramCode())}));
     };
-    if constexpr (Edition::Is7010)
-        dialog->CheckName = [this](const AnsiString& name) { return ConvertToDB(name); };
+    // The check compares the name as the schemes are stored, in the database's code page (both editions:
+    // an unconverted name would miss a scheme saved under it on a Big5 screen).
+    dialog->CheckName = [this](const AnsiString& name) { return ConvertToDB(name); };
     const Variant answer = dialog->Run(Caption());
     dialog.reset();
     const AnsiString name = VarToStr(answer[0]);

@@ -238,13 +238,15 @@ bool TfrmSearch::CallGetF2Data(const Variant& server, Variant& request, AnsiStri
 bool TfrmSearch::OpenResultSets() {
     cdsMain->Close();
     cdsbody->Close();
+    openError_.clear();
     try {
         cdsMain->Open();
         if (detailPresent_) cdsbody->Open();
     } catch (const std::exception& e) {
-        // A result set that cannot be opened counts as an empty answer: the caller asks again and then
-        // tells the user that nothing was found.
+        // A result set that cannot be opened counts as an empty answer for the retry; the reason is kept,
+        // so that a failure is reported as what it is and not as "nothing found".
         if (IsSilentAbort(e)) throw;
+        openError_ = e.what();
     }
     return cdsMain->Active() && !cdsMain->IsEmpty();
 }
@@ -270,6 +272,9 @@ void TfrmSearch::ExecuteLookup(TBrokers* broker, const AnsiString& kind, const A
     kind_ = kind;
     subKind_ = subKind;
     if (WindowState() == wsMinimized) SetWindowState(wsNormal);
+    // To the front: a window that is already shown becomes the active one (a new one comes to the front
+    // when it is shown modally below).
+    if (Visible()) Activate();
     broker_ = broker;
     baseLimited_ = baseLimited;
     productId_ = productId;
@@ -305,7 +310,13 @@ void TfrmSearch::ExecuteLookup(TBrokers* broker, const AnsiString& kind, const A
             if (detailPresent_) CallGetF2Data(detailServer_, detailRequest_, detailLayout, true);
         }
         if (!OpenResultSets()) {
-            ShowFailure("SearchCF1", Utf8ToAnsi("没有任何符合的信息."), mtInformation);
+            if (!openError_.empty()) {
+                SetCaption("");
+                ShowMessageDialog(QvConverter ? QvConverter->ConvertTextUI(openError_) : openError_, mtError,
+                                  {mbOK});
+            } else {
+                ShowFailure("SearchCF1", Utf8ToAnsi("没有任何符合的信息."), mtInformation);
+            }
             return;
         }
     }

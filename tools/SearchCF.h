@@ -218,6 +218,8 @@ class TfrmSearch : public TQVForm {
     void CalcMarginColumns(TDataSet* dataSet, bool sales);
 
     TBrokers* broker_ = nullptr;
+    // Why the result sets could not be opened ("" when they could).
+    AnsiString openError_;
     AnsiString kind_;
     AnsiString subKind_;
     bool detailPresent_ = false;

@@ -37,6 +37,12 @@ void TXLSExport::WriteCell(int row, int column, int kind, const Variant& value) 
     }
 }
 
+void TXLSExport::WriteFormattedNumber(int row, int column, double value, const AnsiString& format) {
+    TXlsSheet& sheet = book_->Sheet(0);
+    sheet.SetNumber(row, column, value);
+    sheet.Cell(row, column).Format = AnsiToUtf8(format);
+}
+
 void TXLSExport::StorePage() {
     if (!file_) throw EInOutError("The file \"" + fileName_ + "\" is closed", EBADF);
     const std::string bytes = book_->SaveToBytes();

@@ -28,6 +28,8 @@ class TXLSExport {
     // A number cell takes the value as floating point (Null as 0); a text cell its text. Any other kind
     // raises EConvertError.
     void WriteCell(int row, int column, int kind, const Variant& value);
+    // A number cell with a number format (a date or time is its serial day number with a date format).
+    void WriteFormattedNumber(int row, int column, double value, const AnsiString& format);
     // Writes the page into the file.
     void StorePage();
     // Closes the file; raises EInOutError when the written data cannot be flushed.

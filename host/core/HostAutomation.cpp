@@ -63,7 +63,14 @@ THostAutomation::THostAutomation(std::shared_ptr<IHostServices> services, THostA
         [this](Args& args) {
             const THostArgs a("CallHelp", args);
             const Variant& request = a.Array(0, "[system, help id]", 2);
-            link_->Get().CallHelp(THostArgs::ElementText(request, 0), THostArgs::ElementText(request, 1));
+            // Help is a missing service like any other when nothing serves it: no error for the module.
+            ServedOrEmpty(
+                [&] {
+                    link_->Get().CallHelp(THostArgs::ElementText(request, 0),
+                                          THostArgs::ElementText(request, 1));
+                    return true;
+                },
+                false);
             return Variant();
         },
         1);

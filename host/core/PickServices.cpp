@@ -4,6 +4,7 @@
 #include "host/core/PickCharForm.h"
 #include "host/core/PickDateForm.h"
 #include "host/core/PickErrors.h"
+#include "host/core/PickHelp.h"
 #include "host/core/PickLookupForm.h"
 #include "platform/base/OleAuto.h"
 #include "platform/base/SysUtils.h"
@@ -115,6 +116,14 @@ Variant TPickServices::ShowCharaters(const AnsiString&, const AnsiString&, int& 
     const bool picked = form->ShowModal() == mrOk;
     value = form->Page();
     return picked ? VarArrayOf({Variant(form->Picked())}) : Variant();
+}
+
+void TPickServices::CallHelp(const AnsiString& system, const AnsiString& helpId) {
+    THelpOptions help;
+    help.folder = options_.helpFolder;
+    help.open = options_.openHelp;
+    help.language = [this] { return Language(); };
+    ShowHelpTopic(help, system, helpId);
 }
 
 AnsiString TPickServices::GetCalcValue(const AnsiString& text, HWND) {

@@ -15,6 +15,8 @@
 //       the page shown last in value; Unassigned when cancelled.
 //   GetCalcValue(text, owner)  the calculator (PickCalcForm.h) starting at text: the value, "" when
 //       cancelled.
+//   CallHelp(system, help id)  the help topic from the help folder (PickHelp.h), or the plain word
+//       that no help is installed.
 // A lookup the server does not define, or a request of the wrong shape, raises EPickError.
 #pragma once
 
@@ -23,6 +25,10 @@
 #include "host/core/HostServices.h"
 
 struct TPickServicesOptions {
+    // The folder of the help topics (PickHelp.h); no help is installed when unset or empty.
+    std::function<AnsiString()> helpFolder;
+    // Opens a help topic file; the desktop's opener when unset.
+    std::function<bool(const AnsiString& path)> openHelp;
     // The lookup server object to ask; by default a new "KivrelS.Class1" for each window.
     std::function<Variant()> lookupServer;
     // The signed-in user's language ("CHS", "CHT", "ENG"); CHS when unset or empty.
@@ -45,6 +51,7 @@ class TPickServices : public IHostServices {
     Variant ShowCharaters(const AnsiString& user, const AnsiString& company, int& value, bool flag,
                           const AnsiString& number) override;
     AnsiString GetCalcValue(const AnsiString& text, HWND owner) override;
+    void CallHelp(const AnsiString& system, const AnsiString& helpId) override;
 
     // The lookup server's request for a pick request: [kind, sub-kind, key values, 1, "", database,
     // product id, "", "", "", BaseLimited] from elements 0, 1, 2, 6, 10 and 14.

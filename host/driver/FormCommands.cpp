@@ -5,9 +5,11 @@
 #include "host/driver/DriverErrors.h"
 #include "platform/base/SysUtils.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/Fields.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Keyboard.h"
@@ -79,6 +81,12 @@ TComponent& TFormCommands::Find(const AnsiString& name) const {
     TCustomForm& form = Form();
     if (SameText(form.Name(), name)) return form;
     if (TComponent* c = FindInTree(&form, name)) return *c;
+    // A window owned by another (a sub-window of the program's) works on its owner's data as well; the
+    // owner's buttons and menus are not within its reach.
+    for (TComponent* root = form.Owner(); root; root = root->Owner()) {
+        TComponent* c = FindInTree(root, name);
+        if (c && !dynamic_cast<TControl*>(c) && !dynamic_cast<TMenuItem*>(c)) return *c;
+    }
     throw EHostDriverError("The window " + form.Name() + " has no component " + name);
 }
 
@@ -108,6 +116,19 @@ void TFormCommands::Guarded(const std::function<void()>& action) {
     }
 }
 
+void TFormCommands::WriteRow(TDataSet& dataSet, const AnsiString& name, const AnsiString& fields) {
+    AnsiString text =
+        "row " + name + " " + IntToStr(dataSet.RecNo()) + "/" + IntToStr(dataSet.RecordCount()) + ":";
+    TStringList names;
+    names.SetCommaText(fields);
+    for (int i = 0; i < names.Count(); ++i) {
+        TField* field = dataSet.FindField(names[i]);
+        if (!field) throw EHostDriverError(name + " has no field " + names[i]);
+        text += " " + names[i] + "=" + field->Text();
+    }
+    write_(text);
+}
+
 bool TFormCommands::Execute(const std::vector<AnsiString>& words) {
     const AnsiString command = LowerCase(words[0]);
     if (command == "form") {
@@ -117,13 +138,32 @@ bool TFormCommands::Execute(const std::vector<AnsiString>& words) {
     } else if (command == "click") {
         Require(words, 2, "click NAME");
         TComponent& target = Find(words[1]);
+        // A disabled command cannot be clicked, whatever the program would do with the click.
         if (auto* item = dynamic_cast<TMenuItem*>(&target)) {
+            if (!item->Enabled()) throw EHostDriverError(words[1] + " is disabled");
             Guarded([&] { item->Click(); });
         } else if (auto* control = dynamic_cast<TControl*>(&target)) {
+            if (!control->Enabled()) throw EHostDriverError(words[1] + " is disabled");
             Guarded([&] { control->Click(); });
         } else {
             throw EHostDriverError(words[1] + " cannot be clicked");
         }
+    } else if (command == "focus") {
+        Require(words, 2, "focus NAME");
+        auto* control = dynamic_cast<TWinControl*>(&Find(words[1]));
+        if (!control || !control->CanFocus()) throw EHostDriverError(words[1] + " cannot take the focus");
+        Guarded([&] { control->SetFocus(); });
+    } else if (command == "column") {
+        Require(words, 3, "column GRID FIELD");
+        auto* grid = dynamic_cast<TDBGrid*>(&Find(words[1]));
+        if (!grid) throw EHostDriverError(words[1] + " is not a data grid");
+        TDataSet* dataSet = grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
+        TField* field = dataSet ? dataSet->FindField(words[2]) : nullptr;
+        if (!field) throw EHostDriverError(words[1] + " shows no field " + words[2]);
+        Guarded([&] { grid->SetSelectedField(field); });
+    } else if (command == "type") {
+        Require(words, 2, "type TEXT");
+        Guarded([&] { TypeText(&Form(), words[1]); });
     } else if (command == "key") {
         Require(words, 2, "key KEY");
         const TShortCut shortCut = TextToShortCut(words[1]);
@@ -147,17 +187,19 @@ bool TFormCommands::Execute(const std::vector<AnsiString>& words) {
         Guarded([&] { field.SetText(words[2]); });
     } else if (command == "row") {
         Require(words, 3, "row DATASET FIELD[,FIELD...]");
+        WriteRow(DataSet(words[1]), words[1], words[2]);
+    } else if (command == "rows") {
+        Require(words, 3, "rows DATASET FIELD[,FIELD...]");
         TDataSet& dataSet = DataSet(words[1]);
-        AnsiString text =
-            "row " + words[1] + " " + IntToStr(dataSet.RecNo()) + "/" + IntToStr(dataSet.RecordCount()) + ":";
-        TStringList names;
-        names.SetCommaText(words[2]);
-        for (int i = 0; i < names.Count(); ++i) {
-            TField* field = dataSet.FindField(names[i]);
-            if (!field) throw EHostDriverError(words[1] + " has no field " + names[i]);
-            text += " " + names[i] + "=" + field->Text();
-        }
-        write_(text);
+        // Walking the records would post or drop the record being edited.
+        if (dataSet.State() != dsBrowse)
+            throw EHostDriverError(words[1] + " is being edited: post or cancel first");
+        const int current = dataSet.RecNo();
+        Guarded([&] {
+            for (dataSet.First(); !dataSet.Eof(); dataSet.Next())
+                WriteRow(dataSet, words[1], words[2]);
+            if (current > 0) dataSet.SetRecNo(current);
+        });
     } else if (command == "expect") {
         Require(words, 3, "expect DATASET.FIELD VALUE");
         const AnsiString actual = Field(words[1]).Text();

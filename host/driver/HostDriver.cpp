@@ -60,10 +60,36 @@ THostDriver::THostDriver(THostEngineOptions options)
     engine_.SetPickServices(picks_);
     DialogScript().Reset();
     DialogScript().AnswerDefault(true);
+    previousModalHandler_ = SetModalHandler([this](TCustomForm* form) { RunModal(form); });
 }
 
 THostDriver::~THostDriver() {
+    SetModalHandler(std::move(previousModalHandler_));
     DialogScript().Reset();
+}
+
+void THostDriver::RunModal(TCustomForm* form) {
+    WriteDialogs();
+    Write("modal " + form->Name() + " \"" + form->Caption() + "\"");
+    if (!modalScripts_.empty()) {
+        const std::vector<AnsiString> lines = std::move(modalScripts_.front());
+        modalScripts_.pop_front();
+        TCustomForm* window = forms_.Attached();
+        forms_.Attach(form);
+        try {
+            for (const AnsiString& line : lines) {
+                const std::vector<AnsiString> words = SplitScriptLine(line);
+                if (!words.empty()) Execute(words);
+                if (form->ModalResult() != mrNone) break;
+            }
+        } catch (...) {
+            forms_.Attach(window);
+            throw;
+        }
+        forms_.Attach(window);
+    }
+    if (form->ModalResult() == mrNone) form->SetModalResult(mrCancel);
+    Write("end-modal " + form->Name() + " -> " + IntToStr(form->ModalResult()));
 }
 
 void THostDriver::Write(const AnsiString& line) {
@@ -100,10 +126,26 @@ AnsiString THostDriver::Run(const AnsiString& script) {
         lineStart = end + 1;
         try {
             const std::vector<AnsiString> words = SplitScriptLine(line);
-            if (!words.empty()) Execute(words);
+            if (readingModal_) {
+                if (!words.empty() && LowerCase(words[0]) == "end-modal") {
+                    readingModal_ = nullptr;
+                } else {
+                    readingModal_->push_back(line);
+                }
+            } else if (!words.empty() && LowerCase(words[0]) == "modal") {
+                modalScripts_.emplace_back();
+                readingModal_ = &modalScripts_.back();
+            } else if (!words.empty()) {
+                Execute(words);
+            }
         } catch (const EHostDriverError& e) {
             throw EHostDriverError("Line " + IntToStr(number) + " (" + Trim(line) + "): " + e.Message());
         }
+    }
+    if (readingModal_) {
+        readingModal_ = nullptr;
+        modalScripts_.pop_back();
+        throw EHostDriverError("A modal block has no end-modal");
     }
     return transcript_.substr(start);
 }
@@ -120,9 +162,9 @@ void THostDriver::Execute(const std::vector<AnsiString>& words) {
             Write("program " + p.code + " " + p.subsystem + " " + p.name +
                   (engine_.ModulePath(p.code).empty() ? "" : " [installed]"));
     } else if (command == "open") {
-        RequireWords(words, 2, "open PROGRAM");
+        if (words.size() != 2 && words.size() != 3) throw EHostDriverError("Usage: open PROGRAM [MODE]");
         forms_.RememberForms();
-        last_ = engine_.OpenProgram(words[1], true);
+        last_ = engine_.OpenProgram(words[1], true, 0, words.size() == 3 ? StrToInt(words[2]) : -1);
         forms_.AttachNewForm();
         WriteDialogs();
         Write("notifications " + CodesText(last_->NotificationCodes()));
@@ -148,6 +190,20 @@ void THostDriver::Execute(const std::vector<AnsiString>& words) {
     } else if (command == "pick") {
         RequireWords(words, 3, "pick NAME VALUE");
         picks_->Answer(words[1], words[2]);
+    } else if (command == "pick-rows") {
+        if (words.size() < 3) throw EHostDriverError("Usage: pick-rows NAME ROW [ROW...]");
+        std::vector<Variant> rows;
+        for (std::size_t i = 2; i < words.size(); ++i) {
+            TStringList values;
+            values.SetDelimiter(',');
+            values.SetStrictDelimiter(true);
+            values.SetDelimitedText(words[i]);
+            std::vector<Variant> row;
+            for (int v = 0; v < values.Count(); ++v)
+                row.emplace_back(values[v]);
+            rows.push_back(VarArrayOf(row));
+        }
+        picks_->Answer(words[1], VarArrayOf(rows));
     } else if (command == "calls") {
         for (const THostCallRecord& call : engine_.HostCalls().Calls())
             Write("call " + call.Text());

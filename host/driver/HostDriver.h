@@ -6,23 +6,31 @@
 // argument with blanks is written in double quotes:
 //   signin USER COMPANY DATABASE     sign in (a refusal fails the script)
 //   programs                         list the installed programs
-//   open PROGRAM                     open the program (a module's failure is written, the script goes on)
+//   open PROGRAM [MODE]              open the program in the host's open mode (1 unless MODE is given;
+//                                    a module's failure is written, the script goes on)
 //   info                             the open program's GetInfo and caption
 //   close                            close the last program opened
 //   dialog RESULT                    queue the answer (a modal result number) of the next dialog
 //   pick NAME VALUE                  queue the answer of the next pick window NAME (TScriptedPicks.h)
+//   pick-rows NAME ROW [ROW...]      queue rows as the answer: each ROW its values separated by ","
+//                                    (a lookup window's answer: "pick-rows F2GetData 3301")
+//   modal ... end-modal              the lines between are run in the next modal window the program
+//                                    opens (its commands work on that window); a modal window that
+//                                    has no lines waiting, or that they leave open, is cancelled
 //   calls                            write the host calls recorded so far, and forget them
 //   expect-error TEXT                fail unless the last open failed with a message containing TEXT
 // and the commands that work the open program's window (FormCommands.h).
 // With nothing queued a dialog is answered with its default button.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <vector>
 
 #include "host/driver/FormCommands.h"
 #include "host/driver/HostEngine.h"
 #include "host/driver/ScriptedPicks.h"
+#include "platform/ui/Forms.h"
 
 class THostDriver {
   public:
@@ -47,6 +55,8 @@ class THostDriver {
   private:
     void Write(const AnsiString& line);
     void WriteDialogs();
+    // A modal window of the program: the next waiting lines are run in it.
+    void RunModal(TCustomForm* form);
 
     THostEngine engine_;
     std::shared_ptr<TScriptedPicks> picks_;
@@ -54,6 +64,10 @@ class THostDriver {
     std::shared_ptr<TProgramRun> last_;
     AnsiString transcript_;
     std::size_t dialogsWritten_ = 0;
+    // The lines of each modal block, in the order the script gave them, and the block being read.
+    std::deque<std::vector<AnsiString>> modalScripts_;
+    std::vector<AnsiString>* readingModal_ = nullptr;
+    TModalHandler previousModalHandler_;
 };
 
 // The words of a script line (quotes removed; "" inside quotes is one quote).

@@ -205,7 +205,8 @@ void THostEngine::SetPickServices(std::shared_ptr<IHostServices> picks) {
     services_->SetPicks(std::move(picks));
 }
 
-std::shared_ptr<TProgramRun> THostEngine::OpenProgram(const AnsiString& code, bool visible, HWND window) {
+std::shared_ptr<TProgramRun> THostEngine::OpenProgram(const AnsiString& code, bool visible, HWND window,
+                                                      int mode) {
     if (!SignedIn()) throw EHostDriverError("Sign in before opening a program");
     auto run = std::make_shared<TProgramRun>();
     const THostProgram* program = FindProgram(code);
@@ -221,7 +222,10 @@ std::shared_ptr<TProgramRun> THostEngine::OpenProgram(const AnsiString& code, bo
             hostObject_);
         if (!run->module->Open(THostSession{identity_.user, identity_.company, identity_.database, window}))
             throw EHostCallError("The program " + program->code + " did not open");
-        run->module->SetMode(1, run->rights);
+        // A user who may not add opens the program showing its documents instead.
+        int openMode = mode < 0 ? options_.openMode : mode;
+        if (openMode == 1 && !(run->rights & kRightAdd)) openMode = 0;
+        run->module->SetMode(openMode, run->rights);
         if (visible) run->module->SetVisible(true);
     } catch (const Exception& e) {
         run->error = e.Message();

@@ -29,6 +29,9 @@ struct THostEngineOptions {
     std::vector<AnsiString> moduleFolders;
     // What the host answers to "DependencyVersion" (kHostVersion7010 for edition 7.0.10 modules).
     int dependencyVersion = kHostVersion90;
+    // The open mode the host hands to SetMode when it opens a program: 0 shows the documents, 1 starts a
+    // new one (see the controller's SetMode for the others).
+    int openMode = 1;
 };
 
 struct THostIdentity {
@@ -80,11 +83,13 @@ class THostEngine {
     AnsiString ModulePath(const AnsiString& code) const;
 
     // Loads the program's module and opens it for the signed-in user: Open with the session, SetMode
-    // (open mode 1, the user's rights) and SetVisible(visible). A user without any right to the
-    // program is refused before the module is loaded. A failure of the module (a missing
+    // (the open mode, -1 for the options' one, and the user's rights; a user without the add right is
+    // not opened to add) and SetVisible(visible). A user without
+    // any right to the program is refused before the module is loaded. A failure of the module (a missing
     // library, an Open the module refuses) is kept in the run's error with the notifications that came
     // before it, and the module is freed; the engine goes on. Raises EHostDriverError before sign-in.
-    std::shared_ptr<TProgramRun> OpenProgram(const AnsiString& code, bool visible = true, HWND window = 0);
+    std::shared_ptr<TProgramRun> OpenProgram(const AnsiString& code, bool visible = true, HWND window = 0,
+                                             int mode = -1);
     // Closes the program's form as its own close would, and frees its controller.
     void CloseProgram(TProgramRun& run);
     // The programs opened and not closed.

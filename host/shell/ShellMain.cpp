@@ -18,6 +18,8 @@
 #include "host/shell/SignInDialog.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/FileUtils.h"
+#include "platform/base/Registry.h"
+#include "platform/base/SysUtils.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
         engineOptions.databaseFile = options.databaseFile;
         engineOptions.moduleFolders = HostModuleFolders(options.moduleFolders, options.edition);
         engineOptions.dependencyVersion = HostVersionForEdition(options.edition);
+        engineOptions.openMode = options.openMode;
         THostEngine engine(engineOptions);
         // The pick windows are real dialogs here (the scripted driver answers them from its script).
         TPickServicesOptions picks;
@@ -80,6 +83,15 @@ int main(int argc, char** argv) {
             return engine.SignedIn() ? VarArrayOf({Variant("ZTRQ31"), Variant(id.user), Variant(id.company),
                                                    Variant(id.database), Variant(true), Variant(false)})
                                      : Variant();
+        };
+        // Help topics live in the client folder's "Help" folder (the registry's ClientPath).
+        picks.helpFolder = [] {
+            TRegistry registry;
+            registry.SetRootKey(HKEY_LOCAL_MACHINE);
+            if (!registry.OpenKeyReadOnly("Software\\QVR\\Trivane") || !registry.ValueExists("ClientPath"))
+                return AnsiString();
+            const AnsiString client = Trim(registry.ReadString("ClientPath"));
+            return client.empty() ? client : IncludeTrailingPathDelimiter(client) + "Help/";
         };
         engine.SetPickServices(std::make_shared<TPickServices>(picks));
 

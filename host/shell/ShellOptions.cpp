@@ -8,7 +8,7 @@
 namespace {
 const char* const kUsage =
     "quorvel-trivane [--db FILE] [--modules FOLDER]... [--edition 90|7010] [--user U --company C "
-    "--database D] [--open PROGRAM] [--screenshot FILE.png]";
+    "--database D] [--open PROGRAM] [--mode N] [--screenshot FILE.png]";
 }
 
 AnsiString ShellDataFolder() {
@@ -43,6 +43,10 @@ TShellOptions ParseShellOptions(const std::vector<AnsiString>& args) {
             o.database = value;
         } else if (arg == "--open") {
             o.openProgram = UpperCase(value);
+        } else if (arg == "--mode") {
+            o.openMode = StrToIntDef(value, -1);
+            if (o.openMode < 0)
+                throw EHostDriverError("The open mode is a number from 0, not \"" + value + "\"");
         } else if (arg == "--screenshot") {
             o.screenshot = value;
         } else {

@@ -1,8 +1,10 @@
 // The shell's command line.
 //
 //   quorvel-trivane [--db FILE] [--modules FOLDER]... [--edition 90|7010]
-//                   [--user U --company C --database D] [--open PROGRAM] [--screenshot FILE.png]
+//                   [--user U --company C --database D] [--open PROGRAM] [--mode N] [--screenshot FILE.png]
 //
+// Programs open in the host's open mode N: 0 (the default) shows the program's documents, 1 starts a new
+// one.
 // With --user the shell signs in at once instead of asking. With --screenshot it runs unattended: it
 // signs in (DS / DEMO / DEMO unless given), opens the program (ZTRQ31 unless given), saves a picture of
 // its windows to FILE, prints the file's path and exits; the module's dialogs take their default
@@ -19,6 +21,7 @@ struct TShellOptions {
     int edition = 90;
     AnsiString user, company, database;
     AnsiString openProgram;
+    int openMode = 0;
     AnsiString screenshot;
 
     bool SignInAtOnce() const { return !user.empty(); }

@@ -116,6 +116,21 @@ TQtBackend::~TQtBackend() {
     SetFontMetrics(previousMetrics_);
 }
 
+void TQtBackend::StackGraphicControl(QWidget* widget) {
+    QWidget* parent = widget->parentWidget();
+    if (!parent) return;
+    // The parent's children run from the bottom of the stack to its top.
+    for (QObject* child : parent->children()) {
+        auto* sibling = qobject_cast<QWidget*>(child);
+        TQtPeer* peer = sibling && sibling != widget ? PeerOf(sibling) : nullptr;
+        if (peer && dynamic_cast<TWinControl*>(peer->Control())) {
+            widget->stackUnder(sibling);
+            return;
+        }
+    }
+    widget->raise();
+}
+
 TQtPeer* TQtBackend::CreatePeer(TControl* control, QWidget* parentWidget) {
     TQtPeer* peer = nullptr;
     auto* form = dynamic_cast<TCustomForm*>(control);
@@ -143,8 +158,9 @@ TQtPeer* TQtBackend::CreatePeer(TControl* control, QWidget* parentWidget) {
     }
     peer->ApplyState();
     peer->SyncFromControl();
-    // Controls without a window lie under the window controls of their parent.
-    if (!dynamic_cast<TWinControl*>(control)) peer->Widget()->lower();
+    // Controls without a window lie under the window controls of their parent, over the ones made
+    // before them.
+    if (!dynamic_cast<TWinControl*>(control)) StackGraphicControl(peer->Widget());
     return peer;
 }
 

@@ -77,6 +77,9 @@ class TQtBackend : public TUiBackend {
 
   private:
     TQtPeer* CreatePeer(TControl* control, QWidget* parentWidget);
+    // Puts the widget of a control without a window above those of its kind and under the window
+    // controls of its parent.
+    void StackGraphicControl(QWidget* widget);
     // Runs an event loop until done() answers true, handling the message queue as it goes.
     template <class Done>
     void Loop(Done done);

@@ -118,13 +118,58 @@ void TSpeedButton::Paint() {
     TCanvas* canvas = Canvas();
     canvas->Brush()->SetColor(down_ ? clBtnHighlight : clBtnFace);
     canvas->FillRect(Rect(0, 0, Width(), Height()));
-    if (!Glyph()->Empty()) {
-        TRect image = ImageRect(!Enabled() ? 1 : down_ ? 3 : 0);
+    // The glyph and the caption side by side (or one above the other), centred together; 4 pixels
+    // between them.
+    const bool hasGlyph = !Glyph()->Empty();
+    const TRect image = hasGlyph ? ImageRect(!Enabled() ? 1 : down_ ? 3 : 0) : TRect{};
+    canvas->SetFont(Font());
+    TRect textBox = Rect(0, 0, Width(), Height());
+    const bool hasText = !Caption().empty();
+    if (hasText) canvas->DrawText(Caption(), textBox, DT_CALCRECT | DT_SINGLELINE);
+    const int tw = hasText ? textBox.Width() : 0, th = hasText ? textBox.Height() : 0;
+    const int gap = hasGlyph && hasText ? 4 : 0;
+    const bool across = layout_ == blGlyphLeft || layout_ == blGlyphRight;
+    const int groupW = across ? image.Width() + gap + tw : std::max(image.Width(), tw);
+    const int groupH = across ? std::max(image.Height(), th) : image.Height() + gap + th;
+    const int left = (Width() - groupW) / 2, top = (Height() - groupH) / 2;
+    TPoint glyphAt{}, textAt{};
+    switch (layout_) {
+        case blGlyphRight:
+            textAt = {left, (Height() - th) / 2};
+            glyphAt = {left + tw + gap, (Height() - image.Height()) / 2};
+            break;
+        case blGlyphTop:
+            glyphAt = {(Width() - image.Width()) / 2, top};
+            textAt = {(Width() - tw) / 2, top + image.Height() + gap};
+            break;
+        case blGlyphBottom:
+            textAt = {(Width() - tw) / 2, top};
+            glyphAt = {(Width() - image.Width()) / 2, top + th + gap};
+            break;
+        default:
+            glyphAt = {left, (Height() - image.Height()) / 2};
+            textAt = {left + image.Width() + gap, (Height() - th) / 2};
+            break;
+    }
+    if (hasGlyph) {
         TBitmap part;
         part.SetSize(image.Width(), image.Height());
         part.Canvas()->DrawBitmap(Rect(0, 0, image.Width(), image.Height()), *Glyph(), image, false);
         part.SetTransparent(true);
         part.SetTransparentColor(Glyph()->TransparentColor());
-        canvas->Draw((Width() - image.Width()) / 2, (Height() - image.Height()) / 2, &part);
+        canvas->Draw(glyphAt.X, glyphAt.Y, &part);
+    }
+    if (hasText) {
+        canvas->Brush()->SetStyle(bsClear);
+        TRect r = Bounds(textAt.X, textAt.Y, tw, th);
+        if (!Enabled()) {
+            // Disabled: engraved, the highlight one pixel right and down under the shadow.
+            canvas->Font()->SetColor(clBtnHighlight);
+            TRect shadow = OffsetRect(r, 1, 1);
+            canvas->DrawText(Caption(), shadow, DT_SINGLELINE);
+            canvas->Font()->SetColor(clBtnShadow);
+        }
+        canvas->DrawText(Caption(), r, DT_SINGLELINE);
+        canvas->Brush()->SetStyle(bsSolid);
     }
 }

@@ -2,7 +2,8 @@
 // button that can stay down, alone or in a group).
 //
 // A glyph holds NumGlyphs images side by side (up, disabled, clicked, down); loading a glyph whose width
-// is 1 to 4 times its height sets NumGlyphs to that count.
+// is 1 to 4 times its height sets NumGlyphs to that count. A speed button shows its glyph and its caption
+// centred together, placed by Layout; a disabled caption is drawn engraved.
 #pragma once
 
 #include "platform/ui/Bitmap.h"

@@ -516,6 +516,11 @@ void TToolBar::AlignControls() {
     }
 }
 
+void TToolBar::ControlListChanged(TControl* control, bool inserted) {
+    inherited::ControlListChanged(control, inserted);
+    if (dynamic_cast<TToolButton*>(control)) AlignControls();
+}
+
 void TToolBar::Notification(TComponent* component, TOperation operation) {
     inherited::Notification(component, operation);
     if (operation == opRemove && component == images_) images_ = nullptr;

@@ -240,9 +240,14 @@ class TToolBar : public TWinControl {
     void SetButtonWidth(int value);
     int ButtonHeight() const noexcept { return buttonHeight_; }
     void SetButtonHeight(int value);
-    // Lays the buttons out left to right (separators 8 pixels wide).
+    // Lays the buttons out left to right (separators 8 pixels wide), each as high as ButtonHeight and,
+    // unless a separator, as wide as ButtonWidth (12 more for a drop-down's arrow).
     void AlignControls() override;
     void Notification(TComponent* component, TOperation operation) override;
+
+  protected:
+    // A button put on the bar (or taken off) takes its place at once.
+    void ControlListChanged(TControl* control, bool inserted) override;
 
   private:
     TImageList* images_ = nullptr;

@@ -358,6 +358,9 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
     if (TCustomForm* form = GetParentForm(this)) form->DefocusControl(this, true);
+    // The parent's tab list is left here, while this is still a windowed control: by the time ~TControl
+    // runs, the parent can no longer tell that it was one and would keep a dangling entry.
+    if (TWinControl* parent = Parent()) parent->RemoveControl(this);
     while (!controls_.empty()) {
         TControl* child = controls_.back();
         delete child;  // leaves controls_ in ~TControl
@@ -406,6 +409,7 @@ void TWinControl::InsertControl(TControl* control) {
     control->ParentColorChanged();
     control->ParentFontChanged();
     if (control->align_ != alNone) Realign();
+    ControlListChanged(control, true);
 }
 
 void TWinControl::RemoveControl(TControl* control) {
@@ -416,7 +420,10 @@ void TWinControl::RemoveControl(TControl* control) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
     control->parent_ = nullptr;
     if (control->align_ != alNone) Realign();
+    ControlListChanged(control, false);
 }
+
+void TWinControl::ControlListChanged(TControl*, bool) {}
 
 int TWinControl::TabOrder() const {
     if (!Parent()) return wantedTabOrder_ < 0 ? -1 : wantedTabOrder_;

@@ -376,6 +376,8 @@ class TWinControl : public TControl {
 
   protected:
     void ControlChanged(TControlChange what) override;
+    // A child was inserted or removed (after the change); nothing here.
+    virtual void ControlListChanged(TControl* control, bool inserted);
     void Loaded() override;
     void WMKeyDown(TMessage& message);
     void WMKeyUp(TMessage& message);

@@ -1,14 +1,17 @@
 #include "platform/ui/ImgList.h"
 
+#include "platform/base/SysUtils.h"
+
 ZTRQ_PUBLISHED(TImageList) {
     c.Property("BkColor", &TImageList::BkColor, &TImageList::SetBkColor);
     c.Property("Height", &TImageList::Height, &TImageList::SetHeight).Default(16);
     c.Property("Masked", &TImageList::Masked, &TImageList::SetMasked).Default(true);
+    c.Property("ResourceNames", &TImageList::ResourceNames, &TImageList::SetResourceNames);
     c.Property("Width", &TImageList::Width, &TImageList::SetWidth).Default(16);
     c.Event("OnChange", &TImageList::OnChange);
 }
 
-TImageList::TImageList(TComponent* owner) : TComponent(owner) {}
+TImageList::TImageList(TComponent* owner) : TComponent(owner), resourceNames_(new TStringList) {}
 
 TImageList::~TImageList() = default;
 
@@ -69,6 +72,44 @@ int TImageList::AddMasked(const TBitmap* image, TColor maskColor) {
     return Add(image, &mask);
 }
 
+void TImageList::AddImages(const TImageList* other) {
+    if (!other || other == this || other->Count() == 0) return;
+    if (other->width_ != width_ || other->height_ != height_)
+        throw EInvalidOperation("An image list takes the images of a list of its own size only");
+    for (const auto& image : other->images_) {
+        auto copy = std::make_unique<Image>();
+        copy->bitmap.Assign(const_cast<TBitmap*>(&image->bitmap));
+        copy->transparent = image->transparent;
+        images_.push_back(std::move(copy));
+    }
+    Changed();
+}
+
+void TImageList::SetResourceNames(TStrings* names) {
+    if (names) {
+        resourceNames_->Assign(*names);
+    } else {
+        resourceNames_->Clear();
+    }
+    if (!ComponentState().Contains(csLoading)) LoadResources();
+}
+
+void TImageList::Loaded() {
+    inherited::Loaded();
+    if (resourceNames_->Count() > 0) LoadResources();
+}
+
+void TImageList::LoadResources() {
+    Clear();
+    for (int i = 0; i < resourceNames_->Count(); ++i) {
+        const AnsiString name = Trim(resourceNames_->Strings(i));
+        if (name.empty()) continue;
+        TBitmap picture;
+        picture.LoadFromResourceName(name);
+        AddMasked(&picture, picture.TransparentColor());
+    }
+}
+
 void TImageList::Delete(int index) {
     At(index);
     images_.erase(images_.begin() + index);
@@ -90,16 +131,35 @@ void TImageList::GetBitmap(int index, TBitmap* bitmap) const {
 void TImageList::Draw(TCanvas* canvas, int x, int y, int index, bool enabled) const {
     const Image& image = At(index);
     if (!canvas) return;
-    TBitmap copy;
-    copy.Assign(const_cast<TBitmap*>(&image.bitmap));
     // Transparent pixels take a colour the image does not use, which Draw then leaves out.
     const TColor key = TColor(0x00FE00FE);
-    for (int py = 0; py < height_; ++py) {
-        for (int px = 0; px < width_; ++px) {
-            if (masked_ && image.transparent[static_cast<std::size_t>(py * width_ + px)]) {
-                copy.SetPixel(px, py, key);
-            } else if (!enabled) {
-                copy.SetPixel(px, py, clBtnShadow);
+    TBitmap copy;
+    if (enabled) {
+        copy.Assign(const_cast<TBitmap*>(&image.bitmap));
+        for (int py = 0; py < height_; ++py) {
+            for (int px = 0; px < width_; ++px) {
+                if (masked_ && image.transparent[static_cast<std::size_t>(py * width_ + px)])
+                    copy.SetPixel(px, py, key);
+            }
+        }
+    } else {
+        // Engraved: the dark pixels in the shadow colour, their highlight one pixel right and down.
+        auto dark = [&](int px, int py) {
+            if (masked_ && image.transparent[static_cast<std::size_t>(py * width_ + px)]) return false;
+            const Integer rgb = ColorToRGB(image.bitmap.Pixel(px, py));
+            return GetRValue(rgb) * 30 + GetGValue(rgb) * 59 + GetBValue(rgb) * 11 < 16000;
+        };
+        copy.SetSize(width_, height_);
+        copy.Canvas()->Brush()->SetColor(key);
+        copy.Canvas()->FillRect(Rect(0, 0, width_, height_));
+        for (int py = 0; py + 1 < height_; ++py) {
+            for (int px = 0; px + 1 < width_; ++px) {
+                if (dark(px, py)) copy.SetPixel(px + 1, py + 1, clBtnHighlight);
+            }
+        }
+        for (int py = 0; py < height_; ++py) {
+            for (int px = 0; px < width_; ++px) {
+                if (dark(px, py)) copy.SetPixel(px, py, clBtnShadow);
             }
         }
     }

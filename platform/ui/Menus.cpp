@@ -47,8 +47,21 @@ TMenuItem* TMenuItem::Items(int index) const {
     return items_[static_cast<std::size_t>(index)];
 }
 
+void TMenuItem::SetGroupIndex(int value) {
+    if (value == groupIndex_) return;
+    groupIndex_ = value;
+    if (TMenuItem* parent = parent_) {
+        parent->Remove(this);
+        parent->Add(this);
+    }
+}
+
 void TMenuItem::Add(TMenuItem* item) {
-    Insert(Count(), item);
+    if (!item) return;
+    int at = Count();
+    while (at > 0 && items_[static_cast<std::size_t>(at - 1)]->groupIndex_ > item->groupIndex_)
+        --at;
+    Insert(at, item);
 }
 
 void TMenuItem::Insert(int index, TMenuItem* item) {
@@ -154,11 +167,10 @@ void TMenuItem::DrawItem(TCanvas* canvas, const TRect& rect, bool selected) {
 }
 
 void TMenuItem::SetParentComponent(TComponent* parent) {
-    if (auto* item = dynamic_cast<TMenuItem*>(parent)) {
-        item->Add(this);
-    } else if (auto* menu = dynamic_cast<TMenu*>(parent)) {
-        menu->Items()->Add(this);
-    }
+    TMenuItem* target = dynamic_cast<TMenuItem*>(parent);
+    if (auto* menu = dynamic_cast<TMenu*>(parent)) target = menu->Items();
+    // An item read again under the parent it has (an inherited form's resource) keeps its place.
+    if (target && parent_ != target) target->Add(this);
 }
 
 TComponent* TMenuItem::GetParentComponent() const {

@@ -41,7 +41,8 @@ class TMenuItem : public TComponent {
     bool AutoCheck() const noexcept { return autoCheck_; }
     void SetAutoCheck(bool value) { Set(autoCheck_, value); }
     int GroupIndex() const noexcept { return groupIndex_; }
-    void SetGroupIndex(int value) { groupIndex_ = value; }
+    // Moves the item among its siblings to keep them in order of their group indexes (see Add).
+    void SetGroupIndex(int value);
     bool Enabled() const noexcept { return enabled_; }
     void SetEnabled(bool value) { Set(enabled_, value); }
     bool Visible() const noexcept { return visible_; }
@@ -59,7 +60,9 @@ class TMenuItem : public TComponent {
     // Raises EListError outside 0..Count-1.
     TMenuItem* Items(int index) const;
     TMenuItem* operator[](int index) const { return Items(index); }
-    // Adds an item at the end (taking it from any other parent item).
+    // Adds an item (taking it from any other parent item) after the last item whose GroupIndex is not
+    // greater than its own, so that the items stay in order of their group indexes (the end, when the
+    // new item's is the greatest).
     void Add(TMenuItem* item);
     void Insert(int index, TMenuItem* item);
     // Takes the item out (it is not freed).

@@ -34,9 +34,9 @@ inherited frmBase: TfrmBase
   object ToolBar1: TToolBar
     Tag = 2000
     Align = alTop
-    Height = 29
-    ButtonHeight = 25
-    ButtonWidth = 25
+    Height = 32
+    ButtonHeight = 30
+    ButtonWidth = 31
     Flat = True
     Images = ImageList1
     ShowHint = True
@@ -121,6 +121,31 @@ inherited frmBase: TfrmBase
   end
   object ImageList1: TImageList
     Tag = 2000
+    Height = 24
+    Width = 24
+    ResourceNames.Strings = (
+      'TOOL_ADD'
+      'TOOL_QUERY'
+      'TOOL_EDIT'
+      'TOOL_DELETE'
+      'TOOL_PRINT'
+      'TOOL_FIRST'
+      'TOOL_PRIOR'
+      'TOOL_NEXT'
+      'TOOL_LAST'
+      'TOOL_REFRESH'
+      'TOOL_SAVE'
+      'TOOL_CANCEL'
+      'TOOL_CONFIRM'
+      'TOOL_UNCONFIRM'
+      'TOOL_VOID'
+      'TOOL_MESSAGE'
+      'TOOL_ATTACH'
+      'TOOL_ATTACHED'
+      'TOOL_SIGNOFF'
+      'TOOL_COPY'
+      'TOOL_FEE'
+      'TOOL_SEARCH')
   end
   object MainMenu: TMainMenu
     Tag = 2000

@@ -143,10 +143,10 @@ inline TForm* BuildControlsSampleForm(TDataSource* src) {
     plain->SetState(cbChecked);
 
     auto* tool = new TGSpeedButton(form);
-    tool->SetName("btnSave");
+    tool->SetName("btnPrint");
     tool->SetParent(head);
     tool->SetBounds(90, 115, 23, 22);
-    tool->SetGlyphIndex(4);
+    tool->SetGlyphIndex(7);
 
     auto* list = new TFCheckListBox(form);
     list->SetName("lstFields");

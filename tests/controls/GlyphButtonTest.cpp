@@ -26,16 +26,31 @@ class TLookupForm : public TForm {
 
 class GlyphButtonTest : public ControlsTest {};
 
-TEST_F(GlyphButtonTest, LibraryLoadsNumberedGlyphs) {
-    EXPECT_EQ(GetMaxBmpID(), 16);
+TEST_F(GlyphButtonTest, LibraryHasAPictureForEveryNumberTheFormsUse) {
+    EXPECT_EQ(GetMaxBmpID(), 63);
     TBitmap bitmap;
-    for (int n = 1; n <= GetMaxBmpID(); ++n) {
+    // The lookup button (8), date (9), phrase (11), person (39), currency (44), the selection panel's
+    // delete (47) and clear (4) buttons, partner (61) and factory (63).
+    for (int n : {4, 8, 9, 11, 39, 44, 47, 61, 63}) {
         ASSERT_TRUE(LoadBmp(&bitmap, n)) << n;
         EXPECT_EQ(bitmap.Width(), 32) << n;
         EXPECT_EQ(bitmap.Height(), 16) << n;
+        // The bottom-left pixel names the transparent colour, and both cells draw something.
+        const TColor key = bitmap.TransparentColor();
+        for (int cell = 0; cell < 2; ++cell) {
+            int drawn = 0;
+            for (int y = 0; y < 16; ++y) {
+                for (int x = 0; x < 16; ++x)
+                    drawn += bitmap.Pixel(cell * 16 + x, y) != key;
+            }
+            EXPECT_GT(drawn, 20) << n << " cell " << cell;
+        }
     }
+    bitmap.SetSize(3, 3);
+    EXPECT_FALSE(LoadBmp(&bitmap, 20)) << "no picture of that number";
+    EXPECT_EQ(bitmap.Width(), 3);
     EXPECT_FALSE(LoadBmp(&bitmap, 0));
-    EXPECT_FALSE(LoadBmp(&bitmap, 17));
+    EXPECT_FALSE(LoadBmp(&bitmap, 64));
     EXPECT_FALSE(LoadBmp(nullptr, 8));
 }
 
@@ -56,6 +71,13 @@ TEST_F(GlyphButtonTest, GlyphIndexLoadsThePictureOrShowsTheNumber) {
     EXPECT_EQ(button->Caption(), "99");
     EXPECT_TRUE(button->Glyph()->Empty());
     EXPECT_EQ(button->GlyphIndex(), 99);
+
+    // A number within the library that has no picture shows the number, not the previous picture.
+    button->SetGlyphIndex(9);
+    ASSERT_FALSE(button->Glyph()->Empty());
+    button->SetGlyphIndex(20);
+    EXPECT_EQ(button->Caption(), "20");
+    EXPECT_TRUE(button->Glyph()->Empty());
 
     // The picture is never stored with the form; the number is, unless it is 0.
     EXPECT_FALSE(TGSpeedButton::StaticClass()->FindProperty("Glyph")->Stored);

@@ -22,13 +22,9 @@
 #include "platform/qt/QtPeer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/platform/qt/QtTestSupport.h"
 
 namespace {
-
-QWidget* WidgetOf(const TControl* control) {
-    auto* peer = dynamic_cast<TQtPeer*>(control->Peer());
-    return peer ? peer->Widget() : nullptr;
-}
 
 // Pixels that stand out from the rectangle's most common colour: text in any colour on any ground.
 int TextPixels(const QImage& image, const QRect& r) {
@@ -65,17 +61,7 @@ void Click(QWidget* widget, const QPoint& at) {
     QApplication::sendEvent(widget, &release);
 }
 
-class CellGridDropDownQt : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        StartQtBackend();
-        DialogScript().Reset();
-    }
-    void TearDown() override {
-        DialogScript().Reset();
-        StopQtBackend();
-    }
-};
+class CellGridDropDownQt : public QtBackendTest {};
 
 TEST_F(CellGridDropDownQt, TheOpenListIsAPopupWindowUnderTheCell) {
     auto* form = new TForm(nullptr);

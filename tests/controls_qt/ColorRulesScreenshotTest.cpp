@@ -20,6 +20,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
+#include "tests/platform/qt/QtTestSupport.h"
 #include "tools/libColormanage.h"
 
 namespace {
@@ -29,17 +30,7 @@ const char* const kRules = R"(<colormanager><body>
   <component name="TI005" enable="Y"><condition value="TI005 = 'X'" colorx="0" bkcolor="65280"/></component>
 </body></colormanager>)";
 
-class ColorRulesScreenshotTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        StartQtBackend();
-        DialogScript().Reset();
-    }
-    void TearDown() override {
-        DialogScript().Reset();
-        StopQtBackend();
-    }
-};
+class ColorRulesScreenshotTest : public QtBackendTest {};
 
 AnsiString ScreenshotPath() {
     const char* dir = std::getenv("ZTRQ_SCREENSHOT_DIR");

@@ -20,20 +20,11 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Graphics.h"
 #include "tests/controls/ControlsSampleForm.h"
+#include "tests/platform/qt/QtTestSupport.h"
 
 namespace {
 
-class ControlsScreenshotTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        StartQtBackend();
-        DialogScript().Reset();
-    }
-    void TearDown() override {
-        DialogScript().Reset();
-        StopQtBackend();
-    }
-};
+class ControlsScreenshotTest : public QtBackendTest {};
 
 // The control's top-left corner in its form's client area.
 TPoint InForm(const TControl* control) {
@@ -110,7 +101,7 @@ TEST_F(ControlsScreenshotTest, SampleFormWithEveryControlIsDrawnWithItsTexts) {
         return control;
     };
     for (const char* name : {"edTG002", "edTG003", "lblPort", "chkTG010", "cboStatus", "rbSea", "rbAir",
-                             "chkUrgent", "chkPlain", "btnSave", "btnPort"}) {
+                             "chkUrgent", "chkPlain", "btnPrint", "btnPort"}) {
         TControl* control = find(name);
         if (!control) continue;
         EXPECT_GT(TextPixels(shot, RectInForm(control)), 8) << name;

@@ -95,6 +95,13 @@ TEST_F(KnlDoubleLines, NextSerialIsTheLargestPlusOnePadded) {
     EXPECT_EQ(lines->RecNo(), 2) << "the position is kept";
     GetNextSerialValue(lines, "NONE", text);
     EXPECT_EQ(text, "");
+    // After 9999 a four-character column holds no further serial: refused, never cut to "1000".
+    Add("9998", "pin", "L3", 1);
+    GetNextSerialValue(lines, "LINE", text);
+    EXPECT_EQ(text, "9999");
+    Add("9999", "pin", "L3", 1);
+    EXPECT_THROW(GetNextSerialValue(lines, "LINE", text), EDatabaseError);
+    EXPECT_NE(text, "1000");
 }
 
 TEST_F(KnlDoubleLines, DuplicatesAreFoundOnOtherRecordsOnly) {

@@ -134,7 +134,7 @@ class ColorQBESession : public baseformtest::BaseFormSession {
     }
 };
 
-TEST_F(ColorQBESession, AChangedColourManagementIsStoredForAllPrograms) {
+TEST_F(ColorQBESession, AChangedColourManagementIsStoredForAllProgramsAndLastsForThisOne) {
     TBaseTestForm* form = OpenForm();
     ASSERT_NE(form, nullptr);
     TColorConditions conditions;
@@ -151,6 +151,10 @@ TEST_F(ColorQBESession, AChangedColourManagementIsStoredForAllPrograms) {
         d->BBOK->Click();
     }));
     EXPECT_EQ(StoredUnderMask(), (std::vector<AnsiString>{"False"}));
+    // It lasts for this program, whose own row said on: the form and the next dialog read it off.
+    EXPECT_FALSE(form->ReadUserSetting("InputSettings003", "IsColorManage", true));
+    TColorQBEForm* next = TColorQBEForm::Build(form, &conditions);
+    EXPECT_FALSE(next->ColorManage());
 
     // Cancel stores nothing, whatever the box shows.
     RunFilter(dialog, false, conditions, [](TColorQBEForm* d) { d->chkColorManage->Click(); });

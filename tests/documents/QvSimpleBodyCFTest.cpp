@@ -150,7 +150,7 @@ TEST_F(SimpleBody, ANewLineGetsTheNextSerialAndNeedsTheMastersKeys) {
     // Without the master's keys no line can be added.
     head->FieldByName("TG002")->SetAsString("");
     EXPECT_THROW(lines->AddRecord(), EAbort);
-    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"E1000063"});
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"E100063"});
 }
 
 TEST_F(SimpleBody, ALineOfADocumentBeingInsertedGetsTheKeyMark) {

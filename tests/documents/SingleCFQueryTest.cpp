@@ -132,15 +132,25 @@ TEST_F(SingleFormQuery, TheOptionsTakeKeepOnAddFocusPageOneAndTheNumberDisplay) 
     EXPECT_FALSE(form->IsKeepOnAdd);
 }
 
-TEST_F(SingleFormQuery, ANewNumberComesFromTheCounterOrIsUnknown) {
+TEST_F(SingleFormQuery, ANewNumberComesFromTheCounterOrIsRefusedWithE000033) {
     ASSERT_TRUE(form->AddRecord());
     form->Main()->FieldByName("TG001")->SetAsString("3301");
     form->DocumentDateField = "TG003";
     form->Main()->FieldByName("TG003")->SetAsString("20261215");
+    form->Module()->SetAutoNumber(true);  // the last key field, TG002, is the number
     AnsiString number;
     form->GetNewDocumentNumber(number);
     EXPECT_FALSE(number.empty());
     EXPECT_NE(number, "unknown") << number;
+    EXPECT_NE(number, "unKnow") << number;
+    EXPECT_TRUE(TakeShown().empty());
+    // A numbering without a number ("unKnow") is a failure: E 000033, and no number.
+    services->refuseNumbers = true;
+    form->GetNewDocumentNumber(number);
+    EXPECT_EQ(number, "");
+    const std::vector<AnsiString> shown = TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(Cp936("取单号失败")), AnsiString::npos) << shown[0];
 }
 
 }  // namespace

@@ -144,6 +144,34 @@ TEST_F(SingleForm, OpenForEditWritesTheGivenValuesIntoTheRecord) {
     EXPECT_EQ(StoredTG005(number), "EDITED");
 }
 
+TEST_F(SingleForm, ValuesOpenedForEditDoNotLeakIntoTheNextAdd) {
+    Variant values = VarArrayCreate({0, 0, 0, 1});
+    values.PutElement({0, 0}, Variant("TG005"));
+    values.PutElement({0, 1}, Variant("EDITED"));
+    form->OpenForEdit(values);
+    ASSERT_EQ(form->FormMode(), 1);
+    ASSERT_TRUE(form->CancelRecord(false));
+    form->IsKeepOnAdd = false;
+    ASSERT_TRUE(form->AddRecord());
+    EXPECT_NE(form->Main()->FieldByName("TG005")->AsString(), "EDITED");
+    ASSERT_TRUE(form->CancelRecord(false));
+}
+
+TEST_F(SingleForm, AnAddNeverDropsARecordBeingEditedOrChangesNotYetApplied) {
+    TClientDataSet* main = form->Main();
+    ASSERT_TRUE(form->EditRecord());
+    main->FieldByName("TG005")->SetAsString("PEND");
+    EXPECT_FALSE(form->AddRecord());
+    EXPECT_EQ(form->FormMode(), 1);
+    EXPECT_EQ(main->FieldByName("TG005")->AsString(), "PEND");
+    // Posted but not applied: the change log stays.
+    main->Post();
+    ASSERT_GT(main->ChangeCount(), 0);
+    EXPECT_FALSE(form->AddRecord());
+    EXPECT_GT(main->ChangeCount(), 0);
+    EXPECT_EQ(main->FieldByName("TG005")->AsString(), "PEND");
+}
+
 TEST_F(SingleForm, ABlankKeyStopsTheSaveAndKeepsTheInput) {
     form->IsKeepOnAdd = false;
     ASSERT_TRUE(form->AddRecord());
@@ -244,6 +272,21 @@ TEST_F(SingleForm, PrintAndExportCommandsFollowThePrintProgramTheModeAndTheRecor
     form->UpdateCommandStates();
     EXPECT_FALSE(form->btnPrint->Enabled());
     EXPECT_TRUE(form->miTable2Excel->Enabled());
+}
+
+TEST_F(SingleForm, WhatTheComponentEnableListRefusesStaysRefusedInEveryMode) {
+    const auto rights = form->FunctionRights();
+    form->ParseRights("ZTRQ31", form->GroupList(), "btnOK=N;btnCancel=n;miTable2Excel=N;miTable2Excel2=Y");
+    form->SetFunctionRights(rights);
+    form->UpdateCommandStates();
+    EXPECT_FALSE(form->miTable2Excel->Enabled());
+    EXPECT_TRUE(form->miTable2Excel2->Enabled());
+    ASSERT_TRUE(form->EditRecord());
+    EXPECT_FALSE(form->btnOK->Enabled());
+    EXPECT_FALSE(form->btnCancel->Enabled());
+    EXPECT_TRUE(form->miOK->Enabled()) << "only the listed components are refused";
+    ASSERT_TRUE(form->CancelRecord(false));
+    EXPECT_FALSE(form->miTable2Excel->Enabled());
 }
 
 TEST_F(SingleForm, BatchPrintPrintsTheSelectedRowsInSelectionOrderAndClearsThem) {

@@ -6,6 +6,7 @@
 
 #include "framework/BaseCD.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Exceptions.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DispatchConnection.h"
 #include "runtime/Brokers.h"
@@ -147,10 +148,11 @@ TEST_F(BaseServer, PrecisionAndCurrencyDigitsFromTheDatabase) {
     EXPECT_EQ(base->CachedCurrency("JPY")->MoneyDigits, 0);
     EXPECT_EQ(base->CachedCurrency("USD")->PriceDigits, 4);
 
-    // A typed number beyond NUMFD's 4 digits is refused and becomes 0.
+    // A typed number beyond NUMFD's 4 digits is refused: the field keeps its value.
     main->Edit();
-    main->FieldByName("TG025")->SetText("12345");
-    EXPECT_EQ(main->FieldByName("TG025")->AsFloat(), 0.0);
+    const double before = main->FieldByName("TG025")->AsFloat();
+    EXPECT_THROW(main->FieldByName("TG025")->SetText("12345"), EAbort);
+    EXPECT_EQ(main->FieldByName("TG025")->AsFloat(), before);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     main->FieldByName("TG025")->SetText("9999");
     EXPECT_EQ(main->FieldByName("TG025")->AsFloat(), 9999.0);

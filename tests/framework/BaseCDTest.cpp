@@ -235,13 +235,16 @@ TEST_F(BaseFixture, CurrencyDigitsWithoutACounterAreUnknownAndNotCached) {
     EXPECT_EQ(base->CachedCurrency("USD"), nullptr);
 }
 
-TEST_F(BaseNumbers, TypedNumbersAreRoundedAndCheckedAgainstTheirPrecision) {
+TEST_F(BaseNumbers, TypedNumbersAreRoundedAndRefusedPastTheirPrecisionOrWhenNoNumber) {
     rec.catalogue->emplace("E100280", "%s exceeds %s");
     rec.catalogue->emplace("E100288", "%s is below %s");
+    rec.catalogue->emplace("E000032", "%s");
     // 8 digits with 2 decimals, 4 rounding digits: the largest value is 999999.99.
     base->PrecisionList().Add("P1=8.2");
     base->SetFixedDigitFields(4, "cdsNum:P1");
     TField* p1 = cds->FieldByName("P1");
+    // A refused text leaves the value typed before it (12.5) and raises the silent abort that keeps
+    // the clerk in the field.
     struct Case {
         const char* typed;
         double stored;
@@ -250,16 +253,25 @@ TEST_F(BaseNumbers, TypedNumbersAreRoundedAndCheckedAgainstTheirPrecision) {
     const Case cases[] = {
         {"999999.99", 999999.99, ""},
         {"-999999.99", -999999.99, ""},
-        {"1000000", 0, "P1 exceeds 999999.99"},
-        {"-1,000,000", 0, "P1 is below -999999.99"},
+        {"1000000", 12.5, "P1 exceeds 999999.99"},
+        {"-1,000,000", 12.5, "P1 is below -999999.99"},
         {"1,234.56789", 1234.5679, ""},
         {"", 0, ""},
-        {"abc", 0, ""},
+        {"abc", 12.5, "P1"},
+        {"12abc", 12.5, "P1"},
     };
     cds->Edit();
     for (const Case& c : cases) {
+        p1->SetAsFloat(12.5);
         dialogs.shown.clear();
-        p1->SetText(c.typed);
+        bool refused = false;
+        try {
+            p1->SetText(c.typed);
+        } catch (const std::exception& e) {
+            ASSERT_TRUE(IsSilentAbort(e)) << e.what();
+            refused = true;
+        }
+        EXPECT_EQ(refused, *c.message != '\0') << c.typed;
         EXPECT_DOUBLE_EQ(p1->AsFloat(), c.stored) << c.typed;
         if (*c.message) {
             ASSERT_EQ(dialogs.shown.size(), 1u) << c.typed;

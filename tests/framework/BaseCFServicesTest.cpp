@@ -16,6 +16,8 @@
 
 namespace {
 
+using baseformtest::Cp936;
+
 class BaseFormServices : public baseformtest::BaseFormSession {
   protected:
     void SetUp() override {
@@ -58,10 +60,14 @@ TEST_F(BaseFormServices, ViewDocumentChecksTheItemOutAndOpensItsFile) {
     AnsiString opened;
     auto previous = TfrmBase::SetOpenDocumentHook([&](const AnsiString& path) { opened = path; });
 
-    // Without the document store the command does nothing more and says why in the alert log.
+    // Without the document store the command tells the clerk and says why in the alert log.
+    TakeShown();
     EXPECT_TRUE(form->ViewDocument());
     EXPECT_EQ(opened, "");
     EXPECT_TRUE(FileExists(AlertLogFileName("ZTRQ31", "D")));
+    const std::vector<AnsiString> shown = TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(Cp936("文档管理服务不可用")), AnsiString::npos) << shown[0];
 
     Variant request;
     RegisterOleObjectFactory("DmsC.DMSClass1", [&] { return CreateAutoObject<TDmsStandIn>(&request); });

@@ -501,15 +501,19 @@ TEST_F(BaseForm, ColourConditionForKeysQuotesItsValues) {
     form->Main()->Cancel();
 }
 
-TEST_F(BaseForm, ViewDocumentWithoutTheDocumentStoreDoesNothingMore) {
+TEST_F(BaseForm, ViewDocumentWithoutADocumentSaysSo) {
     form->DocumentFields = "cdsMain:TG005";
     form->UpdateCommandStates();
     EXPECT_TRUE(form->miViewItem->Visible());
     AnsiString opened;
     auto previous = TfrmBase::SetOpenDocumentHook([&](const AnsiString& path) { opened = path; });
+    TakeShown();
     EXPECT_TRUE(form->ViewDocument());
     TfrmBase::SetOpenDocumentHook(previous);
     EXPECT_EQ(opened, "");
+    const std::vector<AnsiString> shown = TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(Cp936("没有可查看的文档")), AnsiString::npos) << shown[0];
 }
 
 TEST_F(BaseForm, QuickSearchRunsWithoutFetchingAndKeepsAutoFetch) {

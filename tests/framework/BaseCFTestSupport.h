@@ -69,9 +69,16 @@ class TTestHostServices : public TServerHostServices {
         text = phrase;
         return 1;
     }
+    bool QueryMaxSeq(const THostValidatorContext& context, const THostMaxSeqRequest& request,
+                     AnsiString& result) override {
+        if (refuseNumbers) return false;
+        return TServerHostServices::QueryMaxSeq(context, request, result);
+    }
     Variant characters;
     int characterRequests = 0;
     AnsiString phrase;
+    // The numbering answers that it has no number.
+    bool refuseNumbers = false;
 };
 
 inline AnsiString Cp936(const char* utf8) {

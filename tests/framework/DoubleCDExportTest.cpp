@@ -38,8 +38,16 @@ class DoubleExportFixture : public DoubleFixture {
         DialogScript().Reset();
         DoubleFixture::TearDown();
     }
+    // The export written last: exports within the one (fixed) second take "_2", "_3", ... names.
     TXlsSheet ExportedSheet() const {
-        return TXlsWorkbook::LoadFromFile(folder / "client/c_data/CHEN/ZTRQ31_20261205103000.xls").Sheet(0);
+        AnsiString path = folder / "client/c_data/CHEN/ZTRQ31_20261205103000.xls";
+        for (int n = 2;; ++n) {
+            const AnsiString next =
+                folder / ("client/c_data/CHEN/ZTRQ31_20261205103000_" + IntToStr(n) + ".xls");
+            if (!FileExists(next)) break;
+            path = next;
+        }
+        return TXlsWorkbook::LoadFromFile(path).Sheet(0);
     }
     // The texts of a row, numbers as integers, joined by "|".
     static std::string Row(const TXlsSheet& sheet, int row) {

@@ -183,11 +183,24 @@ TEST_F(FieldRules, DatesOnTextAndDateFieldsInEveryKind) {
         EXPECT_EQ(date->DisplayText(), c.shown2024) << c.kind;
     }
     Use(1);
-    // Emptied masks, "0" and unreadable dates store nothing; a stored text that is no date shows as it is.
-    for (const char* empty : {"    /  /  ", "", "0", "2024/02/30", "abc"}) {
+    // Emptied masks and "0" store nothing.
+    for (const char* empty : {"    /  /  ", "", "0"}) {
         EXPECT_EQ(Type(text, empty), "null") << empty;
         EXPECT_EQ(Type(date, empty), "null") << empty;
     }
+    // A mistyped date is refused with E 000005 and the field keeps the date it had.
+    module_->messages.clear();
+    text->SetAsString("20240305");
+    date->SetAsDateTime(EncodeDate(2024, 3, 5));
+    for (const char* bad : {"2005/02/30", "abc", "2024/13/01", "1752/12/31", "2024/3"}) {
+        EXPECT_EQ(Type(text, bad), "abort") << bad;
+        EXPECT_EQ(Type(date, bad), "abort") << bad;
+    }
+    EXPECT_EQ(text->AsString(), "20240305");
+    EXPECT_EQ(date->AsDateTime(), EncodeDate(2024, 3, 5));
+    EXPECT_EQ(module_->messages,
+              "E000005;E000005;E000005;E000005;E000005;E000005;E000005;E000005;E000005;"
+              "E000005;");
     text->OnSetText = nullptr;
     text->OnValidate = nullptr;
     text->SetAsString("2024XX01");
@@ -234,10 +247,16 @@ TEST_F(FieldRules, YearMonthsInEveryKind) {
         EXPECT_EQ(fieldrules::YearMonthTextToYYYYMM(c.march2024, c.kind, "/"), "202403");
     }
     Use(1);
-    for (const char* bad : {"0/03", "2024/0", "-1/03", "x/03", "    /  ", "202403"}) {
-        EXPECT_EQ(Type(ym, bad), "null") << bad;
-    }
+    EXPECT_EQ(Type(ym, "    /  "), "null");
     EXPECT_EQ(module_->messages, "");
+    // A mistyped year-month is refused with E 100002 and the field keeps its value.
+    ym->SetAsString("202403");
+    for (const char* bad : {"0/03", "2024/0", "-1/03", "x/03", "202403", "abc"}) {
+        EXPECT_EQ(Type(ym, bad), "abort") << bad;
+    }
+    EXPECT_EQ(ym->AsString(), "202403");
+    EXPECT_EQ(module_->messages, "E100002;E100002;E100002;E100002;E100002;E100002;");
+    module_->messages.clear();
     EXPECT_EQ(Type(ym, "1752/12"), "abort");
     EXPECT_EQ(Type(ym, "2024/13"), "abort");
     ym->OnSetText = nullptr;
@@ -264,7 +283,15 @@ TEST_F(FieldRules, YearsInEveryKind) {
     Use(4);
     EXPECT_EQ(Type(year, "39"), "1950");
     EXPECT_EQ(year->DisplayText(), "39");
-    EXPECT_EQ(Type(year, "xx"), "null");
+    EXPECT_EQ(Type(year, ""), "null");
+    // A mistyped year, or one outside 1753-9999, is refused with E 200820; the year stays.
+    Use(1);
+    year->SetAsString("2024");
+    for (const char* bad : {"xx", "1752", "0", "20245"}) {
+        EXPECT_EQ(Type(year, bad), "abort") << bad;
+    }
+    EXPECT_EQ(year->AsString(), "2024");
+    EXPECT_EQ(module_->messages, "E200820;E200820;E200820;E200820;");
 }
 
 TEST_F(FieldRules, MonthDaysFollowTheKindsOrder) {
@@ -318,7 +345,14 @@ TEST_F(FieldRules, PercentagesSpansAndDateTimes) {
     EXPECT_DOUBLE_EQ(StrToFloat(Type(pct, "12.5%")), 0.125);
     EXPECT_EQ(pct->DisplayText(), "12.50%");
     EXPECT_DOUBLE_EQ(StrToFloat(Type(pct, " 12. 5 %")), 0.125);
-    EXPECT_EQ(Type(pct, "abc%"), "0");
+    EXPECT_EQ(Type(pct, "   .  %"), "0");
+    // A mistyped percentage is refused (the not-a-number message) and the value stays.
+    pct->SetAsFloat(0.125);
+    EXPECT_EQ(Type(pct, "abc%"), "abort");
+    EXPECT_EQ(Type(pct, "abc"), "abort");
+    EXPECT_DOUBLE_EQ(pct->AsFloat(), 0.125);
+    EXPECT_EQ(module_->messages, "E000032;E000032;");
+    module_->messages.clear();
     pct->Clear();
     EXPECT_EQ(pct->DisplayText(), "");
 
@@ -460,7 +494,7 @@ TEST_F(FieldRules, FillNullFieldsAuditNamesAndSettledStamps) {
     EXPECT_EQ(data->FieldByName("FLAG")->AsString(), "1");
     EXPECT_EQ(data->FieldByName("CREATOR")->AsString(), "U1");
     data->Post();
-    for (const auto& [flag, next] : {std::pair{"5", "6"}, {"999", "0"}}) {
+    for (const auto& [flag, next] : {std::pair{"5", "6"}, {"999", "1"}, {"0", "1"}}) {
         data->Edit();
         data->FieldByName("FLAG")->SetAsString(flag);
         StampAuditFieldsSettled(data, "C1", "U2", "G1", "20240306");

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/base/CodePage.h"
+#include "runtime/LangCommon.h"
 #include "runtime/LanguageController.h"
 #include "tests/framework/RadicalCDTestSupport.h"
 #include "tests/runtime/LanguageTestSupport.h"
@@ -110,4 +111,36 @@ TEST_F(ModuleLanguageFiles, TheRootFormsPackageOpensInEveryLanguage) {
         controller.SetActive(true);
         EXPECT_TRUE(controller.Active());
     }
+}
+
+TEST_F(ModuleLanguageFiles, EveryClassOfTheDocumentChainSpeaksEnglish) {
+    for (const char* name : {"TQVForm", "TfrmRadical", "TfrmBase", "TfrmSingle", "TfrmDouble", "TdmRadical",
+                             "TdmBase", "TdmSingle", "TdmDouble"}) {
+        for (const char* language : {"CHS", "CHT", "ENG"})
+            EXPECT_TRUE(fs::exists(InstalledLanguages() / language / (std::string(name) + ".Lng")))
+                << language << "/" << name;
+    }
+    UseInterfaceCodePage("437");
+    struct Case {
+        const char* package;
+        const char* key;
+        const char* english;
+    };
+    const Case cases[] = {{"TdmDouble", "sBodyRecCount", "Lines"},
+                          {"TdmSingle", "sConvertStat", "Exporting the query result to Excel"},
+                          {"TdmRadical", "sNotNumber", "%s is not a valid number, please enter it again!"}};
+    for (const Case& c : cases) {
+        AnsiString text;
+        GetLanguageMessage(dtClient, c.package, c.key, text, "default");
+        EXPECT_EQ(text, c.english) << c.package << "/" << c.key;
+    }
+    // Menus and tool bar hints: the elements of the components, in English.
+    const std::set<std::string> shape = Shape(InstalledLanguages() / "ENG" / "TfrmSingle.Lng");
+    EXPECT_TRUE(shape.count("TfrmSingle/miTable2Excel@Caption"));
+    EXPECT_TRUE(shape.count("TfrmSingle/btnOK@Hint"));
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file((InstalledLanguages() / "ENG" / "TfrmBase.Lng").c_str()));
+    EXPECT_STREQ(document.child("TfrmBase").child("btnAdd").attribute("Hint").value(), "Add");
+    EXPECT_STREQ(document.child("TfrmBase").child("Status").attribute("Panels.Items_2.Text").value(),
+                 "Records");
 }

@@ -79,7 +79,7 @@ TEST_F(RadicalCD, AuditStampsByStateAndFlag) {
         {"new record with a copied FLAG", true, "7", "-1", true},
         {"edit of a saved record", false, "5", "-6", true},
         {"edit of a never-stamped record", false, "", "-1", true},
-        {"edit at the top of the counter wraps to 0", false, "999", "0", true},
+        {"edit at the top of the counter starts again at 1, still pending", false, "999", "-1", true},
         {"edit of a record stamped but not applied", false, "-6", "-6", false},
         {"edit of a new record not applied", false, "-1", "-1", false},
     };

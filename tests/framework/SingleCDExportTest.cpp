@@ -4,9 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include <unistd.h>
+
 #include "framework/KnlRadical.h"
 #include "framework/SingleCD.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/DateUtils.h"
 #include "platform/base/FileUtils.h"
 #include "platform/data/Fields.h"
 #include "platform/ui/Dialogs.h"
@@ -77,7 +80,17 @@ class SingleExportFixture : public radicaltest::RadicalFixture {
             {Variant(code), Variant("h"), Variant(qty), Variant(amount), Variant(rate), Variant(ok)});
     }
     AnsiString ExportPath() const { return folder / "client/c_data/CHEN/ZTRQ31_20261205103000.xls"; }
-    TXlsSheet ExportedSheet() const { return TXlsWorkbook::LoadFromFile(ExportPath()).Sheet(0); }
+    // The export written last: exports within the one (fixed) second take "_2", "_3", ... names.
+    AnsiString LatestExportPath() const {
+        AnsiString path = ExportPath();
+        for (int n = 2;; ++n) {
+            const AnsiString next =
+                folder / ("client/c_data/CHEN/ZTRQ31_20261205103000_" + IntToStr(n) + ".xls");
+            if (!FileExists(next)) return path;
+            path = next;
+        }
+    }
+    TXlsSheet ExportedSheet() const { return TXlsWorkbook::LoadFromFile(LatestExportPath()).Sheet(0); }
     static std::string Text(const TXlsSheet& sheet, int row, int column) {
         const TXlsCell* cell = sheet.Find(row, column);
         return cell ? cell->Text : std::string("<none>");
@@ -169,7 +182,7 @@ TEST_F(SingleExportFixture, UnformattedAndTextExportsWriteTexts) {
         EXPECT_EQ(Text(sheet, 1, 4), "Y");
     } else {
         // A tab after every value but one of the dataset's last field; the question names the wizard.
-        const AnsiString text = ReadFileBytes(ExportPath());
+        const AnsiString text = ReadFileBytes(LatestExportPath());
         const AnsiString header = Chs("单号") + "\tQTY\tAMOUNT\tRATE\tOK\r\n";
         EXPECT_EQ(text.substr(0, header.size()), header);
         EXPECT_NE(text.find("A001\t" + qty + "\t"), AnsiString::npos) << text;
@@ -223,6 +236,94 @@ TEST_F(SingleExportFixture, FailuresAreToldAndNothingIsSaved) {
         EXPECT_EQ(DialogScript().Last().Text, Chs("保存为----> ") + ExportPath() + Chs(" 失败!"));
     }
     EXPECT_EQ(data->FieldByName("CODE")->AsString(), "A002");
+}
+
+TEST_F(SingleExportFixture, AFolderThatCannotBeMadeLetsTheHiddenApplicationGo) {
+    folder.Write("client/c_data", "");
+    DialogScript().Answer(mrOk);
+    EXPECT_FALSE(single->ExportToExcel(data, nullptr, true));
+    auto* excel = dynamic_cast<TOLEExcel*>(single->FindComponent("OLEExcel1"));
+    ASSERT_NE(excel, nullptr);
+    EXPECT_FALSE(excel->Connected());
+}
+
+TEST_F(SingleExportFixture, AFileThatCannotBeWrittenIsToldAndTheResultIsFalse) {
+    if constexpr (!Edition::Is90) return;
+    // The disk is full: the file can be created, its data never reaches the disk.
+    ForceDirectories(folder / "client/c_data/CHEN/");
+    ASSERT_EQ(symlink("/dev/full", ExportPath().c_str()), 0);
+    DialogScript().Answer(mrOk);
+    EXPECT_FALSE(single->ExportToXlsFile(data, nullptr, true));
+    ASSERT_EQ(DialogScript().Shown().size(), 1u);
+    EXPECT_EQ(DialogScript().Last().Type, mtWarning);
+    EXPECT_NE(DialogScript().Last().Text.find(ExportPath()), AnsiString::npos) << DialogScript().Last().Text;
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(SingleExportFixture, TwoExportsInOneSecondGetTwoFiles) {
+    DialogScript().Answer({mrNo, mrNo, mrNo});
+    ASSERT_TRUE(single->ExportToExcel(data, nullptr, true));
+    ASSERT_TRUE(single->ExportToExcel(data, nullptr, false));
+    const AnsiString second = folder / "client/c_data/CHEN/ZTRQ31_20261205103000_2.xls";
+    ASSERT_TRUE(FileExists(ExportPath()));
+    ASSERT_TRUE(FileExists(second));
+    EXPECT_EQ(TXlsWorkbook::LoadFromFile(ExportPath()).Sheet(0).Find(1, 2)->Kind, TXlsCellKind::Number);
+    EXPECT_EQ(TXlsWorkbook::LoadFromFile(second).Sheet(0).Find(2, 2)->Kind, TXlsCellKind::Text);
+    if constexpr (Edition::Is90) {
+        ASSERT_TRUE(single->ExportToXlsFile(data, nullptr, true));
+        EXPECT_TRUE(FileExists(folder / "client/c_data/CHEN/ZTRQ31_20261205103000_3.xls"));
+    }
+}
+
+// Dates (date fields and texts shown by the date rule) become date cells in both routes, and every
+// amount type a number in the direct file.
+TEST_F(SingleExportFixture, DatesAreDateCellsAndAmountsNumbersInBothRoutes) {
+    auto* lines = new TClientDataSet(single);
+    TFieldDefs* defs = lines->FieldDefs();
+    defs->Add("DOCDATE", ftString, 8);
+    defs->Add("DAY", ftDate);
+    defs->Add("STAMP", ftDateTime);
+    defs->Add("CUR", ftCurrency);
+    defs->Add("BCD", ftBCD);
+    defs->Add("BIG", ftLargeint);
+    defs->Add("SMALL", ftWord);
+    lines->CreateDataSet();
+    lines->FieldByName("DOCDATE")->OnGetText =
+        TFieldGetTextEvent(static_cast<TdmRadical*>(single), &TdmRadical::DateFieldGetText);
+    lines->AppendRecord({Variant("20261205"), Variant::FromDate(EncodeDate(2026, 12, 1)),
+                         Variant::FromDate(EncodeDate(2026, 12, 2) + EncodeTime(13, 30, 0, 0)), Variant(12.5),
+                         Variant(7.25), Variant(Int64(5000000000)), Variant(65000)});
+    lines->AppendRecord(
+        {Variant("2026XX01"), Variant(), Variant(), Variant(), Variant(), Variant(), Variant()});
+    single->SetDateKind(3);
+    single->SetDateSeparator("-");
+    const double day = EncodeDate(2026, 12, 5);
+    auto check = [&](const TXlsSheet& sheet, bool direct) {
+        const TXlsCell* text = sheet.Find(1, 0);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->Kind, TXlsCellKind::Number);
+        EXPECT_DOUBLE_EQ(text->Number, day);
+        EXPECT_EQ(text->Format, "dd-mm-yyyy");
+        EXPECT_DOUBLE_EQ(sheet.Find(1, 1)->Number, EncodeDate(2026, 12, 1));
+        EXPECT_EQ(sheet.Find(1, 2)->Format, "dd-mm-yyyy hh:mm:ss");
+        EXPECT_DOUBLE_EQ(sheet.Find(1, 2)->Number, EncodeDate(2026, 12, 2) + EncodeTime(13, 30, 0, 0));
+        // A stored text that is no date shows as it is; empty dates leave empty cells.
+        EXPECT_EQ(Text(sheet, 2, 0), "2026XX01");
+        EXPECT_EQ(sheet.Find(2, 1), nullptr);
+        if (direct) {
+            for (int column = 3; column <= 6; ++column)
+                EXPECT_EQ(sheet.Find(1, column)->Kind, TXlsCellKind::Number) << column;
+            EXPECT_DOUBLE_EQ(sheet.Find(1, 5)->Number, 5000000000.0);
+            EXPECT_DOUBLE_EQ(sheet.Find(1, 6)->Number, 65000);
+        }
+    };
+    DialogScript().Answer({mrNo, mrNo});
+    ASSERT_TRUE(single->ExportToExcel(lines, nullptr, true));
+    check(ExportedSheet(), false);
+    if constexpr (Edition::Is90) {
+        ASSERT_TRUE(single->ExportToXlsFile(lines, nullptr, true));
+        check(ExportedSheet(), true);
+    }
 }
 
 TEST_F(SingleExportFixture, RowsPastTheSheetLimitAreLeftOutAfterTellingTheUser) {

@@ -74,8 +74,8 @@ class RealPluginTest : public ::testing::TestWithParam<int> {
         options.dependencyVersion = HostVersionForEdition(GetParam());
         return CreateHostAutomation(std::make_shared<TServerHostServices>(hostServer_), options);
     }
-    // The caption of the root document form: program name + "[" + company name + "]".
-    static WideString Caption() { return Utf8ToWide("进口报关单维护[示范公司]"); }
+    // The caption text the customs declaration form gives its controller for the host.
+    static WideString Caption() { return Utf8ToWide("890626"); }
     const THostSession session{"DS", "DEMO", "DEMO", 0};
 
   private:

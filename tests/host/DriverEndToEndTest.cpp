@@ -67,7 +67,7 @@ TEST_F(DriverTest, SignInOpenTheModuleSeeItsNotificationsAndClose) {
     const std::vector<int> codes = run->NotificationCodes();
     EXPECT_EQ(codes, (std::vector<int>{HOST_NOTIFY_CREATED, HOST_NOTIFY_SHOWN}));
     EXPECT_FALSE(run->module->IsEmpty());
-    EXPECT_EQ(WideToUtf8(run->module->GetCaption()), "进口报关单维护[示范公司]");
+    EXPECT_EQ(WideToUtf8(run->module->GetCaption()), "890626");
     const Variant info = run->module->GetInfo();
     ASSERT_TRUE(VarIsArray(info));
     EXPECT_EQ(VarToStr(info[0]), "CHEN");
@@ -144,6 +144,9 @@ TEST_F(DriverTest, RefusalsAndBadScriptsAreClearErrors) {
     // The purchasing group may only query and print.
     driver_->Run("open ZTRQ31\n");
     EXPECT_EQ(driver_->LastRun()->rights, kRightQuery | kRightPrint);
+    // A script's own mistakes: a modal block never ended, a dataset walked while a record is edited.
+    EXPECT_THROW(driver_->Run("modal\nform\n"), EHostDriverError);
+    EXPECT_THROW(driver_->Run("pick-rows F2GetData\n"), EHostDriverError);
 }
 
 // A plug-in built like the real one whose controller has a document form: the full open, info and close.

@@ -19,8 +19,9 @@ namespace drivertest {
 
 class DriverWindowTest : public ::testing::Test {
   protected:
-    // The plug-in library the host finds.
+    // The plug-in library the host finds, and the version the host reports to it.
     virtual AnsiString ModulePath() const = 0;
+    virtual int DependencyVersion() const { return kHostVersion90; }
 
     void SetUp() override {
         if (hosttest::AnotherModuleLoaded(ModulePath()))
@@ -31,6 +32,7 @@ class DriverWindowTest : public ::testing::Test {
         THostEngineOptions options;
         options.databaseFile = (folder_ / "demo.db").string();
         options.moduleFolders = {ExtractFilePath(ModulePath())};
+        options.dependencyVersion = DependencyVersion();
         driver_ = std::make_unique<THostDriver>(options);
         driver_->Run("signin CHEN DEMO DEMO\nopen ZTRQ31\n");
         ASSERT_TRUE(driver_->LastRun()->Opened()) << driver_->Transcript();

@@ -202,6 +202,8 @@ TEST_F(HostAutomationTest, CallsNotServedAnswerEmptyWhereTheModuleTreatsThemSoAn
     Variant text = "seed";
     EXPECT_EQ(kivrel.Exec("GetPhrase2", {"DS", "C", 0, Variant::ByRef(text)}).AsInteger(), -1);
     EXPECT_TRUE(kivrel.Exec("ShowCharaters", {"DS", "C", 1, true, "0"}).IsEmpty());
+    // Help that nothing serves is a missing service, never an error box for F1.
+    EXPECT_TRUE(bare.Exec("CallHelp", {VarArrayOf({"ZTR", "14310000"})}).IsEmpty());
 
     const std::function<void()> raising[] = {
         [&] {
@@ -209,9 +211,6 @@ TEST_F(HostAutomationTest, CallsNotServedAnswerEmptyWhereTheModuleTreatsThemSoAn
         },
         [&] {
             bare.Exec("ExecWork", {VarArrayOf({"DS", "C", "P"}), "", VarArrayOf({0, 4, 0}), 2, Variant()});
-        },
-        [&] {
-            bare.Exec("CallHelp", {VarArrayOf({"ZTR", "14310000"})});
         },
         [&] {
             kivrel.Exec("GetCalcValue", {"1+1", 0});

@@ -83,7 +83,7 @@ TEST_F(ShellWindowTest, SignInListsTheProgramsAndOpeningZtrq31ShowsIt) {
     ASSERT_EQ(engine_->Runs().size(), 1u);
     THostModule* module = engine_->Runs().front()->module.get();
     ASSERT_NE(module, nullptr);
-    EXPECT_EQ(WideToUtf8(module->GetCaption()), "进口报关单维护[示范公司]");
+    EXPECT_EQ(WideToUtf8(module->GetCaption()), "890626");
     EXPECT_EQ(VarToStr(module->GetInfo()[2]), "ZTRQ31");
     EXPECT_EQ(module->NotificationCodes(), (std::vector<int>{HOST_NOTIFY_CREATED, HOST_NOTIFY_SHOWN}));
     EXPECT_TRUE(window_->isVisible());
@@ -140,6 +140,7 @@ TEST(ShellOptions, TheCommandLine) {
     EXPECT_EQ(o.databaseFile, "/tmp/ztrq-data/demo.db");
     EXPECT_FALSE(o.SignInAtOnce());
     EXPECT_FALSE(o.Unattended());
+    EXPECT_EQ(o.openMode, 0) << "programs open showing their documents";
 
     o = ParseShellOptions({"--screenshot", "/tmp/x.png"});
     EXPECT_TRUE(o.Unattended());
@@ -149,15 +150,19 @@ TEST(ShellOptions, TheCommandLine) {
     EXPECT_EQ(o.openProgram, "ZTRQ31");
 
     o = ParseShellOptions({"--user", "LIN", "--company", "ACME", "--open", "ztrq32", "--edition", "7010",
-                           "--modules", "/a", "--modules", "/b", "--db", "/tmp/d.db"});
+                           "--modules", "/a", "--modules", "/b", "--db", "/tmp/d.db", "--mode", "1"});
     EXPECT_EQ(o.database, "ACME");
+    EXPECT_EQ(o.openMode, 1);
     EXPECT_EQ(o.openProgram, "ZTRQ32");
     EXPECT_EQ(o.edition, 7010);
     EXPECT_EQ(o.moduleFolders, (std::vector<AnsiString>{"/a", "/b"}));
     EXPECT_EQ(o.databaseFile, "/tmp/d.db");
 
-    for (const std::vector<AnsiString>& bad :
-         {std::vector<AnsiString>{"--edition", "8"}, {"--user"}, {"--colour", "red"}, {"stray"}})
+    for (const std::vector<AnsiString>& bad : {std::vector<AnsiString>{"--edition", "8"},
+                                               {"--mode", "add"},
+                                               {"--user"},
+                                               {"--colour", "red"},
+                                               {"stray"}})
         EXPECT_THROW(ParseShellOptions(bad), EHostDriverError) << bad[0];
     unsetenv("ZTRQ_DATA_DIR");
 }

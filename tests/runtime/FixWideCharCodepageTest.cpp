@@ -59,8 +59,9 @@ TEST_F(FixWideCharCodepageTest, MappedPairsSurviveARoundTripOnBig5Systems) {
         char16_t wide;
     };
     const std::vector<Case> cases = {
-        {"\x81\x80", 0xA001}, {"\xFE\xA0", 0xC07E}, {"\xA3\xA0", 0xC023}, {"\xA3\xC0", 0xC101},
-        {"\xA3\xDF", 0xC120}, {"\xA3\xE1", 0xC122}, {"\xA3\xFE", 0xC13F},
+        {"\x81\x80", 0xE000}, {"\x81\xA0", 0xE020}, {"\x82\x80", 0xE021},
+        {"\xFE\xA0", 0xF03D}, {"\xA3\xA0", 0xE482}, {"\xA3\xC0", 0xF040},
+        {"\xA3\xDF", 0xF05F}, {"\xA3\xE1", 0xF061}, {"\xA3\xFE", 0xF07E},
     };
     const AnsiString middle = Utf8ToAnsi("中", 950);
     for (const auto& c : cases) {
@@ -87,8 +88,16 @@ TEST_F(FixWideCharCodepageTest, EverythingElseConvertsAsTheSystemDoes) {
     }
     for (const WideString& w :
          {WideString(u"plain"), WideString(u"繁體\u20AC"), WideString(1, char16_t(0xC121)),
-          WideString(1, char16_t(0xC17F)), WideString(1, char16_t(0x9F00))}) {
+          WideString(1, char16_t(0xC17F)), WideString(1, char16_t(0x9F00)), WideString(1, char16_t(0xF060)),
+          WideString(1, char16_t(0xF03E))}) {
         EXPECT_EQ(QvWideCharToMultiByte(950, w), WideToMultiByte(950, w));
+    }
+    // Real Korean and Yi text (U+C101, U+A001, ...) is never taken for a mapped pair.
+    for (const WideString& w : {WideString(u"한국어 텍스트"), WideString(u"\uC101\uC120\uC13F"),
+                                WideString(u"\uA001\uA07E\uC07E")}) {
+        SCOPED_TRACE(WideToUtf8(w));
+        EXPECT_EQ(QvWideCharToMultiByte(950, w), WideToMultiByte(950, w));
+        EXPECT_EQ(QvWideCharToMultiByte(950, w).find('\xA3'), AnsiString::npos);
     }
 }
 
@@ -96,14 +105,14 @@ TEST_F(FixWideCharCodepageTest, OtherCodePagesAreLeftUntouched) {
     // Installed on a Big5 system: code page 936 is not mapped.
     Install(950);
     EXPECT_EQ(QvMultiByteToWideChar(936, "\x81\x80"), MultiByteToWide(936, "\x81\x80"));
-    EXPECT_EQ(QvWideCharToMultiByte(936, u"\xA001"), WideToMultiByte(936, u"\xA001"));
+    EXPECT_EQ(QvWideCharToMultiByte(936, u"\xE000"), WideToMultiByte(936, u"\xE000"));
     RemoveFixWideCharCodepage();
     // On a system whose ANSI page is 936 the fix is not installed at all.
     Install(936);
     EXPECT_FALSE(FixWideCharCodepageInstalled());
     for (const int codePage : {0, 950}) {
         EXPECT_EQ(QvMultiByteToWideChar(codePage, "\x81\x80"), MultiByteToWide(codePage, "\x81\x80"));
-        EXPECT_EQ(QvWideCharToMultiByte(codePage, u"\xA001"), WideToMultiByte(codePage, u"\xA001"));
+        EXPECT_EQ(QvWideCharToMultiByte(codePage, u"\xE000"), WideToMultiByte(codePage, u"\xE000"));
     }
 }
 

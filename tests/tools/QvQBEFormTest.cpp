@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "runtime/EditionTraits.h"
 #include "tests/framework/BaseCFTestSupport.h"
+#include "tests/runtime/LanguageTestSupport.h"
 #include "tools/DocuConditionCF.h"
 #include "tools/QvQBE.h"
 
@@ -408,6 +409,40 @@ TEST_F(QBEForm, NameDialogRefusesEmptyNamesAndAsksBeforeReplacing) {
     TQBEForm* third = NewQBE();
     ASSERT_TRUE(third->OpenScheme("Mine"));
     EXPECT_EQ(third->cbTopRow->Text(), "1500");
+}
+
+TEST_F(QBEForm, TheNameCheckSeesTheNameAsTheSchemesAreStoredOnABig5Screen) {
+    // A Big5 screen over a GB database: names are typed in Big5 and stored in GB.
+    const AnsiString oldLibrary = TCodeConverter::SetLanguageLibraryName(langtest::LanguageLibraryFile());
+    TCodeConverterSettings big5;
+    big5.SysCodePage = "936";
+    big5.UICodePage = "950";
+    big5.DBCodePage = "936";
+    big5.UIMode = 2;
+    big5.DBMode = 2;
+    TCodeConverter::SetSettingsReader([big5](TDesignType) { return big5; });
+    struct Restore {
+        AnsiString library;
+        ~Restore() {
+            TCodeConverter::SetSettingsReader(nullptr);
+            TCodeConverter::SetLanguageLibraryName(library);
+        }
+    } restore{oldLibrary};
+    qbe = NewQBE();
+    const AnsiString typed = langtest::Big5("报关方案");
+    ASSERT_TRUE(qbe->SaveScheme(typed, false));
+    TScopedModalHandler user([&](TCustomForm* f) {
+        auto* dialog = dynamic_cast<TfrmDocuCondition*>(f);
+        ASSERT_NE(dialog, nullptr);
+        dialog->edtName->SetText(typed);
+        dialog->btnOkClick(dialog->btnOk);
+        if (dialog->ModalResult() == mrNone) f->Close();
+    });
+    ResetDialogs();
+    DialogScript().Answer(mrCancel);
+    qbe->btnInsertClick(qbe->btnInsert);
+    // The check found the stored scheme and asked before replacing it.
+    ASSERT_EQ(DialogScript().Shown().size(), 1u);
 }
 
 }  // namespace

@@ -142,6 +142,23 @@ TEST_F(SearchLookup, NoRowsAsksAgainOnceThenShowsSearchCF1) {
     EXPECT_EQ(VarType(request[0]), varOleStr);
 }
 
+TEST_F(SearchLookup, AServerErrorWhileOpeningTheResultsIsShownAsAnError) {
+    // The server accepts the request but fails while reading the rows (an overflow in the query).
+    auto db = OpenDatabase(config.database);
+    db->Execute(
+        "INSERT INTO SYS_LOOKUP (LK_KIND, LK_SUBKIND, LK_SQL, LK_ORDER) VALUES ('BROKEN', '01', "
+        "'SELECT ABS(-9223372036854775807 - 1) AS X', 'X')");
+    db->Execute(
+        "INSERT INTO SYS_LOOKUP_COL (LK_KIND, LK_SUBKIND, LC_FIELD, LC_CHS, LC_RETURN) VALUES ('BROKEN', "
+        "'01', "
+        "'X', 'X', 1)");
+    EXPECT_EQ(Run("BROKEN", "01", Variant(), nullptr), 0);
+    ASSERT_EQ(DialogScript().Shown().size(), 1u);
+    EXPECT_EQ(DialogScript().Last().Type, mtError);
+    EXPECT_NE(Trim(DialogScript().Last().Text), Gb("没有任何符合的信息."));
+    EXPECT_FALSE(Trim(DialogScript().Last().Text).empty());
+}
+
 TEST_F(SearchLookup, ScrollingPastAThousandRowsReplacesThemWithTheNextPacket) {
     SeedPhrases(1030);
     Run("PHRASE", "01", VarArrayOf({"CHEN"}), [&](TfrmSearch& w) {

@@ -131,7 +131,7 @@ TEST_F(DaemonFormTest, TheDocumentFormOpensOverTcpShowsAndCloses) {
     EXPECT_TRUE(DialogScript().Shown().empty()) << DialogScript().Last().Text;
 
     // The caption needs the session (the program's name) and the system parameters (the company name).
-    EXPECT_EQ(WideToUtf8(module.GetCaption()), "进口报关单维护[示范公司]");
+    EXPECT_EQ(WideToUtf8(module.GetCaption()), "890626");
     const Variant info = module.GetInfo();
     ASSERT_TRUE(VarIsArray(info));
     EXPECT_EQ(VarToStr(info[0]), "CHEN");

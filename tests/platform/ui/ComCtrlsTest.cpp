@@ -213,6 +213,17 @@ TEST_F(ComCtrlsTest, ImageListCutsStripsAndDrawsTransparently) {
     images->Draw(dest.Canvas(), 0, 0, 0, false);  // disabled: greyed
     EXPECT_EQ(ColorToRGB(dest.Pixel(0, 0)), ColorToRGB(clBtnShadow));
     EXPECT_THROW(images->Draw(dest.Canvas(), 0, 0, 2), EListError);
+    // Another list's images go after these; a list of another size cannot give its images.
+    auto* more = new TImageList(form);
+    more->SetWidth(2);
+    more->SetHeight(1);
+    more->AddImages(images);
+    more->AddImages(images);
+    ASSERT_EQ(more->Count(), 4);
+    more->Draw(dest.Canvas(), 0, 0, 3);
+    EXPECT_EQ(ColorToRGB(dest.Pixel(1, 0)), 0xFF0000);
+    more->SetWidth(3);
+    EXPECT_THROW(more->AddImages(images), EInvalidOperation);
     images->SetWidth(16);  // a new size empties the list
     EXPECT_EQ(images->Count(), 0);
 }

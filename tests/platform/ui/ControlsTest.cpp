@@ -60,6 +60,18 @@ TEST_F(ControlsTest, ParentAndOwnerAreSeparateAndFreeingAParentFreesItsChildren)
     EXPECT_EQ(form->ControlCount(), 1);
 }
 
+TEST_F(ControlsTest, AFreedWindowedControlLeavesItsParentsTabOrder) {
+    auto* panel = Make<TCustomControl>("pnl", form);
+    auto* first = Make<TEdit>("first", panel);
+    auto* second = Make<TEdit>("second", panel);
+    delete first;
+    EXPECT_EQ(second->TabOrder(), 0);
+    std::vector<TWinControl*> order;
+    form->GetTabOrderList(order);
+    EXPECT_EQ(order, (std::vector<TWinControl*>{panel, second}));
+    EXPECT_EQ(form->FindNextControl(nullptr, true, true, false), second);
+}
+
 TEST_F(ControlsTest, AlignPlacesTopBottomLeftRightAndClientInThatOrder) {
     form->SetBounds(0, 0, 400, 300);
     auto* top = Make<TCustomControl>("top", form);

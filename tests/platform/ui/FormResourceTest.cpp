@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/base/CodePage.h"
 #include "platform/classes/ClassBuilder.h"
 #include "platform/classes/ResourceReader.h"
 #include "platform/classes/Resources.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/ImgList.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Menus.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -146,6 +150,139 @@ TEST_F(FormResourceTest, PrivateMessagesReachThePublishedHandler) {
     PostMessage(form->Handle(), WM_USER + 10, 0, 7);
     Application->ProcessMessages();
     EXPECT_EQ(form->log, "WM_USER+10(42);WM_USER+10(7);");
+}
+
+}  // namespace
+
+// A document-like form and a form inheriting from it: a tool bar with pictures named in the resource, and
+// a main menu whose items the inheriting form adds to.
+class TfrmUiTools : public TForm {
+    ZTRQ_CLASS(TfrmUiTools, TForm)
+  public:
+    using TForm::TForm;
+};
+ZTRQ_PUBLISHED(TfrmUiTools) {}
+
+class TfrmUiMoreTools : public TfrmUiTools {
+    ZTRQ_CLASS(TfrmUiMoreTools, TfrmUiTools)
+  public:
+    using TfrmUiTools::TfrmUiTools;
+};
+ZTRQ_PUBLISHED(TfrmUiMoreTools) {}
+
+namespace {
+
+const char* kToolsResource = R"(object frmUiTools: TfrmUiTools
+  Width = 400
+  Height = 300
+  Menu = mnuMain
+  object ToolBar1: TToolBar
+    Align = alTop
+    Height = 32
+    ButtonHeight = 30
+    ButtonWidth = 31
+    Images = ImageList1
+    object btnAdd: TToolButton
+      ImageIndex = 0
+    end
+  end
+  object ImageList1: TImageList
+    Height = 2
+    Width = 2
+    ResourceNames.Strings = (
+      'UITEST_STRIP'
+      'UITEST_ONE')
+  end
+  object mnuMain: TMainMenu
+    object miData: TMenuItem
+      Caption = 'Data'
+      GroupIndex = 11
+    end
+    object miExit: TMenuItem
+      Caption = 'Exit'
+      GroupIndex = 100
+    end
+  end
+end
+)";
+
+const char* kMoreToolsResource = R"(inherited frmUiMoreTools: TfrmUiMoreTools
+  inherited ToolBar1: TToolBar
+    object btnConfirm: TToolButton
+      ImageIndex = 2
+    end
+  end
+  inherited mnuMain: TMainMenu
+    inherited miData: TMenuItem
+      object miOK: TMenuItem
+        Caption = 'OK'
+      end
+    end
+    object miPrint: TMenuItem
+      Caption = 'Print'
+      GroupIndex = 11
+    end
+  end
+end
+)";
+
+// A BMP of 24-bit pixels (rows given top-down).
+std::vector<std::uint8_t> Bmp(const std::vector<std::vector<TColor>>& rows) {
+    TBitmap bitmap;
+    bitmap.SetSize(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        for (std::size_t x = 0; x < rows[y].size(); ++x)
+            bitmap.SetPixel(static_cast<int>(x), static_cast<int>(y), rows[y][x]);
+    }
+    return bitmap.SaveToBytes();
+}
+
+TEST(InheritedFormResourceTest, ToolBarPicturesComeFromNamedBitmapsAndMenusKeepGroupOrder) {
+    // Two pictures: a strip of two images, then one; the bottom-left pixel is the transparent colour.
+    RegisterBitmapResource("UITEST_STRIP",
+                           Bmp({{clRed, clRed, clBlue, clOlive}, {clOlive, clRed, clBlue, clBlue}}));
+    RegisterBitmapResource("UITEST_ONE", Bmp({{clGreen, clBlue}, {clLime, clGreen}}));
+    ReRegisterResource("TfrmUiTools", kToolsResource);
+    ReRegisterResource("TfrmUiMoreTools", kMoreToolsResource);
+    auto* form = new TfrmUiMoreTools(nullptr);
+    InitInheritedComponent(form, TForm::StaticClass());
+    form->AfterConstruction();
+
+    auto* images = dynamic_cast<TImageList*>(form->FindComponent("ImageList1"));
+    ASSERT_NE(images, nullptr);
+    ASSERT_EQ(images->Count(), 3);
+    TBitmap canvas;
+    canvas.SetSize(2, 2);
+    canvas.Canvas()->Brush()->SetColor(clWhite);
+    canvas.Canvas()->FillRect(Rect(0, 0, 2, 2));
+    images->Draw(canvas.Canvas(), 0, 0, 0);
+    EXPECT_EQ(ColorToRGB(canvas.Pixel(0, 0)), ColorToRGB(clRed));
+    EXPECT_EQ(ColorToRGB(canvas.Pixel(0, 1)), ColorToRGB(clWhite)) << "the strip's transparent colour";
+    images->Draw(canvas.Canvas(), 0, 0, 2);
+    EXPECT_EQ(ColorToRGB(canvas.Pixel(0, 0)), ColorToRGB(clGreen));
+    EXPECT_EQ(ColorToRGB(canvas.Pixel(1, 0)), ColorToRGB(clBlue));
+    EXPECT_EQ(ColorToRGB(canvas.Pixel(0, 1)), ColorToRGB(clWhite));
+
+    // The inheriting form's button takes the bar's button size and its place like the others.
+    auto* add = dynamic_cast<TToolButton*>(form->FindComponent("btnAdd"));
+    auto* confirm = dynamic_cast<TToolButton*>(form->FindComponent("btnConfirm"));
+    ASSERT_TRUE(add && confirm);
+    EXPECT_EQ(add->BoundsRect(), Bounds(0, 0, 31, 30));
+    EXPECT_EQ(confirm->BoundsRect(), Bounds(31, 0, 31, 30));
+
+    // The inherited menu keeps its items where they were; the new one goes by its group index.
+    TMenuItem* items = form->Menu()->Items();
+    ASSERT_EQ(items->Count(), 3);
+    EXPECT_EQ(items->Items(0)->Name(), "miData");
+    EXPECT_EQ(items->Items(1)->Name(), "miPrint");
+    EXPECT_EQ(items->Items(2)->Name(), "miExit");
+    EXPECT_EQ(items->Items(0)->Count(), 1);
+
+    // A name no picture has is a clear error.
+    auto names = std::make_unique<TStringList>();
+    names->Add("UITEST_MISSING");
+    EXPECT_THROW(images->SetResourceNames(names.get()), EResNotFound);
+    form->Free();
 }
 
 }  // namespace
