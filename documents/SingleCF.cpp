@@ -55,6 +55,8 @@ ZTRQ_PUBLISHED(TfrmSingle) {
     c.Component("popOpenKivrel", &TfrmSingle::popOpenKivrel);
     c.Component("mnCondition", &TfrmSingle::mnCondition);
     c.Component("pmColorCondition", &TfrmSingle::pmColorCondition);
+    c.Component("ImageList2", &TfrmSingle::ImageList2);
+    c.Component("SortMapList", &TfrmSingle::SortMapList);
     c.Component("pmMultiSelect", &TfrmSingle::pmMultiSelect);
     c.Component("miSelectAll", &TfrmSingle::miSelectAll);
     c.Component("miUnSelectAll", &TfrmSingle::miUnSelectAll);
@@ -95,6 +97,7 @@ ZTRQ_PUBLISHED(TfrmSingle) {
     c.Method("gdHeadMouseDown", &TfrmSingle::gdHeadMouseDown);
     c.Method("gdHeadMouseMove", &TfrmSingle::gdHeadMouseMove);
     c.Method("gdHeadCalcTitleImage", &TfrmSingle::gdHeadCalcTitleImage);
+    c.Method("ColorMenuDrawItem", &TfrmSingle::ColorMenuDrawItem);
 }
 
 namespace {
@@ -167,6 +170,8 @@ void TfrmSingle::FormCreate(TObject* Sender) {
 void TfrmSingle::AddToolButtons() {
     if (!ToolBar1 || !ToolButton6) return;
     const int images = ImageList1 ? ImageList1->Count() : 0;
+    AddOwnImages();
+    if (gdHead && SortMapList) gdHead->SetTitleImageList(SortMapList);
     btnColorQuery = new TToolButton(this);
     btnColorQuery->SetName("btnColorQuery");
     btnColorQuery->SetParent(ToolBar1);
@@ -249,6 +254,11 @@ void TfrmSingle::LoadClientSettings() {
     TfrmBase::LoadClientSettings();
     AttachmentsEnabled = false;
     TitleSortEnabled = true;
+    // Member 14 of the grid's option set: our grid's options end at 13, so the bit stands for no option
+    // of ours; it is cleared all the same, so that no setting carried in the bits survives.
+    if (gdHead)
+        gdHead->SetDBOptions(
+            TDBGridOptions::FromBits(gdHead->DBOptions().ToBits() & ~(std::uint64_t{1} << 14)));
 }
 
 void TfrmSingle::AfterInitialize() {

@@ -56,6 +56,8 @@ class TColorComponent;
 class TColorComponents;
 class TColorQBEForm;
 
+class TImageList;
+class TCanvas;
 class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     ZTRQ_CLASS(TfrmSingle, TfrmBase)
   public:
@@ -95,6 +97,8 @@ class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     TPopupMenu* popOpenKivrel = nullptr;
     TPopupMenu* mnCondition = nullptr;
     TPopupMenu* pmColorCondition = nullptr;
+    TImageList* ImageList2 = nullptr;
+    TImageList* SortMapList = nullptr;
     TPopupMenu* pmMultiSelect = nullptr;
     TMenuItem* miSelectAll = nullptr;
     TMenuItem* miUnSelectAll = nullptr;
@@ -282,6 +286,8 @@ class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     void gdHeadMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void gdHeadMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void gdHeadCalcTitleImage(TObject* Sender, TField* Field, int& ImageIndex);
+    // Paints a colour menu item in its condition's colours (owner-drawn items of pmColorCondition).
+    void ColorMenuDrawItem(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, bool Selected);
 
     // --- Tool bridges (SingleCFTools.cpp) -----------------------------------------------------------------
     // The host's calculator on the text (through the broker); tests replace it. Returns the previous.
@@ -337,6 +343,9 @@ class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     // The host's calculator on text; text becomes its answer.
     void CallCalculator(AnsiString& text);
     void ShowColorMenu();
+    // Appends the form's own pictures (ImageList2) to the tool bar's images, after loading each list's
+    // pictures from the bitmap resources that hold them.
+    void AddOwnImages();
     // The head colour rules paint a browse grid cell from the colour row of its record.
     void PaintColorRuleCell(TField* field, TFont* font, TBrush* brush);
     TColorComponent* HeadGridColorRule() const;

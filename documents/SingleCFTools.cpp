@@ -5,6 +5,8 @@
 // A tool that is not wired in yet either reports "... is not available" when the user asks
 // for it, or, where the form only offers it as an extra on the way (colours, hints, links), does
 // nothing. The hooks let a test answer in place of a modal dialog.
+#include <algorithm>
+
 #include "controls/BtChkBox.h"
 #include "controls/FDBGrid.h"
 #include "documents/QvColorQBE.h"
@@ -12,6 +14,9 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/SysUtils.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/ImgList.h"
 #include "runtime/EditionTraits.h"
 #include "runtime/LibStrs.h"
 #include "tools/OptionsCF.h"
@@ -169,7 +174,55 @@ void TfrmSingle::ShowColorMenu() {
         item->SetName("mnuColor" + IntToStr(i));
         item->SetCaption(ToUIText(rule->Conditions()->Items(i)->Msg));
         item->OnClick = TNotifyEvent(this, &TfrmSingle::BuildColorMenu);
+        item->SetOwnerDraw(true);
+        item->OnDrawItem = TMenuDrawItemEvent(this, &TfrmSingle::ColorMenuDrawItem);
         pmColorCondition->Items()->Add(item);
+    }
+}
+
+void TfrmSingle::ColorMenuDrawItem(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, bool Selected) {
+    auto* item = dynamic_cast<TMenuItem*>(Sender);
+    TColorComponent* rule = HeadGridColorRule();
+    if (!item || !ACanvas || !rule) return;
+    const int index = item->MenuIndex();
+    if (index < 0 || index >= rule->Conditions()->Count()) return;
+    const TColorCondition* condition = rule->Conditions()->Items(index);
+    TColor back = clMenu;
+    if (Selected)
+        back = clHighlight;
+    else if (TColor color; TryColorValue(condition->BkColor, color))
+        back = color;
+    TColor fore = clBlack;
+    if (TColor color; TryColorValue(condition->ColorX, color)) fore = color;
+    ACanvas->Brush()->SetColor(back);
+    ACanvas->FillRect(ARect);
+    ACanvas->Font()->SetColor(fore);
+    AnsiString text = item->Caption();
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+    const int x = ARect.Left + (ARect.Width() - ACanvas->TextWidth(text)) / 2;
+    const int y = ARect.Top + (ARect.Height() - ACanvas->TextHeight(text)) / 2;
+    ACanvas->TextRect(ARect, x, y, text);
+}
+
+void TfrmSingle::AddOwnImages() {
+    // The pictures live in bitmap resources of these names; a missing one leaves its list as it is.
+    const auto load = [](TImageList* list, std::initializer_list<const char*> names) {
+        if (!list || list->Count() > 0) return;
+        for (const char* name : names) {
+            if (!BitmapResourceExists(name)) return;
+            TBitmap bitmap;
+            bitmap.LoadFromResourceName(name);
+            list->AddMasked(&bitmap, bitmap.Canvas()->Pixels(0, bitmap.Height() - 1));
+        }
+    };
+    // The calculator first, the colour filter second: the two tool buttons take their images in that order.
+    load(ImageList2, {"SINGLECALC", "SINGLECOLOR"});
+    load(SortMapList, {"SORTASC", "SORTDESC"});
+    if (!ImageList1 || !ImageList2) return;
+    for (int i = 0; i < ImageList2->Count(); ++i) {
+        TBitmap image;
+        ImageList2->GetBitmap(i, &image);
+        ImageList1->AddMasked(&image, image.Canvas()->Pixels(0, image.Height() - 1));
     }
 }
 

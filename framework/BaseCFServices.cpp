@@ -1,12 +1,10 @@
 // The base document form: the document view, the special-character picker, the date combo exit, grid
 // views, the head and colour datasets, the menu handlers and the quick search.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <vector>
 
 #include "framework/BaseCF.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/DesktopOpen.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/OleAuto.h"
 #include "platform/base/SysUtils.h"
@@ -22,24 +20,11 @@
 #include "runtime/LibStrs.h"
 #include "runtime/LibVCLs.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr const char* kDmsProgId = "DmsC.DMSClass1";
 
 // Opens the file with the desktop's opener; the path is one argument, never read by a shell.
-void OpenWithDesktop(const AnsiString& path) {
-    const std::string file = path;
-    char opener[] = "xdg-open";
-    char* argv[] = {opener, const_cast<char*>(file.c_str()), nullptr};
-    pid_t pid = 0;
-    if (const int error = posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ); error != 0)
-        throw EInOutError("The document \"" + path + "\" cannot be opened: no desktop opener", error);
-    int status = 0;
-    waitpid(pid, &status, 0);
-}
-
 TfrmBase::TOpenDocumentHook& OpenDocumentHook() {
     static TfrmBase::TOpenDocumentHook hook;
     return hook;
@@ -129,8 +114,10 @@ bool TfrmBase::ViewDocument() {
             const AnsiString path = VarToStr(Element(output, 0));
             if (const TOpenDocumentHook& hook = OpenDocumentHook()) {
                 hook(path);
-            } else {
-                OpenWithDesktop(path);
+            } else if (const TDesktopRun run = DesktopOpenFile(path); !run.started) {
+                ShowViewDocumentNotice("sNoOpener", "文档 %s 已取出，但本机没有可打开它的程序。", path);
+            } else if (run.exitStatus != 0) {
+                ShowViewDocumentNotice("sOpenFailed", "文档 %s 已取出，但无法打开。", path);
             }
         } else {
             ShowViewDocumentNotice("sCheckOutFailed", "文档无法取出（%s）。", VarToStr(result));

@@ -163,7 +163,15 @@ TdmRadical::TdmRadical(TComponent* owner) : TFieldRuleHandlers<TDataModule>(owne
 }
 
 TdmRadical::~TdmRadical() {
+    // Freed through Free(), the teardown already closed and freed the connections (BeforeDestruction);
+    // deleted, they are still there until the base destructor frees them.
+    if (!ComponentState().Contains(csDestroying)) DisconnectServers();
+}
+
+void TdmRadical::BeforeDestruction() {
+    // The connections close while they exist: the teardown that follows frees them.
     DisconnectServers();
+    TFieldRuleHandlers<TDataModule>::BeforeDestruction();
 }
 
 void TdmRadical::EnsureComponents() {

@@ -46,6 +46,7 @@ class TdmRadical : public TFieldRuleHandlers<TDataModule> {
     // constructors (InitInheritedComponent(this, TDataModule::StaticClass())).
     explicit TdmRadical(TComponent* owner);
     ~TdmRadical() override;
+    void BeforeDestruction() override;
 
     // Published components.
     TSimpleObjectBroker* SOB = nullptr;

@@ -32,14 +32,23 @@ AnsiString FlagCondition(const AnsiString& flag) {
     return " 1=1 ";
 }
 
-// The field a source reference ("TABLE.FIELD", possibly with its ";") names in the dataset: the table
-// part must be the head table; nullptr otherwise.
-TField* FieldOfReference(TDataSet* dataSet, const AnsiString& mainTable, const AnsiString& reference) {
+// The field a source reference ("TABLE.FIELD", possibly with its ";") names: a field of the head table
+// comes from the head dataset, whichever dataset the values are for (a body line's values may depend on
+// its document's head); a field of the body table from the body dataset itself. nullptr otherwise.
+TField* FieldOfReference(TDataSet* head, TDataSet* dataSet, const AnsiString& mainTable,
+                         const AnsiString& bodyTable, const AnsiString& reference) {
     const std::size_t dot = reference.find('.');
-    if (dot == AnsiString::npos || reference.substr(0, dot) != mainTable) return nullptr;
+    if (dot == AnsiString::npos) return nullptr;
+    const AnsiString table = reference.substr(0, dot);
+    TDataSet* source = nullptr;
+    if (table == mainTable)
+        source = head ? head : dataSet;
+    else if (dataSet != head && !bodyTable.empty() && table == bodyTable)
+        source = dataSet;
+    if (!source) return nullptr;
     AnsiString name = Trim(reference.substr(dot + 1));
     if (!name.empty() && name.back() == ';') name.pop_back();
-    return name.empty() ? nullptr : dataSet->FindField(name);
+    return name.empty() ? nullptr : source->FindField(name);
 }
 
 Variant Element(const Variant& array, int index) {
@@ -74,7 +83,8 @@ void TdmSingle::AssignUDFValues(TDataSet* dataSet, const AnsiString& setName, co
             if (Trim(token).empty()) continue;
             TUDFRelatedField* related = item->RelatedFields()->Add();
             related->RelatedName = Trim(token);
-            related->Field = FieldOfReference(dataSet, MainTable(), related->RelatedName);
+            related->Field = FieldOfReference(cdsMain, dataSet, MainTable(), SessionValue("D11_TABLE"),
+                                              related->RelatedName);
         }
     }
 

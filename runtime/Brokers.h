@@ -251,6 +251,9 @@ class TBrokers : public TComponent {
     bool SendSignOffJob7(const Variant& data);
     bool SendJobToCounter(const Variant& params);
     bool SendPagerNotice(const Variant& data);
+    // The pager's outcome: the language text (class "TBrokers") formatted with detail, as message kind/code.
+    void ShowPagerNotice(const char* kind, const char* code, const char* key, const char* defaultUtf8,
+                         const AnsiString& detail);
     bool SendTaskMessage(const Variant& data);
 
     TStringList sysInfo_;

@@ -5,10 +5,18 @@
 #include "platform/base/OleAuto.h"
 #include "runtime/Brokers.h"
 #include "runtime/EditionTraits.h"
+#include "runtime/LangCommon.h"
 
 using BrokerCall::Invoke;
 
 namespace {
+
+// Element i of a one-dimensional array, from its low bound; Unassigned for anything else.
+Variant Element(const Variant& data, int i) {
+    if (!VarIsArray(data) || VarArrayDimCount(data) != 1) return Variant();
+    const int at = VarArrayLowBound(data, 1) + i;
+    return at <= VarArrayHighBound(data, 1) ? data[at] : Variant();
+}
 
 // The text that reports a failed start, by the host's status (GB2312).
 AnsiString ExecWorkStatusText(int status) {
@@ -169,15 +177,38 @@ bool TBrokers::SendJobToCounter(const Variant& params) {
     }
 }
 
+void TBrokers::ShowPagerNotice(const char* kind, const char* code, const char* key, const char* defaultUtf8,
+                               const AnsiString& detail) {
+    AnsiString text;
+    GetLanguageMessage(dtClient, "TBrokers", key, text, Utf8ToAnsi(defaultUtf8, 936));
+    ShowMessageByCode(kind, code, {ConvertUIText(Format(text, {detail}))});
+}
+
 bool TBrokers::SendPagerNotice(const Variant& data) {
     static const char* const kPager = "QVRPagerC.Class1";
-    // Without the pager program nothing can be sent.
-    if (!IsOleObjectRegistered(kPager)) return false;
-    Variant pager = CreateOleObject(kPager);
-    std::vector<Variant> args{userCode_, VarArrayOf({companyCode_, programCode_}), data[0], Variant()};
-    Variant answer;
-    const bool sent = Invoke(pager, "ShowSendQuorvel", args, answer);
-    pager = Variant();
+    // Every outcome is told: the clerk asked for the notice and must know whether it went out.
+    if (!IsOleObjectRegistered(kPager)) {
+        ShowPagerNotice("E", "000032", "sPagerNotAvailable", "消息中心不可用：本机没有安装传呼程序。", "");
+        return false;
+    }
+    bool sent = false;
+    AnsiString reason;
+    try {
+        Variant pager = CreateOleObject(kPager);
+        std::vector<Variant> args{userCode_, VarArrayOf({companyCode_, programCode_}), Element(data, 0),
+                                  Variant()};
+        Variant answer;
+        sent = Invoke(pager, "ShowSendQuorvel", args, answer);
+        if (!sent) reason = "ShowSendQuorvel";
+        pager = Variant();
+    } catch (const std::exception& e) {
+        if (IsSilentAbort(e)) throw;
+        reason = e.what();
+    }
+    if (sent)
+        ShowPagerNotice("I", "200010", "sPagerSent", "消息已发送到消息中心。", "");
+    else
+        ShowPagerNotice("E", "000032", "sPagerFailed", "消息发送失败：%s", reason);
     return sent;
 }
 

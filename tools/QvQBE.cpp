@@ -93,6 +93,12 @@ ZTRQ_PUBLISHED(TQBEForm) {
     c.Method("ViewSmallIconExecute", &TQBEForm::ViewSmallIconExecute);
     c.Method("ViewListExecute", &TQBEForm::ViewListExecute);
     c.Method("ViewReportExecute", &TQBEForm::ViewReportExecute);
+    c.Method("sg1MouseWheel", &TQBEForm::sg1MouseWheel);
+    c.Method("ListBoxMouseMove", &TQBEForm::ListBoxMouseMove);
+    c.Method("TabSheet2MouseMove", &TQBEForm::TabSheet2MouseMove);
+    c.Method("DateFieldDBComboDlgExit", &TQBEForm::DateFieldDBComboDlgExit);
+    c.Method("MaskedValueKeyPress", &TQBEForm::MaskedValueKeyPress);
+    c.Method("FormClose", &TQBEForm::FormClose);
 }
 
 namespace {
@@ -676,6 +682,7 @@ void TQBEForm::PrepareValueEditor(TComboBox* field, TComboBox* value, TDataSet* 
     const bool page1 = value == cboValue;
     if (page1) ckbValue->SetVisible(false);
     const AnsiString name = qbe::ItemFieldName(field->Text());
+    if (page1) BindValueField(dataSet && !name.empty() ? dataSet->FindField(name) : nullptr);
     const std::vector<AnsiString> control = ControlTypeOf(dataSet, name);
     if (page1 && control.size() >= 4 && SameText(control[1], "CheckBox")) {
         ckbValue->SetVisible(true);
@@ -720,11 +727,23 @@ void TQBEForm::AssignCondition(TComboBox* fieldBox, TComboBox* opBox, TComboBox*
         return;
     }
     TField* field = dataSet ? dataSet->FindField(name) : nullptr;
+    // Page 1: the value goes through the field's own handlers and validation first; a value they store
+    // (a date as YYYYMMDD) is the condition's value as it stands.
+    bool stored = false;
+    if (valueBox == cboValue && !ckbValue->Visible() && field && field == valueSource_) {
+        if (!ReadValueThroughField(value, value)) {
+            if (valueBox->CanFocus()) valueBox->SetFocus();
+            return;
+        }
+        stored = static_cast<bool>(field->OnSetText);
+    }
     const bool auditDate = IsAuditDate(name);
     if (auditDate && QBEOwner() && QBEOwner()->SuppressAuditDateConditions()) return;
     const qbe::TDateFormat format = DateFormat();
     const TQBEMaskKind kind = FieldMaskKind(field);
-    if (kind == TQBEMaskKind::Date || (auditDate && !field)) {
+    if (stored) {
+        // Already in its stored form.
+    } else if (kind == TQBEMaskKind::Date || (auditDate && !field)) {
         value = qbe::DisplayDateToStored(value, format);
     } else if (kind == TQBEMaskKind::YearMonth) {
         value = fieldrules::YearMonthTextToYYYYMM(value, format.Kind, format.Separator);

@@ -260,6 +260,11 @@ class TQBEForm : public TQVForm, public IQueryConditionSource {
     const AnsiString& CombinedWhere() const noexcept { return combinedWhere_; }
     const AnsiString& OrderText() const noexcept { return orderText_; }
     const TRecordInfoList& RecordInfos() const noexcept { return infos_; }
+    // The page-1 value (the string field of a one-row scratch dataset): it takes the chosen field's edit
+    // mask, text handlers and validation.
+    TField* ValueField() const;
+    // The hint over a list item whose text is wider than the list (nullptr until one was shown).
+    TPanel* ItemHint() const noexcept { return itemHint_; }
     const std::vector<qbe::TOperator>& Operators() const noexcept { return operators_; }
     qbe::TDateFormat DateFormat() const;
     // The grid's data rows as they stand.
@@ -314,6 +319,15 @@ class TQBEForm : public TQVForm, public IQueryConditionSource {
     void sg1KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
     void sg1KeyPress(TObject* Sender, char& Key);
     void sg1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // A wheel step over the grid first removes the rows without a field; a step that removed one is spent.
+    void sg1MouseWheel(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled);
+    void ListBoxMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void TabSheet2MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    // Leaving a date value whose date is blank clears the value.
+    void DateFieldDBComboDlgExit(TObject* Sender);
+    // Only what fits the value's edit mask can be typed.
+    void MaskedValueKeyPress(TObject* Sender, char& Key);
+    void FormClose(TObject* Sender, TCloseAction& Action);
     void btnInsertClick(TObject* Sender);
     void btnOpenClick(TObject* Sender);
     void btnDeleteClick(TObject* Sender);
@@ -340,6 +354,12 @@ class TQBEForm : public TQVForm, public IQueryConditionSource {
     void AssignCondition(TComboBox* field, TComboBox* op, TComboBox* value, TRadioGroup* logic, TMemo* memo,
                          const AnsiString& alias, TDataSet* dataSet, const AnsiString& selectList);
     void PrepareValueEditor(TComboBox* field, TComboBox* value, TDataSet* dataSet);
+    // The VALUE field takes the source field's mask, handlers and validation; the value box its key filter.
+    void BindValueField(TField* source);
+    // The typed text through the VALUE field's handlers and validation; false (after the refusal was shown)
+    // when they refuse it.
+    bool ReadValueThroughField(const AnsiString& text, AnsiString& value);
+    void HideItemHint();
     TField* FieldOfItem(TDataSet* dataSet, const AnsiString& item) const;
     TQBEMaskKind FieldMaskKind(TField* field) const;
     AnsiString MaskOfKind(TQBEMaskKind kind) const;
@@ -374,4 +394,7 @@ class TQBEForm : public TQVForm, public IQueryConditionSource {
     AnsiString orderText_;
     AnsiString lastWhere_;
     AnsiString lastOrder_;
+    TClientDataSet* valueData_ = nullptr;
+    TField* valueSource_ = nullptr;
+    TPanel* itemHint_ = nullptr;
 };

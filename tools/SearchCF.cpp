@@ -2,9 +2,14 @@
 // SearchCFLayout.cpp, links to other programs in SearchCFLinks.cpp, derived columns in SearchCFDerived.cpp.
 #include "tools/SearchCF.h"
 
+#include <sys/stat.h>
 #include "controls/F2Button.h"
 #include "controls/FDBGrid.h"
+
+#include <ctime>
+
 #include "platform/base/CodePage.h"
+#include "platform/base/DesktopOpen.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/OleAuto.h"
@@ -16,6 +21,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/DispatchConnection.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -171,11 +177,38 @@ void TfrmSearch::FormCanResize(TObject*, int&, int&, bool&) {
     if (cdsMain && cdsMain->Active() && cdsMain->State() == dsEdit) cdsMain->Post();
 }
 
-void TfrmSearch::FormKeyDown(TObject*, Word& Key, TShiftState) {
+void TfrmSearch::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
     if (Key == VK_ESCAPE) {
         Key = 0;
         Close();
+    } else if (Key == 'V' && Shift.Contains(ssCtrl) && Shift.Contains(ssAlt)) {
+        Key = 0;
+        ShowLibraryProperties();
     }
+}
+
+AnsiString TfrmSearch::LibraryFileName() const {
+    return GetModuleFileName(reinterpret_cast<const void*>(&InstallSearchWindow));
+}
+
+void TfrmSearch::ShowLibraryProperties() {
+    const AnsiString file = LibraryFileName();
+    if (DesktopShowFileProperties(file).Succeeded()) return;
+    // Without a file manager that shows properties, the window says what it knows of the file itself.
+    struct stat info {};
+    AnsiString size = "?", modified = "?";
+    if (::stat(NativePath(file).c_str(), &info) == 0) {
+        size = IntToStr(static_cast<Int64>(info.st_size));
+        std::tm tm{};
+        localtime_r(&info.st_mtime, &tm);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &tm);
+        modified = text;
+    }
+    const AnsiString format =
+        Translated("sLibraryProperties", Utf8ToAnsi("文件：%s\r\n位置：%s\r\n大小：%s 字节\r\n修改时间：%s"));
+    ShowMessageDialog(Format(format, {ExtractFileName(file), ExtractFilePath(file), size, modified}),
+                      mtInformation, {mbOK});
 }
 
 void TfrmSearch::btnOKClick(TObject*) {
@@ -272,9 +305,7 @@ void TfrmSearch::ExecuteLookup(TBrokers* broker, const AnsiString& kind, const A
     kind_ = kind;
     subKind_ = subKind;
     if (WindowState() == wsMinimized) SetWindowState(wsNormal);
-    // To the front: a window that is already shown becomes the active one (a new one comes to the front
-    // when it is shown modally below).
-    if (Visible()) Activate();
+    BringWindowToFront();
     broker_ = broker;
     baseLimited_ = baseLimited;
     productId_ = productId;
@@ -326,7 +357,21 @@ void TfrmSearch::ExecuteLookup(TBrokers* broker, const AnsiString& kind, const A
     ComputeDerivedColumns(programs);
     ConvertDataSetTexts();
     cdsMainAfterScroll(cdsMain);
+    // A window the caller already shows (modeless) shows the new result where it stands, at the front.
+    if (Visible()) {
+        BringWindowToFront();
+        return;
+    }
     ShowModal();
+}
+
+void TfrmSearch::BringWindowToFront() {
+    if (WindowState() == wsMinimized) SetWindowState(wsNormal);
+    // A new window comes to the front when it is shown.
+    if (!Visible()) return;
+    Activate();
+    // Shown again: the display raises the window above the others and gives it the focus.
+    if (UiBackend()) UiBackend()->FormShown(this);
 }
 
 // --- Master and detail ------------------------------------------------------------------------------------

@@ -188,9 +188,17 @@ class TfrmSearch : public TQVForm {
     const Variant& DetailRequest() const noexcept { return detailRequest_; }
     // The grid-view file of this lookup: kind + "-" + sub-kind + ".ugs" in the user's folder.
     AnsiString GridViewFileName() const;
+    // The module's own library file, whose properties Ctrl+Alt+V shows.
+    AnsiString LibraryFileName() const;
+    // The file manager's properties window of the library file; without one, the window's own account
+    // of it (name, folder, size, modification time).
+    void ShowLibraryProperties();
 
   private:
     enum class TDisplayKind { Plain, Date, Year, YearMonth, Percent };
+
+    // Restores a minimised window; a shown one becomes the active window above the others.
+    void BringWindowToFront();
 
     // Requests and server calls.
     Variant BuildRequest(const AnsiString& kind, const AnsiString& subKind, const Variant& keys) const;

@@ -1,53 +1,39 @@
 #include "tools/ShellOpen.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <mutex>
-#include <string>
+#include <utility>
 
-#include "platform/base/FileUtils.h"
-
-extern char** environ;
+#include "platform/base/DesktopOpen.h"
 
 namespace {
 
-struct Hook {
+struct CurrentHook {
     std::mutex lock;
     TShellOpenHook hook;
 };
 
-Hook& TheHook() {
-    static Hook hook;
-    return hook;
-}
-
-bool OpenWithDesktopOpener(const AnsiString& path) {
-    const std::string file = NativePath(path);
-    char opener[] = "xdg-open";
-    char* argv[] = {opener, const_cast<char*>(file.c_str()), nullptr};
-    pid_t pid = 0;
-    // No opener installed: nothing to open the document with, which is no error of the export.
-    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return true;
+CurrentHook& Current() {
+    static CurrentHook current;
+    return current;
 }
 
 }  // namespace
 
 bool ShellOpenDocument(const AnsiString& path) {
-    TShellOpenHook hook;
-    {
-        std::lock_guard guard(TheHook().lock);
-        hook = TheHook().hook;
-    }
-    return hook ? hook(path) : OpenWithDesktopOpener(path);
+    // No opener installed: nothing to open the document with, which is no error of the export.
+    return DesktopOpenFile(path).started;
 }
 
 TShellOpenHook SetShellOpenHook(TShellOpenHook hook) {
-    std::lock_guard guard(TheHook().lock);
-    TShellOpenHook previous = std::move(TheHook().hook);
-    TheHook().hook = std::move(hook);
-    return previous;
+    TDesktopProgramHook desktop;
+    if (hook) {
+        // The hook answers the desktop's open requests; the desktop is asked nothing else meanwhile.
+        desktop = [hook](const std::vector<AnsiString>& argv) {
+            if (argv.size() == 2 && argv[0] == "xdg-open") return TDesktopRun{hook(argv[1]), 0};
+            return TDesktopRun{};
+        };
+    }
+    std::lock_guard guard(Current().lock);
+    SetDesktopProgramHook(std::move(desktop));
+    return std::exchange(Current().hook, std::move(hook));
 }

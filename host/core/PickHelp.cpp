@@ -1,14 +1,10 @@
 #include "host/core/PickHelp.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include "host/core/PickTexts.h"
+#include "platform/base/DesktopOpen.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/SysUtils.h"
 #include "platform/ui/Dialogs.h"
-
-extern char** environ;
 
 namespace {
 
@@ -22,17 +18,6 @@ AnsiString FindTopicFile(const AnsiString& stem) {
     for (const char* extension : {".html", ".htm", ".pdf", ".txt"})
         if (FileExists(stem + extension)) return stem + extension;
     return AnsiString();
-}
-
-bool OpenWithDesktop(const AnsiString& path) {
-    const std::string file = NativePath(path);
-    char opener[] = "xdg-open";
-    char* argv[] = {opener, const_cast<char*>(file.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -53,7 +38,7 @@ AnsiString FindHelpTopic(const AnsiString& folder, const AnsiString& system, con
 void ShowHelpTopic(const THelpOptions& options, const AnsiString& system, const AnsiString& helpId) {
     const AnsiString folder = options.folder ? options.folder() : AnsiString();
     const AnsiString file = FindHelpTopic(folder, system, helpId);
-    if (!file.empty() && (options.open ? options.open(file) : OpenWithDesktop(file))) return;
+    if (!file.empty() && (options.open ? options.open(file) : DesktopOpenFile(file).Succeeded())) return;
     const AnsiString language = options.language ? options.language() : AnsiString("CHS");
     MessageDlg(Format(PickText("NoHelp", language), {Trim(system), Trim(helpId)}), mtInformation,
                TMsgDlgButtons{mbOK});

@@ -6,6 +6,7 @@ inherited QBEForm: TQBEForm
   BorderStyle = bsDialog
   Caption = '设置查询条件'
   OnActivate = FormActivate
+  OnClose = FormClose
   OnCreate = FormCreate
   OnKeyPress = FormKeyPress
   OnShow = FormShow
@@ -34,6 +35,7 @@ inherited QBEForm: TQBEForm
     end
     object TabSheet2: TTabSheet
       Caption = '高级设置'
+      OnMouseMove = TabSheet2MouseMove
       object cboField: TComboBox
         Left = 8
         Top = 8
@@ -98,6 +100,7 @@ inherited QBEForm: TQBEForm
         Height = 140
         Style = lbOwnerDrawFixed
         OnDblClick = ListBox1DblClick
+        OnMouseMove = ListBoxMouseMove
       end
       object sbAddSort: TSpeedButton
         Left = 214
@@ -119,6 +122,7 @@ inherited QBEForm: TQBEForm
         Width = 208
         Height = 140
         OnDblClick = ListBox2DblClick
+        OnMouseMove = ListBoxMouseMove
       end
     end
     object TabSheet3: TTabSheet

@@ -525,6 +525,12 @@ inherited frmSingle: TfrmSingle
   object pmColorCondition: TPopupMenu
     Tag = 2000
   end
+  object ImageList2: TImageList
+    Tag = 2000
+  end
+  object SortMapList: TImageList
+    Tag = 2000
+  end
   object pmMultiSelect: TPopupMenu
     Tag = 2000
     object miSelectAll: TMenuItem

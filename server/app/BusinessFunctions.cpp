@@ -17,7 +17,8 @@ const char* RateColumn(const AnsiString& kind, const TRequest& r) {
     r.Fail("the rate kind '" + kind + "' is not one of W, B, S, A");
 }
 
-// How many stock units one unit of unit makes, for the item.
+}  // namespace
+
 double StockUnitsPer(DbConnection& db, const AnsiString& item, const AnsiString& stockUnit,
                      const AnsiString& unit) {
     if (SameText(unit, stockUnit)) return 1;
@@ -25,13 +26,10 @@ double StockUnitsPer(DbConnection& db, const AnsiString& item, const AnsiString&
                                    {Variant(item), Variant(unit)});
     if (conversion.Empty() || conversion.Value(0, 0).IsNull() || conversion.Value(0, 1).IsNull() ||
         conversion.Value(0, 0).AsFloat() == 0) {
-        throw EAppServerError("\"UnitConvert\": item " + item + " has no conversion of unit " + unit +
-                              " to " + stockUnit);
+        throw EAppServerError("Item " + item + " has no conversion of unit " + unit + " to " + stockUnit);
     }
     return conversion.Value(0, 1).AsFloat() / conversion.Value(0, 0).AsFloat();
 }
-
-}  // namespace
 
 Variant ExchangeRate(TServerSession& session, const Variant& params) {
     TRequest r("ExchangeRate", params);
@@ -69,15 +67,17 @@ Variant WorkingDayCalendar(TServerSession& session, const Variant& params) {
 
 Variant UnitConvert(TServerSession& session, const Variant& params) {
     TRequest r("UnitConvert", params);
-    r.RequireCount(4, "[item, quantity, from unit, to unit]");
+    r.RequireCount(3, "[item, quantity, from unit, to unit]");
     const AnsiString item = r.RequiredText(0, "the item");
     const double quantity = r.Number(1, "the quantity");
     const AnsiString from = r.RequiredText(2, "the unit converted from");
-    const AnsiString to = r.RequiredText(3, "the unit converted to");
     DbConnection& db = session.Db();
     const Variant stockUnit = db.QueryScalar("SELECT MB004 FROM INVMB WHERE MB001 = ?", {Variant(item)});
     if (stockUnit.IsNull()) r.Fail("the item '" + item + "' is not defined");
     const AnsiString stock = VarToStr(stockUnit);
+    // Without a unit to convert to, the quantity goes to the item's stock unit.
+    AnsiString to = Trim(r.Text(3, "the unit converted to"));
+    if (to.empty()) to = stock;
     const double converted =
         quantity * StockUnitsPer(db, item, stock, from) / StockUnitsPer(db, item, stock, to);
     return VarArrayOf({Variant(converted)});

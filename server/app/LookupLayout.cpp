@@ -26,12 +26,13 @@ AnsiString LanguageBlocks(const TLookupDefinition& definition, const std::vector
 
 }  // namespace
 
-AnsiString BuildLookupLayout(const TLookupDefinition& definition, const std::vector<std::string>& fields) {
+AnsiString BuildLookupLayout(const TLookupDefinition& definition, const std::vector<std::string>& fields,
+                             const std::vector<TLookupBlock>& blocks) {
     AnsiString text;
     for (int language = 0; language < 3; ++language) {
         const AnsiString code = kLookupLanguageCodes[language];
-        text += "<" + code + ">" + kLineBreak + LanguageBlocks(definition, fields, language) + "</" + code +
-                ">" + kLineBreak;
+        text += "<" + code + ">" + kLineBreak + LanguageBlocks(definition, fields, language) +
+                LookupBlocksText(blocks, language) + "</" + code + ">" + kLineBreak;
     }
     text += AnsiString(kLookupLanguageMarker) + kLineBreak;
     text += AnsiString("--KIND;kind and sub-kind") + kLineBreak + definition.kind + " " + definition.subKind +
@@ -45,5 +46,6 @@ AnsiString BuildLookupLayout(const TLookupDefinition& definition, const std::vec
     text += AnsiString("--DISPLAY;one entry per field: caption$display kind") + kLineBreak +
             DisplayList(definition, fields, 0) + kLineBreak;
     text += AnsiString("--TITLE") + kLineBreak + definition.titles[0] + kLineBreak;
+    text += LookupBlocksText(blocks, -1);
     return text;
 }

@@ -29,9 +29,12 @@
 #include <vector>
 
 #include "platform/base/SysTypes.h"
+#include "server/app/LookupBlocks.h"
 #include "server/app/LookupDefinitions.h"
 
 inline constexpr const char* kLookupLanguageMarker = "==============MI005 END=================";
 
-// fields: the result columns in order.
-AnsiString BuildLookupLayout(const TLookupDefinition& definition, const std::vector<std::string>& fields);
+// fields: the result columns in order. blocks: the further blocks (LINK, PMID, ...), each language's in its
+// part of the text and the general ones after the marker.
+AnsiString BuildLookupLayout(const TLookupDefinition& definition, const std::vector<std::string>& fields,
+                             const std::vector<TLookupBlock>& blocks = {});

@@ -125,6 +125,7 @@ bool TLookupServer::GetF2Data(const Variant& request, AnsiString& layout) {
     for (const auto& c : provider_.Definition().columns)
         check(c.field);
     check(provider_.Definition().searchColumn);
-    layout = BuildLookupLayout(provider_.Definition(), fields);
+    layout = BuildLookupLayout(provider_.Definition(), fields,
+                               LoadLookupBlocks(session_.RawDb(), provider_.Definition(), fields));
     return true;
 }

@@ -7,6 +7,7 @@
 #include "server/app/AppServerErrors.h"
 #include "server/app/BusinessFunctions.h"
 #include "server/app/ClientSql.h"
+#include "server/app/QuantityFunctions.h"
 #include "server/app/ServerArgs.h"
 #include "server/app/ShippingInstructions.h"
 #include "server/app/TransactionManager.h"
@@ -30,6 +31,9 @@ const std::map<AnsiString, TServerFunction>& Functions() {
         {"CALENDAR", WorkingDayCalendar},
         {"UNITCONVERT", UnitConvert},
         {"ZTRQ31", ShippingInstructionLines},
+        {"CHANGETAX", ChangeTax},
+        {"QTYDTOS", QuantityInStockUnit},
+        {"QTYADD", AddQuantities},
         {"TRANSACTIONMANAGER", RunTransactionManager},
     };
     return functions;

@@ -11,6 +11,7 @@
 //   "ExchangeRate", "Calendar", "UnitConvert"  BusinessFunctions.h
 //   "ZTRQ31"          ShippingInstructions.h
 //   "QueryUDFData"    UdfQueries.h
+//   "ChangeTax", "QtyDToS", "QtyAdd"  QuantityFunctions.h
 //   "TransactionManager"  TransactionManager.h
 // An unknown name raises EAppServerError naming it.
 #pragma once

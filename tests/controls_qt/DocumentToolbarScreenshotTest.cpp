@@ -52,8 +52,10 @@ TEST_F(DocumentToolbarScreenshot, EveryPictureShowsAndIsGreyedWhenDisabled) {
     EXPECT_EQ(images->Height(), 24);
     TToolBar* bar = form->ToolBar1;
     std::set<int> shown;
+    // (A button the form keeps hidden, such as the sign-off one, shows no picture.)
     for (int i = 0; i < bar->ButtonCount(); ++i) {
-        if (bar->Buttons(i)->ImageIndex() >= 0) shown.insert(bar->Buttons(i)->ImageIndex());
+        if (bar->Buttons(i)->Visible() && bar->Buttons(i)->ImageIndex() >= 0)
+            shown.insert(bar->Buttons(i)->ImageIndex());
     }
     // The pictures of the buttons that other forms add: the message centre, attachments present, the
     // sign-off, the copy, and the customs form's fee and search buttons.

@@ -10,6 +10,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/RecordingCanvas.h"
 #include "runtime/EditionTraits.h"
 #include "tests/documents/SingleCFTestSupport.h"
 
@@ -112,6 +113,19 @@ TEST_F(SingleFormGrid, ColourRulesColourTheBrowseGridAndTheirConditionsFilterThe
     // The browse grid's conditions are the colour menu: "已作废" (void) and "未审核" (not confirmed).
     ASSERT_EQ(colored->pmColorCondition->Items()->Count(), 2);
     EXPECT_EQ(AnsiToUtf8(colored->pmColorCondition->Items()->Items(1)->Caption()), "未审核");
+    // The items are painted in their condition's colours, centred; a highlighted one in the highlight.
+    TMenuItem* unconfirmed = colored->pmColorCondition->Items()->Items(1);
+    EXPECT_TRUE(unconfirmed->OwnerDraw());
+    TRecordingCanvas canvas;
+    unconfirmed->DrawItem(&canvas, TRect{0, 0, 120, 20}, false);
+    ASSERT_EQ(canvas.Calls().size(), 2u) << canvas.Text();
+    EXPECT_EQ(canvas.Calls()[0].find("brush=clHighlight"), AnsiString::npos) << canvas.Text();
+    EXPECT_NE(canvas.Calls()[1].find("font=clBlue"), AnsiString::npos) << canvas.Text();
+    EXPECT_NE(canvas.Calls()[1].find(unconfirmed->Caption()), AnsiString::npos) << canvas.Text();
+    canvas.Clear();
+    unconfirmed->DrawItem(&canvas, TRect{0, 0, 120, 20}, true);
+    ASSERT_FALSE(canvas.Calls().empty());
+    EXPECT_NE(canvas.Calls()[0].find("brush=clHighlight"), AnsiString::npos) << canvas.Text();
 
     // An unconfirmed declaration is drawn in the rule's blue.
     TClientDataSet* main = colored->Main();

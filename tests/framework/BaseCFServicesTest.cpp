@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/BaseCF.h"
+#include "platform/base/DesktopOpen.h"
 #include "platform/base/FileUtils.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Fields.h"
@@ -79,6 +80,44 @@ TEST_F(BaseFormServices, ViewDocumentChecksTheItemOutAndOpensItsFile) {
     EXPECT_EQ(VarToStr(request[0]), "CHEN");
     EXPECT_EQ(VarToStr(request[1]), "R");
     EXPECT_EQ(VarToStr(request[4]), "");
+}
+
+TEST_F(BaseFormServices, ViewDocumentSaysWhenTheDesktopCannotOpenTheFile) {
+    form->DocumentFields = "cdsMain:TG005";
+    ASSERT_TRUE(form->EditRecord());
+    form->Main()->FieldByName("TG005")->SetAsString("M0001");
+    Variant request;
+    RegisterOleObjectFactory("DmsC.DMSClass1", [&] { return CreateAutoObject<TDmsStandIn>(&request); });
+    struct Case {
+        TDesktopRun run;
+        const char* shown;  // nullptr: nothing to say
+    };
+    const Case cases[] = {
+        {{true, 0}, nullptr},
+        {{false, -1}, "没有可打开它的程序"},
+        {{true, 4}, "无法打开"},
+    };
+    std::vector<std::vector<AnsiString>> requests;
+    for (const Case& c : cases) {
+        auto previous = SetDesktopProgramHook([&](const std::vector<AnsiString>& argv) {
+            requests.push_back(argv);
+            return c.run;
+        });
+        TakeShown();
+        EXPECT_TRUE(form->ViewDocument());
+        SetDesktopProgramHook(previous);
+        const std::vector<AnsiString> shown = TakeShown();
+        if (!c.shown) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(shown[0].find(Cp936(c.shown)), AnsiString::npos) << shown[0];
+            EXPECT_NE(shown[0].find("/srv/docs/M0001.pdf"), AnsiString::npos) << shown[0];
+        }
+    }
+    UnregisterOleObjectFactory("DmsC.DMSClass1");
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0], (std::vector<AnsiString>{"xdg-open", "/srv/docs/M0001.pdf"}));
 }
 
 TEST_F(BaseFormServices, TheCharacterPickerWritesOnlyListedFieldsWhileEditing) {

@@ -55,6 +55,27 @@ class ModuleLanguageFiles : public radicaltest::RadicalFixture {
         fs::copy(InstalledLanguages(), fs::path(NativePath(folder / "client/")) / "MultiLanguage",
                  fs::copy_options::recursive);
     }
+    // Every class has its file in every language.
+    static void ExpectEveryLanguage(std::initializer_list<const char*> classes) {
+        for (const char* name : classes)
+            for (const char* language : {"CHS", "CHT", "ENG"})
+                EXPECT_TRUE(fs::exists(InstalledLanguages() / language / (std::string(name) + ".Lng")))
+                    << language << "/" << name;
+    }
+    struct EnglishText {
+        const char* package;
+        const char* key;
+        const char* english;
+    };
+    // The messages as an English clerk (code page 437) reads them.
+    void ExpectEnglish(std::initializer_list<EnglishText> cases) {
+        UseInterfaceCodePage("437");
+        for (const EnglishText& c : cases) {
+            AnsiString text;
+            GetLanguageMessage(dtClient, c.package, c.key, text, "default");
+            EXPECT_EQ(text, c.english) << c.package << "/" << c.key;
+        }
+    }
     void UseInterfaceCodePage(const char* codePage) {
         folder.Write("client/TrivaneC.ini", std::string("[Server Information]\nComputerName=127.0.0.1\n"
                                                         "ServerPort=211\n[CodePage]\nUICodePage=") +
@@ -114,26 +135,11 @@ TEST_F(ModuleLanguageFiles, TheRootFormsPackageOpensInEveryLanguage) {
 }
 
 TEST_F(ModuleLanguageFiles, EveryClassOfTheDocumentChainSpeaksEnglish) {
-    for (const char* name : {"TQVForm", "TfrmRadical", "TfrmBase", "TfrmSingle", "TfrmDouble", "TdmRadical",
-                             "TdmBase", "TdmSingle", "TdmDouble"}) {
-        for (const char* language : {"CHS", "CHT", "ENG"})
-            EXPECT_TRUE(fs::exists(InstalledLanguages() / language / (std::string(name) + ".Lng")))
-                << language << "/" << name;
-    }
-    UseInterfaceCodePage("437");
-    struct Case {
-        const char* package;
-        const char* key;
-        const char* english;
-    };
-    const Case cases[] = {{"TdmDouble", "sBodyRecCount", "Lines"},
-                          {"TdmSingle", "sConvertStat", "Exporting the query result to Excel"},
-                          {"TdmRadical", "sNotNumber", "%s is not a valid number, please enter it again!"}};
-    for (const Case& c : cases) {
-        AnsiString text;
-        GetLanguageMessage(dtClient, c.package, c.key, text, "default");
-        EXPECT_EQ(text, c.english) << c.package << "/" << c.key;
-    }
+    ExpectEveryLanguage({"TQVForm", "TfrmRadical", "TfrmBase", "TfrmSingle", "TfrmDouble", "TdmRadical",
+                         "TdmBase", "TdmSingle", "TdmDouble"});
+    ExpectEnglish({{"TdmDouble", "sBodyRecCount", "Lines"},
+                   {"TdmSingle", "sConvertStat", "Exporting the query result to Excel"},
+                   {"TdmRadical", "sNotNumber", "%s is not a valid number, please enter it again!"}});
     // Menus and tool bar hints: the elements of the components, in English.
     const std::set<std::string> shape = Shape(InstalledLanguages() / "ENG" / "TfrmSingle.Lng");
     EXPECT_TRUE(shape.count("TfrmSingle/miTable2Excel@Caption"));
@@ -143,4 +149,26 @@ TEST_F(ModuleLanguageFiles, EveryClassOfTheDocumentChainSpeaksEnglish) {
     EXPECT_STREQ(document.child("TfrmBase").child("btnAdd").attribute("Hint").value(), "Add");
     EXPECT_STREQ(document.child("TfrmBase").child("Status").attribute("Panels.Items_2.Text").value(),
                  "Records");
+}
+
+TEST_F(ModuleLanguageFiles, EveryToolDialogSpeaksEnglish) {
+    ExpectEveryLanguage({"TfrmQVDialog", "TQBEForm", "TfrmOptions", "TfrmSearch", "TfrmCopy",
+                         "TQVConfirmDateForm", "TfrmSetVLINFO", "TfrmVLInfo", "TfrmShowStatus",
+                         "TfrmSimpleBody", "TColorQBEForm", "TfrmDocuCondition", "TBrokers"});
+    ExpectEnglish({{"TfrmSearch", "SearchCF1", "Nothing matches."},
+                   {"TQBEForm", "Cells10", "Operator"},
+                   {"TQVConfirmDateForm", "sConfirmDate", "Confirm date"},
+                   {"TBrokers", "sPagerSent", "The notice was sent to the message centre."}});
+    // The operators: one line each, label and operator separated by a TAB.
+    AnsiString operators;
+    GetLanguageMessage(dtClient, "TQBEForm", "C_Operators", operators, "default");
+    EXPECT_EQ(operators.substr(0, 13), "equal to\t=\r\ng");
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file((InstalledLanguages() / "ENG" / "TfrmOptions.Lng").c_str()));
+    EXPECT_STREQ(document.child("TfrmOptions").attribute("Caption").value(), "Options");
+    EXPECT_STREQ(document.child("TfrmOptions").child("lstType").attribute("Items_1").value(), "Amounts");
+    // The find dialog takes its texts from the document form's QvUserIntl1.
+    ASSERT_TRUE(document.load_file((InstalledLanguages() / "ENG" / "TfrmBase.Lng").c_str()));
+    EXPECT_STREQ(document.child("TfrmBase").child("QvUserIntl1").attribute("UserDialogInfo.BtnNext").value(),
+                 "&Next");
 }

@@ -97,14 +97,14 @@ TEST_P(DriverDeclarationTest, ANewDeclarationByKeyboardWithLinesFeesAndTheCostSp
     transcript +=
         Run("click btnOK\n"
             "expect-status 0 浏览\n"
-            "row cdsMain TG001,TG002,TG019,TG020,TG030,TG032,TG033\n"
+            "row cdsMain TG001,TG002,TG019,TG020,TG021,TG022,TG023,TG024,TG030,TG031,TG032,TG033,TG040\n"
             "rows cdsBody1 TI003,TI017,TI022\n"
             // A second client reads it from the server.
             "open ZTRQ31 0\n"
             "click miFirst\n"
             "click miNext\n"
             "click miNext\n"
-            "row cdsMain TG001,TG002,TG019,TG020,TG030,TG032,TG033\n"
+            "row cdsMain TG001,TG002,TG019,TG020,TG021,TG022,TG023,TG024,TG030,TG031,TG032,TG033,TG040\n"
             "rows cdsBody1 TI003,TI017,TI022\n"
             "rows cdsHand TH003,TH004,TH005,TH006,TH007\n");
     const auto has = [&transcript](const char* line) { return transcript.find(line) != AnsiString::npos; };
@@ -130,7 +130,8 @@ TEST_P(DriverDeclarationTest, ANewDeclarationByKeyboardWithLinesFeesAndTheCostSp
     // The save: the server's number, the cost spread by amount with the rest on the last line.
     EXPECT_TRUE(has("报关单号 已变更为 20261200006")) << transcript;
     const char* saved[] = {
-        "TG001=3301 TG002=20261200006 TG019=7600 TG020=53808 TG030=150 TG032=141.74 TG033=141.74",
+        "TG001=3301 TG002=20261200006 TG019=7600 TG020=53808 TG021=0 TG022=0 TG023=7600 TG024=53808 "
+        "TG030=150 TG031=0 TG032=141.74 TG033=141.74 TG040=4049.76",
         "TI003=0001 TI017=1200 TI022=22.38", "TI003=0002 TI017=6400 TI022=119.36"};
     const char* fees[] = {"TH003=0001 TH004=F02 TH005=100 TH006=SHP01 TH007=1",
                           "TH003=0002 TH004=F05 TH005=50 TH006=BRK01 TH007=2"};

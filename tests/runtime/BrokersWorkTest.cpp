@@ -171,19 +171,48 @@ TEST_F(BrokersFixture, SignOffJobAnswersPickTheMessage) {
 
 // --- Pager and task message ------------------------------------------------------------------------
 
-TEST_F(BrokersFixture, PagerNoticeGoesThroughThePagerObject) {
+TEST_F(BrokersFixture, PagerNoticeGoesThroughThePagerObjectAndSaysWhatHappened) {
+    (*rec.catalogue)["E000032"] = "%s";
+    (*rec.catalogue)["I200010"] = "%s";
     Connect();
-    EXPECT_FALSE(broker->SendDocument(2, VarArrayOf({"TG001='A'"})));  // no pager installed
+    auto lastShown = [this]() -> std::pair<AnsiString, TMsgBoxType> {
+        if (dialogs.shown.empty()) return {"(nothing shown)", TMsgBoxType::Information};
+        auto shown = dialogs.shown.back();
+        dialogs.shown.clear();
+        return {shown.Text, shown.DlgType};
+    };
+    // No pager installed: said so, nothing sent.
+    EXPECT_FALSE(broker->SendDocument(2, VarArrayOf({"TG001='A'"})));
+    auto [text, type] = lastShown();
+    EXPECT_NE(text.find(Gb("消息中心不可用")), AnsiString::npos) << text;
+    EXPECT_EQ(type, TMsgBoxType::Error);
 
     auto log = rec.log;
-    RegisterOleObjectFactory("QVRPagerC.Class1", [log] {
+    bool refuse = false;
+    RegisterOleObjectFactory("QVRPagerC.Class1", [log, &refuse] {
         TRecordingObject* pager = new TRecordingObject("pager", log);
-        pager->Answer("ShowSendQuorvel", Variant());
+        if (refuse)
+            pager->Script("ShowSendQuorvel", [](TAutoObject::Args&) -> Variant {
+                throw Exception("the message centre refused the notice");
+            });
+        else
+            pager->Answer("ShowSendQuorvel", Variant());
         return Variant(static_cast<TAutoObject*>(pager));
     });
     EXPECT_TRUE(broker->SendDocument(2, VarArrayOf({"TG001='A'"})));
-    UnregisterOleObjectFactory("QVRPagerC.Class1");
+    std::tie(text, type) = lastShown();
+    EXPECT_NE(text.find(Gb("消息已发送")), AnsiString::npos) << text;
+    EXPECT_EQ(type, TMsgBoxType::Information);
     EXPECT_EQ(Show(rec.Only("ShowSendQuorvel").args), "[\"U1\", [\"C1\", \"ZTRQ31\"], \"TG001='A'\", ~]");
+
+    // A pager that fails: the reason is shown and the call answers false.
+    refuse = true;
+    EXPECT_FALSE(broker->SendDocument(2, VarArrayOf({"TG001='A'"})));
+    UnregisterOleObjectFactory("QVRPagerC.Class1");
+    std::tie(text, type) = lastShown();
+    EXPECT_NE(text.find(Gb("消息发送失败")), AnsiString::npos) << text;
+    EXPECT_NE(text.find("the message centre refused the notice"), AnsiString::npos) << text;
+    EXPECT_EQ(type, TMsgBoxType::Error);
     EXPECT_FALSE(broker->SendDocument(4, Variant()));
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "controls/CellGrid.h"
+#include "platform/data/Fields.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "runtime/EditionTraits.h"
 #include "tests/framework/BaseCFTestSupport.h"
@@ -177,6 +179,103 @@ TEST_F(QBEForm, FreeConditionsAndBodyFilter) {
     qbe->chkBodyClick(qbe->chkBody);
     EXPECT_EQ(qbe->PageControl1->ActivePage(), qbe->TabSheet2);
     EXPECT_FALSE(qbe->TabSheet3->TabVisible());
+}
+
+TEST_F(QBEForm, TheValueEditorTakesTheFieldsMaskHandlersAndValidation) {
+    // The document date with the data module's date rule, as the declaration module binds it, and a
+    // number field of the head.
+    TdmRadical* dm = form->Module();
+    TField* date = form->Main()->FieldByName("TG003");
+    date->OnGetText = TFieldGetTextEvent(dm, &TdmRadical::DateFieldGetText);
+    date->OnSetText = TFieldSetTextEvent(dm, &TdmRadical::DateFieldSetText);
+    date->OnValidate = TFieldNotifyEvent(dm, &TdmRadical::DateFieldValidate);
+    date->SetEditMask(dm->DateEditMask());
+    TField* number = nullptr;
+    for (int i = 0; i < form->Main()->FieldCount() && !number; ++i) {
+        TField* f = form->Main()->Fields()->Fields(i);
+        if (f->DataType() == ftFloat && f->Visible()) number = f;
+    }
+    ASSERT_NE(date, nullptr);
+    ASSERT_NE(number, nullptr);
+    qbe->PageControl1->SetActivePage(qbe->TabSheet2);
+    auto choose = [&](TField* f) {
+        qbe->cboField->SetText(Trim(f->DisplayLabel()) + "\t" + f->FieldName());
+        qbe->cboFieldChange(qbe->cboField);
+    };
+
+    choose(date);
+    TField* value = qbe->ValueField();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->EditMask(), date->EditMask());
+    EXPECT_TRUE(value->OnSetText == date->OnSetText);
+    EXPECT_TRUE(value->OnValidate == date->OnValidate);
+    // Only what fits the mask can be typed.
+    qbe->cboValue->SetText("");
+    char key = 'x';
+    if (qbe->cboValue->OnKeyPress) qbe->cboValue->OnKeyPress(qbe->cboValue, key);
+    EXPECT_EQ(key, 0);
+    // A date through the field's own handler: stored as YYYYMMDD; a date that does not exist is refused
+    // by the field's rule and no condition is added.
+    qbe->CbOperator->SetItemIndex(0);
+    qbe->cboValue->SetText("2026/12/01");
+    qbe->BbAssignClick(qbe->BbAssign);
+    ASSERT_EQ(qbe->Memo1->Lines()->Count(), 1);
+    EXPECT_EQ((*qbe->Memo1->Lines())[0], "(IPSTG." + date->FieldName() + " = '20261201')");
+    ResetDialogs();
+    TakeShown();
+    qbe->cboValue->SetText("2026/02/30");
+    qbe->BbAssignClick(qbe->BbAssign);
+    EXPECT_EQ(qbe->Memo1->Lines()->Count(), 1);
+    EXPECT_FALSE(TakeShown().empty() && DialogScript().Shown().empty()) << "the rule says why";
+    // Leaving a blank date clears it.
+    qbe->cboValue->SetText("    /  /  ");
+    ASSERT_TRUE(qbe->cboValue->OnExit);
+    qbe->cboValue->OnExit(qbe->cboValue);
+    EXPECT_EQ(qbe->cboValue->Text(), "");
+
+    // A number field takes digits, one ".", "-" and Backspace only.
+    choose(number);
+    ASSERT_TRUE(qbe->cboValue->OnKeyPress);
+    qbe->cboValue->SetText("1.5");
+    for (const auto& [typed, kept] : std::vector<std::pair<char, bool>>{
+             {'7', true}, {'-', true}, {'\b', true}, {'.', false}, {'a', false}}) {
+        char k = typed;
+        qbe->cboValue->OnKeyPress(qbe->cboValue, k);
+        EXPECT_EQ(k != 0, kept) << typed;
+    }
+    EXPECT_EQ(qbe->ValueField()->EditMask(), number->EditMask());
+}
+
+TEST_F(QBEForm, ALongListItemShowsItsWholeTextOverTheItem) {
+    qbe->PageControl1->SetActivePage(qbe->TabSheet2);
+    qbe->ListBox1->Items()->Clear();
+    qbe->ListBox1->Items()->Add("short");
+    qbe->ListBox1->Items()->Add(AnsiString(80, 'W') + "\tLONG");
+    const int row = qbe->ListBox1->ItemHeight();
+    qbe->ListBoxMouseMove(qbe->ListBox1, {}, 2, row / 2);
+    EXPECT_TRUE(qbe->ItemHint() == nullptr || !qbe->ItemHint()->Visible());
+    qbe->ListBoxMouseMove(qbe->ListBox1, {}, 2, row + row / 2);
+    ASSERT_NE(qbe->ItemHint(), nullptr);
+    EXPECT_TRUE(qbe->ItemHint()->Visible());
+    EXPECT_EQ(qbe->ItemHint()->Caption(), AnsiString(80, 'W') + " LONG");
+    EXPECT_EQ(qbe->ItemHint()->Color(), TColor(0xDDFFFF));
+    EXPECT_LE(qbe->ItemHint()->ClientToScreen(TPoint{qbe->ItemHint()->Width(), 0}).X, Screen->Width());
+    // Onto the page itself: gone.
+    qbe->TabSheet2MouseMove(qbe->TabSheet2, {}, 1, 1);
+    EXPECT_FALSE(qbe->ItemHint()->Visible());
+}
+
+TEST_F(QBEForm, AWheelStepFirstRemovesRowsWithoutAField) {
+    SetRow(1, "TG001", "等于", "3301");
+    const int filled = qbe->sg1->RowCount();
+    qbe->sg1->SetRowCount(filled + 2);
+    bool handled = false;
+    qbe->sg1MouseWheel(qbe->sg1, {}, -120, TPoint{0, 0}, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(qbe->sg1->RowCount(), filled);
+    handled = false;
+    qbe->sg1MouseWheel(qbe->sg1, {}, -120, TPoint{0, 0}, handled);
+    EXPECT_FALSE(handled);
 }
 
 TEST_F(QBEForm, OfferedFieldsAndRecordInformation) {

@@ -2,7 +2,11 @@
 // local master set.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <algorithm>
 #include "controls/FDBGrid.h"
+
+#include "platform/base/DesktopOpen.h"
 #include "platform/base/FileUtils.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Graphics.h"
@@ -16,6 +20,11 @@ using searchtest::Gb;
 using searchtest::SearchFixture;
 
 namespace {
+
+long long FileSizeOf(const AnsiString& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
 
 constexpr const char* kWorkCenter = "QuorvelWorkCenter.Manager";
 
@@ -145,6 +154,41 @@ TEST_F(SearchLinks, KeysAndColours) {
     EXPECT_EQ(title.Color(), clBtnFace);
     window->gdMainCalcTitleAttributes(window->gdMain, window->cdsMain->FieldByName("TG001"), &font, &title);
     EXPECT_EQ(title.Color(), TColor(0xAFFFFF));
+}
+
+TEST_F(SearchLinks, CtrlAltVShowsTheLibrarysProperties) {
+    const AnsiString library = window->LibraryFileName();
+    EXPECT_TRUE(FileExists(library)) << library;
+    std::vector<std::vector<AnsiString>> requests;
+    TDesktopRun answer{true, 0};
+    auto previous = SetDesktopProgramHook([&](const std::vector<AnsiString>& argv) {
+        requests.push_back(argv);
+        return answer;
+    });
+    // The file manager shows it: the window itself says nothing.
+    Word key = 'V';
+    window->FormKeyDown(window.get(), key, TShiftState{ssCtrl, ssAlt});
+    EXPECT_EQ(key, 0);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0][0], "dbus-send");
+    EXPECT_NE(std::find(requests[0].begin(), requests[0].end(), "array:string:" + DesktopFileUri(library)),
+              requests[0].end());
+    EXPECT_TRUE(DialogScript().Shown().empty());
+    // Without a file manager the window tells the file's name, folder and size itself.
+    answer = TDesktopRun{false, -1};
+    key = 'V';
+    window->FormKeyDown(window.get(), key, TShiftState{ssCtrl, ssAlt});
+    SetDesktopProgramHook(previous);
+    ASSERT_EQ(DialogScript().Shown().size(), 1u);
+    EXPECT_EQ(DialogScript().Last().Type, mtInformation);
+    EXPECT_NE(DialogScript().Last().Text.find(ExtractFileName(library)), AnsiString::npos);
+    EXPECT_NE(DialogScript().Last().Text.find(IntToStr(static_cast<Int64>(FileSizeOf(library)))),
+              AnsiString::npos)
+        << DialogScript().Last().Text;
+    // Ctrl+V alone is no such request.
+    key = 'V';
+    window->FormKeyDown(window.get(), key, TShiftState{ssCtrl});
+    EXPECT_EQ(requests.size(), 2u);
 }
 
 TEST_F(SearchLinks, GridViewsAreSavedPerLookupInTheUsersFolder) {

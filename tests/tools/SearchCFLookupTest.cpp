@@ -6,6 +6,7 @@
 #include "controls/FDBGrid.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DispatchConnection.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "runtime/Brokers.h"
 #include "server/app/RegisterServerObjects.h"
@@ -224,6 +225,47 @@ TEST_F(SearchLookup, ConnectionsTakeTheFirstConfiguredServer) {
     EXPECT_EQ(Run("IPSTF", "01", VarArrayOf({"3101", "20261100001", "0001"}),
                   [](TfrmSearch& w) { EXPECT_TRUE(w.MIDAS1->InProcess()); }),
               1);
+}
+
+TEST_F(SearchLookup, TheServersLinkRightsAndMapBlocksShapeTheWindow) {
+    // A user whose rights of the declaration program show no amounts.
+    sqlAnswer = [](const AnsiString& sql) -> Variant {
+        if (sql.find("ADMMG") == AnsiString::npos) return Variant();
+        return VarArrayOf({VarArrayOf({Variant("N"), Variant("YNNNNNYNYN")})});
+    };
+    Run("PURTC", "01", VarArrayOf({""}), [&](TfrmSearch& w) {
+        EXPECT_EQ(w.MasterLink(), "KMVQ47,TC001,TC002,TC001,TC002");
+        EXPECT_EQ(w.gdMain->Cursor(), crHandPoint);
+        EXPECT_TRUE(w.PriceVisible());
+        EXPECT_FALSE(w.MoneyVisible());
+        EXPECT_FALSE(w.cdsMain->FieldByName("TC019")->Visible());
+        EXPECT_TRUE(w.cdsMain->FieldByName("TC002")->Visible());
+    });
+    ASSERT_FALSE(sqlTexts.empty());
+    EXPECT_NE(sqlTexts.back().find("MG002='ZTRQ31'"), AnsiString::npos) << sqlTexts.back();
+
+    // The vendors' kind is shown by its name in the interface's language.
+    Run("PURMA", "02", Variant(), [&](TfrmSearch& w) {
+        ASSERT_TRUE(w.cdsMain->Locate("MA011", Variant("2")));
+        EXPECT_EQ(w.cdsMain->FieldByName("MA011")->DisplayText(), Gb("船公司"));
+    });
+}
+
+TEST_F(SearchLookup, AShownWindowComesToTheFrontWithTheNewResult) {
+    // Another form is active; the search window is already shown (modeless) and minimised.
+    TForm other(nullptr);
+    window->Show();
+    other.Show();
+    window->SetWindowState(wsMinimized);
+    ASSERT_EQ(Screen->ActiveForm(), &other);
+    Variant result;
+    // No modal handler is installed: a shown window must not be shown modally again.
+    window->ExecuteLookup(broker, "IPSTF", "01", VarArrayOf({"3101", "20261100001", ""}), "", "", Variant(),
+                          u"N", 5, "", "", result);
+    EXPECT_EQ(window->cdsMain->RecordCount(), 3);
+    EXPECT_EQ(window->WindowState(), wsNormal);
+    EXPECT_EQ(Screen->ActiveForm(), window.get());
+    window->Hide();
 }
 
 TEST_F(SearchLookup, TheBrokerOpensTheWindow) {

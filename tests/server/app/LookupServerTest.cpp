@@ -94,6 +94,51 @@ TEST_P(LookupServerTest, DocumentTypesOfACategoryComeWithTheirLayout) {
     EXPECT_EQ(Block(layout, "TITLE", layout.find("<CHT>")), Cp936("單別查詢"));
 }
 
+TEST_P(LookupServerTest, LinkRightsAndMapBlocksComeFromTheDefinitions) {
+    AnsiString layout;
+    ASSERT_TRUE(Prepare(Request("PURTD", "06"), &layout));
+    const std::size_t marker = layout.find("==============MI005 END=================");
+    ASSERT_NE(marker, std::string::npos);
+    EXPECT_EQ(Block(layout, "LINK", marker), "KMVQ47,TD001,TD002,TC001,TC002");
+    EXPECT_EQ(Block(layout, "PMID", marker), "ZTRQ31");
+    EXPECT_EQ(Block(layout, "PRICEFIELDS", marker), "TD011");
+    EXPECT_EQ(Block(layout, "MONEYFIELDS", marker), "<missing>");
+
+    // A MAP block per language, in that language's part, one "text<TAB>value" line each.
+    ASSERT_TRUE(Prepare(Request("PURMA", "02"), &layout));
+    const std::size_t eng = layout.find("<ENG>");
+    const std::size_t engEnd = layout.find("</ENG>");
+    const std::size_t map = layout.find("--MAPMA011", eng);
+    ASSERT_LT(map, engEnd);
+    EXPECT_EQ(layout.substr(map, layout.find("</ENG>") - map),
+              "--MAPMA011\r\nSupplier\t1\r\nShipping company\t2\r\nCustoms broker\t3\r\n");
+    EXPECT_EQ(Block(layout, "MAPMA011", layout.find("<CHS>")), Cp936("供应商\t1"));
+    EXPECT_EQ(layout.find("--MAPMA011", layout.find("==============MI005 END")), std::string::npos);
+
+    // A block that would break the layout, or names what the query does not return, is refused.
+    const char* broken[] = {
+        "('PURTD', '06', 'MAPTD010', '', 'PCS')",
+        "('PURTD', '06', 'MONEYFIELDS', '', 'TD099')",
+        "('PURTD', '06', 'MAPTD010', '', '--DISPLAY')",
+        "('PURTD', '06', 'COLOR', '', 'x')",
+        "('PURTD', '06', 'PMID', 'XX', 'ZTRQ31')",
+        "('PURTD', '06', 'LINK', 'CHS', 'KMVQ47,TD001,TD002')",
+        "('PURTD', '06', 'LINK', 'ENG', 'KMVQ47,TD001,TD999,TC001,TC002')",
+    };
+    for (const char* values : broken) {
+        SCOPED_TRACE(values);
+        Db().Execute(
+            std::string("INSERT INTO SYS_LOOKUP_BLOCK (LK_KIND, LK_SUBKIND, LB_NAME, LB_LANG, LB_TEXT) "
+                        "VALUES ") +
+            values);
+        EXPECT_THROW(Prepare(Request("PURTD", "06")), EDatabaseError);
+        Db().Execute(
+            "DELETE FROM SYS_LOOKUP_BLOCK WHERE LK_KIND = 'PURTD' AND LK_SUBKIND = '06' AND "
+            "(LB_NAME NOT IN ('LINK', 'PMID', 'PRICEFIELDS') OR LB_LANG <> '')");
+    }
+    EXPECT_TRUE(Prepare(Request("PURTD", "06")));
+}
+
 TEST_P(LookupServerTest, KeysFilterAndABlankKeyLeavesItsConditionOut) {
     // Open purchase-order lines of one supplier, then of every supplier when the supplier is blank.
     ASSERT_TRUE(Prepare(Request("PURTD", "06", VarArrayOf({Variant("S001"), Variant(""), Variant("")}))));

@@ -173,6 +173,36 @@ TEST_P(ServerFunctionsTest, ExchangeRateCalendarAndUnitConvert) {
     EXPECT_THROW(convert("M9999", 7, "PCS", "CTN"), EBadRequest);
 }
 
+TEST_P(ServerFunctionsTest, QuantityAndTaxFunctionsOfTheSearchWindow) {
+    auto number = [&](const char* name, std::initializer_list<Variant> values) {
+        const Variant answer = Counter(name, VarArrayOf(values));
+        return VarIsArray(answer) ? answer[0].AsFloat() : answer.AsFloat();
+    };
+    // Prices: kind 1 includes the tax, kind 2 excludes it, other kinds are untaxed.
+    EXPECT_DOUBLE_EQ(number("ChangeTax", {117.0, "N", "1", "RMB", 0.17}), 100);
+    EXPECT_DOUBLE_EQ(number("ChangeTax", {100.0, "Y", "1", "RMB", 0.17}), 100);
+    EXPECT_DOUBLE_EQ(number("ChangeTax", {100.0, "Y", "2", "RMB", 0.17}), 117);
+    EXPECT_DOUBLE_EQ(number("ChangeTax", {100.0, "N", "2", "RMB", 0.17}), 100);
+    EXPECT_DOUBLE_EQ(number("ChangeTax", {100.0, "N", "3", "RMB", 0.17}), 100);
+    EXPECT_DOUBLE_EQ(number("ChangeTax", {Variant(), "N", "1", "RMB", 0.17}), 0);
+    EXPECT_THROW(number("ChangeTax", {100.0, "X", "1", "RMB", 0.17}), EBadRequest);
+    EXPECT_THROW(number("ChangeTax", {100.0, "N", "1", "RMB", -1.0}), EBadRequest);
+    EXPECT_THROW(number("ChangeTax", {"abc", "N", "1", "RMB", 0.17}), EBadRequest);
+    // Two quantities in two units as one in the stock unit (M0001: 1 CTN = 2000 PCS).
+    EXPECT_DOUBLE_EQ(number("QtyDToS", {"M0001", 3.0, 500.0, "CTN", "PCS"}), 6500);
+    EXPECT_DOUBLE_EQ(number("QtyDToS", {"M0001", 20000.0, 0, "PCS", "PCS"}), 20000);
+    EXPECT_DOUBLE_EQ(number("QtyDToS", {"M0001", 2.0, 0, "", ""}), 2);
+    EXPECT_THROW(number("QtyDToS", {"M0003", 1.0, 0, "CTN", "CTN"}), EAppServerError);
+    EXPECT_THROW(number("QtyDToS", {"M9999", 1.0, 0, "PCS", "PCS"}), EBadRequest);
+    // Added quantities, blank counting 0; the case of the name does not matter.
+    EXPECT_DOUBLE_EQ(number("QtyAdd", {"M0001", 10.0, 2.5, ""}), 12.5);
+    EXPECT_DOUBLE_EQ(number("QtyADD", {"M0001", 10.0, Variant(), ""}), 10);
+    EXPECT_THROW(number("QtyAdd", {"M0001", "ten", 1.0, ""}), EBadRequest);
+    // Three elements convert to the stock unit.
+    EXPECT_DOUBLE_EQ(number("UnitConvert", {"M0001", 2.0, "CTN"}), 4000);
+    EXPECT_DOUBLE_EQ(number("UnitConvert", {"M0001", 2.0, "CTN", ""}), 4000);
+}
+
 TEST_P(ServerFunctionsTest, Ztrq31AnswersShippingInstructionLines) {
     Variant rows = Counter("ZTRQ31", VarArrayOf({Variant("SI2026110001"), Variant("USD"), Variant(7.1)}));
     ASSERT_TRUE(VarIsArray(rows));
