@@ -307,6 +307,32 @@ TEST_F(DoubleConfirm, TheRequestCarriesTheKeysFlagDateAndProgramIndexByIndex) {
     EXPECT_EQ(VarToStr(request[0]), "TXNZTRQ31X");
 }
 
+TEST_F(DoubleConfirm, TheDocumentTypeSettingsComeFromTheProgramsTypes) {
+    // The demo program has the row of every type only: no sign-off on anything.
+    ASSERT_EQ(form->DocTypes.Count(), 1);
+    EXPECT_EQ(form->DocTypes[0], "****");
+    EXPECT_EQ(form->DocTypeSettings[0], "N\3\3\3\3\3\3N\3N\3N");
+    OpenDatabase(config_.database)
+        ->Execute(
+            "INSERT INTO ADMMQ (MQ001, MQ002, MQ003, MQ004, MQ005, MQ006, MQ007, MQ008) VALUES "
+            "('ZTRQ31', '3301', 'Y', 'F1', '', 'Y', 'N', 'N')");
+    form->LoadDocTypeSettings();
+    ASSERT_EQ(form->DocTypes.Count(), 2);
+    EXPECT_EQ(form->DocTypes[1], "3301");
+    EXPECT_EQ(form->DocTypeSettings[1], "Y\3F1\3\3\3\3\3Y\3N\3N");
+    // With SYS174 the sign-off flows give the settings (edition 9.0).
+    form->Broker()->SetSysParam("SYS174", "Y");
+    form->LoadDocTypeSettings();
+    EXPECT_EQ(form->DocTypes.Count(), Edition::Is90 ? 0 : 2);
+}
+
+TEST_F(DoubleConfirm, SelectingAllRowsShowsTheBrowsePageWithoutTheBody) {
+    form->miBBSelectAllClick(form->miBBSelectAll);
+    EXPECT_EQ(form->gdHead->SelectedRows().Count(), form->Main()->RecordCount());
+    EXPECT_TRUE(form->IsBrowsePageActive());
+    EXPECT_FALSE(form->pgBody->Visible());
+}
+
 TEST_F(DoubleConfirm, NeedsSignOffByActionSettingStatusAndCode) {
     form->btnVellumor->SetVisible(true);
     const auto settings = [](const char* confirm, const char* unconfirm, const char* voiding,
