@@ -1,7 +1,7 @@
-// The header/body document form's virtual operations that confirmation, voiding, transactions, sign-off
-// and document copy fill, with what this form gives them already (the manager information, the copy
-// filters, the print request); the flow and sign-off menus; and the guard that keeps a finished save
-// from failing afterwards.
+// The header/body document form's virtual operations that sign-off and document copy fill, with what
+// this form gives them already (the transaction manager information, the copy filters, the print
+// request); the flow and sign-off menus; and the guard that keeps a finished save from failing
+// afterwards.
 //
 // An operation whose unit has not landed yet answers the clerk with I 200010 and a text naming the
 // command ("sNotAvailable") and reports false; it raises nothing.
@@ -64,26 +64,7 @@ void TfrmDouble::RunAfterSave(const char* what, const std::function<void()>& ste
     }
 }
 
-AnsiString TfrmDouble::ActionCaption(int actionType) const {
-    switch (actionType) {
-        case 0:
-            return FormText("sUnInvalid", "取消作废");
-        case 1:
-            return MenuCaption(miInvalid);
-        case 2:
-            return MenuCaption(miUnConfirm);
-        default:
-            return MenuCaption(miConfirm);
-    }
-}
-
 // --- Virtual operations ------------------------------------------------------------------------------------
-
-void TfrmDouble::LoadDocTypeSettings() {
-    // Filled by the confirmation unit; without settings nothing goes to sign-off.
-    DocTypes.Clear();
-    DocTypeSettings.Clear();
-}
 
 void TfrmDouble::LoadSignOffFlows() {
     DocTypes.Clear();
@@ -98,25 +79,6 @@ void TfrmDouble::CopyDocument() {
     ShowNotAvailable(MenuCaption(mnuCopy));
 }
 
-bool TfrmDouble::RunDocumentAction(int actionType) {
-    ActionType = static_cast<Byte>(actionType);
-    ShowNotAvailable(ActionCaption(actionType));
-    return false;
-}
-
-bool TfrmDouble::ExecuteTransaction(Variant& info, Variant& result, bool askDate) {
-    (void)info;
-    result = Variant();
-    return CallTransactionManager(result, askDate);
-}
-
-bool TfrmDouble::CallTransactionManager(Variant& result, bool askDate) {
-    (void)askDate;
-    result = Variant();
-    ShowNotAvailable(ActionCaption(ActionType));
-    return false;
-}
-
 void TfrmDouble::BuildTransactionManagerInfo(Variant& info) {
     info = VarArrayOf({Variant(TransactionManagerProgID()), Variant(TransactionProgramCode())});
     if (!Broker()) return;
@@ -125,18 +87,6 @@ void TfrmDouble::BuildTransactionManagerInfo(Variant& info) {
     const AnsiString program = Trim(GetTokenN(settings, ";", 2));
     if (!object.empty()) info[0] = Variant(object);
     if (!program.empty()) info[1] = Variant(program);
-}
-
-bool TfrmDouble::BuildTransactionRequest(int actionType, bool askDate, Variant& info, Variant& request) {
-    (void)actionType;
-    (void)askDate;
-    (void)info;
-    request = Variant();
-    return false;
-}
-
-bool TfrmDouble::AllowsConfirmAction() {
-    return !(SignOffSetting == "Y" && FormMode() == 2);
 }
 
 AnsiString TfrmDouble::TransactionProgramCode() {
@@ -155,13 +105,6 @@ void TfrmDouble::FilterCopyBodyFields(TField* field, Variant& value) {
 
 void TfrmDouble::ApplySignOffStatus() {
     if (btnVellumor && btnVellumor->Visible()) btnVellumor->SetEnabled(btnFirst && btnFirst->Enabled());
-}
-
-bool TfrmDouble::NeedsSignOff(int actionType) {
-    (void)actionType;
-    // Without the document types' settings nothing goes to sign-off; the confirmation unit loads them
-    // and decides by the action, the confirm code and the sign-off status.
-    return false;
 }
 
 bool TfrmDouble::SendForSignOff(bool fromSave, int actionType, bool showErrors) {
@@ -210,36 +153,6 @@ bool TfrmDouble::PrintDocument() {
 }
 
 // --- Commands ----------------------------------------------------------------------------------------------
-
-void TfrmDouble::btnConfirmClick(TObject*) {
-    if (CanRunConfirmAction(3)) RunDocumentAction(3);
-}
-
-void TfrmDouble::btnUnConfirmClick(TObject*) {
-    if (CanRunConfirmAction(2)) RunDocumentAction(2);
-}
-
-void TfrmDouble::btnInvalidClick(TObject*) {
-    const int action = miInvalid && miInvalid->Checked() ? 0 : 1;
-    if (CanRunConfirmAction(action)) RunDocumentAction(action);
-}
-
-void TfrmDouble::mConfirmErpClick(TObject*) {
-    TField* code = ConfirmCodeField();
-    RunDocumentAction(code && Trim(code->AsString()) == "Y" ? 2 : 3);
-}
-
-void TfrmDouble::mUpdateConfirmClick(TObject*) {
-    ShowNotAvailable(MenuCaption(mUpdateConfirm));
-}
-
-void TfrmDouble::miBBConfirmClick(TObject*) {
-    ShowNotAvailable(MenuCaption(miBBConfirm));
-}
-
-void TfrmDouble::miBBCancelConfirmClick(TObject*) {
-    ShowNotAvailable(MenuCaption(miBBCancelConfirm));
-}
 
 void TfrmDouble::mnuCopyClick(TObject*) {
     RunCommand([this] { CopyDocument(); });

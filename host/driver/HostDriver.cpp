@@ -169,6 +169,7 @@ void THostDriver::Execute(const std::vector<AnsiString>& words) {
         WriteDialogs();
         Write("notifications " + CodesText(last_->NotificationCodes()));
         if (last_->Opened()) {
+            windows_.emplace_back(last_, forms_.Attached());
             Write("opened " + last_->program.code + " rights " + IntToStr(last_->rights));
         } else {
             Write("open " + last_->program.code + " failed: " + last_->error);
@@ -184,6 +185,11 @@ void THostDriver::Execute(const std::vector<AnsiString>& words) {
         forms_.Detach();
         WriteDialogs();
         Write("closed " + last_->program.code + ": " + CodesText(last_->NotificationCodes()));
+        std::erase_if(windows_, [&](const auto& w) { return w.first == last_ || !w.first->Opened(); });
+        if (!windows_.empty()) {
+            last_ = windows_.back().first;
+            forms_.Attach(windows_.back().second);
+        }
     } else if (command == "dialog") {
         RequireWords(words, 2, "dialog RESULT");
         DialogScript().Answer(static_cast<TModalResult>(StrToInt(words[1])));

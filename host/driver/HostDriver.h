@@ -9,7 +9,8 @@
 //   open PROGRAM [MODE]              open the program in the host's open mode (1 unless MODE is given;
 //                                    a module's failure is written, the script goes on)
 //   info                             the open program's GetInfo and caption
-//   close                            close the last program opened
+//   close                            close the last program opened; the commands go back to the window of
+//                                    the program opened before it, when that one is still open
 //   dialog RESULT                    queue the answer (a modal result number) of the next dialog
 //   pick NAME VALUE                  queue the answer of the next pick window NAME (TScriptedPicks.h)
 //   pick-rows NAME ROW [ROW...]      queue rows as the answer: each ROW its values separated by ","
@@ -62,6 +63,8 @@ class THostDriver {
     std::shared_ptr<TScriptedPicks> picks_;
     TFormCommands forms_;
     std::shared_ptr<TProgramRun> last_;
+    // The programs opened and still open, with their windows, the last opened last.
+    std::vector<std::pair<std::shared_ptr<TProgramRun>, TCustomForm*>> windows_;
     AnsiString transcript_;
     std::size_t dialogsWritten_ = 0;
     // The lines of each modal block, in the order the script gave them, and the block being read.

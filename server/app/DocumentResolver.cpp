@@ -12,6 +12,7 @@
 #include "platform/data/AppServer.h"
 #include "platform/data/DeltaResolver.h"
 #include "server/app/AppServerErrors.h"
+#include "server/app/ConfirmColumns.h"
 #include "server/app/DocumentNumbering.h"
 #include "server/app/ServerDates.h"
 #include "server/app/ServerLog.h"
@@ -296,6 +297,7 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
     rights_.CheckChange(change, target.table->table, layout_.head.table, target.columns->stored);
     TouchDocument(change);
     const TDocumentTable& table = *target.table;
+    CheckSavedConfirmCode(db_, session_.Identity().program, table, change);
     std::vector<Variant> sent = change.newValues;
     const bool isHead = change.master == nullptr;
     if (isHead && session_.autoNumber) Number(change);
@@ -341,6 +343,7 @@ void TDocumentResolver::UpdateRow(TDeltaChange& change) {
     rights_.CheckChange(change, target.table->table, layout_.head.table, target.columns->stored);
     TouchDocument(change);
     const TDocumentTable& table = *target.table;
+    CheckSavedConfirmCode(db_, session_.Identity().program, table, change);
     std::string set;
     DbParams params;
     bool flagSet = false;

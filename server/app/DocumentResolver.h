@@ -20,6 +20,8 @@
 //   the base-data limits.
 // - A failure that is the server's business (a failing statement) reaches the client as the catalogue
 //   message with an incident number; the details go to the server's log (ServerLog.h).
+// - Confirm codes: a save may void and unvoid a document but never confirm or unconfirm one
+//   (ConfirmColumns.h); that is the transaction manager's (TransactionManager.h).
 // - Read-back: in the same transaction, every row written is read again by its (final) key; the rows
 //   whose stored values differ from what the client sent (the number and key the server gave, the FLAG
 //   it counted on, a column default) go back to the client, which merges them into its records.

@@ -10,6 +10,7 @@
 #include "server/app/QuantityFunctions.h"
 #include "server/app/ServerArgs.h"
 #include "server/app/ShippingInstructions.h"
+#include "server/app/TransactionManager.h"
 #include "server/app/UdfQueries.h"
 #include "server/app/UserSettings.h"
 #include "server/app/ValidatorMethods.h"
@@ -33,6 +34,7 @@ const std::map<AnsiString, TServerFunction>& Functions() {
         {"CHANGETAX", ChangeTax},
         {"QTYDTOS", QuantityInStockUnit},
         {"QTYADD", AddQuantities},
+        {"TRANSACTIONMANAGER", RunTransactionManager},
     };
     return functions;
 }

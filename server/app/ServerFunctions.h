@@ -12,6 +12,7 @@
 //   "ZTRQ31"          ShippingInstructions.h
 //   "QueryUDFData"    UdfQueries.h
 //   "ChangeTax", "QtyDToS", "QtyAdd"  QuantityFunctions.h
+//   "TransactionManager"  TransactionManager.h
 // An unknown name raises EAppServerError naming it.
 #pragma once
 

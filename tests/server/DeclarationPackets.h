@@ -58,6 +58,19 @@ inline TDataPacket ChangeHead(const TDataPacket& read, const TValues& values) {
     return delta;
 }
 
+// A delta that changes values of the first body line of the first head row read (the head unchanged).
+inline TDataPacket ChangeLine(const TDataPacket& read, const TValues& values) {
+    TDataPacket delta;
+    delta.kind = pkDelta;
+    delta.fields = read.fields;
+    TPacketRow head = read.rows.at(0);
+    for (auto& set : head.details)
+        set.clear();
+    AddModified(head.details.at(0), Nested(read.fields, "qryBody"), read.rows.at(0).details.at(0).at(0), values);
+    delta.rows.push_back(std::move(head));
+    return delta;
+}
+
 // A delta with one new declaration of type 3301 under the proposed number: bodyLines body lines and
 // feeLines fee lines.
 inline TDataPacket NewDeclaration(const TPacketFieldDefs& fields, const std::string& number, int bodyLines,

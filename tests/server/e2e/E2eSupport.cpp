@@ -202,6 +202,25 @@ void E2eTest::StartDaemonWith(const std::vector<std::string>& options, std::vect
     ASSERT_GT(port_, 0) << daemon_->Output();
 }
 
+void E2eTest::KillWhenPaused(const std::string& pauseAfter, const std::function<void()>& call) {
+    std::string failure;
+    std::thread caller([&] {
+        try {
+            call();
+            failure = "the call returned although the daemon was killed";
+        } catch (const ESocketError&) {
+            // The connection died with the daemon: what the client sees of a crashed server.
+        } catch (const std::exception& e) {
+            failure = std::string("unexpected error: ") + e.what();
+        }
+    });
+    const bool paused = !daemon_->WaitForLine("test hook: paused after " + pauseAfter).empty();
+    EXPECT_EQ(daemon_->Kill(SIGKILL), 128 + SIGKILL);
+    caller.join();
+    EXPECT_TRUE(paused) << daemon_->Output();
+    EXPECT_EQ(failure, "");
+}
+
 DbConnection& E2eTest::Db() {
     if (!db_) db_ = OpenDatabase(config_);
     return *db_;

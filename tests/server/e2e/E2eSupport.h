@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +75,11 @@ class E2eTest : public ::testing::TestWithParam<DbBackend> {
     void StartDaemon(std::vector<std::string> environment = {});
     // Starts (or restarts) the daemon with further options.
     void StartDaemonWith(const std::vector<std::string>& options, std::vector<std::string> environment = {});
+    // Runs call on a thread of its own against a daemon started with the pause hook of
+    // PausingConnection.h, waits until the daemon pauses after the statement pauseAfter and kills it
+    // (SIGKILL) there. Fails the test unless the daemon paused and call ended with the socket error of a
+    // crashed server.
+    void KillWhenPaused(const std::string& pauseAfter, const std::function<void()>& call);
     // A direct connection to the daemon's database (after the daemon created it).
     DbConnection& Db();
     Int64 Count(const std::string& sql) { return Db().QueryScalar(sql).AsInt64(); }
@@ -109,6 +115,7 @@ std::string DemoPassword(const std::string& user);
 namespace e2e {
 
 using declpackets::ChangeHead;
+using declpackets::ChangeLine;
 using declpackets::Nested;
 using declpackets::NewDeclaration;
 using declpackets::TValues;
