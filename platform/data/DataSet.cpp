@@ -387,8 +387,8 @@ void TDataSet::EnsureView() const {
 void TDataSet::RebuildView() const {
     view_.clear();
     view_.reserve(static_cast<std::size_t>(store_->LiveCount()));
-    for (const auto& r : store_->Records())
-        if (!r->IsDeleted() && RecordVisible(*r)) view_.push_back(r.get());
+    for (TRecord* r : store_->Records())
+        if (!r->IsDeleted() && RecordVisible(*r)) view_.push_back(r);
     if (HasViewOrder()) SortView(view_);
     viewVersion_ = store_->Version();
     int found = -1;

@@ -130,7 +130,7 @@ void TDataSet::Edit() {
             TRecord* r = CurrentRecord();
             if (!r) DatabaseError("Cannot perform this operation on an empty dataset", this);
             editRecordId_ = r->Id;
-            editBuf_ = r->Values;
+            editBuf_.assign(r->Values.begin(), r->Values.end());
         },
         OnEditError);
     SnapshotNested();
@@ -222,9 +222,12 @@ void TDataSet::Post() {
             RunInternalCalc(values);
             TRecord* posted = nullptr;
             if (inserted) {
-                auto record = store_->NewRecord();
-                record->Values = std::move(values);
-                if (!editNested_.empty()) record->Nested = editNested_;
+                auto record = store_->NewRecordMoving(values, false);
+                if (!editNested_.empty())
+                    record->Nested = editNested_;
+                else
+                    for (auto& nested : record->Nested)
+                        nested = std::make_shared<TRecordStore>(0, 0);
                 for (std::size_t i = 0; i < record->Nested.size() && i < nestedFields_.size(); ++i)
                     if (nestedFields_[i]->nested_)
                         record->Nested[i]->SetLayout(
