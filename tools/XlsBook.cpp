@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/base/CodePage.h"
 #include "platform/base/FileUtils.h"
@@ -104,7 +106,17 @@ struct StyleTable {
         formats.push_back(format);
         return kFirstCustomFormat + static_cast<int>(formats.size()) - 1;
     }
+    // The last cell's style and its format: runs of cells of one style are the common case.
+    const TXlsCell* last = nullptr;
+    int lastXf = 15;
+
     int Xf(const TXlsCell& cell) {
+        if (last && cell.Font == last->Font && cell.Format == last->Format) return lastXf;
+        last = &cell;
+        lastXf = XfOf(cell);
+        return lastXf;
+    }
+    int XfOf(const TXlsCell& cell) {
         const std::pair<int, int> key{Font(cell.Font), Format(cell.Format)};
         if (key == std::pair<int, int>{0, 0}) return 15;
         for (std::size_t i = 0; i < xfs.size(); ++i)
@@ -198,9 +210,39 @@ struct SharedStrings {
     }
 };
 
-std::string SheetStream(const TXlsSheet& sheet, bool first, StyleTable& styles,
-                        const std::map<std::string, std::uint32_t>& stringIndex) {
-    std::string out;
+// What the workbook's sheets hold, gathered before anything is written: the shared strings in order of
+// first use, the cell format of every cell and the size of every sheet's records.
+struct SheetsPlan {
+    std::vector<std::string_view> strings;
+    std::unordered_map<std::string_view, std::uint32_t> stringIndex;
+    std::size_t textCells = 0;
+    std::vector<std::uint16_t> xfs;  // per written cell, sheets and cells in order
+    std::vector<std::size_t> sheetSizes;
+
+    void Gather(const std::vector<const TXlsSheet*>& sheets, StyleTable& styles) {
+        for (const TXlsSheet* sheet : sheets) {
+            std::size_t size = 20 + 18 + 22 + 4;  // BOF, DIMENSIONS, WINDOW2, EOF
+            for (const auto& entry : sheet->Cells()) {
+                const TXlsCell& cell = entry.second;
+                if (cell.Kind == TXlsCellKind::Empty) continue;
+                xfs.push_back(static_cast<std::uint16_t>(styles.Xf(cell)));
+                if (cell.Kind == TXlsCellKind::Number) {
+                    size += 4 + 14;
+                    continue;
+                }
+                size += 4 + 10;
+                ++textCells;
+                if (stringIndex.emplace(cell.Text, static_cast<std::uint32_t>(strings.size())).second)
+                    strings.push_back(cell.Text);
+            }
+            sheetSizes.push_back(size);
+        }
+    }
+};
+
+// Appends a sheet's records; xf walks the cell formats of the plan.
+void AppendSheet(std::string& out, const TXlsSheet& sheet, bool first, const SheetsPlan& plan,
+                 std::size_t& xf) {
     Bytes bof;
     bof.U16(0x0600);
     bof.U16(0x0010);
@@ -225,22 +267,34 @@ std::string SheetStream(const TXlsSheet& sheet, bool first, StyleTable& styles,
     win.U16(0);
     win.U32(0);
     Record(out, rtWindow2, win.data);
+    // Each cell record straight into the output: type, size, row, column, format, value.
+    char record[18];
+    auto put16 = [&record](std::size_t at, unsigned v) {
+        record[at] = static_cast<char>(v & 0xFF);
+        record[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+    };
     for (const auto& [at, cell] : sheet.Cells()) {
         if (cell.Kind == TXlsCellKind::Empty) continue;
-        Bytes b;
-        b.U16(static_cast<unsigned>(at.first));
-        b.U16(static_cast<unsigned>(at.second));
-        b.U16(static_cast<unsigned>(styles.Xf(cell)));
-        if (cell.Kind == TXlsCellKind::Number) {
-            b.F64(cell.Number);
-            Record(out, rtNumber, b.data);
+        const bool number = cell.Kind == TXlsCellKind::Number;
+        put16(0, number ? rtNumber : rtLabelSst);
+        put16(2, number ? 14 : 10);
+        put16(4, static_cast<unsigned>(at.first));
+        put16(6, static_cast<unsigned>(at.second));
+        put16(8, plan.xfs[xf++]);
+        if (number) {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &cell.Number, sizeof bits);
+            for (int i = 0; i < 8; ++i)
+                record[10 + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+            out.append(record, 18);
         } else {
-            b.U32(stringIndex.at(cell.Text));
-            Record(out, rtLabelSst, b.data);
+            const std::uint32_t index = plan.stringIndex.at(cell.Text);
+            put16(10, index & 0xFFFF);
+            put16(12, index >> 16);
+            out.append(record, 14);
         }
     }
     Record(out, rtEof, "");
-    return out;
 }
 
 // --- Reading -----------------------------------------------------------------------------------------
@@ -409,7 +463,9 @@ void TXlsSheet::SetNumber(int row, int column, double value) {
 }
 
 void TXlsSheet::SetText(int row, int column, const std::string& utf8) {
-    if (Utf8ToWide(utf8).size() > 32767) throw EXlsFileError("A cell holds at most 32767 characters");
+    // A character takes at least one byte: only a long text needs counting.
+    if (utf8.size() > 32767 && Utf8ToWide(utf8).size() > 32767)
+        throw EXlsFileError("A cell holds at most 32767 characters");
     TXlsCell& cell = Cell(row, column);
     cell.Kind = TXlsCellKind::Text;
     cell.Text = utf8;
@@ -453,27 +509,23 @@ bool TXlsWorkbook::IsWorkbookFile(const std::string& bytes) {
 }
 
 std::string TXlsWorkbook::SaveToBytes() const {
-    std::vector<TXlsSheet> sheets = sheets_;
-    if (sheets.empty()) sheets.emplace_back("Sheet1");
+    const TXlsSheet defaultSheet("Sheet1");
+    std::vector<const TXlsSheet*> sheets;
+    for (const TXlsSheet& sheet : sheets_)
+        sheets.push_back(&sheet);
+    if (sheets.empty()) sheets.push_back(&defaultSheet);
 
-    // Shared strings in order of first use, and the styles: the sheets are built first so that every
-    // font and format is known before the globals are written.
-    std::vector<WideString> strings;
-    std::map<std::string, std::uint32_t> stringIndex;
-    std::size_t textCells = 0;
-    for (const TXlsSheet& sheet : sheets) {
-        for (const auto& entry : sheet.Cells()) {
-            if (entry.second.Kind != TXlsCellKind::Text) continue;
-            ++textCells;
-            if (stringIndex.emplace(entry.second.Text, static_cast<std::uint32_t>(strings.size())).second)
-                strings.push_back(Utf8ToWide(entry.second.Text));
-        }
-    }
+    // Shared strings in order of first use, and the styles: every font and format must be known before
+    // the globals are written, and the globals before the sheets.
     StyleTable styles;
     styles.Font(TXlsFont());
-    std::vector<std::string> sheetStreams;
-    for (std::size_t i = 0; i < sheets.size(); ++i)
-        sheetStreams.push_back(SheetStream(sheets[i], i == 0, styles, stringIndex));
+    SheetsPlan plan;
+    plan.Gather(sheets, styles);
+    std::vector<WideString> strings;
+    strings.reserve(plan.strings.size());
+    for (std::string_view text : plan.strings)
+        strings.push_back(Utf8ToWide(std::string(text)));
+    const std::size_t textCells = plan.textCells;
 
     std::string globals;
     Bytes bof;
@@ -517,11 +569,11 @@ std::string TXlsWorkbook::SaveToBytes() const {
 
     // Sheet entries point at the sheets' BOF records; their size is known before their offsets.
     std::vector<std::string> boundSheets;
-    for (const TXlsSheet& sheet : sheets) {
+    for (const TXlsSheet* sheet : sheets) {
         Bytes b;
         b.U32(0);
         b.U16(0);
-        ShortText(b, sheet.Name());
+        ShortText(b, sheet->Name());
         boundSheets.push_back(b.data);
     }
     std::size_t boundSize = 0;
@@ -537,13 +589,21 @@ std::string TXlsWorkbook::SaveToBytes() const {
         for (int k = 0; k < 4; ++k)
             body[static_cast<std::size_t>(k)] = static_cast<char>((sheetStart >> (8 * k)) & 0xFF);
         Record(globals, rtBoundSheet, body);
-        sheetStart += sheetStreams[i].size();
+        sheetStart += plan.sheetSizes[i];
     }
     globals += sstRecords;
     Record(globals, rtEof, "");
-    for (const std::string& s : sheetStreams)
-        globals += s;
-    return WriteCompoundFile("Workbook", globals);
+    std::size_t streamSize = globals.size();
+    for (std::size_t size : plan.sheetSizes)
+        streamSize += size;
+    std::string file;
+    AppendCompoundFile(file, "Workbook", streamSize, [&](std::string& out) {
+        out += globals;
+        std::size_t xf = 0;
+        for (std::size_t i = 0; i < sheets.size(); ++i)
+            AppendSheet(out, *sheets[i], i == 0, plan, xf);
+    });
+    return file;
 }
 
 void TXlsWorkbook::SaveToFile(const AnsiString& fileName) const {
