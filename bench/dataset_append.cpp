@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/RatioReporter.h"
 #include "platform/data/ClientDataSet.h"
 
@@ -181,6 +182,12 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("append", "BM_DataSet_AppendPost", "BM_Baseline_VectorAppend");
     reporter.PrintRatio("delta", "BM_DataSet_Delta", "BM_Baseline_DeltaVector");
     reporter.PrintRatio("read", "BM_DataSet_ReadPacket", "BM_Baseline_CopyStructs");
+    bench::PrintRatio("P4-append", reporter.Time("BM_DataSet_AppendPost"),
+                      reporter.Time("BM_Baseline_VectorAppend"));
+    bench::PrintRatio("P4-delta", reporter.Time("BM_DataSet_Delta"),
+                      reporter.Time("BM_Baseline_DeltaVector"));
+    bench::PrintRatio("P4-read", reporter.Time("BM_DataSet_ReadPacket"),
+                      reporter.Time("BM_Baseline_CopyStructs"));
     benchmark::Shutdown();
     return 0;
 }

@@ -10,6 +10,7 @@ packages=(
   libpugixml-dev libsqlite3-dev libpq-dev postgresql
   opencc libopencc-data
   fonts-wqy-microhei xvfb xauth
+  libxlsxwriter-dev
 )
 
 missing=()
