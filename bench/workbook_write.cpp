@@ -67,9 +67,11 @@ void WriteOurs(const std::string& file, int rows) {
     TXlsWorkbook book;
     for (int s = 0; s < layout.Sheets(); ++s) {
         TXlsSheet& sheet = book.AddSheet("Sheet" + std::to_string(s + 1));
+        TXlsFont bold;
+        bold.Bold = true;
         for (int c = 0; c < kColumns; ++c) {
             sheet.SetText(0, c, Heading(c));
-            sheet.Cell(0, c).Font.Bold = true;
+            sheet.SetFont(0, c, bold);
         }
         for (int r = 0; r < layout.RowsOn(s); ++r) {
             const int row = s * kRowsPerSheet + r;
@@ -78,7 +80,7 @@ void WriteOurs(const std::string& file, int rows) {
                 sheet.SetText(r + 1, c, RepeatedTexts()[static_cast<std::size_t>((row + c) % 100)]);
             for (int c = 10; c < kColumns; ++c) {
                 sheet.SetNumber(r + 1, c, NumberAt(row, c));
-                if (c < 15) sheet.Cell(r + 1, c).Format = kNumberFormat;
+                if (c < 15) sheet.SetFormat(r + 1, c, kNumberFormat);
             }
         }
     }
