@@ -43,6 +43,33 @@ std::vector<Variant> RowValues(std::span<const Variant> values, const TPacketFie
     return out;
 }
 
+std::vector<Variant> RowValues(const TRecordValues& values, const TPacketFieldDefs& fields) {
+    std::vector<Variant> out;
+    out.reserve(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        out.push_back(fields[i].dataType == ftDataSet || i >= values.size() ? Variant() : values.Get(i));
+    return out;
+}
+
+// The usModified row of a record whose values as read are original (MakeModifiedRow, without making a
+// variant of each value that did not change).
+TPacketRow ModifiedRow(const TPacketFieldDefs& fields, const std::vector<Variant>& original,
+                       const TRecordValues& values) {
+    if (values.size() < fields.size()) return MakeModifiedRow(fields, original, RowValues(values, fields));
+    TPacketRow row = MakeEmptyRow(fields, usModified);
+    for (std::size_t i = 0; i < fields.size() && i < original.size(); ++i) {
+        if (fields[i].dataType == ftDataSet || values.Cell(i).Holds(original[i])) continue;
+        const Variant after = values.Get(i);
+        if (VarType(original[i]) != VarType(after) || !(original[i] == after)) row.values[i] = after.Deref();
+    }
+    return row;
+}
+
+// The values as read: the original ones of a changed record.
+std::vector<Variant> OriginalRowValues(const TRecord& r, const TPacketFieldDefs& fields) {
+    return r.HasOriginal ? RowValues(r.Original, fields) : RowValues(r.Values, fields);
+}
+
 const TPacketFieldDefs& DetailFields(const TPacketFieldDefs& fields, int detail) {
     int seen = 0;
     for (const TPacketFieldDef& f : fields)
@@ -79,8 +106,7 @@ void LogRows(const TRecordStore& store, const TPacketFieldDefs& fields, TPacketR
         const bool original = paired || r->Status == usDeleted;
         TPacketRow row;
         row.status = paired ? usUnmodified : r->Status;
-        row.values =
-            original && r->HasOriginal ? RowValues(r->Original, fields) : RowValues(r->Values, fields);
+        row.values = original ? OriginalRowValues(*r, fields) : RowValues(r->Values, fields);
         row.details.resize(static_cast<std::size_t>(DetailCount(fields)));
         for (std::size_t k = 0; k < r->Nested.size() && k < row.details.size(); ++k)
             LogRows(*r->Nested[k], DetailFields(fields, static_cast<int>(k)), row.details[k]);
@@ -120,6 +146,7 @@ void FillStore(TRecordStore& store, const TPacketFieldDefs& fields, Rows& rows) 
     // calculated fields), which these rows leave null.
     if (store.SlotCount() < static_cast<int>(fields.size()) || store.NestedCount() != details)
         store.SetLayout(static_cast<int>(fields.size()), details);
+    store.Reserve(rows.size());
     for (std::size_t at = 0; at < rows.size(); ++at) {
         auto& row = rows[at];
         TRecordStore::TNewRecord record;
@@ -155,6 +182,14 @@ void FillStore(TRecordStore& store, const TPacketFieldDefs& fields, Rows& rows) 
 
 // Puts the server's values of the data fields into the values (Empty: none given; the fields the server
 // does not store keep theirs).
+void Put(std::vector<Variant>& values, std::size_t i, const Variant& value) {
+    values[i] = value;
+}
+
+void Put(TRecordValues& values, std::size_t i, const Variant& value) {
+    values.Set(i, value);
+}
+
 template <class Values>
 void TakeServerValues(Values& values, const TPacketFieldDefs& fields, const std::vector<Variant>& server) {
     if (server.size() != fields.size()) {
@@ -162,7 +197,7 @@ void TakeServerValues(Values& values, const TPacketFieldDefs& fields, const std:
                                std::to_string(fields.size()) + " fields");
     }
     for (std::size_t i = 0; i < fields.size() && i < values.size(); ++i)
-        if (fields[i].dataType != ftDataSet && !server[i].IsEmpty()) values[i] = server[i];
+        if (fields[i].dataType != ftDataSet && !server[i].IsEmpty()) Put(values, i, server[i]);
 }
 
 }  // namespace
@@ -199,8 +234,6 @@ void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mod
             if (status == usInserted) continue;
             status = usDeleted;
         }
-        const std::span<const Variant> original =
-            r->HasOriginal ? std::span<const Variant>(r->Original) : std::span<const Variant>(r->Values);
         path.back().row = out.size();
         switch (status) {
             case usInserted: {
@@ -211,17 +244,17 @@ void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mod
                 break;
             }
             case usDeleted: {
-                TPacketRow row{usDeleted, RowValues(original, fields), {}};
+                TPacketRow row{usDeleted, OriginalRowValues(*r, fields), {}};
                 note(r);
                 details(r, DeltaMode::AllDeleted, row);
                 out.push_back(std::move(row));
                 break;
             }
             case usModified: {
-                TPacketRow row{usUnmodified, RowValues(original, fields), {}};
+                TPacketRow row{usUnmodified, OriginalRowValues(*r, fields), {}};
                 note(r);
                 details(r, DeltaMode::Changes, row);
-                TPacketRow changed = MakeModifiedRow(fields, row.values, RowValues(r->Values, fields));
+                TPacketRow changed = ModifiedRow(fields, row.values, r->Values);
                 out.push_back(std::move(row));
                 out.push_back(std::move(changed));
                 break;

@@ -458,7 +458,7 @@ const TRecord* TDataSet::ReadRecord() const {
 Variant TDataSet::StoredValue(const TRecord* record, const TField* field) const {
     if (!record || field->slot_ < 0 || field->slot_ >= static_cast<int>(record->Values.size()))
         return Variant::Null();
-    return record->Values[static_cast<std::size_t>(field->slot_)];
+    return record->Values.Get(static_cast<std::size_t>(field->slot_));
 }
 
 Variant TDataSet::ValueOf(const TRecord* record, const TField* field) const {

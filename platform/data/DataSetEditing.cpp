@@ -130,7 +130,7 @@ void TDataSet::Edit() {
             TRecord* r = CurrentRecord();
             if (!r) DatabaseError("Cannot perform this operation on an empty dataset", this);
             editRecordId_ = r->Id;
-            editBuf_.assign(r->Values.begin(), r->Values.end());
+            editBuf_ = r->Values.ToVector();
         },
         OnEditError);
     SnapshotNested();
@@ -250,7 +250,8 @@ void TDataSet::Post() {
                     DatabaseError("Record not found or changed by another user", this);
                 bool same = values.size() == posted->Values.size();
                 for (std::size_t i = 0; same && i < values.size(); ++i)
-                    same = values[i].VType() == posted->Values[i].VType() && values[i] == posted->Values[i];
+                    same = values[i].VType() == posted->Values.Cell(i).VType() &&
+                           values[i] == posted->Values.Get(i);
                 bool inSync = viewVersion_ == store_->Version();
                 if (!same)
                     store_->Update(posted, std::move(values));

@@ -14,6 +14,14 @@ constexpr std::size_t kLargestChunk = 4096;
 
 }  // namespace
 
+std::vector<Variant> TRecordValues::ToVector() const {
+    std::vector<Variant> values;
+    values.reserve(size_);
+    for (std::size_t i = 0; i < size_; ++i)
+        values.push_back(data_[i].Get());
+    return values;
+}
+
 TRecordStore::TRecordStore(int slotCount, int nestedCount)
     : slotCount_(slotCount), nestedCount_(nestedCount) {}
 
@@ -31,7 +39,7 @@ TRecord* TRecordStore::Allocate() {
         Chunk chunk;
         chunk.capacity = chunks_.empty() ? kFirstChunk : std::min(chunks_.back().capacity * 2, kLargestChunk);
         chunk.records = std::make_unique<TRecord[]>(chunk.capacity);
-        chunk.values = std::make_unique<Variant[]>(chunk.capacity * static_cast<std::size_t>(slotCount_));
+        chunk.values = std::make_unique<TRecordCell[]>(chunk.capacity * static_cast<std::size_t>(slotCount_));
         chunks_.push_back(std::move(chunk));
     }
     Chunk& chunk = chunks_.back();
@@ -43,8 +51,8 @@ TRecord* TRecordStore::Allocate() {
 }
 
 void TRecordStore::Release(TRecord* record) noexcept {
-    for (Variant& v : record->Values)
-        v = Variant();
+    for (std::size_t i = 0; i < record->Values.size(); ++i)
+        record->Values.data_[i] = TRecordCell();
     record->Original = {};
     record->Nested = {};
     record->HasOriginal = false;
@@ -70,16 +78,16 @@ void TRecordStore::ReleaseAll() noexcept {
 void TRecordStore::Assign(TRecord* record, std::vector<Variant>&& values) {
     const std::size_t n = std::min(values.size(), record->Values.size());
     for (std::size_t i = 0; i < n; ++i)
-        record->Values[i] = std::move(values[i]);
+        record->Values.Set(i, std::move(values[i]));
     for (std::size_t i = n; i < record->Values.size(); ++i)
-        record->Values[i] = Variant::Null();
+        record->Values.Set(i, Variant::Null());
 }
 
 TRecordStore::TNewRecord TRecordStore::NewRecord() {
     TNewRecord r(Allocate(), Releaser{this});
     ++pending_;
-    for (Variant& v : r->Values)
-        v = Variant::Null();
+    for (std::size_t i = 0; i < r->Values.size(); ++i)
+        r->Values.Set(i, Variant::Null());
     r->Nested.reserve(static_cast<std::size_t>(nestedCount_));
     // A nested store's own slot layout is given by its dataset field when it is first opened.
     for (int i = 0; i < nestedCount_; ++i)
@@ -94,14 +102,14 @@ TRecordStore::TNewRecord TRecordStore::NewRecordFrom(Values values, bool emptyAs
     const std::size_t n = std::min(values.size(), r->Values.size());
     for (std::size_t i = 0; i < n; ++i) {
         if (emptyAsNull && values[i].IsEmpty())
-            r->Values[i] = Variant::Null();
+            r->Values.Set(i, Variant::Null());
         else if constexpr (std::is_const_v<typename Values::element_type>)
-            r->Values[i] = values[i];
+            r->Values.Set(i, values[i]);
         else
-            r->Values[i] = std::move(values[i]);
+            r->Values.Set(i, std::move(values[i]));
     }
     for (std::size_t i = n; i < r->Values.size(); ++i)
-        r->Values[i] = Variant::Null();
+        r->Values.Set(i, Variant::Null());
     r->Nested.resize(static_cast<std::size_t>(nestedCount_));
     return r;
 }
@@ -130,7 +138,7 @@ void TRecordStore::CopyRecords(const TRecordStore& source) {
     for (const TRecord* r : source.records_) {
         TRecord* copy = Allocate();
         copy->Id = r->Id;
-        std::copy(r->Values.begin(), r->Values.end(), copy->Values.begin());
+        std::copy(r->Values.data_, r->Values.data_ + r->Values.size_, copy->Values.data_);
         copy->Original = r->Original;
         copy->HasOriginal = r->HasOriginal;
         copy->Status = r->Status;
@@ -161,12 +169,13 @@ void TRecordStore::ExtendSlots(int slotCount) {
     const auto slots = static_cast<std::size_t>(slotCount);
     const auto old = static_cast<std::size_t>(slotCount_);
     for (Chunk& chunk : chunks_) {
-        auto values = std::make_unique<Variant[]>(chunk.capacity * slots);
+        auto values = std::make_unique<TRecordCell[]>(chunk.capacity * slots);
         for (std::size_t i = 0; i < chunk.used; ++i) {
             TRecord& r = chunk.records[i];
-            Variant* to = values.get() + i * slots;
+            TRecordCell* to = values.get() + i * slots;
             std::move(chunk.values.get() + i * old, chunk.values.get() + (i + 1) * old, to);
-            std::fill(to + old, to + slots, Variant::Null());
+            for (std::size_t k = old; k < slots; ++k)
+                to[k].Set(Variant::Null());
             r.Values.data_ = to;
             r.Values.size_ = slots;
             if (r.HasOriginal) r.Original.resize(slots, Variant::Null());
@@ -250,8 +259,7 @@ void TRecordStore::RefreshRecord(TRecord* record, std::vector<Variant> values) {
 
 void TRecordStore::Update(TRecord* record, std::vector<Variant> values) {
     if (logChanges_ && record->Status == usUnmodified) {
-        record->Original.assign(std::make_move_iterator(record->Values.begin()),
-                                std::make_move_iterator(record->Values.end()));
+        record->Original = record->Values.ToVector();
         record->HasOriginal = true;
         record->Status = usModified;
     }
@@ -288,6 +296,11 @@ void TRecordStore::Remove(TRecord* record) {
 void TRecordStore::Clear() {
     ReleaseAll();
     ++version_;
+}
+
+void TRecordStore::Reserve(std::size_t more) {
+    records_.reserve(records_.size() + more);
+    byId_.reserve(static_cast<std::size_t>(nextId_) + more);
 }
 
 TRecord* TRecordStore::FindById(std::uint64_t id) const {

@@ -19,26 +19,24 @@
 
 #include "platform/base/Variant.h"
 #include "platform/data/FieldTypes.h"
+#include "platform/data/RecordCell.h"
 
 class TRecordStore;
 
-// The values of a record: one per slot, held by its store (see TRecordStore).
+// The values of a record: one cell per slot, held by its store (see TRecordStore).
 class TRecordValues {
   public:
     std::size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
-    Variant& operator[](std::size_t i) noexcept { return data_[i]; }
-    const Variant& operator[](std::size_t i) const noexcept { return data_[i]; }
-    Variant* begin() noexcept { return data_; }
-    Variant* end() noexcept { return data_ + size_; }
-    const Variant* begin() const noexcept { return data_; }
-    const Variant* end() const noexcept { return data_ + size_; }
-    operator std::span<const Variant>() const noexcept { return {data_, size_}; }
-    std::vector<Variant> ToVector() const { return std::vector<Variant>(begin(), end()); }
+    Variant Get(std::size_t i) const { return data_[i].Get(); }
+    const TRecordCell& Cell(std::size_t i) const noexcept { return data_[i]; }
+    void Set(std::size_t i, const Variant& value) { data_[i].Set(value); }
+    void Set(std::size_t i, Variant&& value) { data_[i].Set(std::move(value)); }
+    std::vector<Variant> ToVector() const;
 
   private:
     friend class TRecordStore;
-    Variant* data_ = nullptr;
+    TRecordCell* data_ = nullptr;
     std::size_t size_ = 0;
 };
 
@@ -135,6 +133,9 @@ class TRecordStore {
     // Removes the record, its logged change and its nested records (a row that no longer exists).
     void Discard(TRecord* record) { Remove(record); }
 
+    // Makes room for that many more records.
+    void Reserve(std::size_t more);
+
     // Bumped on every change of rows, so that cursors know to rebuild their views.
     std::uint64_t Version() const noexcept { return version_; }
     void Touch() noexcept { ++version_; }
@@ -145,7 +146,7 @@ class TRecordStore {
     // move, so pointers to them stay valid while they are in the store.
     struct Chunk {
         std::unique_ptr<TRecord[]> records;
-        std::unique_ptr<Variant[]> values;
+        std::unique_ptr<TRecordCell[]> values;
         std::size_t capacity = 0;
         std::size_t used = 0;
     };
