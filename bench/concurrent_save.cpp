@@ -236,6 +236,14 @@ class TDaemon {
     TDaemon(const TDaemon&) = delete;
     TDaemon& operator=(const TDaemon&) = delete;
     int Port() const noexcept { return port_; }
+    // The daemon's peak resident memory so far, in MB.
+    double PeakMB() const {
+        std::ifstream status("/proc/" + std::to_string(child_.pid) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+        return 0;
+    }
 
   private:
     std::string log_;
@@ -297,9 +305,12 @@ int Main(int clients, int saves) {
     TDaemon second(appserver, conninfo, logBase + "-2.log");
     const double two = RunClients({&first, &second}, clients, saves);
     report("ours: 2 daemons", two);
+    std::printf("daemons' peak memory: %.1f MB and %.1f MB\n", first.PeakMB(), second.PeakMB());
     // Both as throughput against the reference: 1.00 is as fast as it.
     std::printf("ratio P6 %.3f\n", ceiling / two);
     std::printf("ratio P6-scale %.3f\n", one / two);
+    // Memory: the two daemons against this program, whose plain clients were the ceiling.
+    bench::PrintMemory("P6", first.PeakMB() + second.PeakMB(), bench::PeakMemoryMB());
     return 0;
 }
 
