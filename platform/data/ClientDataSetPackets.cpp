@@ -225,6 +225,13 @@ void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mod
             path.pop_back();
         }
     };
+    if (mode == DeltaMode::Changes) {
+        // Room for the rows of the records' own changes (a modified record takes two).
+        std::size_t rows = 0;
+        for (const TRecord* r : store.Records())
+            rows += r->Status == usModified ? 2 : r->Status != usUnmodified ? 1 : 0;
+        out.reserve(out.size() + rows);
+    }
     for (TRecord* r : store.Records()) {
         TUpdateStatus status = r->Status;
         if (mode == DeltaMode::AllInserted) {
