@@ -38,7 +38,7 @@ TRecord* TRecordStore::Allocate() {
     if (chunks_.empty() || chunks_.back().used == chunks_.back().capacity) {
         Chunk chunk;
         chunk.capacity = chunks_.empty() ? kFirstChunk : std::min(chunks_.back().capacity * 2, kLargestChunk);
-        chunk.records = std::make_unique<TRecord[]>(chunk.capacity);
+        chunk.records.reset(new TRecord[chunk.capacity]);
         chunk.values = std::make_unique<TRecordCell[]>(chunk.capacity * static_cast<std::size_t>(slotCount_));
         chunks_.push_back(std::move(chunk));
     }
@@ -205,8 +205,12 @@ TRecord* TRecordStore::Add(TNewRecord record, const TRecord* before, bool logged
     raw->Status = logged && logChanges_ ? usInserted : usUnmodified;
     raw->HasOriginal = false;
     raw->Original.clear();
-    if (byId_.size() <= raw->Id) byId_.resize(raw->Id + 1, nullptr);
-    byId_[raw->Id] = raw;
+    if (byId_.size() == raw->Id)
+        byId_.push_back(raw);
+    else {
+        if (byId_.size() < raw->Id) byId_.resize(raw->Id + 1, nullptr);
+        byId_[raw->Id] = raw;
+    }
     if (before) {
         auto it = std::find(records_.begin(), records_.end(), before);
         records_.insert(it, raw);
