@@ -20,10 +20,35 @@ TRecordCell& TRecordCell::operator=(TRecordCell&& other) noexcept {
     return *this;
 }
 
+namespace {
+
+// A long text's block: its length (4 bytes), then its bytes.
+char* NewTextBlock(std::string_view text) {
+    const auto length = static_cast<std::uint32_t>(text.size());
+    char* block = new char[sizeof length + text.size()];
+    std::memcpy(block, &length, sizeof length);
+    std::memcpy(block + sizeof length, text.data(), text.size());
+    return block;
+}
+
+}  // namespace
+
+std::string_view TRecordCell::Text() const noexcept {
+    if (raw_.type == kLongText) {
+        std::uint32_t length = 0;
+        std::memcpy(&length, raw_.block, sizeof length);
+        return {raw_.block + sizeof length, length};
+    }
+    return {reinterpret_cast<const char*>(&raw_) + 3, raw_.length};
+}
+
 void TRecordCell::CopyFrom(const TRecordCell& other) {
     if (other.raw_.type == kBoxed) {
         raw_.box = new Variant(*other.raw_.box);
         raw_.type = kBoxed;
+    } else if (other.raw_.type == kLongText) {
+        raw_.block = NewTextBlock(other.Text());
+        raw_.type = kLongText;
     } else {
         raw_ = other.raw_;
     }
@@ -33,6 +58,9 @@ Variant TRecordCell::Get() const {
     switch (raw_.type) {
         case kBoxed:
             return *raw_.box;
+        case kLongText:
+        case varString:
+            return Variant(AnsiString(Text()));
         case varEmpty:
             return Variant();
         case varNull:
@@ -61,8 +89,6 @@ Variant TRecordCell::Get() const {
             return Variant::FromCurrencyScaled(raw_.integer);
         case varDate:
             return Variant::FromDate(raw_.real);
-        case varString:
-            return Variant(AnsiString(reinterpret_cast<const char*>(&raw_) + 3, raw_.length));
         default:
             return Variant();
     }
@@ -72,7 +98,12 @@ bool TRecordCell::SetInline(const Variant& value) {
     const int type = value.VType();
     if (type == varString) {
         const AnsiString text = value.AsString();
-        if (text.size() > kTextBytes) return false;
+        if (text.size() > UINT32_MAX) return false;
+        if (text.size() > kTextBytes) {
+            raw_.block = NewTextBlock(text);
+            raw_.type = kLongText;
+            return true;
+        }
         raw_.length = static_cast<std::uint8_t>(text.size());
         std::memcpy(reinterpret_cast<char*>(&raw_) + 3, text.data(), text.size());
     } else if (type == varSingle || type == varDouble || type == varDate) {
@@ -92,13 +123,10 @@ bool TRecordCell::SetInline(const Variant& value) {
 }
 
 bool TRecordCell::Holds(const Variant& value) const {
-    if (raw_.type == kBoxed || raw_.type != value.VType()) return false;
+    if (raw_.type == kBoxed || VType() != value.VType()) return false;
+    if (value.VType() == varString) return Text() == value.AsString();
     TRecordCell other;
     if (!other.SetInline(value)) return false;
-    if (raw_.type == varString)
-        return raw_.length == other.raw_.length &&
-               std::memcmp(reinterpret_cast<const char*>(&raw_) + 3,
-                           reinterpret_cast<const char*>(&other.raw_) + 3, raw_.length) == 0;
     if (raw_.type == varEmpty || raw_.type == varNull) return true;
     return std::memcmp(&raw_.integer, &other.raw_.integer, sizeof raw_.integer) == 0;
 }
