@@ -11,6 +11,7 @@ packages=(
   opencc libopencc-data
   fonts-wqy-microhei xvfb xauth
   python3-xlrd
+  libxlsxwriter-dev
 )
 
 missing=()
