@@ -74,16 +74,6 @@ using TTickSource = std::function<DWORD()>;
 DWORD CellGridTickCount();
 void SetCellGridTickSource(TTickSource source);  // empty restores the steady clock
 
-// The text clipboard the grid exchanges with; an in-memory one unless another is installed.
-class TCellClipboard {
-  public:
-    virtual ~TCellClipboard() = default;
-    virtual AnsiString AsText() = 0;
-    virtual void SetAsText(const AnsiString& text) = 0;
-};
-TCellClipboard& CellClipboard();
-TCellClipboard* SetCellClipboard(TCellClipboard* clipboard);  // nullptr restores the in-memory one
-
 // The incremental search of a pick list: keys typed within 2000 ms of each other build a buffer of at
 // most 32 characters; the first item (case-insensitive, from the top) that begins with the buffer is
 // found, else the first that begins with the key alone.
@@ -369,6 +359,7 @@ class TCellGrid : public TStringGrid {
     // Puts text into the grid from (left, top), bounded by the range's right column and bottom row
     // (unbounded when inverted), adding rows and columns as the data needs.
     void PasteText(const AnsiString& text, const TGridRect& range);
+    // Through the desktop's clipboard (Clipboard(): the backend's, or the process-wide store headless).
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard();

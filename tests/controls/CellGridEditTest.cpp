@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Bitmap.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Keyboard.h"
 #include "tests/controls/ControlsTestSupport.h"
 
@@ -641,7 +642,7 @@ TEST_F(CellGridEditTest, ClipboardTextBothWays) {
     }
     grid->SetSelection({1, 1, 2, 2});
     PressKey(grid, VK_INSERT, TShiftState{ssCtrl});
-    EXPECT_EQ(CellClipboard().AsText(), "a\tb\t\r\nc\td\t\r\n");
+    EXPECT_EQ(Clipboard()->AsText(), "a\tb\t\r\nc\td\t\r\n");
 
     struct Paste {
         const char* name;
@@ -693,15 +694,15 @@ TEST_F(CellGridEditTest, CutAndPasteRespectEditabilityWhenAsked) {
     grid->ClipRespectEditable = true;
     grid->SetSelection({1, 1, 2, 1});
     PressKey(grid, VK_DELETE, TShiftState{ssShift});
-    EXPECT_EQ(CellClipboard().AsText(), "a\tb\t\r\n");
+    EXPECT_EQ(Clipboard()->AsText(), "a\tb\t\r\n");
     EXPECT_EQ(grid->Cells(1, 1), "");
     EXPECT_EQ(grid->Cells(2, 1), "b");
-    CellClipboard().SetAsText("x\ty\t\r\n");
+    Clipboard()->SetAsText("x\ty\t\r\n");
     PressKey(grid, VK_INSERT, TShiftState{ssShift});
     EXPECT_EQ(grid->Cells(1, 1), "x");
     EXPECT_EQ(grid->Cells(2, 1), "b");
     grid->ClipboardEnabled = false;
-    CellClipboard().SetAsText("z\t\r\n");
+    Clipboard()->SetAsText("z\t\r\n");
     grid->PasteFromClipboard();
     EXPECT_EQ(grid->Cells(1, 1), "x");
 }
