@@ -100,6 +100,10 @@ T_nextcell ReverseNextCell(T_nextcell rule);
 
 class TNewInplaceEdit;
 
+// The button of an edit-button (three dots) or pick-list (a triangle) cell, in a two-level 3-D frame
+// (sunken while pressed); greyed when the cell may not be edited.
+void DrawCellButton(TCanvas* canvas, const TRect& area, bool dots, bool enabled, bool pressed);
+
 // The drop-down list of the in-place editor, in a popup window of its own: it shows the display parts
 // of the pick-list items and keeps their values beside them; typing into it searches incrementally.
 class TPopupListbox : public TPopupList {
@@ -165,6 +169,14 @@ class TNewInplaceEdit : public TCustomEdit {
     // takes that item, elsewhere closes the list.
     int ListItemAt(const TPoint& screen) const;
     void ListMouseUp(const TPoint& screen);
+
+    // The button: the editor's right 16 pixels while it is an ellipsis or drop-down editor. The
+    // mouse goes to the editor on the button, anywhere on a list-only drop-down or a check-box cell.
+    TRect ButtonRect() const override;
+    TRect MouseRect() const override;
+    void PaintButton(TCanvas* canvas) override;
+    // The cell's hint, at the editor's top-left corner (the cell's).
+    void GetHintInfo(const TPoint& at, THintInfo& info) override;
 
     void KeyDown(Word& key, TShiftState shift) override;
     void KeyPress(char& key) override;
@@ -314,6 +326,9 @@ class TCellGrid : public TStringGrid {
     bool HasCellHint(int col, int row) const;
     // The hint to show over a cell (after OnShowHintCell), empty when none or switched off.
     AnsiString HintForCell(int col, int row);
+    // With ShowCellHints, the hint of the cell under the point, shown at the cell's top-left corner
+    // until the mouse leaves the cell; otherwise the grid's own hint.
+    void GetHintInfo(const TPoint& at, THintInfo& info) override;
 
     // --- Structure
     // -------------------------------------------------------------------------------------------
@@ -487,8 +502,6 @@ class TCellGrid : public TStringGrid {
     bool lastValidateRefused_ = false;
     int savedSelStart_ = 0;
     int savedSelLength_ = 0;
-    int hintCol_ = -1;
-    int hintRow_ = -1;
     bool adjusting_ = false;
     bool quietMove_ = false;
     bool editorWrite_ = false;

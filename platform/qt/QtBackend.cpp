@@ -73,6 +73,10 @@ bool TQtInputFilter::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Leave:
             backend->Hints().MouseLeft(qobject_cast<QWidget*>(watched));
             return false;
+        case QEvent::MouseMove:
+            backend->Hints().MouseMoved(qobject_cast<QWidget*>(watched),
+                                        static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:

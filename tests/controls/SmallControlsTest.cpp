@@ -8,7 +8,6 @@
 #include "controls/QvrEdit.h"
 #include "platform/base/CodePage.h"
 #include "platform/ui/Bitmap.h"
-#include "platform/ui/Bitmap.h"
 #include "platform/ui/Keyboard.h"
 #include "tests/controls/ControlsTestSupport.h"
 
