@@ -25,6 +25,7 @@ class TWinControl;
 class TCustomForm;
 class TPopupMenu;
 class TCanvas;
+class TFloatingDockForm;
 class TControlPeer;
 
 class TDragObject;
@@ -212,6 +213,9 @@ class TControl : public TComponent {
     TWinControl* HostDockSite() const;
     // Docks the control into the site (its new parent) as a drop there does, without events.
     void ManualDock(TWinControl* site);
+    // Floats the control, client-aligned, in a window of its own with these screen bounds (shown), as a
+    // dock dropped away from every site does, without events; returns the window.
+    TFloatingDockForm* ManualFloat(const TRect& screenRect);
 
     // What a drag does to the control; each fires its event.
     virtual void DoStartDrag(TDragObject*& dragObject);
