@@ -66,7 +66,13 @@ void TQtHints::Start(QWidget* widget, const QPoint& globalPos) {
 }
 
 void TQtHints::MouseMoved(QWidget* widget, const QPoint& globalPos) {
-    if (!widget || (widget != pending_ && widget != shownFor_)) return;
+    if (!widget) return;
+    if (!pending_ && !shownFor_) {
+        // The last hint was cancelled (a click, a key): moving on brings the next one.
+        if (ControlOf(widget)) Start(widget, globalPos);
+        return;
+    }
+    if (widget != pending_ && widget != shownFor_) return;
     TControl* source = nullptr;
     TPoint at{};
     THintInfo info;

@@ -24,7 +24,8 @@ class TQtHints {
 
     // The mouse came onto the widget (of a control) at a point of the screen.
     void MouseEntered(QWidget* widget, const QPoint& globalPos);
-    // The mouse moved over the widget: leaving the area of the hint's answer starts the next hint.
+    // The mouse moved over the widget: leaving the area of the hint's answer starts the next hint, as
+    // does any move after a click or a key cancelled the last one.
     void MouseMoved(QWidget* widget, const QPoint& globalPos);
     // The mouse left the widget: the hint goes, and the next one comes after the short pause.
     void MouseLeft(QWidget* widget);

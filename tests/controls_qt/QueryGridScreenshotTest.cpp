@@ -169,6 +169,12 @@ TEST_F(QueryGridScreenshot, ACellsHintShowsAtTheCellWhileTheMouseRestsOnIt) {
     EXPECT_EQ(hint->text(), QString::fromUtf8("与上一条件的关系"));
     moveTo(TQBEForm::kLogicColumn, 3);
     EXPECT_EQ(QtBackend()->Hints().Window(), nullptr);
+    // A click cancels the hint; moving on to a cell with a hint brings that one.
+    QtBackend()->Hints().Cancel();
+    moveTo(TQBEForm::kOperatorColumn, 2);
+    hint = waitForHint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), QString::fromUtf8("比较方式"));
     Application->SetHintPause(savedPause);
 }
 
