@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 
 #include "platform/base/CodePage.h"
@@ -30,26 +29,6 @@ class AppServerTest : public DbTestBase {
 
     Variant server_;
 };
-
-// The server's log (ServerLog.h) while the object lives, kept in place of going to stderr.
-class TServerLogCapture {
-  public:
-    TServerLogCapture();
-    ~TServerLogCapture();
-    TServerLogCapture(const TServerLogCapture&) = delete;
-    TServerLogCapture& operator=(const TServerLogCapture&) = delete;
-
-    std::string Text() const;
-    // The line of the incident ("" when none has its number).
-    std::string Incident(const std::string& number) const;
-
-  private:
-    mutable std::mutex lock_;
-    std::string log_;
-};
-
-// The incident number a message the client got names ("" when it names none).
-std::string IncidentNumber(const std::string& message);
 
 // A UTF-8 text of the test source in the database code page, as the server answers it.
 inline AnsiString Cp936(const char* utf8) {

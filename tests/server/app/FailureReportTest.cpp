@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "server/app/AppServerErrors.h"
+#include "tests/server/ServerLogCapture.h"
 #include "tests/server/app/AppServerFixture.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/data/PacketStream.h"
 #include "server/app/AppServerErrors.h"
 #include "server/app/LookupServer.h"
+#include "tests/server/ServerLogCapture.h"
 #include "tests/server/app/AppServerFixture.h"
 
 namespace {
