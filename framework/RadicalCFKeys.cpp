@@ -81,7 +81,7 @@ void TfrmRadical::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
             ShowHelp();
             return;
         case VK_F2:
-            if constexpr (Edition::Is90) pickPhase_ = 0;
+            if constexpr (Edition::HasPickWindow) pickPhase_ = 0;
             HandleF2Key(Key, ActiveControl());
             return;
         case VK_F3:
@@ -115,7 +115,7 @@ TWinControl* TfrmRadical::RequestControl(const TMessage& message) const {
 }
 
 void TfrmRadical::WMLookupF2(TMessage& message) {
-    if constexpr (Edition::Is90) pickPhase_ = 0;
+    if constexpr (Edition::HasPickWindow) pickPhase_ = 0;
     Word key = VK_F2;
     HandleF2Key(key, RequestControl(message));
 }
