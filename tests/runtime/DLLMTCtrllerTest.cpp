@@ -520,6 +520,12 @@ TEST_F(DLLCtrllerCTest, FailuresBecomeTheRaisedTextInUtf8AndAreClearedByTheNextC
     EXPECT_EQ(C()->vtbl->IsEmpty(C()), 0);
     EXPECT_EQ(C()->raised.vt, varEmpty);
 
+    // However long, and with a NUL inside, the text reaches the host whole.
+    const std::string longText = std::string(3000, 'x') + std::string(1, '\0') + "the end";
+    TDLLTestForm::Script().initializeFailure = AnsiString(longText);
+    EXPECT_EQ(OpenC(), -1);
+    EXPECT_EQ(Raised(), longText);
+
     TDLLTestForm::Script().initializeFailure.clear();
     EXPECT_EQ(OpenC(), 0);
     EXPECT_EQ(Raised(), "");
