@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "controls/CellGrid.h"
 #include "controls/QvrEdit.h"
 #include "documents/KnlDouble.h"
 #include "documents/QvSimpleBodyCF.h"
@@ -24,13 +25,18 @@
 
 using editiontest::ExpectEditionRows;
 
-// A simple body form over the body lines, as a descendant sets it up.
+// A simple body form over the body lines, as a descendant sets it up, with a grid whose resource names
+// an input method.
 class TEditionSimpleBody : public TfrmSimpleBody {
     ZTRQ_CLASS(TEditionSimpleBody, TfrmSimpleBody)
   public:
     explicit TEditionSimpleBody(TComponent* owner) : TfrmSimpleBody(owner) {
         DBGrid->SetDataSource(Source());
+        imeGrid = new TCellGrid(this);
+        imeGrid->SetName("grdIme");
+        imeGrid->SetImeName("Pinyin");
     }
+    TCellGrid* imeGrid;
     static TDataSource*& Source() {
         static TDataSource* source = nullptr;
         return source;
@@ -97,7 +103,8 @@ TEST_F(EditionDataModules, OperationsThatDifferByEdition) {
              body->Cancel();
              return std::string(FloatToStr(value));
          }},
-        {"TfrmSimpleBody.FormCreate: the module file name", "the owner's", "its own",
+        {"TfrmSimpleBody.FormCreate: the module file name and a grid's input method", "the owner's, ",
+         "its own, Pinyin",
          [this] {
              auto* owner =
                  static_cast<TDialogOwnerForm*>(TDialogOwnerForm::StaticClass()->CreateComponent(nullptr));
@@ -108,9 +115,10 @@ TEST_F(EditionDataModules, OperationsThatDifferByEdition) {
              auto* lines =
                  static_cast<TEditionSimpleBody*>(TEditionSimpleBody::StaticClass()->CreateComponent(owner));
              const bool owners = lines->ModuleFileName() == owner->ModuleFileName();
+             const std::string ime = lines->imeGrid->ImeName();
              owner->Free();
              ClearMessageQueue();
-             return std::string(owners ? "the owner's" : "its own");
+             return std::string(owners ? "the owner's" : "its own") + ", " + ime;
          }},
     });
 }
