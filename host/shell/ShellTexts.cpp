@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "platform/base/HostContract.h"
 #include "runtime/TrivaneINI.h"
 
 namespace {
@@ -43,6 +44,11 @@ constexpr TTexts kTexts[] = {
     {"登录失败", "登入失敗", "Sign-in failed"},
     {"程序 %1 未能打开", "程式 %1 未能開啟", "The program %1 did not open"},
     {"本进程内，%1", "本程式內，%1", "in process, %1"},
+    {"已创建", "已建立", "created"},
+    {"已显示", "已顯示", "shown"},
+    {"已隐藏", "已隱藏", "hidden"},
+    {"已释放", "已釋放", "destroyed"},
+    {"已关闭", "已關閉", "closed"},
     {"错误", "錯誤", "Error"},
 };
 
@@ -54,6 +60,23 @@ QString ShellTr(TShellText text, const AnsiString& language) {
     const TTexts& t = kTexts[static_cast<int>(text)];
     const char* chosen = language == "CHS" ? t.chs : language == "CHT" ? t.cht : t.eng;
     return QString::fromUtf8(chosen);
+}
+
+QString ShellNotificationText(int code, const AnsiString& language) {
+    switch (code) {
+        case HOST_NOTIFY_CREATED:
+            return ShellTr(TShellText::Created, language);
+        case HOST_NOTIFY_SHOWN:
+            return ShellTr(TShellText::Shown, language);
+        case HOST_NOTIFY_HIDDEN:
+            return ShellTr(TShellText::Hidden, language);
+        case HOST_NOTIFY_DESTROYED:
+            return ShellTr(TShellText::Destroyed, language);
+        case HOST_NOTIFY_CLOSED:
+            return ShellTr(TShellText::Closed, language);
+        default:
+            return QString("0x%1").arg(code, 3, 16, QChar('0'));
+    }
 }
 
 AnsiString ShellLanguage() {

@@ -31,11 +31,19 @@ enum class TShellText {
     SignInFailed,
     ProgramFailed,  // %1 program
     InProcess,      // %1 database file
+    Created,        // the programs' notifications
+    Shown,
+    Hidden,
+    Destroyed,
+    Closed,
     Error,
 };
 
 // The text in the language ("CHS", "CHT", "ENG"; any other gives English).
 QString ShellTr(TShellText text, const AnsiString& language);
+
+// A program's notification (HOST_NOTIFY_CREATED ...) in the language; another code in hexadecimal.
+QString ShellNotificationText(int code, const AnsiString& language);
 
 // The language of the shell's screens now: the client settings' language (see TTrivaneIniC::Language).
 AnsiString ShellLanguage();

@@ -137,7 +137,7 @@ bool TShellWindow::OpenProgram(const AnsiString& code) {
 
 void TShellWindow::Watch(const std::shared_ptr<TProgramRun>& run) {
     const auto show = [this, code = run->program.code](const THostNotification& n) {
-        statusBar()->showMessage(ShellText(code + ": " + NotificationName(n.code)));
+        statusBar()->showMessage(ShellText(code) + ": " + ShellNotificationText(n.code, language_));
     };
     for (const THostNotification& n : run->module->Notifications())
         show(n);

@@ -82,7 +82,7 @@ TEST_F(ShellWindowTest, SignInListsTheProgramsAndOpeningZtrq31ShowsIt) {
     // The module's document form opens against the embedded server and is shown.
     ASSERT_TRUE(window_->OpenProgram("ZTRQ31"))
         << (window_->ErrorBox() ? window_->ErrorBox()->text().toStdString() : "");
-    EXPECT_EQ(window_->StatusText(), "ZTRQ31: shown");
+    EXPECT_EQ(window_->StatusText(), QString::fromUtf8("ZTRQ31: 已显示"));
     ASSERT_EQ(engine_->Runs().size(), 1u);
     THostModule* module = engine_->Runs().front()->module.get();
     ASSERT_NE(module, nullptr);
@@ -161,14 +161,14 @@ class ShellFullOpenTest : public ShellWindowTest {
 TEST_F(ShellFullOpenTest, TheProgramOpensAndClosingItsWindowFreesIt) {
     ASSERT_TRUE(window_->SignIn({"DS", "DEMO", "DEMO", "ds-demo"}));
     ASSERT_TRUE(window_->OpenProgram("ZTRQ31"));
-    EXPECT_EQ(window_->StatusText(), "ZTRQ31: shown");
+    EXPECT_EQ(window_->StatusText(), QString::fromUtf8("ZTRQ31: 已显示"));
     ASSERT_EQ(engine_->Runs().size(), 1u);
     THostModule& module = *engine_->Runs().front()->module;
     EXPECT_TRUE(module.GetVisible());
 
     module.Close(0);  // as the user closing the program's window
     QApplication::processEvents();
-    EXPECT_EQ(window_->StatusText(), "ZTRQ31: destroyed");
+    EXPECT_EQ(window_->StatusText(), QString::fromUtf8("ZTRQ31: 已释放"));
     EXPECT_TRUE(engine_->Runs().empty());
 }
 
