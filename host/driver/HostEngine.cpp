@@ -222,8 +222,13 @@ Variant THostEngine::Connect(const THostIdentity& identity, const AnsiString& pr
     try {
         server = connection->AppServer();
     } catch (const ESocketError& e) {
+        // The clients' default port is not the daemon's: say so when that is the likely cause.
+        const AnsiString hint =
+            options_.server.port == kDefaultServerPort
+                ? " (it listens on 2110 unless given --port: name that port, ServerPort=2110)"
+                : AnsiString();
         throw EHostDriverError("The application server at " + ServerText() + " cannot be reached (" +
-                               e.Message() + "); is the daemon (appserver) running there?");
+                               e.Message() + "); is the daemon (appserver) running there" + hint + "?");
     } catch (const Exception& e) {
         // The daemon checks the password in the connection's hello.
         throw EHostDriverError("Sign-in refused: " + e.Message());
