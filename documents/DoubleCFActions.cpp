@@ -94,10 +94,6 @@ void TfrmDouble::LoadSignOffSteps() {
     ShowNotAvailable(MenuCaption(miViewVellumor));
 }
 
-void TfrmDouble::CopyDocument() {
-    ShowNotAvailable(MenuCaption(mnuCopy));
-}
-
 bool TfrmDouble::RunDocumentAction(int actionType) {
     ActionType = static_cast<Byte>(actionType);
     ShowNotAvailable(ActionCaption(actionType));

@@ -2,6 +2,7 @@
 // options dialog and the combo boxes that must be filled.
 #include "controls/ExtPage.h"
 #include "controls/FDBGrid.h"
+#include "documents/ScreenCursor.h"
 #include "documents/SingleCF.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Exceptions.h"
@@ -24,18 +25,6 @@ namespace {
 
 // The provider of the user's saved query schemes.
 constexpr const char* kSchemeProvider = "pvdConSave";
-
-// Sets the screen's cursor for the life of the object.
-class TScreenCursor {
-  public:
-    explicit TScreenCursor(TCursor cursor) : saved_(Screen->Cursor()) { Screen->SetCursor(cursor); }
-    ~TScreenCursor() { Screen->SetCursor(saved_); }
-    TScreenCursor(const TScreenCursor&) = delete;
-    TScreenCursor& operator=(const TScreenCursor&) = delete;
-
-  private:
-    TCursor saved_;
-};
 
 // Replaces every "$$" (the database prefix of table names) by the database name and "..".
 AnsiString ExpandDatabasePrefix(const AnsiString& text, const AnsiString& database) {

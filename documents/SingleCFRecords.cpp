@@ -161,12 +161,6 @@ void TfrmSingle::OpenForEdit(const Variant& values) {
     dm->SetDefaultValues({});
 }
 
-bool TfrmSingle::DeleteRecord(bool confirm) {
-    const bool deleted = TfrmBase::DeleteRecord(confirm);
-    if (TdmSingle* dm = SingleModule()) ApplyOwnerRights(dm->cdsMain);
-    return deleted;
-}
-
 bool TfrmSingle::CancelRecord(bool confirm) {
     const bool cancelled = TfrmBase::CancelRecord(confirm);
     if (cancelled) ColorCondition = "1=1";
