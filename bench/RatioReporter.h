@@ -31,6 +31,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     a->second / b->second);
     }
 
+    // The median time per iteration of a benchmark (0 when it was not run).
+    double Time(const std::string& name) const {
+        const auto it = times_.find(name);
+        return it == times_.end() ? 0 : it->second;
+    }
+
   private:
     std::map<std::string, double> times_;
 };

@@ -5,10 +5,13 @@
 // At the end the program prints the ratios ours / baseline.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/RatioReporter.h"
 #include "platform/data/ClientDataSet.h"
 
@@ -29,6 +32,16 @@ struct GoodsRow {
 std::string CodeOf(int i) {
     return "G" + std::to_string(i % 1000000);
 }
+
+// The peak resident memory of each benchmark's runs, by name.
+std::map<std::string, double> peakMB;
+
+// Starts a benchmark's peak on construction and keeps it on destruction.
+struct PeakScope {
+    const char* name;
+    explicit PeakScope(const char* n) : name(n) { bench::ResetPeakMemory(); }
+    ~PeakScope() { peakMB[name] = std::max(peakMB[name], bench::PeakMemoryMB()); }
+};
 
 void DefineGoods(TClientDataSet& ds) {
     ds.FieldDefs()->Add("CODE", ftString, 10);
@@ -53,6 +66,7 @@ void FillDataSet(TClientDataSet& ds, int rows) {
 }
 
 void BM_DataSet_AppendPost(benchmark::State& state) {
+    PeakScope peak("BM_DataSet_AppendPost");
     for (auto _ : state) {
         TClientDataSet ds(nullptr);
         DefineGoods(ds);
@@ -63,6 +77,7 @@ void BM_DataSet_AppendPost(benchmark::State& state) {
 }
 
 void BM_Baseline_VectorAppend(benchmark::State& state) {
+    PeakScope peak("BM_Baseline_VectorAppend");
     for (auto _ : state) {
         std::vector<GoodsRow> rows;
         for (int i = 0; i < kAppendRows; ++i)
@@ -91,6 +106,7 @@ TClientDataSet& ChangedDataSet() {
 }
 
 void BM_DataSet_Delta(benchmark::State& state) {
+    PeakScope peak("BM_DataSet_Delta");
     TClientDataSet& ds = ChangedDataSet();
     for (auto _ : state) {
         TDataPacket delta = ds.Delta();
@@ -106,6 +122,7 @@ struct Change {
 };
 
 void BM_Baseline_DeltaVector(benchmark::State& state) {
+    PeakScope peak("BM_Baseline_DeltaVector");
     std::vector<GoodsRow> original, current;
     for (int i = 0; i < kDeltaRows; ++i) {
         original.push_back({CodeOf(i), "goods line", i, i * 0.25});
@@ -143,6 +160,7 @@ const TDataPacket& ReadPacket() {
 }
 
 void BM_DataSet_ReadPacket(benchmark::State& state) {
+    PeakScope peak("BM_DataSet_ReadPacket");
     const TDataPacket& packet = ReadPacket();
     for (auto _ : state) {
         TClientDataSet ds(nullptr);
@@ -152,6 +170,7 @@ void BM_DataSet_ReadPacket(benchmark::State& state) {
 }
 
 void BM_Baseline_CopyStructs(benchmark::State& state) {
+    PeakScope peak("BM_Baseline_CopyStructs");
     std::vector<GoodsRow> source;
     for (int i = 0; i < kReadRows; ++i)
         source.push_back({CodeOf(i), "goods line", i, i * 0.25});
@@ -181,6 +200,15 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("append", "BM_DataSet_AppendPost", "BM_Baseline_VectorAppend");
     reporter.PrintRatio("delta", "BM_DataSet_Delta", "BM_Baseline_DeltaVector");
     reporter.PrintRatio("read", "BM_DataSet_ReadPacket", "BM_Baseline_CopyStructs");
+    bench::PrintRatio("P4-append", reporter.Time("BM_DataSet_AppendPost"),
+                      reporter.Time("BM_Baseline_VectorAppend"));
+    bench::PrintRatio("P4-delta", reporter.Time("BM_DataSet_Delta"),
+                      reporter.Time("BM_Baseline_DeltaVector"));
+    bench::PrintRatio("P4-read", reporter.Time("BM_DataSet_ReadPacket"),
+                      reporter.Time("BM_Baseline_CopyStructs"));
+    bench::PrintMemory("P4-append", peakMB["BM_DataSet_AppendPost"], peakMB["BM_Baseline_VectorAppend"]);
+    bench::PrintMemory("P4-delta", peakMB["BM_DataSet_Delta"], peakMB["BM_Baseline_DeltaVector"]);
+    bench::PrintMemory("P4-read", peakMB["BM_DataSet_ReadPacket"], peakMB["BM_Baseline_CopyStructs"]);
     benchmark::Shutdown();
     return 0;
 }

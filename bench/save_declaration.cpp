@@ -8,20 +8,12 @@
 // the ratio ours / baseline.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "bench/BenchServer.h"
 #include "bench/RatioReporter.h"
-#include "platform/data/ClientDataSet.h"
-#include "platform/data/Fields.h"
-#include "platform/data/SocketConnection.h"
-#include "server/app/RegisterServerObjects.h"
-#include "server/wire/WireServer.h"
 
 namespace {
 
@@ -29,125 +21,38 @@ constexpr int kBodyLines = 1000;
 constexpr int kFeeLines = 20;
 constexpr const char* kNumber = "20261299999";
 
-std::string LineNumber(int i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d", i);
-    return text;
-}
-
-// The database file, the wire server over it and a client signed in, for the whole run.
-class TBenchServer {
-  public:
-    TBenchServer() {
-        char pattern[] = "/tmp/ztrq-bench-XXXXXX";
-        if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern;
-        ServerConfig config;
-        config.database = {DbBackend::SQLite, folder_ + "/ztrq.db"};
-        RegisterServerObjects(config);
-        TWireServerOptions options;
-        options.port = 0;
-        options.progIds = {kAppServerProgId};
-        options.log = [](const std::string&) {};
-        server_ = std::make_unique<TWireServer>(options);
-        server_->Start();
-        connection_.SetAddress("127.0.0.1");
-        connection_.SetPort(server_->Port());
-        connection_.SetServerName(kAppServerProgId);
-        const Variant request = VarArrayOf({Variant("ZTRQ31"), Variant("CHEN"), Variant("DEMO"),
-                                            Variant("DEMO"), Variant(true), Variant(false)});
-        connection_.AppServer().Exec("Connect", {request});
-        db_ = OpenDatabase(config.database);
-    }
-    ~TBenchServer() {
-        connection_.Close();
-        server_->Stop();
-        UnregisterServerObjects();
-        db_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    std::string File() const { return folder_ + "/ztrq.db"; }
-    Variant AppServer() { return connection_.AppServer(); }
-    // Removes the declaration saved by an iteration.
-    void DeleteDeclaration() {
-        db_->Execute("DELETE FROM IPSTI WHERE TI001 = '3301' AND TI002 = ?", {Variant(kNumber)});
-        db_->Execute("DELETE FROM IPSTH WHERE TH001 = '3301' AND TH002 = ?", {Variant(kNumber)});
-        if (db_->Execute("DELETE FROM IPSTG WHERE TG001 = '3301' AND TG002 = ?", {Variant(kNumber)}) != 1)
-            throw std::runtime_error("the declaration was not saved");
-    }
-
-  private:
-    std::string folder_;
-    std::unique_ptr<TWireServer> server_;
-    TSocketConnection connection_;
-    std::unique_ptr<DbConnection> db_;
-};
-
-TBenchServer& Server() {
-    static TBenchServer server;
+// The wire server over the database file with a client signed in, for the whole run.
+bench::TBenchServer& Server() {
+    static bench::TBenchServer server;
     return server;
 }
 
+// Removes the declaration saved by an iteration.
+void DeleteDeclaration() {
+    DbConnection& db = Server().Db();
+    db.Execute("DELETE FROM IPSTI WHERE TI001 = '3301' AND TI002 = ?", {Variant(kNumber)});
+    db.Execute("DELETE FROM IPSTH WHERE TH001 = '3301' AND TH002 = ?", {Variant(kNumber)});
+    if (db.Execute("DELETE FROM IPSTG WHERE TG001 = '3301' AND TG002 = ?", {Variant(kNumber)}) != 1)
+        throw std::runtime_error("the declaration was not saved");
+}
+
+double oursPeakMB = 0;
+double baselinePeakMB = 0;
+
 void BM_Save_ClientDataSetWireServer(benchmark::State& state) {
-    TBenchServer& server = Server();
-    auto appServer = std::make_shared<TDispatchAppServer>(server.AppServer());
+    auto appServer = std::make_shared<TDispatchAppServer>(Server().AppServer());
+    bench::ResetPeakMemory();
     for (auto _ : state) {
         state.PauseTiming();
-        TClientDataSet head(nullptr), body(nullptr), fees(nullptr);
-        head.SetProviderName("pvdMain");
-        head.SetAppServer(appServer);
-        head.SetRequest(VarArrayOf({Variant(WideString(u"1=2")), Variant(WideString())}));
-        head.Open();
-        body.SetDataSetField(static_cast<TDataSetField*>(head.FieldByName("qryBody")));
-        body.Open();
-        fees.SetDataSetField(static_cast<TDataSetField*>(head.FieldByName("qryHand")));
-        fees.Open();
+        bench::TDeclarationForm form(appServer);
         state.ResumeTiming();
-
-        head.Append();
-        head.FieldByName("TG001")->SetAsString("3301");
-        head.FieldByName("TG002")->SetAsString(kNumber);
-        head.FieldByName("TG003")->SetAsString("20261205");
-        head.FieldByName("TG006")->SetAsString("S001");
-        head.FieldByName("TG017")->SetAsString("USD");
-        head.FieldByName("TG018")->SetAsFloat(7.08);
-        head.FieldByName("COMPANY")->SetAsString("DEMO");
-        head.FieldByName("CREATOR")->SetAsString("CHEN");
-        head.FieldByName("FLAG")->SetAsString("1");
-        head.Post();
-        TField* ti[] = {body.FieldByName("TI001"), body.FieldByName("TI002"), body.FieldByName("TI003"),
-                        body.FieldByName("TI010"), body.FieldByName("TI014"), body.FieldByName("TI017"),
-                        body.FieldByName("FLAG")};
-        for (int i = 1; i <= kBodyLines; ++i) {
-            body.Append();
-            ti[0]->SetAsString("3301");
-            ti[1]->SetAsString(kNumber);
-            ti[2]->SetAsString(LineNumber(i));
-            ti[3]->SetAsString("M0003");
-            ti[4]->SetAsFloat(10 + i);
-            ti[5]->SetAsFloat(2.5 * i);
-            ti[6]->SetAsString("1");
-            body.Post();
-        }
-        TField* th[] = {fees.FieldByName("TH001"), fees.FieldByName("TH002"), fees.FieldByName("TH003"),
-                        fees.FieldByName("TH004"), fees.FieldByName("TH005"), fees.FieldByName("FLAG")};
-        for (int i = 1; i <= kFeeLines; ++i) {
-            fees.Append();
-            th[0]->SetAsString("3301");
-            th[1]->SetAsString(kNumber);
-            th[2]->SetAsString(LineNumber(i));
-            th[3]->SetAsString("F02");
-            th[4]->SetAsFloat(100 * i);
-            th[5]->SetAsString("1");
-            fees.Post();
-        }
-        if (head.ApplyUpdates(0) != 0) state.SkipWithError("the server refused the save");
-
+        form.Append("3301", kNumber, kBodyLines, kFeeLines);
+        if (!form.Save()) state.SkipWithError("the server refused the save");
         state.PauseTiming();
-        server.DeleteDeclaration();
+        DeleteDeclaration();
         state.ResumeTiming();
     }
+    oursPeakMB = bench::PeakMemoryMB();
 }
 
 // The baseline's statements on a plain connection.
@@ -187,7 +92,7 @@ class TPlainInsert {
         sqlite3_bind_int(head_, 9, 1);
         Step(head_);
         for (int i = 1; i <= kBodyLines; ++i) {
-            const std::string line = LineNumber(i);
+            const std::string line = bench::LineNumber(i);
             Text(body_, 1, "3301");
             Text(body_, 2, kNumber);
             Text(body_, 3, line);
@@ -198,7 +103,7 @@ class TPlainInsert {
             Step(body_);
         }
         for (int i = 1; i <= kFeeLines; ++i) {
-            const std::string line = LineNumber(i);
+            const std::string line = bench::LineNumber(i);
             Text(fee_, 1, "3301");
             Text(fee_, 2, kNumber);
             Text(fee_, 3, line);
@@ -236,14 +141,15 @@ class TPlainInsert {
 };
 
 void BM_Save_PreparedInserts(benchmark::State& state) {
-    TBenchServer& server = Server();
-    TPlainInsert plain(server.File());
+    TPlainInsert plain(Server().Database().target);
+    bench::ResetPeakMemory();
     for (auto _ : state) {
         plain.Save();
         state.PauseTiming();
-        server.DeleteDeclaration();
+        DeleteDeclaration();
         state.ResumeTiming();
     }
+    baselinePeakMB = bench::PeakMemoryMB();
 }
 
 BENCHMARK(BM_Save_ClientDataSetWireServer)
@@ -259,6 +165,9 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("save", "BM_Save_ClientDataSetWireServer", "BM_Save_PreparedInserts");
+    bench::PrintRatio("P1", reporter.Time("BM_Save_ClientDataSetWireServer"),
+                      reporter.Time("BM_Save_PreparedInserts"));
+    bench::PrintMemory("P1", oursPeakMB, baselinePeakMB);
     benchmark::Shutdown();
     return 0;
 }

@@ -67,9 +67,9 @@ ZTRQ_PUBLISHED(TfrmDouble) {
     c.Method("gdBody1Exit", &TfrmDouble::gdBody1Exit);
     c.Method("gdBody1KeyDown", &TfrmDouble::gdBody1KeyDown);
     c.Method("gdBody1TitleButtonClick", &TfrmDouble::gdBody1TitleButtonClick);
-    c.Method("btnConfirmClick", &TfrmDouble::btnConfirmClick);
-    c.Method("btnUnConfirmClick", &TfrmDouble::btnUnConfirmClick);
-    c.Method("btnInvalidClick", &TfrmDouble::btnInvalidClick);
+    c.Method("miConfirmClick", &TfrmDouble::miConfirmClick);
+    c.Method("miUnConfirmClick", &TfrmDouble::miUnConfirmClick);
+    c.Method("miInvalidClick", &TfrmDouble::miInvalidClick);
     c.Method("btnReFreshClick", &TfrmDouble::btnReFreshClick);
     c.Method("miBodyToExcelClick", &TfrmDouble::miBodyToExcelClick);
     c.Method("miBodyToExcel2Click", &TfrmDouble::miBodyToExcel2Click);
@@ -86,6 +86,7 @@ ZTRQ_PUBLISHED(TfrmDouble) {
     c.Method("mUpdateConfirmClick", &TfrmDouble::mUpdateConfirmClick);
     c.Method("miBBConfirmClick", &TfrmDouble::miBBConfirmClick);
     c.Method("miBBCancelConfirmClick", &TfrmDouble::miBBCancelConfirmClick);
+    c.Method("miBBSelectAllClick", &TfrmDouble::miBBSelectAllClick);
     c.Method("miOpenKivrelClick", &TfrmDouble::miOpenKivrelClick);
     c.Method("miOpenF3WindowClick", &TfrmDouble::miOpenF3WindowClick);
     c.Method("miOpenF4WindowClick", &TfrmDouble::miOpenF4WindowClick);

@@ -7,18 +7,22 @@
 // the print request.
 //
 // Confirm codes of the head's confirm-code field: null or "N" open, "Y" confirmed, "U" not approved,
-// "V" voided. Confirmation, voiding, sign-off and document copy run through the virtual operations of
-// the table below (RunDocumentAction, CopyDocument, ...), which later units fill; until then each of
-// their commands tells the clerk, in an information box, that it is not available yet, and none of them
-// raises: a save that succeeded always ends with the saved document shown in browse mode.
+// "V" voided. Voiding and unvoiding are done here on the confirm-code fields and saved as one change
+// packet; confirming and unconfirming are server transactions run by the transaction manager object
+// ("TronvaskC.Class1", late bound) with the request BuildTransactionRequest makes; a batch runs them over
+// the rows selected in the browse grid. Sign-off and document copy run through the virtual operations of
+// the table below (CopyDocument, SendForSignOff, ...), which later units fill; until then each of their
+// commands tells the clerk, in an information box, that it is not available yet. None of them raises out
+// of a save: a save that succeeded always ends with the saved document shown in browse mode.
 //
 // Source files: DoubleCF.cpp (resource, creation, initialisation, module questions, key conditions),
 // DoubleCFRecords.cpp (add, edit, delete, cancel, save), DoubleCFStates.cpp (command states, the stamp,
 // pages and counters), DoubleCFKeys.cpp (keys, F2 and the lookup popup), DoubleCFLayout.cpp (head panel,
 // stamp bitmaps, status panel 1, required combo boxes), DoubleCFBody.cpp (link columns, colours, title
 // images of the body grid), DoubleCFUdf.cpp (the body's user-defined columns), DoubleCFQuery.cpp (query,
-// saved schemes, colour filter, refresh conditions, reopening), DoubleCFActions.cpp (the virtual
-// operations of later units, print request, flow menu).
+// saved schemes, colour filter, refresh conditions, reopening), DoubleCFConfirm.cpp (confirmation,
+// voiding and the transaction request, the document-type settings), DoubleCFBatch.cpp (batch
+// confirmation), DoubleCFActions.cpp (the virtual operations of later units, print request, flow menu).
 #pragma once
 
 #include <functional>
@@ -34,6 +38,7 @@ class TBitmap;
 class TColorComponents;
 class TCustomEdit;
 class TImage;
+class TQVConfirmDateForm;
 class TSplitter;
 class TPageControl;
 class TUDFFields;
@@ -166,8 +171,10 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySou
     virtual void LoadSignOffSteps();
     // Copies a document into a new one.
     virtual void CopyDocument();
-    // Voids (1), unvoids (0), unconfirms (2) or confirms (3) the current document; true when it ran.
-    virtual bool RunDocumentAction(int actionType);
+    // Unvoids (0), voids (1), unconfirms (2) or confirms (3) the current document, the confirmation with
+    // the confirm-date dialog when askDate is set; true when it was done. A data module that refuses the
+    // change, or CanRunConfirmAction, gives false without doing anything.
+    virtual bool RunDocumentAction(int actionType, bool askDate);
     // Run around a copy: before the head values are taken, after the head was filled, after each line.
     virtual void BeforeCopyHead() {}
     virtual void AfterCopyHead() {}
@@ -177,7 +184,8 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySou
     virtual void TransactionFailedHook(const Variant& result) { (void)result; }
     // Clears the result and runs CallTransactionManager.
     virtual bool ExecuteTransaction(Variant& info, Variant& result, bool askDate);
-    // The transaction manager's call with the request of the stored action.
+    // The transaction manager's "DoIt2" with the request of the stored action; result: [error code,
+    // result description, error description] after a failure, [, , return sequence] after success.
     virtual bool CallTransactionManager(Variant& result, bool askDate);
     // [object name, program code]: TransactionManagerProgID and TransactionProgramCode, each replaced by
     // the non-blank part of the program's transaction settings.
@@ -187,7 +195,11 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySou
         (void)dateText;
         return true;
     }
-    // The transaction request of the action.
+    // The transaction request of the action (with the manager information in info): [ "TXN" + program,
+    // company, "S", user, "", parameters, user-interface and system code pages, the program's confirm
+    // flag, Empty ], the parameters ["", "N", "DO"/"UNDO"/"", key values..., FLAG, "", confirm date,
+    // program code]. The confirm date (action 3 only) comes from the dialog when askDate is set, else
+    // today (SYS025 "1") or the confirm-date field. False when the dialog is cancelled or its date refused.
     virtual bool BuildTransactionRequest(int actionType, bool askDate, Variant& info, Variant& request);
     // False only when the document type signs off confirmations ("Y") and the form is inserting.
     virtual bool AllowsConfirmAction();
@@ -223,8 +235,16 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySou
     virtual void ApplyCopyLineExtra(const Variant& extra) { (void)extra; }
 
     // --- Further operations ----------------------------------------------------------------------------
-    // True when the action goes to electronic sign-off in place of running.
+    // True when the action goes to electronic sign-off in place of running: by the settings of the
+    // document's type (its own row, else the "****" row), the confirm code and the sign-off status.
     bool NeedsSignOff(int actionType);
+    // Shows a transaction's result: after success a non-empty return sequence as a plain message; after a
+    // failure the catalogue message [kind, code, arguments] (kind "E" then aborts silently), or else a
+    // non-empty error description as a plain message.
+    void ShowTransactionResult(const Variant& result, bool success);
+    // Confirms (3) or unconfirms (2) every eligible row selected in the browse grid, then shows how many
+    // were eligible, done, abnormal and failed (I 200010), with the keys of the failed ones.
+    void RunBatchConfirm(int actionType);
     // Sends the document for sign-off.
     bool SendForSignOff(bool fromSave, int actionType, bool showErrors);
     // Tells the clerk in an information box that the command is not available yet.
@@ -294,9 +314,10 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySou
     void gdBody1Exit(TObject* Sender);
     void gdBody1KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
     void gdBody1TitleButtonClick(TObject* Sender, AnsiString FieldName);
-    void btnConfirmClick(TObject* Sender);
-    void btnUnConfirmClick(TObject* Sender);
-    void btnInvalidClick(TObject* Sender);
+    // Confirm with the date dialog; unconfirm; void, or unvoid a voided document (C 200002 first).
+    void miConfirmClick(TObject* Sender);
+    void miUnConfirmClick(TObject* Sender);
+    void miInvalidClick(TObject* Sender);
     void btnReFreshClick(TObject* Sender);
     void miBodyToExcelClick(TObject* Sender);
     void miBodyToExcel2Click(TObject* Sender);
@@ -313,6 +334,8 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySou
     void mUpdateConfirmClick(TObject* Sender);
     void miBBConfirmClick(TObject* Sender);
     void miBBCancelConfirmClick(TObject* Sender);
+    // Inherited (every row selected, the browse page); the body is hidden.
+    void miBBSelectAllClick(TObject* Sender);
     // The lookup popup's items: WM_USER+10, +11, +12 to the form for the control the popup is for.
     void miOpenKivrelClick(TObject* Sender);
     void miOpenF3WindowClick(TObject* Sender);
@@ -379,7 +402,23 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySou
     void RunAfterSave(const char* what, const std::function<void()>& step);
     // Runs a command of a tool that may not be there: its failure is shown to the clerk (E 000032).
     void RunCommand(const std::function<void()>& command);
-    AnsiString ActionCaption(int actionType) const;
+    // Voiding (1) and unvoiding (0) on the confirm-code fields, saved as one packet.
+    bool RunLocalAction(int actionType);
+    // How a transaction's result is shown: as ShowTransactionResult does; in a batch, errors as kind T
+    // (text with the continue question) whose answer is returned; in a batch told to ask no more, not.
+    enum class TResultMessages { Show, AskToContinue, None };
+    // A confirmation (3) or unconfirmation (2) through the transaction manager. In a batch (messages not
+    // Show) the head is not refreshed; answer receives the dialog's answer (0 when nothing was asked).
+    bool RunTransactionAction(int actionType, bool askDate, TResultMessages messages, int& answer);
+    int ShowTransactionMessage(const Variant& result, bool success, TResultMessages messages);
+    // The confirm date without the dialog, "YYYYMMDD".
+    AnsiString ConfirmDateText() const;
+    // The confirm date from the dialog (made on first use); false when it is not chosen.
+    bool AskConfirmDate(AnsiString& date);
+    // The current head's key values as texts, in key-list order.
+    std::vector<AnsiString> HeadKeyTexts() const;
+    // The head's sign-off status ("" without the field).
+    AnsiString SignOffStatus() const;
     // The head walked first, next, prior so that its events fire, the body reopened, the attachments.
     void AfterHeadRequery(bool attachments);
     void RefreshAttachmentImage();
@@ -412,6 +451,10 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySou
     bool saving_ = false;
     // The body's index field names as the last reopening left them.
     AnsiString bodyIndexFields_;
+    // The confirm-date dialog, owned by the form once made.
+    TQVConfirmDateForm* confirmDateForm_ = nullptr;
+    // The manager information of the last transaction request.
+    Variant transactionInfo_;
     // During a copy: the source head's key values and each source line's body key values.
     Variant copyHeadKeys_;
     std::vector<Variant> copyLineKeys_;

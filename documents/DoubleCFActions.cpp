@@ -1,7 +1,7 @@
-// The header/body document form's virtual operations that confirmation, voiding, transactions, sign-off
-// and document copy fill, with what this form gives them already (the manager information, the copy
-// filters, the print request); the flow and sign-off menus; and the guard that keeps a finished save
-// from failing afterwards.
+// The header/body document form's virtual operations that sign-off and document copy fill, with what
+// this form gives them already (the transaction manager information, the copy filters, the print
+// request); the flow and sign-off menus; and the guard that keeps a finished save from failing
+// afterwards.
 //
 // An operation whose unit has not landed yet answers the clerk with I 200010 and a text naming the
 // command ("sNotAvailable") and reports false; it raises nothing.
@@ -14,24 +14,6 @@
 #include "runtime/LibStrs.h"
 
 namespace {
-
-const char* const kAuditColumns[] = {"COMPANY",  "CREATOR",   "USR_GROUP", "CREATE_DATE",
-                                     "MODIFIER", "MODI_DATE", "FLAG"};
-
-bool InList(const AnsiString& list, const AnsiString& name) {
-    for (int n = 1; n <= CountTokens(list, ","); ++n)
-        if (SameText(Trim(GetTokenN(list, ",", n)), name)) return true;
-    return false;
-}
-
-// The field's value for a copy: Unassigned for a key or an audit column.
-void CopyValue(TField* field, const AnsiString& keys, Variant& value) {
-    value = Variant();
-    if (!field || InList(keys, field->FieldName())) return;
-    for (const char* audit : kAuditColumns)
-        if (SameText(field->FieldName(), audit)) return;
-    value = field->Value();
-}
 
 AnsiString MenuCaption(const TMenuItem* item) {
     return item ? StringReplace(item->Caption(), "&", "", rfReplaceAll) : AnsiString();
@@ -64,26 +46,7 @@ void TfrmDouble::RunAfterSave(const char* what, const std::function<void()>& ste
     }
 }
 
-AnsiString TfrmDouble::ActionCaption(int actionType) const {
-    switch (actionType) {
-        case 0:
-            return FormText("sUnInvalid", "取消作废");
-        case 1:
-            return MenuCaption(miInvalid);
-        case 2:
-            return MenuCaption(miUnConfirm);
-        default:
-            return MenuCaption(miConfirm);
-    }
-}
-
 // --- Virtual operations ------------------------------------------------------------------------------------
-
-void TfrmDouble::LoadDocTypeSettings() {
-    // Filled by the confirmation unit; without settings nothing goes to sign-off.
-    DocTypes.Clear();
-    DocTypeSettings.Clear();
-}
 
 void TfrmDouble::LoadSignOffFlows() {
     DocTypes.Clear();
@@ -92,25 +55,6 @@ void TfrmDouble::LoadSignOffFlows() {
 
 void TfrmDouble::LoadSignOffSteps() {
     ShowNotAvailable(MenuCaption(miViewVellumor));
-}
-
-bool TfrmDouble::RunDocumentAction(int actionType) {
-    ActionType = static_cast<Byte>(actionType);
-    ShowNotAvailable(ActionCaption(actionType));
-    return false;
-}
-
-bool TfrmDouble::ExecuteTransaction(Variant& info, Variant& result, bool askDate) {
-    (void)info;
-    result = Variant();
-    return CallTransactionManager(result, askDate);
-}
-
-bool TfrmDouble::CallTransactionManager(Variant& result, bool askDate) {
-    (void)askDate;
-    result = Variant();
-    ShowNotAvailable(ActionCaption(ActionType));
-    return false;
 }
 
 void TfrmDouble::BuildTransactionManagerInfo(Variant& info) {
@@ -123,41 +67,12 @@ void TfrmDouble::BuildTransactionManagerInfo(Variant& info) {
     if (!program.empty()) info[1] = Variant(program);
 }
 
-bool TfrmDouble::BuildTransactionRequest(int actionType, bool askDate, Variant& info, Variant& request) {
-    (void)actionType;
-    (void)askDate;
-    (void)info;
-    request = Variant();
-    return false;
-}
-
-bool TfrmDouble::AllowsConfirmAction() {
-    return !(SignOffSetting == "Y" && FormMode() == 2);
-}
-
 AnsiString TfrmDouble::TransactionProgramCode() {
     return Broker() ? Broker()->ProgramCode() : ProgramCode();
 }
 
-void TfrmDouble::FilterCopyHeadFields(TField* field, Variant& value) {
-    TdmDouble* dm = DoubleModule();
-    CopyValue(field, dm ? dm->KeyFields() : AnsiString(), value);
-}
-
-void TfrmDouble::FilterCopyBodyFields(TField* field, Variant& value) {
-    TdmDouble* dm = DoubleModule();
-    CopyValue(field, dm ? dm->BodyKeyFields() : AnsiString(), value);
-}
-
 void TfrmDouble::ApplySignOffStatus() {
     if (btnVellumor && btnVellumor->Visible()) btnVellumor->SetEnabled(btnFirst && btnFirst->Enabled());
-}
-
-bool TfrmDouble::NeedsSignOff(int actionType) {
-    (void)actionType;
-    // Without the document types' settings nothing goes to sign-off; the confirmation unit loads them
-    // and decides by the action, the confirm code and the sign-off status.
-    return false;
 }
 
 bool TfrmDouble::SendForSignOff(bool fromSave, int actionType, bool showErrors) {
@@ -206,36 +121,6 @@ bool TfrmDouble::PrintDocument() {
 }
 
 // --- Commands ----------------------------------------------------------------------------------------------
-
-void TfrmDouble::btnConfirmClick(TObject*) {
-    if (CanRunConfirmAction(3)) RunDocumentAction(3);
-}
-
-void TfrmDouble::btnUnConfirmClick(TObject*) {
-    if (CanRunConfirmAction(2)) RunDocumentAction(2);
-}
-
-void TfrmDouble::btnInvalidClick(TObject*) {
-    const int action = miInvalid && miInvalid->Checked() ? 0 : 1;
-    if (CanRunConfirmAction(action)) RunDocumentAction(action);
-}
-
-void TfrmDouble::mConfirmErpClick(TObject*) {
-    TField* code = ConfirmCodeField();
-    RunDocumentAction(code && Trim(code->AsString()) == "Y" ? 2 : 3);
-}
-
-void TfrmDouble::mUpdateConfirmClick(TObject*) {
-    ShowNotAvailable(MenuCaption(mUpdateConfirm));
-}
-
-void TfrmDouble::miBBConfirmClick(TObject*) {
-    ShowNotAvailable(MenuCaption(miBBConfirm));
-}
-
-void TfrmDouble::miBBCancelConfirmClick(TObject*) {
-    ShowNotAvailable(MenuCaption(miBBCancelConfirm));
-}
 
 void TfrmDouble::mnuCopyClick(TObject*) {
     RunCommand([this] { CopyDocument(); });

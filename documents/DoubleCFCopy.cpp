@@ -43,6 +43,24 @@ void AssignCopiedValues(TDataSet* dataSet, const Variant& values) {
     }
 }
 
+const char* const kAuditColumns[] = {"COMPANY",  "CREATOR",   "USR_GROUP", "CREATE_DATE",
+                                     "MODIFIER", "MODI_DATE", "FLAG"};
+
+// The field's value for a copy: Unassigned for a key, an audit column or a field of the document's
+// state (its confirm code, confirm date and sign-off status: a copy starts as a new, open document).
+void CopyValue(TField* field, const AnsiString& keys, const std::vector<AnsiString>& state, Variant& value) {
+    value = Variant();
+    if (!field) return;
+    const AnsiString name = field->FieldName();
+    for (const AnsiString& key : SplitTrimmedList(keys))
+        if (SameText(key, name)) return;
+    for (const char* audit : kAuditColumns)
+        if (SameText(name, audit)) return;
+    for (const AnsiString& stateField : state)
+        if (!stateField.empty() && SameText(stateField, name)) return;
+    value = field->Value();
+}
+
 // Suspends the dataset's constraints for the life of the object.
 class TConstraintsOff {
   public:
@@ -56,6 +74,17 @@ class TConstraintsOff {
 };
 
 }  // namespace
+
+void TfrmDouble::FilterCopyHeadFields(TField* field, Variant& value) {
+    TdmDouble* dm = DoubleModule();
+    CopyValue(field, dm ? dm->KeyFields() : AnsiString(),
+              {ConfirmCodeFieldName(), ConfirmDateFieldName(), SignOffStatusFieldName()}, value);
+}
+
+void TfrmDouble::FilterCopyBodyFields(TField* field, Variant& value) {
+    TdmDouble* dm = DoubleModule();
+    CopyValue(field, dm ? dm->BodyKeyFields() : AnsiString(), {BodyConfirmCodeFieldName()}, value);
+}
 
 bool TfrmDouble::RunCopyDialog(Variant& headValues, Variant& bodyRows, Variant& lineExtras) {
     TdmDouble* dm = DoubleModule();

@@ -224,7 +224,7 @@ bool TfrmDouble::SaveRecord() {
         if (NeedsSignOff(3) && (SignOffSetting == "Y" || SignOffSetting == "C")) {
             RunAfterSave("sign-off", [this] { SendForSignOff(true, 3, true); });
         } else if (autoConfirm) {
-            RunAfterSave("confirm", [this] { RunDocumentAction(3); });
+            RunAfterSave("confirm", [this] { RunDocumentAction(3, false); });
         }
         if (PrintAfterSave == 1) {
             PreviewMode = false;

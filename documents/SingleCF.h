@@ -256,6 +256,8 @@ class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     void LoadSavedConditions();
     // Prints every selected row of gdHead in selection order, then clears the selection.
     void PrintSelectedRows();
+    // The bookmarks of the rows selected in gdHead, in selection order (none without the grid).
+    std::vector<TBookmark> SelectedBookmarks() const;
     // The page's index after which the pages are detail pages (the browse page's index).
     int BrowsePageIndex() const;
     bool IsBrowsePageActive() const;

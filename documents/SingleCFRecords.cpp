@@ -303,14 +303,21 @@ void TfrmSingle::P1Click(TObject*) {
     UpdateBatchPrintStates();
 }
 
+std::vector<TBookmark> TfrmSingle::SelectedBookmarks() const {
+    std::vector<TBookmark> marks;
+    if (!gdHead) return marks;
+    TBookmarkList& rows = gdHead->SelectedRows();
+    for (int i = 0; i < rows.Count(); ++i)
+        marks.push_back(rows.Items(i));
+    return marks;
+}
+
 void TfrmSingle::PrintSelectedRows() {
     TdmSingle* dm = SingleModule();
     if (!dm || !gdHead || gdHead->SelectedRows().Count() == 0) return;
     TClientDataSet* main = dm->cdsMain;
     TBookmarkList& rows = gdHead->SelectedRows();
-    std::vector<TBookmark> marks;
-    for (int i = 0; i < rows.Count(); ++i)
-        marks.push_back(rows.Items(i));
+    const std::vector<TBookmark> marks = SelectedBookmarks();
     main->DisableControls();
     try {
         for (const TBookmark& mark : marks) {

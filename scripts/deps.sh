@@ -7,10 +7,11 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
-  libpugixml-dev libsqlite3-dev libpq-dev postgresql
+  libpugixml-dev libsqlite3-dev libpq-dev postgresql libsodium-dev libssl-dev openssl
   opencc libopencc-data
   fonts-wqy-microhei xvfb xauth
-  python3-xlrd
+  python3-xlrd poppler-utils
+  libxlsxwriter-dev
 )
 
 missing=()

@@ -2,7 +2,8 @@
 # A private PostgreSQL cluster for the tests.
 #
 #   scripts/pg.sh start   initdb + pg_ctl start on a free port of 127.0.0.1 (unix sockets in the cluster's
-#                         own folder), creates the database "ztrq", prints the export line
+#                         own folder), creates the database "ztrq" and the daemon's roles ztrq_app and
+#                         ztrq_reader (scripts/pg-roles.sql), prints the export line
 #   scripts/pg.sh env     prints the export line of a running cluster:
 #                           export ZTRQ_PG_CONNINFO='host=127.0.0.1 port=... user=postgres dbname=ztrq'
 #                         so that `eval "$(scripts/pg.sh env)"` sets it for the tests
@@ -73,6 +74,9 @@ start() {
   fi
   as_owner "$PG_BIN/psql" -h 127.0.0.1 -p "$port" -U "$DB_USER" -d postgres -qAt \
     -c "CREATE DATABASE $DB_NAME ENCODING 'UTF8' TEMPLATE template0" >/dev/null
+  # Read here and handed over on standard input: the server's user may not see the checkout's folder.
+  as_owner "$PG_BIN/psql" -h 127.0.0.1 -p "$port" -U "$DB_USER" -d "$DB_NAME" -qAt -f - \
+    <"$(cd "$(dirname "$0")" && pwd)/pg-roles.sql" >/dev/null
   echo "host=127.0.0.1 port=$port user=$DB_USER dbname=$DB_NAME" >"$DIR/conninfo"
   print_env
 }

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/base/CodePage.h"
 #include "platform/base/FileUtils.h"
@@ -104,7 +106,17 @@ struct StyleTable {
         formats.push_back(format);
         return kFirstCustomFormat + static_cast<int>(formats.size()) - 1;
     }
+    // The last cell's style and its format: runs of cells of one style are the common case.
+    const TXlsCell* last = nullptr;
+    int lastXf = 15;
+
     int Xf(const TXlsCell& cell) {
+        if (last && cell.Font == last->Font && cell.Format == last->Format) return lastXf;
+        last = &cell;
+        lastXf = XfOf(cell);
+        return lastXf;
+    }
+    int XfOf(const TXlsCell& cell) {
         const std::pair<int, int> key{Font(cell.Font), Format(cell.Format)};
         if (key == std::pair<int, int>{0, 0}) return 15;
         for (std::size_t i = 0; i < xfs.size(); ++i)
@@ -117,7 +129,8 @@ struct StyleTable {
 std::string FontBody(const TXlsFont& font) {
     Bytes b;
     b.U16(static_cast<unsigned>(std::lround(font.Size * 20)));
-    b.U16((font.Italic ? 0x02 : 0) | (font.StrikeOut ? 0x08 : 0));
+    // Bit 0 repeats the weight's boldness for readers that look there.
+    b.U16((font.Bold ? 0x01 : 0) | (font.Italic ? 0x02 : 0) | (font.StrikeOut ? 0x08 : 0));
     b.U16(font.Color);
     b.U16(font.Bold ? 700 : 400);
     b.U16(0);
@@ -198,9 +211,67 @@ struct SharedStrings {
     }
 };
 
-std::string SheetStream(const TXlsSheet& sheet, bool first, StyleTable& styles,
-                        const std::map<std::string, std::uint32_t>& stringIndex) {
-    std::string out;
+// What the workbook's sheets hold, gathered before anything is written: the shared strings in order of
+// first use, the cell format of each sheet style and the size of every sheet's records.
+struct SheetsPlan {
+    std::vector<const std::string*> strings;
+    std::unordered_map<std::string_view, std::uint32_t> stringIndex;
+    std::size_t textCells = 0;
+    // Per sheet: the file's string index of each of the sheet's texts, and the cell format of each of
+    // its styles (-1: not used yet).
+    std::vector<std::vector<std::int64_t>> sheetStrings;
+    std::vector<std::vector<int>> sheetXfs;
+    std::vector<std::size_t> sheetSizes;
+
+    std::uint32_t String(const std::string& text) {
+        const auto [it, added] = stringIndex.emplace(text, static_cast<std::uint32_t>(strings.size()));
+        if (added) strings.push_back(&text);
+        return it->second;
+    }
+
+    // The cell's format and, for a text, its string index; sheet is the sheet's position.
+    int Xf(std::size_t sheet, const TXlsSheet& s, const TXlsSheet::TCellView& cell, StyleTable& styles) {
+        if (cell.whole) return styles.Xf(*cell.whole);
+        int& xf = sheetXfs[sheet][static_cast<std::size_t>(cell.style)];
+        if (xf < 0) {
+            TXlsCell styled;
+            styled.Font = s.StyleFont(cell.style);
+            styled.Format = s.StyleFormat(cell.style);
+            xf = styles.XfOf(styled);
+        }
+        return xf;
+    }
+    std::uint32_t StringOf(std::size_t sheet, const TXlsSheet::TCellView& cell) {
+        if (cell.textIndex < 0) return String(*cell.text);
+        std::int64_t& index = sheetStrings[sheet][static_cast<std::size_t>(cell.textIndex)];
+        if (index < 0) index = String(*cell.text);
+        return static_cast<std::uint32_t>(index);
+    }
+
+    void Gather(const std::vector<const TXlsSheet*>& sheets, StyleTable& styles) {
+        for (std::size_t i = 0; i < sheets.size(); ++i) {
+            sheetStrings.emplace_back(static_cast<std::size_t>(sheets[i]->TextCount()), -1);
+            sheetXfs.emplace_back(static_cast<std::size_t>(sheets[i]->StyleCount()), -1);
+            std::size_t size = 20 + 18 + 22 + 4;  // BOF, DIMENSIONS, WINDOW2, EOF
+            sheets[i]->ForEachCell([&](int, int, const TXlsSheet::TCellView& cell) {
+                if (cell.kind == TXlsCellKind::Empty) return;
+                Xf(i, *sheets[i], cell, styles);
+                if (cell.kind == TXlsCellKind::Number) {
+                    size += 4 + 14;
+                    return;
+                }
+                size += 4 + 10;
+                ++textCells;
+                StringOf(i, cell);
+            });
+            sheetSizes.push_back(size);
+        }
+    }
+};
+
+// Appends the records of the sheet at position index.
+void AppendSheet(std::string& out, std::size_t index, const TXlsSheet& sheet, SheetsPlan& plan,
+                 StyleTable& styles) {
     Bytes bof;
     bof.U16(0x0600);
     bof.U16(0x0010);
@@ -217,7 +288,7 @@ std::string SheetStream(const TXlsSheet& sheet, bool first, StyleTable& styles,
     dim.U16(0);
     Record(out, rtDimensions, dim.data);
     Bytes win;
-    win.U16(first ? 0x06B6 : 0x00B6);
+    win.U16(index == 0 ? 0x06B6 : 0x00B6);
     win.U16(0);
     win.U16(0);
     win.U32(0x40);
@@ -225,22 +296,34 @@ std::string SheetStream(const TXlsSheet& sheet, bool first, StyleTable& styles,
     win.U16(0);
     win.U32(0);
     Record(out, rtWindow2, win.data);
-    for (const auto& [at, cell] : sheet.Cells()) {
-        if (cell.Kind == TXlsCellKind::Empty) continue;
-        Bytes b;
-        b.U16(static_cast<unsigned>(at.first));
-        b.U16(static_cast<unsigned>(at.second));
-        b.U16(static_cast<unsigned>(styles.Xf(cell)));
-        if (cell.Kind == TXlsCellKind::Number) {
-            b.F64(cell.Number);
-            Record(out, rtNumber, b.data);
+    // Each cell record straight into the output: type, size, row, column, format, value.
+    char record[18];
+    auto put16 = [&record](std::size_t at, unsigned v) {
+        record[at] = static_cast<char>(v & 0xFF);
+        record[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+    };
+    sheet.ForEachCell([&](int row, int column, const TXlsSheet::TCellView& cell) {
+        if (cell.kind == TXlsCellKind::Empty) return;
+        const bool number = cell.kind == TXlsCellKind::Number;
+        put16(0, number ? rtNumber : rtLabelSst);
+        put16(2, number ? 14 : 10);
+        put16(4, static_cast<unsigned>(row));
+        put16(6, static_cast<unsigned>(column));
+        put16(8, static_cast<unsigned>(plan.Xf(index, sheet, cell, styles)));
+        if (number) {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &cell.number, sizeof bits);
+            for (int i = 0; i < 8; ++i)
+                record[10 + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+            out.append(record, 18);
         } else {
-            b.U32(stringIndex.at(cell.Text));
-            Record(out, rtLabelSst, b.data);
+            const std::uint32_t string = plan.StringOf(index, cell);
+            put16(10, string & 0xFFFF);
+            put16(12, string >> 16);
+            out.append(record, 14);
         }
-    }
+    });
     Record(out, rtEof, "");
-    return out;
 }
 
 // --- Reading -----------------------------------------------------------------------------------------
@@ -382,49 +465,139 @@ std::string BuiltInFormat(int index) {
 
 // --- Sheets ------------------------------------------------------------------------------------------------
 
+namespace {
+
+void CheckInSheet(int row, int column) {
+    if (row < 0 || row >= kXlsMaxRows || column < 0 || column >= kXlsMaxColumns) {
+        throw ERangeError("Cell (" + std::to_string(row + 1) + ", " + std::to_string(column + 1) +
+                          ") lies outside the sheet");
+    }
+}
+
+}  // namespace
+
 void TXlsSheet::SetName(const std::string& name) {
     if (name.empty()) throw EXlsFileError("A sheet needs a name");
     name_ = name;
 }
 
-TXlsCell& TXlsSheet::Cell(int row, int column) {
-    if (row < 0 || row >= kXlsMaxRows || column < 0 || column >= kXlsMaxColumns) {
-        throw ERangeError("Cell (" + std::to_string(row + 1) + ", " + std::to_string(column + 1) +
-                          ") lies outside the sheet");
+TXlsSheet::TSlot& TXlsSheet::Touch(int row, int column) {
+    CheckInSheet(row, column);
+    const auto r = static_cast<std::size_t>(row);
+    const auto c = static_cast<std::size_t>(column);
+    if (rows_.size() <= r) rows_.resize(r + 1);
+    std::vector<TSlot>& cells = rows_[r];
+    if (cells.size() <= c) cells.resize(c + 1);
+    TSlot& slot = cells[c];
+    if (slot.kind == TSlotKind::Untouched) {
+        slot.kind = TSlotKind::Empty;
+        rowCount_ = std::max(rowCount_, row + 1);
+        columnCount_ = std::max(columnCount_, column + 1);
     }
-    return cells_[{row, column}];
+    return slot;
+}
+
+const TXlsSheet::TSlot* TXlsSheet::SlotAt(int row, int column) const {
+    if (row < 0 || column < 0 || static_cast<std::size_t>(row) >= rows_.size()) return nullptr;
+    const std::vector<TSlot>& cells = rows_[static_cast<std::size_t>(row)];
+    if (static_cast<std::size_t>(column) >= cells.size()) return nullptr;
+    const TSlot& slot = cells[static_cast<std::size_t>(column)];
+    return slot.kind == TSlotKind::Untouched ? nullptr : &slot;
+}
+
+TXlsCell& TXlsSheet::MakeWhole(int row, int column, TSlot& slot) const {
+    if (slot.kind == TSlotKind::Whole) return whole_.at({row, column});
+    TXlsCell cell;
+    if (slot.kind == TSlotKind::Number) {
+        cell.Kind = TXlsCellKind::Number;
+        cell.Number = slot.number;
+    } else if (slot.kind == TSlotKind::Text) {
+        cell.Kind = TXlsCellKind::Text;
+        cell.Text = texts_[slot.text];
+    }
+    cell.Font = styles_[slot.style].first;
+    cell.Format = styles_[slot.style].second;
+    TXlsCell& whole = whole_[{row, column}] = std::move(cell);
+    slot.kind = TSlotKind::Whole;
+    return whole;
+}
+
+std::uint32_t TXlsSheet::InternText(const std::string& text) {
+    const auto [it, added] = textIndex_.emplace(text, static_cast<std::uint32_t>(texts_.size()));
+    if (added) texts_.push_back(text);
+    return it->second;
+}
+
+std::uint16_t TXlsSheet::InternStyle(const TXlsFont& font, const std::string& format) {
+    for (std::size_t i = 0; i < styles_.size(); ++i)
+        if (styles_[i].first == font && styles_[i].second == format) return static_cast<std::uint16_t>(i);
+    if (styles_.size() > 0xFFFF) throw EXlsFileError("A sheet holds at most 65536 styles");
+    styles_.emplace_back(font, format);
+    return static_cast<std::uint16_t>(styles_.size() - 1);
+}
+
+TXlsCell& TXlsSheet::Cell(int row, int column) {
+    return MakeWhole(row, column, Touch(row, column));
 }
 
 const TXlsCell* TXlsSheet::Find(int row, int column) const {
-    const auto it = cells_.find({row, column});
-    return it == cells_.end() ? nullptr : &it->second;
+    const TSlot* slot = SlotAt(row, column);
+    return slot ? &MakeWhole(row, column, const_cast<TSlot&>(*slot)) : nullptr;
+}
+
+const std::map<std::pair<int, int>, TXlsCell>& TXlsSheet::Cells() const {
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        for (std::size_t c = 0; c < rows_[r].size(); ++c)
+            if (rows_[r][c].kind != TSlotKind::Untouched)
+                MakeWhole(static_cast<int>(r), static_cast<int>(c), const_cast<TSlot&>(rows_[r][c]));
+    return whole_;
 }
 
 void TXlsSheet::SetNumber(int row, int column, double value) {
     if (!std::isfinite(value)) throw EXlsFileError("A cell cannot hold a number that is not finite");
-    TXlsCell& cell = Cell(row, column);
-    cell.Kind = TXlsCellKind::Number;
-    cell.Number = value;
-    cell.Text.clear();
+    TSlot& slot = Touch(row, column);
+    if (slot.kind == TSlotKind::Whole) {
+        TXlsCell& cell = whole_.at({row, column});
+        cell.Kind = TXlsCellKind::Number;
+        cell.Number = value;
+        cell.Text.clear();
+        return;
+    }
+    slot.kind = TSlotKind::Number;
+    slot.number = value;
 }
 
 void TXlsSheet::SetText(int row, int column, const std::string& utf8) {
-    if (Utf8ToWide(utf8).size() > 32767) throw EXlsFileError("A cell holds at most 32767 characters");
-    TXlsCell& cell = Cell(row, column);
-    cell.Kind = TXlsCellKind::Text;
-    cell.Text = utf8;
-    cell.Number = 0;
+    // A character takes at least one byte: only a long text needs counting.
+    if (utf8.size() > 32767 && Utf8ToWide(utf8).size() > 32767)
+        throw EXlsFileError("A cell holds at most 32767 characters");
+    TSlot& slot = Touch(row, column);
+    if (slot.kind == TSlotKind::Whole) {
+        TXlsCell& cell = whole_.at({row, column});
+        cell.Kind = TXlsCellKind::Text;
+        cell.Text = utf8;
+        cell.Number = 0;
+        return;
+    }
+    slot.kind = TSlotKind::Text;
+    slot.text = InternText(utf8);
+    slot.number = 0;
 }
 
-int TXlsSheet::RowCount() const {
-    return cells_.empty() ? 0 : cells_.rbegin()->first.first + 1;
+void TXlsSheet::SetFormat(int row, int column, const std::string& format) {
+    TSlot& slot = Touch(row, column);
+    if (slot.kind == TSlotKind::Whole)
+        whole_.at({row, column}).Format = format;
+    else
+        slot.style = InternStyle(styles_[slot.style].first, format);
 }
 
-int TXlsSheet::ColumnCount() const {
-    int count = 0;
-    for (const auto& entry : cells_)
-        count = std::max(count, entry.first.second + 1);
-    return count;
+void TXlsSheet::SetFont(int row, int column, const TXlsFont& font) {
+    TSlot& slot = Touch(row, column);
+    if (slot.kind == TSlotKind::Whole)
+        whole_.at({row, column}).Font = font;
+    else
+        slot.style = InternStyle(font, styles_[slot.style].second);
 }
 
 // --- Workbook ----------------------------------------------------------------------------------------------
@@ -453,27 +626,23 @@ bool TXlsWorkbook::IsWorkbookFile(const std::string& bytes) {
 }
 
 std::string TXlsWorkbook::SaveToBytes() const {
-    std::vector<TXlsSheet> sheets = sheets_;
-    if (sheets.empty()) sheets.emplace_back("Sheet1");
+    const TXlsSheet defaultSheet("Sheet1");
+    std::vector<const TXlsSheet*> sheets;
+    for (const TXlsSheet& sheet : sheets_)
+        sheets.push_back(&sheet);
+    if (sheets.empty()) sheets.push_back(&defaultSheet);
 
-    // Shared strings in order of first use, and the styles: the sheets are built first so that every
-    // font and format is known before the globals are written.
-    std::vector<WideString> strings;
-    std::map<std::string, std::uint32_t> stringIndex;
-    std::size_t textCells = 0;
-    for (const TXlsSheet& sheet : sheets) {
-        for (const auto& entry : sheet.Cells()) {
-            if (entry.second.Kind != TXlsCellKind::Text) continue;
-            ++textCells;
-            if (stringIndex.emplace(entry.second.Text, static_cast<std::uint32_t>(strings.size())).second)
-                strings.push_back(Utf8ToWide(entry.second.Text));
-        }
-    }
+    // Shared strings in order of first use, and the styles: every font and format must be known before
+    // the globals are written, and the globals before the sheets.
     StyleTable styles;
     styles.Font(TXlsFont());
-    std::vector<std::string> sheetStreams;
-    for (std::size_t i = 0; i < sheets.size(); ++i)
-        sheetStreams.push_back(SheetStream(sheets[i], i == 0, styles, stringIndex));
+    SheetsPlan plan;
+    plan.Gather(sheets, styles);
+    std::vector<WideString> strings;
+    strings.reserve(plan.strings.size());
+    for (const std::string* text : plan.strings)
+        strings.push_back(Utf8ToWide(*text));
+    const std::size_t textCells = plan.textCells;
 
     std::string globals;
     Bytes bof;
@@ -517,11 +686,11 @@ std::string TXlsWorkbook::SaveToBytes() const {
 
     // Sheet entries point at the sheets' BOF records; their size is known before their offsets.
     std::vector<std::string> boundSheets;
-    for (const TXlsSheet& sheet : sheets) {
+    for (const TXlsSheet* sheet : sheets) {
         Bytes b;
         b.U32(0);
         b.U16(0);
-        ShortText(b, sheet.Name());
+        ShortText(b, sheet->Name());
         boundSheets.push_back(b.data);
     }
     std::size_t boundSize = 0;
@@ -537,13 +706,20 @@ std::string TXlsWorkbook::SaveToBytes() const {
         for (int k = 0; k < 4; ++k)
             body[static_cast<std::size_t>(k)] = static_cast<char>((sheetStart >> (8 * k)) & 0xFF);
         Record(globals, rtBoundSheet, body);
-        sheetStart += sheetStreams[i].size();
+        sheetStart += plan.sheetSizes[i];
     }
     globals += sstRecords;
     Record(globals, rtEof, "");
-    for (const std::string& s : sheetStreams)
-        globals += s;
-    return WriteCompoundFile("Workbook", globals);
+    std::size_t streamSize = globals.size();
+    for (std::size_t size : plan.sheetSizes)
+        streamSize += size;
+    std::string file;
+    AppendCompoundFile(file, "Workbook", streamSize, [&](std::string& out) {
+        out += globals;
+        for (std::size_t i = 0; i < sheets.size(); ++i)
+            AppendSheet(out, i, *sheets[i], plan, styles);
+    });
+    return file;
 }
 
 void TXlsWorkbook::SaveToFile(const AnsiString& fileName) const {
@@ -598,29 +774,47 @@ TXlsWorkbook TXlsWorkbook::LoadFromBytes(const std::string& bytes) {
         TXlsSheet& sheet = book.AddSheet(name);
         for (const RawRecord& r : ReadSubstream(stream, pos)) {
             if (r.type != rtNumber && r.type != rtLabelSst && r.type != rtLabel && r.type != rtRk) continue;
-            TXlsCell& cell = sheet.Cell(U16At(r.body, 0), U16At(r.body, 2));
-            const std::size_t xf = U16At(r.body, 4);
-            if (xf < xfs.size()) {
-                const auto [font, format] = xfs[xf];
-                if (static_cast<std::size_t>(font) < fonts.size()) cell.Font = fonts[font];
-                const auto f = formats.find(format);
-                cell.Format = f != formats.end() ? f->second : BuiltInFormat(format);
-            }
+            const int row = U16At(r.body, 0);
+            const int column = U16At(r.body, 2);
+            // What another program wrote is taken as it is, even where this writer would refuse it.
+            auto number = [&](double value) {
+                if (std::isfinite(value)) {
+                    sheet.SetNumber(row, column, value);
+                } else {
+                    TXlsCell& cell = sheet.Cell(row, column);
+                    cell.Kind = TXlsCellKind::Number;
+                    cell.Number = value;
+                }
+            };
+            auto text = [&](const std::string& value) {
+                try {
+                    sheet.SetText(row, column, value);
+                } catch (const EXlsFileError&) {
+                    TXlsCell& cell = sheet.Cell(row, column);
+                    cell.Kind = TXlsCellKind::Text;
+                    cell.Text = value;
+                }
+            };
             if (r.type == rtNumber) {
-                cell.Kind = TXlsCellKind::Number;
-                cell.Number = F64At(r.body, 6);
+                number(F64At(r.body, 6));
             } else if (r.type == rtRk) {
-                cell.Kind = TXlsCellKind::Number;
-                cell.Number = RkValue(U32At(r.body, 6));
+                number(RkValue(U32At(r.body, 6)));
             } else if (r.type == rtLabel) {
-                cell.Kind = TXlsCellKind::Text;
-                cell.Text = ReadLongText(r.body, 6);
+                text(ReadLongText(r.body, 6));
             } else {
                 const std::uint32_t index = U32At(r.body, 6);
                 if (index >= strings.size())
                     throw EXlsFileError("A cell names a shared string that is missing");
-                cell.Kind = TXlsCellKind::Text;
-                cell.Text = strings[index];
+                text(strings[index]);
+            }
+            const std::size_t xf = U16At(r.body, 4);
+            if (xf < xfs.size()) {
+                const auto [font, format] = xfs[xf];
+                if (static_cast<std::size_t>(font) < fonts.size() && !(fonts[font] == TXlsFont()))
+                    sheet.SetFont(row, column, fonts[font]);
+                const auto f = formats.find(format);
+                const std::string formatText = f != formats.end() ? f->second : BuiltInFormat(format);
+                if (formatText != "General") sheet.SetFormat(row, column, formatText);
             }
         }
     }

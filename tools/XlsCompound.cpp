@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -72,10 +73,10 @@ bool IsCompoundFile(const std::string& bytes) {
     return bytes.size() >= sizeof kSignature && std::memcmp(bytes.data(), kSignature, sizeof kSignature) == 0;
 }
 
-std::string WriteCompoundFile(const std::string& name, const std::string& data) {
-    std::string stream = data;
-    if (stream.size() < kMiniCutoff) stream.resize(kMiniCutoff, '\0');
-    const std::size_t streamSectors = (stream.size() + kSector - 1) / kSector;
+void AppendCompoundFile(std::string& out, const std::string& name, std::size_t size,
+                        const std::function<void(std::string&)>& writeStream) {
+    const std::size_t streamSize = std::max(size, kMiniCutoff);
+    const std::size_t streamSectors = (streamSize + kSector - 1) / kSector;
     // Sectors: the stream, one directory sector, the allocation table, then its extension sectors.
     std::size_t fatSectors = 0;
     std::size_t difatSectors = 0;
@@ -101,42 +102,59 @@ std::string WriteCompoundFile(const std::string& name, const std::string& data) 
     for (std::size_t i = 0; i < difatSectors; ++i)
         fat[firstDifat + i] = kDifSect;
 
-    std::string out((totalSectors + 1) * kSector, '\0');
-    std::memcpy(out.data(), kSignature, sizeof kSignature);
-    Put16(out, 24, 0x003E);  // minor version
-    Put16(out, 26, 0x0003);  // major version: 512-byte sectors
-    Put16(out, 28, 0xFFFE);  // little-endian
-    Put16(out, 30, 9);       // sector shift
-    Put16(out, 32, 6);       // mini sector shift
-    Put32(out, 44, static_cast<std::uint32_t>(fatSectors));
-    Put32(out, 48, dirSector);
-    Put32(out, 56, static_cast<std::uint32_t>(kMiniCutoff));
-    Put32(out, 60, kEndOfChain);  // no mini allocation table
-    Put32(out, 64, 0);
-    Put32(out, 68, difatSectors ? firstDifat : kEndOfChain);
-    Put32(out, 72, static_cast<std::uint32_t>(difatSectors));
+    // The file in its order: header, stream, directory, allocation table, extension sectors.
+    const std::size_t base = out.size();
+    out.reserve(base + (totalSectors + 1) * kSector);
+    out.resize(base + kSector, '\0');
+    std::string header(kSector, '\0');
+    std::memcpy(header.data(), kSignature, sizeof kSignature);
+    Put16(header, 24, 0x003E);  // minor version
+    Put16(header, 26, 0x0003);  // major version: 512-byte sectors
+    Put16(header, 28, 0xFFFE);  // little-endian
+    Put16(header, 30, 9);       // sector shift
+    Put16(header, 32, 6);       // mini sector shift
+    Put32(header, 44, static_cast<std::uint32_t>(fatSectors));
+    Put32(header, 48, dirSector);
+    Put32(header, 56, static_cast<std::uint32_t>(kMiniCutoff));
+    Put32(header, 60, kEndOfChain);  // no mini allocation table
+    Put32(header, 64, 0);
+    Put32(header, 68, difatSectors ? firstDifat : kEndOfChain);
+    Put32(header, 72, static_cast<std::uint32_t>(difatSectors));
     for (std::size_t i = 0; i < kHeaderDifat; ++i)
-        Put32(out, 76 + 4 * i, i < fatSectors ? static_cast<std::uint32_t>(firstFat + i) : kFreeSect);
+        Put32(header, 76 + 4 * i, i < fatSectors ? static_cast<std::uint32_t>(firstFat + i) : kFreeSect);
+    std::memcpy(out.data() + base, header.data(), kSector);
 
-    std::memcpy(out.data() + SectorOffset(0), stream.data(), stream.size());
+    writeStream(out);
+    if (out.size() != base + kSector + size)
+        throw EXlsFileError("The workbook stream is not of the size it was laid out for");
+    out.resize(base + SectorOffset(dirSector), '\0');
+
     std::string dir = DirectoryEntry("Root Entry", 5, 1, kEndOfChain, 0);
-    dir += DirectoryEntry(name, 2, kNoStream, 0, static_cast<std::uint32_t>(stream.size()));
+    dir += DirectoryEntry(name, 2, kNoStream, 0, static_cast<std::uint32_t>(streamSize));
     dir += DirectoryEntry("", 0, kNoStream, 0, 0);
     dir += DirectoryEntry("", 0, kNoStream, 0, 0);
-    std::memcpy(out.data() + SectorOffset(dirSector), dir.data(), dir.size());
+    out += dir;
+    std::string table(4 * fat.size(), '\0');
     for (std::size_t i = 0; i < fat.size(); ++i)
-        Put32(out, SectorOffset(firstFat) + 4 * i, fat[i]);
+        Put32(table, 4 * i, fat[i]);
+    out += table;
     // Extension sectors: 127 table sector numbers each, then the next extension sector.
     for (std::size_t d = 0; d < difatSectors; ++d) {
-        const std::size_t base = SectorOffset(static_cast<std::uint32_t>(firstDifat + d));
+        std::string sector(kSector, '\0');
         for (std::size_t k = 0; k < 127; ++k) {
             const std::size_t fatIndex = kHeaderDifat + d * 127 + k;
-            Put32(out, base + 4 * k,
+            Put32(sector, 4 * k,
                   fatIndex < fatSectors ? static_cast<std::uint32_t>(firstFat + fatIndex) : kFreeSect);
         }
-        Put32(out, base + 508,
+        Put32(sector, 508,
               d + 1 < difatSectors ? static_cast<std::uint32_t>(firstDifat + d + 1) : kEndOfChain);
+        out += sector;
     }
+}
+
+std::string WriteCompoundFile(const std::string& name, const std::string& data) {
+    std::string out;
+    AppendCompoundFile(out, name, data.size(), [&](std::string& to) { to += data; });
     return out;
 }
 

@@ -2,6 +2,7 @@
 #include "host/core/HostOleServers.h"
 
 #include "host/core/HostServiceObjects.h"
+#include "host/core/TransactionManagerObject.h"
 
 THostWorkCenter::THostWorkCenter(std::shared_ptr<IHostServices> services, THostAutomationOptions options)
     : THostAutomation(std::move(services), options) {
@@ -17,9 +18,12 @@ void RegisterHostOleServers(std::shared_ptr<IHostServices> services, THostAutoma
         return CreateAutoObject<THostWorkCenter>(services, options);
     });
     RegisterOleObjectFactory(kCounterProgId, [link] { return CreateAutoObject<THostCounter>(link); });
+    RegisterOleObjectFactory(kTransactionManagerProgId,
+                             [link] { return CreateAutoObject<THostTransactionManager>(link); });
 }
 
 void UnregisterHostOleServers() {
     UnregisterOleObjectFactory(kWorkCenterProgId);
     UnregisterOleObjectFactory(kCounterProgId);
+    UnregisterOleObjectFactory(kTransactionManagerProgId);
 }

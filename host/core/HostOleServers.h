@@ -4,6 +4,7 @@
 //       "Connect"() -> 0, which signs in with the host's own session (the form then uses the object as
 //       its host object, and "ExecWork" to start other programs).
 //   "CounterC.Class1": the counter service object ("GetSysInfo", "GETCOUNTER").
+//   "TronvaskC.Class1": the transaction manager (TransactionManagerObject.h).
 //
 // Every object created shares one provider.
 #pragma once
@@ -20,6 +21,6 @@ class THostWorkCenter : public THostAutomation {
     explicit THostWorkCenter(std::shared_ptr<IHostServices> services, THostAutomationOptions options = {});
 };
 
-// Registers both ProgIDs in the process's ProgID registry (replacing earlier registrations).
+// Registers the three ProgIDs in the process's ProgID registry (replacing earlier registrations).
 void RegisterHostOleServers(std::shared_ptr<IHostServices> services, THostAutomationOptions options = {});
 void UnregisterHostOleServers();

@@ -14,6 +14,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -49,6 +50,24 @@ AnsiString StatusText(TStatusBar* bar) {
     AnsiString text;
     for (int i = 0; i < bar->Panels()->Count(); ++i)
         text += (i ? "|" : "") + bar->Panels()->Items(i)->Text();
+    return text;
+}
+
+// "enabled" or "disabled", then "hidden" for a control or item not shown, "checked" for a checked menu
+// item, and the text of an edit.
+AnsiString StateText(TComponent& target) {
+    AnsiString text;
+    if (auto* item = dynamic_cast<TMenuItem*>(&target)) {
+        text = item->Enabled() ? "enabled" : "disabled";
+        if (!item->Visible()) text += ", hidden";
+        if (item->Checked()) text += ", checked";
+    } else if (auto* control = dynamic_cast<TControl*>(&target)) {
+        text = control->Enabled() ? "enabled" : "disabled";
+        if (!control->Visible()) text += ", hidden";
+        if (auto* edit = dynamic_cast<TCustomEdit*>(control)) text += ", text \"" + edit->Text() + "\"";
+    } else {
+        throw EHostDriverError(target.Name() + " is neither a control nor a menu item");
+    }
     return text;
 }
 
@@ -200,6 +219,12 @@ bool TFormCommands::Execute(const std::vector<AnsiString>& words) {
                 WriteRow(dataSet, words[1], words[2]);
             if (current > 0) dataSet.SetRecNo(current);
         });
+    } else if (command == "state") {
+        Require(words, 2, "state NAME[,NAME...]");
+        TStringList names;
+        names.SetCommaText(words[1]);
+        for (int i = 0; i < names.Count(); ++i)
+            write_("state " + names[i] + ": " + StateText(Find(names[i])));
     } else if (command == "expect") {
         Require(words, 3, "expect DATASET.FIELD VALUE");
         const AnsiString actual = Field(words[1]).Text();

@@ -16,6 +16,8 @@
 //   row DATASET FIELD[,FIELD...]     write the current record's position and the fields' texts
 //   rows DATASET FIELD[,FIELD...]    the same for every record of a browsing dataset (the current one stays
 //                                    current)
+//   state NAME[,NAME...]             write whether each control or menu item is enabled, hidden or
+//                                    checked (and an edit's text)
 //   expect DATASET.FIELD VALUE       fail unless the field's text is VALUE
 //   expect-count DATASET N           fail unless the dataset holds N records
 //   expect-status PANEL TEXT         fail unless status panel PANEL shows TEXT

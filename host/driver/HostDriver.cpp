@@ -58,6 +58,26 @@ THostDriver::THostDriver(THostEngineOptions options)
       picks_(std::make_shared<TScriptedPicks>()),
       forms_([this](const AnsiString& line) { Write(line); }) {
     engine_.SetPickServices(picks_);
+    engine_.SetPrintObserver([this](const TPrintJob& job) {
+        const AnsiString what = job.request.output == TPrintRequest::TOutput::Preview  ? "preview"
+                                : job.request.output == TPrintRequest::TOutput::Images ? "images"
+                                                                                       : "print";
+        AnsiString keys;
+        for (const AnsiString& key : job.request.keys)
+            keys += (keys.empty() ? "" : "||") + key;
+        if (!job.error.empty()) {
+            Write(what + " " + job.request.printProgram + " " + keys + " failed: " + job.error);
+            return;
+        }
+        AnsiString files = job.pdf;
+        if (!job.preview.empty()) files += " " + job.preview;
+        for (const AnsiString& image : job.images)
+            files += " " + image;
+        Write(what + " " + job.request.printProgram + " " + keys + " -> " + files);
+    });
+    engine_.SetNotInstalledObserver([this](const TNotInstalledProgram& program) {
+        Write("not installed " + program.code + " condition " + program.condition);
+    });
     DialogScript().Reset();
     DialogScript().AnswerDefault(true);
     previousModalHandler_ = SetModalHandler([this](TCustomForm* form) { RunModal(form); });
@@ -153,8 +173,8 @@ AnsiString THostDriver::Run(const AnsiString& script) {
 void THostDriver::Execute(const std::vector<AnsiString>& words) {
     const AnsiString command = LowerCase(words[0]);
     if (command == "signin") {
-        RequireWords(words, 4, "signin USER COMPANY DATABASE");
-        engine_.SignIn({words[1], words[2], words[3]});
+        RequireWords(words, 5, "signin USER COMPANY DATABASE PASSWORD");
+        engine_.SignIn({words[1], words[2], words[3], words[4]});
         Write("signed in " + words[1] + " " + words[2] + " " + words[3] + " (" + engine_.Language() + ", " +
               IntToStr(static_cast<int>(engine_.Programs().size())) + " programs)");
     } else if (command == "programs") {
@@ -169,6 +189,7 @@ void THostDriver::Execute(const std::vector<AnsiString>& words) {
         WriteDialogs();
         Write("notifications " + CodesText(last_->NotificationCodes()));
         if (last_->Opened()) {
+            windows_.emplace_back(last_, forms_.Attached());
             Write("opened " + last_->program.code + " rights " + IntToStr(last_->rights));
         } else {
             Write("open " + last_->program.code + " failed: " + last_->error);
@@ -184,6 +205,11 @@ void THostDriver::Execute(const std::vector<AnsiString>& words) {
         forms_.Detach();
         WriteDialogs();
         Write("closed " + last_->program.code + ": " + CodesText(last_->NotificationCodes()));
+        std::erase_if(windows_, [&](const auto& w) { return w.first == last_ || !w.first->Opened(); });
+        if (!windows_.empty()) {
+            last_ = windows_.back().first;
+            forms_.Attach(windows_.back().second);
+        }
     } else if (command == "dialog") {
         RequireWords(words, 2, "dialog RESULT");
         DialogScript().Answer(static_cast<TModalResult>(StrToInt(words[1])));

@@ -4,12 +4,13 @@
 //
 // A script is one command a line; '#' starts a comment; arguments are separated by blanks, and an
 // argument with blanks is written in double quotes:
-//   signin USER COMPANY DATABASE     sign in (a refusal fails the script)
+//   signin USER COMPANY DATABASE PASSWORD  sign in (a refusal fails the script)
 //   programs                         list the installed programs
 //   open PROGRAM [MODE]              open the program in the host's open mode (1 unless MODE is given;
 //                                    a module's failure is written, the script goes on)
 //   info                             the open program's GetInfo and caption
-//   close                            close the last program opened
+//   close                            close the last program opened; the commands go back to the window of
+//                                    the program opened before it, when that one is still open
 //   dialog RESULT                    queue the answer (a modal result number) of the next dialog
 //   pick NAME VALUE                  queue the answer of the next pick window NAME (TScriptedPicks.h)
 //   pick-rows NAME ROW [ROW...]      queue rows as the answer: each ROW its values separated by ","
@@ -20,6 +21,9 @@
 //   calls                            write the host calls recorded so far, and forget them
 //   expect-error TEXT                fail unless the last open failed with a message containing TEXT
 // and the commands that work the open program's window (FormCommands.h).
+// The transcript tells of every print job ("print|preview|images PROGRAM KEYS -> FILES", or "... failed:
+// REASON") and of every program asked for that is not installed here ("not installed CODE condition
+// TEXT").
 // With nothing queued a dialog is answered with its default button.
 #pragma once
 
@@ -62,6 +66,8 @@ class THostDriver {
     std::shared_ptr<TScriptedPicks> picks_;
     TFormCommands forms_;
     std::shared_ptr<TProgramRun> last_;
+    // The programs opened and still open, with their windows, the last opened last.
+    std::vector<std::pair<std::shared_ptr<TProgramRun>, TCustomForm*>> windows_;
     AnsiString transcript_;
     std::size_t dialogsWritten_ = 0;
     // The lines of each modal block, in the order the script gave them, and the block being read.

@@ -8,6 +8,8 @@
 #include "platform/base/FileUtils.h"
 #include "platform/base/OleAuto.h"
 #include "platform/base/SysUtils.h"
+#include "platform/data/SocketConnection.h"
+#include "runtime/TrivaneINI.h"
 #include "server/app/RegisterServerObjects.h"
 #include "server/app/host/ServerHostServices.h"
 
@@ -23,8 +25,11 @@ class THostEngine::TServices : public IHostServices {
     AnsiString GetMessage(const AnsiString& kind, const AnsiString& code) override {
         return Server("GetMessage").GetMessage(kind, code);
     }
-    int ExecWork(const Variant& caller, const Variant&, const Variant&, int, Variant&) override {
-        return engine_.ExecWork(Trim(VarToStr(caller[VarArrayLowBound(caller, 1) + 2])));
+    int ExecWork(const Variant& caller, const Variant& parameters, const Variant& options, int,
+                 Variant&) override {
+        TPrintRequest print;
+        if (ReadPrintRequest(caller, options, print)) return engine_.Print(print);
+        return engine_.ExecWork(Trim(VarToStr(caller[VarArrayLowBound(caller, 1) + 2])), parameters);
     }
     void CallHelp(const AnsiString& system, const AnsiString& helpId) override {
         Picks("CallHelp").CallHelp(system, helpId);
@@ -139,6 +144,8 @@ THostEngine::THostEngine(THostEngineOptions options) : options_(std::move(option
     ServerConfig config;
     config.database.target = options_.databaseFile;
     config.migrate = true;
+    // The modules' sessions in this process are the signed-in user's (none before the sign-in).
+    config.processUser = [this] { return SignedIn() ? identity_.user : AnsiString(); };
     RegisterServerObjects(config);
     services_ = std::make_shared<TServices>(*this);
     recorder_ = std::make_shared<TRecordingHostServices>(services_);
@@ -160,6 +167,7 @@ THostEngine::~THostEngine() {
     runs_.clear();
     UnregisterHostOleServers();
     UnregisterServerObjects();
+    TSocketConnection::SetSignInCredential("", "");
 }
 
 void THostEngine::SignIn(const THostIdentity& identity, const AnsiString& program) {
@@ -167,11 +175,14 @@ void THostEngine::SignIn(const THostIdentity& identity, const AnsiString& progra
     try {
         server.Exec("Connect",
                     {VarArrayOf({Variant(program), Variant(identity.user), Variant(identity.company),
-                                 Variant(identity.database), Variant(true), Variant(false)})});
+                                 Variant(identity.database), Variant(true), Variant(false),
+                                 Variant(AnsiString(identity.password))})});
     } catch (const Exception& e) {
         throw EHostDriverError("Sign-in refused: " + e.Message());
     }
     identity_ = identity;
+    identity_.password.clear();
+    TSocketConnection::SetSignInCredential(identity_.user, identity.password);
     program_ = UpperCase(program);
     server_ = server;
     services_->SetServer(server_);
@@ -206,7 +217,7 @@ void THostEngine::SetPickServices(std::shared_ptr<IHostServices> picks) {
 }
 
 std::shared_ptr<TProgramRun> THostEngine::OpenProgram(const AnsiString& code, bool visible, HWND window,
-                                                      int mode) {
+                                                      int mode, const Variant& params) {
     if (!SignedIn()) throw EHostDriverError("Sign in before opening a program");
     auto run = std::make_shared<TProgramRun>();
     const THostProgram* program = FindProgram(code);
@@ -222,6 +233,8 @@ std::shared_ptr<TProgramRun> THostEngine::OpenProgram(const AnsiString& code, bo
             hostObject_);
         if (!run->module->Open(THostSession{identity_.user, identity_.company, identity_.database, window}))
             throw EHostCallError("The program " + program->code + " did not open");
+        if (!VarIsEmpty(params) && !run->module->SetParams(params))
+            throw EHostCallError("The program " + program->code + " did not take its parameters");
         // A user who may not add opens the program showing its documents instead.
         int openMode = mode < 0 ? options_.openMode : mode;
         if (openMode == 1 && !(run->rights & kRightAdd)) openMode = 0;
@@ -256,10 +269,36 @@ void THostEngine::CloseProgram(TProgramRun& run) {
     }
 }
 
-int THostEngine::ExecWork(const AnsiString& code) {
-    if (!FindProgram(code) || ModulePath(code).empty()) return kExecWorkNotFound;
-    const std::shared_ptr<TProgramRun> run = OpenProgram(code);
+int THostEngine::ExecWork(const AnsiString& code, const Variant& parameters) {
+    // The caller's condition (a link's, a query menu's): the first parameter, when it is a text.
+    AnsiString condition;
+    if (VarIsArray(parameters) && VarArrayHighBound(parameters, 1) >= VarArrayLowBound(parameters, 1)) {
+        const Variant first = parameters[VarArrayLowBound(parameters, 1)];
+        if (!VarIsArray(first)) condition = VarToStr(first);
+    }
+    if (!FindProgram(code) || ModulePath(code).empty()) {
+        notInstalled_.push_back({UpperCase(code), condition});
+        if (notInstalledObserver_) notInstalledObserver_(notInstalled_.back());
+        return kExecWorkNotFound;
+    }
+    const std::shared_ptr<TProgramRun> run =
+        OpenProgram(code, true, 0, condition.empty() ? -1 : 0,
+                    condition.empty() ? Variant() : VarArrayOf({Variant(0), Variant(condition)}));
     if (!run->Opened()) return run->module ? -6 : run->rights == 0 ? -5 : -2;
     if (observer_) observer_(*run);
     return 0;
+}
+
+int THostEngine::Print(const TPrintRequest& request) {
+    THostPrinterOptions options = options_.printer;
+    if (options.clientFolder.empty()) {
+        const TTrivaneIniC client;
+        options.clientFolder = client.Loaded() && !Trim(client.ClientPath()).empty()
+                                   ? NativePath(client.ClientPath())
+                                   : ExtractFilePath(options_.databaseFile) + "client/";
+    }
+    const AnsiString database = identity_.database;
+    printJobs_.push_back(THostPrinter(options).Run(*services_, request, database));
+    if (printObserver_) printObserver_(printJobs_.back());
+    return printJobs_.back().error.empty() ? 0 : -6;
 }

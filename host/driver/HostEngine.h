@@ -3,14 +3,21 @@
 // answering from the server. The scripted driver and the Qt shell both stand on it.
 //
 //     THostEngine engine({"/tmp/demo.db", {"build/edition-9.0/"}});
-//     engine.SignIn({"DS", "DEMO", "DEMO"});
+//     engine.SignIn({"DS", "DEMO", "DEMO", "ds-demo"});
 //     auto run = engine.OpenProgram("ZTRQ31");
 //     if (!run->Opened()) ShowError(run->error);          // the module's message, the host goes on
 //     engine.CloseProgram(*run);
 //
 // Every call the modules make to the host's services is recorded (HostCalls()). The pick windows and
 // help are the host's own: they are answered by the services set with SetPickServices, or reported as
-// not available. "ExecWork" opens another installed program through the engine.
+// not available. "ExecWork" opens another installed program through the engine, on the condition the
+// caller gives (a program that is not installed here is recorded with it), and runs the print program
+// for a print request (HostPrinter.h).
+//
+// The sign-in checks the user's password on the server. The modules' own sessions then go on with it:
+// the server objects made in this process take the signed-in user (and no other) without a password,
+// and a module's connection to a server daemon sends the password in its hello
+// (TSocketConnection::SetSignInCredential).
 #pragma once
 
 #include <functional>
@@ -20,6 +27,7 @@
 #include "host/core/HostAutomation.h"
 #include "host/core/HostModule.h"
 #include "host/driver/HostCallLog.h"
+#include "host/driver/HostPrinter.h"
 #include "host/driver/ProgramCatalog.h"
 
 struct THostEngineOptions {
@@ -32,12 +40,22 @@ struct THostEngineOptions {
     // The open mode the host hands to SetMode when it opens a program: 0 shows the documents, 1 starts a
     // new one (see the controller's SetMode for the others).
     int openMode = 1;
+    // Printing: the print program and where its files go (by default the client folder of the client
+    // configuration, else "client/" beside the database file), and whether a preview has a window.
+    THostPrinterOptions printer;
+};
+
+// A program "ExecWork" was asked to run that is not installed here, with the condition it was given.
+struct TNotInstalledProgram {
+    AnsiString code;
+    AnsiString condition;
 };
 
 struct THostIdentity {
     AnsiString user;
     AnsiString company;
     AnsiString database;
+    std::string password{};
 };
 
 // One program opened by the engine.
@@ -66,9 +84,10 @@ class THostEngine {
     THostEngine(const THostEngine&) = delete;
     THostEngine& operator=(const THostEngine&) = delete;
 
-    // Signs in on the application server and reads the installed programs. The server refuses a
-    // session without a defined program; the host's session names program (default "ZTRQ31"). Raises
-    // EHostDriverError with the server's reason when it refuses.
+    // Signs in on the application server with the user's password and reads the installed programs.
+    // The server refuses a session without a defined program; the host's session names program
+    // (default "ZTRQ31"). Raises EHostDriverError with the server's reason when it refuses (a wrong
+    // password after a pause); the user signed in before, if any, stays signed in then.
     void SignIn(const THostIdentity& identity, const AnsiString& program = "ZTRQ31");
     bool SignedIn() const noexcept { return !VarIsEmpty(server_); }
     const THostIdentity& Identity() const noexcept { return identity_; }
@@ -88,14 +107,26 @@ class THostEngine {
     // any right to the program is refused before the module is loaded. A failure of the module (a missing
     // library, an Open the module refuses) is kept in the run's error with the notifications that came
     // before it, and the module is freed; the engine goes on. Raises EHostDriverError before sign-in.
+    // params: what the program's SetParams takes before it is shown ([0, condition text] opens it on
+    // the condition), nothing when Empty.
     std::shared_ptr<TProgramRun> OpenProgram(const AnsiString& code, bool visible = true, HWND window = 0,
-                                             int mode = -1);
+                                             int mode = -1, const Variant& params = Variant());
     // Closes the program's form as its own close would, and frees its controller.
     void CloseProgram(TProgramRun& run);
     // The programs opened and not closed.
     const std::vector<std::shared_ptr<TProgramRun>>& Runs() const noexcept { return runs_; }
     // Called after a program was opened by "ExecWork" (the shell shows it).
     void SetProgramObserver(TProgramObserver observer) { observer_ = std::move(observer); }
+    // The print jobs run so far, in order, and the programs asked for that are not installed here; the
+    // observers hear of each as it happens (the shell tells the clerk).
+    const std::vector<TPrintJob>& PrintJobs() const noexcept { return printJobs_; }
+    const std::vector<TNotInstalledProgram>& NotInstalledPrograms() const noexcept { return notInstalled_; }
+    void SetPrintObserver(std::function<void(const TPrintJob&)> observer) {
+        printObserver_ = std::move(observer);
+    }
+    void SetNotInstalledObserver(std::function<void(const TNotInstalledProgram&)> observer) {
+        notInstalledObserver_ = std::move(observer);
+    }
 
     // Answers the pick windows and help (nullptr: not available).
     void SetPickServices(std::shared_ptr<IHostServices> picks);
@@ -105,7 +136,8 @@ class THostEngine {
 
   private:
     class TServices;
-    int ExecWork(const AnsiString& code);
+    int ExecWork(const AnsiString& code, const Variant& parameters);
+    int Print(const TPrintRequest& request);
 
     THostEngineOptions options_;
     THostIdentity identity_;
@@ -118,4 +150,8 @@ class THostEngine {
     Variant hostObject_;
     std::vector<std::shared_ptr<TProgramRun>> runs_;
     TProgramObserver observer_;
+    std::vector<TPrintJob> printJobs_;
+    std::vector<TNotInstalledProgram> notInstalled_;
+    std::function<void(const TPrintJob&)> printObserver_;
+    std::function<void(const TNotInstalledProgram&)> notInstalledObserver_;
 };

@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
         window.move(40, 60);
         window.show();
         if (options.SignInAtOnce()) {
-            if (!window.SignIn({options.user, options.company, options.database}) && options.Unattended())
+            if (!window.SignIn({options.user, options.company, options.database, options.password}) &&
+                options.Unattended())
                 return 1;
         } else if (!AskSignIn(window)) {
             return 0;

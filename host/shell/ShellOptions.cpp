@@ -61,6 +61,7 @@ TShellOptions ParseShellOptions(const std::vector<AnsiString>& args) {
     if (o.SignInAtOnce()) {
         if (o.company.empty()) o.company = "DEMO";
         if (o.database.empty()) o.database = o.company;
+        if (const char* password = std::getenv("ZTRQ_PASSWORD")) o.password = password;
     }
     return o;
 }

@@ -5,12 +5,14 @@
 //
 // Programs open in the host's open mode N: 0 (the default) shows the program's documents, 1 starts a new
 // one.
-// With --user the shell signs in at once instead of asking. With --screenshot it runs unattended: it
-// signs in (DS / DEMO / DEMO unless given), opens the program (ZTRQ31 unless given), saves a picture of
-// its windows to FILE, prints the file's path and exits; the module's dialogs take their default
-// answers.
+// With --user the shell signs in at once instead of asking, with the password in the environment
+// variable ZTRQ_PASSWORD (never on the command line, where anyone on the machine could read it). With
+// --screenshot it runs unattended: it signs in (DS / DEMO / DEMO unless given), opens the program
+// (ZTRQ31 unless given), saves a picture of its windows to FILE, prints the file's path and exits; the
+// module's dialogs take their default answers.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/base/SysTypes.h"
@@ -20,6 +22,7 @@ struct TShellOptions {
     std::vector<AnsiString> moduleFolders;
     int edition = 90;
     AnsiString user, company, database;
+    std::string password;  // from ZTRQ_PASSWORD
     AnsiString openProgram;
     int openMode = 0;
     AnsiString screenshot;

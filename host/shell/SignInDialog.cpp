@@ -20,12 +20,19 @@ TSignInDialog::TSignInDialog(const THostIdentity& initial, QWidget* parent) : QD
     setWindowTitle("Trivane - Sign in");
     auto* form = new QFormLayout(this);
     user_ = new QLineEdit(Text(initial.user.empty() ? "DS" : initial.user), this);
+    password_ = new QLineEdit(this);
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setObjectName("password");
     company_ = new QLineEdit(Text(initial.company.empty() ? "DEMO" : initial.company), this);
     database_ = new QLineEdit(Text(initial.database.empty() ? "DEMO" : initial.database), this);
     form->addRow("&User:", user_);
+    form->addRow("&Password:", password_);
     form->addRow("&Company:", company_);
     form->addRow("&Database:", database_);
-    auto* hint = new QLabel("Demo users: DS (administrator), CHEN, LIN, ZHAO, QIAN", this);
+    auto* hint = new QLabel(
+        "Demo users: DS (administrator), CHEN, LIN, WU, ZHAO, QIAN;\n"
+        "each one's password is the user in lower case and \"-demo\" (ds-demo, chen-demo, ...)",
+        this);
     hint->setStyleSheet("color: gray");
     form->addRow(hint);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -35,5 +42,5 @@ TSignInDialog::TSignInDialog(const THostIdentity& initial, QWidget* parent) : QD
 }
 
 THostIdentity TSignInDialog::Identity() const {
-    return {Ansi(user_), Ansi(company_), Ansi(database_)};
+    return {Ansi(user_), Ansi(company_), Ansi(database_), password_->text().toStdString()};
 }

@@ -1,5 +1,5 @@
-// The sign-in window: user, company and database (the demo company's users sign in without a
-// password).
+// The sign-in window: user, password, company and database. The password is never shown and is not
+// kept once the window has given it.
 #pragma once
 
 #include <QDialog>
@@ -16,6 +16,7 @@ class TSignInDialog : public QDialog {
 
   private:
     QLineEdit* user_;
+    QLineEdit* password_;
     QLineEdit* company_;
     QLineEdit* database_;
 };

@@ -91,8 +91,19 @@ Variant::Variant(Variant&& other) noexcept : vt_(other.vt_), data_(std::move(oth
     other.data_ = std::monostate{};
 }
 
+namespace {
+
+// Storage alternatives that hold no other variant: a variant holding one of them cannot contain the
+// source of an assignment, so it may be assigned in place.
+constexpr std::size_t kLastScalarStorage = 4;  // monostate, Int64, double, AnsiString, WideString
+
+}  // namespace
+
 Variant& Variant::operator=(const Variant& other) {
-    if (this != &other) {
+    if (data_.index() <= kLastScalarStorage && other.data_.index() <= kLastScalarStorage) {
+        data_ = other.data_;
+        vt_ = other.vt_;
+    } else if (this != &other) {
         Variant copy(other);
         std::swap(vt_, copy.vt_);
         data_.swap(copy.data_);
@@ -101,7 +112,13 @@ Variant& Variant::operator=(const Variant& other) {
 }
 
 Variant& Variant::operator=(Variant&& other) noexcept {
-    if (this != &other) {
+    if (data_.index() <= kLastScalarStorage && other.data_.index() <= kLastScalarStorage) {
+        if (this == &other) return *this;
+        data_ = std::move(other.data_);
+        vt_ = other.vt_;
+        other.vt_ = varEmpty;
+        other.data_ = std::monostate{};
+    } else if (this != &other) {
         // Take the source first: it may live inside this variant's array.
         Variant taken(std::move(other));
         std::swap(vt_, taken.vt_);

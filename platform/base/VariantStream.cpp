@@ -1,6 +1,7 @@
 // VariantStream: the byte writer and reader and the encoding of variants (format in VariantStream.h).
 #include "platform/base/VariantStream.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <utility>
@@ -339,9 +340,25 @@ void WriteValue(TByteWriter& w, const Variant& value, int depth) {
     }
 }
 
-Variant ReadValue(TByteReader& r, const TVariantReadLimits& limits, int depth);
+// The limits of one read, and the memory its value took so far.
+struct TReadState {
+    TVariantReadLimits limits;
+    std::size_t spent = 0;
 
-Variant ReadPayload(TByteReader& r, int varType, const TVariantReadLimits& limits, int depth) {
+    // Counts bytes of memory the value is about to take; refuses them past the limit.
+    void Spend(const TByteReader& r, std::size_t bytes) {
+        if (limits.maxDecodedBytes == 0) return;
+        if (bytes > limits.maxDecodedBytes - std::min(spent, limits.maxDecodedBytes)) {
+            r.Fail("The value would take more than " + std::to_string(limits.maxDecodedBytes) +
+                   " bytes of memory");
+        }
+        spent += bytes;
+    }
+};
+
+Variant ReadValue(TByteReader& r, TReadState& state, int depth);
+
+Variant ReadPayload(TByteReader& r, int varType, TReadState& state, int depth) {
     switch (varType) {
         case varEmpty:
             return {};
@@ -376,21 +393,27 @@ Variant ReadPayload(TByteReader& r, int varType, const TVariantReadLimits& limit
             return Variant(r.ReadDouble("a Double"));
         case varDate:
             return Variant::FromDate(r.ReadDouble("a Date"));
-        case varString:
-            return Variant(r.ReadBytes("a String"));
-        case varOleStr:
-            return Variant(r.ReadWide("an OleStr"));
+        case varString: {
+            std::string bytes = r.ReadBytes("a String");
+            state.Spend(r, bytes.size());
+            return Variant(std::move(bytes));
+        }
+        case varOleStr: {
+            WideString text = r.ReadWide("an OleStr");
+            state.Spend(r, text.size() * sizeof(char16_t));
+            return Variant(std::move(text));
+        }
         default:  // varVariant: a full value one level down
-            return ReadValue(r, limits, depth + 1);
+            return ReadValue(r, state, depth + 1);
     }
 }
 
-Variant ReadArray(TByteReader& r, int elemType, const TVariantReadLimits& limits, int depth) {
+Variant ReadArray(TByteReader& r, int elemType, TReadState& state, int depth) {
     // Each dimension takes at least five bytes: its low bound and a one-byte count.
     const std::size_t dims = r.ReadCount("array dimension count", 5);
-    if (dims == 0 || dims > static_cast<std::size_t>(limits.maxDimensions)) {
+    if (dims == 0 || dims > static_cast<std::size_t>(state.limits.maxDimensions)) {
         r.Fail("Invalid array dimension count " + std::to_string(dims) + " (1 to " +
-               std::to_string(limits.maxDimensions) + " allowed)");
+               std::to_string(state.limits.maxDimensions) + " allowed)");
     }
     const std::size_t elementBytes = MinPayloadSize(elemType);
     std::vector<std::pair<int, int>> bounds;
@@ -422,22 +445,25 @@ Variant ReadArray(TByteReader& r, int elemType, const TVariantReadLimits& limits
             }
         }
     }
-    // The elements are read before the array is built: storage grows only with input actually read.
+    // The elements are read before the array is built: storage grows only with input actually read. The
+    // elements and the array's storage both take a Variant per element, counted before either exists.
+    state.Spend(r, static_cast<std::size_t>(total) * 2 * sizeof(Variant));
     std::vector<Variant> elements;
-    if (elemType != varVariant && elemType != varString && elemType != varOleStr) {
+    if (state.limits.maxDecodedBytes != 0 ||
+        (elemType != varVariant && elemType != varString && elemType != varOleStr)) {
         elements.reserve(static_cast<std::size_t>(total));
     }
     for (std::uint64_t i = 0; i < total; ++i)
-        elements.push_back(ReadPayload(r, elemType, limits, depth));
+        elements.push_back(ReadPayload(r, elemType, state, depth));
     Variant array = VarArrayCreateDims(bounds, elemType);
     for (std::size_t i = 0; i < elements.size(); ++i)
         VarArrayElementAt(array, static_cast<int>(i)) = std::move(elements[i]);
     return array;
 }
 
-Variant ReadValue(TByteReader& r, const TVariantReadLimits& limits, int depth) {
-    if (depth > limits.maxDepth) {
-        r.Fail("Variant arrays nested deeper than " + std::to_string(limits.maxDepth) + " levels");
+Variant ReadValue(TByteReader& r, TReadState& state, int depth) {
+    if (depth > state.limits.maxDepth) {
+        r.Fail("Variant arrays nested deeper than " + std::to_string(state.limits.maxDepth) + " levels");
     }
     const std::size_t tagOffset = r.Position();
     const std::uint8_t tag = r.ReadByte("a variant type tag");
@@ -447,7 +473,7 @@ Variant ReadValue(TByteReader& r, const TVariantReadLimits& limits, int depth) {
         static const char digits[] = "0123456789ABCDEF";
         r.FailAt(tagOffset, std::string("Unknown variant type tag 0x") + digits[tag >> 4] + digits[tag & 15]);
     }
-    return isArray ? ReadArray(r, type, limits, depth) : ReadPayload(r, type, limits, depth);
+    return isArray ? ReadArray(r, type, state, depth) : ReadPayload(r, type, state, depth);
 }
 
 }  // namespace
@@ -456,8 +482,11 @@ void WriteVariant(TByteWriter& writer, const Variant& value) {
     WriteValue(writer, value, 1);
 }
 
-Variant ReadVariant(TByteReader& reader, const TVariantReadLimits& limits) {
-    return ReadValue(reader, limits, 1);
+Variant ReadVariant(TByteReader& reader, const TVariantReadLimits& limits, std::size_t* spent) {
+    TReadState state{limits};
+    Variant value = ReadValue(reader, state, 1);
+    if (spent) *spent = state.spent;
+    return value;
 }
 
 std::string VariantToBytes(const Variant& value) {

@@ -26,7 +26,9 @@
 // Reading hostile input is safe: every read is bounds-checked; a count or length is refused unless the
 // remaining input can hold that many items at their smallest encoded size; elements of an array are read
 // before its storage is built, so memory stays proportional to the input actually consumed; nesting and
-// dimension counts have limits. Any fault raises EVariantReadError naming what is wrong and the offset.
+// dimension counts have limits, and so may the memory the decoded value takes (an element of one byte on
+// the wire takes a whole Variant in memory). Any fault raises EVariantReadError naming what is wrong and
+// the offset.
 #pragma once
 
 #include <cstddef>
@@ -54,6 +56,9 @@ struct TVariantReadLimits {
     // Arrays within arrays: a scalar or a flat array has depth 1.
     int maxDepth = 64;
     int maxDimensions = 16;
+    // The memory the decoded value may take (array storage and texts), refused before it is allocated;
+    // 0 for no limit.
+    std::size_t maxDecodedBytes = 0;
 };
 
 // Appends little-endian primitives to a byte string.
@@ -135,7 +140,8 @@ class TByteReader {
 };
 
 void WriteVariant(TByteWriter& writer, const Variant& value);
-Variant ReadVariant(TByteReader& reader, const TVariantReadLimits& limits = {});
+// spent, when given, receives the memory the value took as counted against limits.maxDecodedBytes.
+Variant ReadVariant(TByteReader& reader, const TVariantReadLimits& limits = {}, std::size_t* spent = nullptr);
 
 // One value framed with the version byte.
 std::string VariantToBytes(const Variant& value);

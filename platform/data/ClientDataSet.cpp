@@ -140,7 +140,7 @@ void TClientDataSet::OpenCursor() {
         int recs = 0;
         TDataPacket packet = AppServer()->AS_GetRecords(
             providerName_, packetRecords_, recs, grMetaData | grReset, commandText_, params_, request_);
-        LoadPacket(packet, false);
+        LoadPacket(packet, false, false, &packet.rows);
         endOfData_ =
             packet.EndOfData() || packetRecords_ < 0 || (packetRecords_ > 0 && recs < packetRecords_);
     } else if (!Store() && !creating_ && !haveData_ && !DataSetField() && FieldDefs()->Count() == 0) {
@@ -244,7 +244,7 @@ int TClientDataSet::GetNextPacket() {
     TDataPacket packet =
         AppServer()->AS_GetRecords(providerName_, packetRecords_, recs, 0, commandText_, params_, owner);
     int before = Store()->LiveCount();
-    LoadPacket(packet, true);
+    LoadPacket(packet, true, false, &packet.rows);
     int received = Store()->LiveCount() - before;
     endOfData_ = packet.EndOfData() || received == 0 || packetRecords_ < 0;
     if (received > 0) RowsAppended();

@@ -136,6 +136,8 @@ class TClientDataSet : public TDataSet {
     // Replaces structure and rows with the packet's (reopening when open); the change log starts empty
     // for a data packet and holds the packet's changes for a change log.
     void SetData(const TDataPacket& packet);
+    // The same, taking the packet's values rather than copying them.
+    void SetData(TDataPacket&& packet);
     // The change log as a delta: head rows with their nested changes.
     TDataPacket Delta() const;
     // Every record with its change-log state (a pkChangeLog packet): what SaveToFile writes when there
@@ -219,7 +221,9 @@ class TClientDataSet : public TDataSet {
     class TMasterLink;
     struct DeltaMap;
 
-    void LoadPacket(const TDataPacket& packet, bool append, bool checked = false);
+    // movable: the packet's rows, when their values may be moved into the records.
+    void LoadPacket(const TDataPacket& packet, bool append, bool checked = false,
+                    TPacketRowSet* movable = nullptr);
     void CompileIndex();
     void MasterChanged();
     std::vector<TField*> DetailKeyFields() const;

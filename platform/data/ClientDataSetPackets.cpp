@@ -1,5 +1,7 @@
 // TClientDataSet: data packets, the delta, files and applying the change log.
 #include <map>
+#include <span>
+#include <type_traits>
 
 #include "platform/base/SysUtils.h"
 #include "platform/data/ClientDataSet.h"
@@ -33,12 +35,39 @@ void DefsFromPacket(TFieldDefs* defs, const TPacketFieldDefs& fields) {
 }
 
 // The values of a record as a packet row holds them: one per field, Empty for the dataset fields.
-std::vector<Variant> RowValues(const std::vector<Variant>& values, const TPacketFieldDefs& fields) {
+std::vector<Variant> RowValues(std::span<const Variant> values, const TPacketFieldDefs& fields) {
     std::vector<Variant> out;
     out.reserve(fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i)
         out.push_back(fields[i].dataType == ftDataSet || i >= values.size() ? Variant() : values[i]);
     return out;
+}
+
+std::vector<Variant> RowValues(const TRecordValues& values, const TPacketFieldDefs& fields) {
+    std::vector<Variant> out;
+    out.reserve(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        out.push_back(fields[i].dataType == ftDataSet || i >= values.size() ? Variant() : values.Get(i));
+    return out;
+}
+
+// The usModified row of a record whose values as read are original (MakeModifiedRow, without making a
+// variant of each value that did not change).
+TPacketRow ModifiedRow(const TPacketFieldDefs& fields, const std::vector<Variant>& original,
+                       const TRecordValues& values) {
+    if (values.size() < fields.size()) return MakeModifiedRow(fields, original, RowValues(values, fields));
+    TPacketRow row = MakeEmptyRow(fields, usModified);
+    for (std::size_t i = 0; i < fields.size() && i < original.size(); ++i) {
+        if (fields[i].dataType == ftDataSet || values.Cell(i).Holds(original[i])) continue;
+        const Variant after = values.Get(i);
+        if (VarType(original[i]) != VarType(after) || !(original[i] == after)) row.values[i] = after.Deref();
+    }
+    return row;
+}
+
+// The values as read: the original ones of a changed record.
+std::vector<Variant> OriginalRowValues(const TRecord& r, const TPacketFieldDefs& fields) {
+    return r.HasOriginal ? RowValues(r.Original, fields) : RowValues(r.Values, fields);
 }
 
 const TPacketFieldDefs& DetailFields(const TPacketFieldDefs& fields, int detail) {
@@ -56,7 +85,8 @@ const AnsiString& DetailName(const TPacketFieldDefs& fields, int detail) {
 }
 
 void DataRows(const TRecordStore& store, const TPacketFieldDefs& fields, TPacketRowSet& out) {
-    for (const auto& r : store.Records()) {
+    out.reserve(out.size() + static_cast<std::size_t>(store.LiveCount()));
+    for (const TRecord* r : store.Records()) {
         if (r->IsDeleted()) continue;
         TPacketRow row;
         row.values = RowValues(r->Values, fields);
@@ -71,12 +101,12 @@ void DataRows(const TRecordStore& store, const TPacketFieldDefs& fields, TPacket
 
 // Every record of the store in store order with its change-log state (DataPacket.h, pkChangeLog).
 void LogRows(const TRecordStore& store, const TPacketFieldDefs& fields, TPacketRowSet& out) {
-    for (const auto& r : store.Records()) {
+    for (const TRecord* r : store.Records()) {
         const bool paired = r->Status == usModified;
         const bool original = paired || r->Status == usDeleted;
         TPacketRow row;
         row.status = paired ? usUnmodified : r->Status;
-        row.values = RowValues(original && r->HasOriginal ? r->Original : r->Values, fields);
+        row.values = original ? OriginalRowValues(*r, fields) : RowValues(r->Values, fields);
         row.details.resize(static_cast<std::size_t>(DetailCount(fields)));
         for (std::size_t k = 0; k < r->Nested.size() && k < row.details.size(); ++k)
             LogRows(*r->Nested[k], DetailFields(fields, static_cast<int>(k)), row.details[k]);
@@ -97,27 +127,44 @@ std::vector<Variant> StoredValues(const TRecordStore& store, const std::vector<V
     return out;
 }
 
-// Fills the store from the rows of a data packet or a change log (checked by CheckPacket).
-void FillStore(TRecordStore& store, const TPacketFieldDefs& fields, const TPacketRowSet& rows) {
+// A record holding a packet row's values: copied from a packet the caller keeps, moved from one it
+// gives up.
+template <class Row>
+TRecordStore::TNewRecord RecordOf(TRecordStore& store, Row& row) {
+    if constexpr (std::is_const_v<Row>)
+        return store.NewRecord(row.values, true);
+    else
+        return store.NewRecordMoving(row.values, true);
+}
+
+// Fills the store from the rows of a data packet or a change log (checked by CheckPacket); Rows is
+// const unless the rows' values may be moved.
+template <class Rows>
+void FillStore(TRecordStore& store, const TPacketFieldDefs& fields, Rows& rows) {
     int details = DetailCount(fields);
     // Rows appended to an open dataset's store keep its slots after the data fields (internal
     // calculated fields), which these rows leave null.
     if (store.SlotCount() < static_cast<int>(fields.size()) || store.NestedCount() != details)
         store.SetLayout(static_cast<int>(fields.size()), details);
+    store.Reserve(rows.size());
     for (std::size_t at = 0; at < rows.size(); ++at) {
-        const TPacketRow& row = rows[at];
-        auto record = store.NewRecord();
-        record->Values = StoredValues(store, row.values);
-        record->Status = row.status;
-        if (row.status == usDeleted) {
-            record->Original = record->Values;
-            record->HasOriginal = true;
-        } else if (at + 1 < rows.size() && rows[at + 1].status == usModified) {
+        auto& row = rows[at];
+        TRecordStore::TNewRecord record;
+        const bool paired =
+            row.status != usDeleted && at + 1 < rows.size() && rows[at + 1].status == usModified;
+        if (paired) {
             // A modified record of a change log: its original row, then its current one.
-            record->Original = std::move(record->Values);
+            record = RecordOf(store, rows[at + 1]);
+            record->Original = StoredValues(store, row.values);
             record->HasOriginal = true;
-            record->Values = StoredValues(store, rows[++at].values);
             record->Status = usModified;
+        } else {
+            record = RecordOf(store, row);
+            record->Status = row.status;
+            if (row.status == usDeleted) {
+                record->Original = record->Values.ToVector();
+                record->HasOriginal = true;
+            }
         }
         for (int k = 0; k < details; ++k) {
             auto nested = std::make_shared<TRecordStore>(0, 0);
@@ -128,21 +175,29 @@ void FillStore(TRecordStore& store, const TPacketFieldDefs& fields, const TPacke
                                   DetailCount(DetailFields(fields, k)));
             record->Nested[static_cast<std::size_t>(k)] = std::move(nested);
         }
+        if (paired) ++at;
         store.AddRestored(std::move(record));
     }
 }
 
-// The values with the server's values of the data fields in place (Empty: none given; the fields the
-// server does not store keep theirs).
-std::vector<Variant> WithServerValues(std::vector<Variant> values, const TPacketFieldDefs& fields,
-                                      const std::vector<Variant>& server) {
+// Puts the server's values of the data fields into the values (Empty: none given; the fields the server
+// does not store keep theirs).
+void Put(std::vector<Variant>& values, std::size_t i, const Variant& value) {
+    values[i] = value;
+}
+
+void Put(TRecordValues& values, std::size_t i, const Variant& value) {
+    values.Set(i, value);
+}
+
+template <class Values>
+void TakeServerValues(Values& values, const TPacketFieldDefs& fields, const std::vector<Variant>& server) {
     if (server.size() != fields.size()) {
         throw EDataPacketError("The server gave " + std::to_string(server.size()) + " values for a row of " +
                                std::to_string(fields.size()) + " fields");
     }
     for (std::size_t i = 0; i < fields.size() && i < values.size(); ++i)
-        if (fields[i].dataType != ftDataSet && !server[i].IsEmpty()) values[i] = server[i];
-    return values;
+        if (fields[i].dataType != ftDataSet && !server[i].IsEmpty()) Put(values, i, server[i]);
 }
 
 }  // namespace
@@ -170,8 +225,14 @@ void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mod
             path.pop_back();
         }
     };
-    for (const auto& owned : store.Records()) {
-        TRecord* r = owned.get();
+    if (mode == DeltaMode::Changes) {
+        // Room for the rows of the records' own changes (a modified record takes two).
+        std::size_t rows = 0;
+        for (const TRecord* r : store.Records())
+            rows += r->Status == usModified ? 2 : r->Status != usUnmodified ? 1 : 0;
+        out.reserve(out.size() + rows);
+    }
+    for (TRecord* r : store.Records()) {
         TUpdateStatus status = r->Status;
         if (mode == DeltaMode::AllInserted) {
             if (r->IsDeleted()) continue;
@@ -180,7 +241,6 @@ void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mod
             if (status == usInserted) continue;
             status = usDeleted;
         }
-        const std::vector<Variant>& original = r->HasOriginal ? r->Original : r->Values;
         path.back().row = out.size();
         switch (status) {
             case usInserted: {
@@ -191,17 +251,17 @@ void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mod
                 break;
             }
             case usDeleted: {
-                TPacketRow row{usDeleted, RowValues(original, fields), {}};
+                TPacketRow row{usDeleted, OriginalRowValues(*r, fields), {}};
                 note(r);
                 details(r, DeltaMode::AllDeleted, row);
                 out.push_back(std::move(row));
                 break;
             }
             case usModified: {
-                TPacketRow row{usUnmodified, RowValues(original, fields), {}};
+                TPacketRow row{usUnmodified, OriginalRowValues(*r, fields), {}};
                 note(r);
                 details(r, DeltaMode::Changes, row);
-                TPacketRow changed = MakeModifiedRow(fields, row.values, RowValues(r->Values, fields));
+                TPacketRow changed = ModifiedRow(fields, row.values, r->Values);
                 out.push_back(std::move(row));
                 out.push_back(std::move(changed));
                 break;
@@ -243,7 +303,8 @@ TDataPacket TClientDataSet::ChangeLog() const {
     return packet;
 }
 
-void TClientDataSet::LoadPacket(const TDataPacket& packet, bool append, bool checked) {
+void TClientDataSet::LoadPacket(const TDataPacket& packet, bool append, bool checked,
+                                TPacketRowSet* movable) {
     if (!checked) CheckPacket(packet);
     if (packet.kind == pkDelta) DatabaseError("A delta cannot be loaded as data", this);
     if (append) {
@@ -252,14 +313,20 @@ void TClientDataSet::LoadPacket(const TDataPacket& packet, bool append, bool che
             DatabaseError("The packet does not match the dataset's fields", this);
         // Rows fetched later do not count as changes.
         bool log = Store()->LogChanges();
-        FillStore(*Store(), packet.fields, packet.rows);
+        if (movable)
+            FillStore(*Store(), packet.fields, *movable);
+        else
+            FillStore(*Store(), packet.fields, packet.rows);
         Store()->SetLogChanges(log);
         return;
     }
     DefsFromPacket(FieldDefs(), packet.fields);
     auto store =
         std::make_shared<TRecordStore>(static_cast<int>(packet.fields.size()), DetailCount(packet.fields));
-    FillStore(*store, packet.fields, packet.rows);
+    if (movable)
+        FillStore(*store, packet.fields, *movable);
+    else
+        FillStore(*store, packet.fields, packet.rows);
     AttachStore(std::move(store));
 }
 
@@ -268,6 +335,16 @@ void TClientDataSet::SetData(const TDataPacket& packet) {
     bool wasActive = Active();
     if (wasActive) Close();
     LoadPacket(packet, false, true);
+    haveData_ = true;
+    endOfData_ = packet.EndOfData();
+    if (wasActive || !DataSetField()) Open();
+}
+
+void TClientDataSet::SetData(TDataPacket&& packet) {
+    CheckPacket(packet);
+    bool wasActive = Active();
+    if (wasActive) Close();
+    LoadPacket(packet, false, true, &packet.rows);
     haveData_ = true;
     endOfData_ = packet.EndOfData();
     if (wasActive || !DataSetField()) Open();
@@ -325,8 +402,7 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
                 if (it == map.rows.end() || it->second.second->IsDeleted())
                     throw EDataPacketError("no changed row at " + DescribeRowPath(row.path));
                 TRecord* record = it->second.second;
-                record->Values =
-                    WithServerValues(record->Values, PacketFieldsAt(delta.fields, row.path), row.values);
+                TakeServerValues(record->Values, PacketFieldsAt(delta.fields, row.path), row.values);
                 it->second.first->Touch();
             } catch (const EDataPacketError& e) {
                 if (fault.empty()) fault = e.Message();
@@ -376,10 +452,10 @@ void TClientDataSet::Reconcile(const std::vector<TUpdateErrorInfo>& errors, cons
                 // the server's row (an insert, or a row deleted since) there is nothing to take: the change
                 // stays, as with raSkip.
                 if (!e.currentValues.empty()) {
-                    const std::vector<Variant>& read =
-                        record->HasOriginal ? record->Original : record->Values;
-                    store->RefreshRecord(
-                        record, WithServerValues(read, PacketFieldsAt(fields, e.path), e.currentValues));
+                    std::vector<Variant> read =
+                        record->HasOriginal ? record->Original : record->Values.ToVector();
+                    TakeServerValues(read, PacketFieldsAt(fields, e.path), e.currentValues);
+                    store->RefreshRecord(record, std::move(read));
                 }
                 break;
             default:

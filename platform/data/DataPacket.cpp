@@ -185,8 +185,25 @@ TPacketRow MakeEmptyRow(const TPacketFieldDefs& fields, TUpdateStatus status) {
     return row;
 }
 
-TPacketRow MakeModifiedRow(const TPacketFieldDefs& fields, const std::vector<Variant>& oldValues,
-                           const std::vector<Variant>& newValues) {
+namespace {
+
+// True when both hold the same type and an equal value of a plain kind: the quick answer for the fields
+// that did not change. False says nothing; the full comparison decides then.
+bool SameScalar(const Variant& a, const Variant& b) {
+    const int type = a.VType();
+    if (type != b.VType()) return false;
+    if (type == varEmpty || type == varNull) return true;
+    if (type == varString) return a.AsString() == b.AsString();
+    if (type == varDouble || type == varSingle || type == varDate) return a.AsFloat() == b.AsFloat();
+    if (type == varCurrency) return a.AsCurrencyScaled() == b.AsCurrencyScaled();
+    // The numeric kinds left are the integer ones.
+    return VarIsNumeric(a) && a.AsInt64() == b.AsInt64();
+}
+
+}  // namespace
+
+TPacketRow MakeModifiedRow(const TPacketFieldDefs& fields, std::span<const Variant> oldValues,
+                           std::span<const Variant> newValues) {
     if (oldValues.size() != fields.size() || newValues.size() != fields.size()) {
         throw EDataPacketError("A modified row needs one original (" + std::to_string(oldValues.size()) +
                                ") and one new value (" + std::to_string(newValues.size()) + ") per field (" +
@@ -197,6 +214,7 @@ TPacketRow MakeModifiedRow(const TPacketFieldDefs& fields, const std::vector<Var
         if (fields[i].dataType == ftDataSet) continue;
         const Variant& before = oldValues[i];
         const Variant& after = newValues[i];
+        if (SameScalar(before, after)) continue;
         if (VarType(before) != VarType(after) || !(before == after)) row.values[i] = after.Deref();
     }
     return row;

@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,8 +136,12 @@ TPacketRow MakeEmptyRow(const TPacketFieldDefs& fields, TUpdateStatus status = u
 // original (another type counts as a change), Empty for the others and for the dataset fields, and one
 // empty nested row set per dataset field. Both value lists have one value per field; raises
 // EDataPacketError otherwise.
-TPacketRow MakeModifiedRow(const TPacketFieldDefs& fields, const std::vector<Variant>& oldValues,
-                           const std::vector<Variant>& newValues);
+TPacketRow MakeModifiedRow(const TPacketFieldDefs& fields, std::span<const Variant> oldValues,
+                           std::span<const Variant> newValues);
+inline TPacketRow MakeModifiedRow(const TPacketFieldDefs& fields, const std::vector<Variant>& oldValues,
+                                  const std::vector<Variant>& newValues) {
+    return MakeModifiedRow(fields, std::span<const Variant>(oldValues), std::span<const Variant>(newValues));
+}
 // The fields of the dataset a row path leads to (the dataset fields named on its levels); raises
 // EDataPacketError for a path naming no dataset field.
 const TPacketFieldDefs& PacketFieldsAt(const TPacketFieldDefs& fields, const TPacketRowPath& path);

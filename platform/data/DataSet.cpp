@@ -387,8 +387,8 @@ void TDataSet::EnsureView() const {
 void TDataSet::RebuildView() const {
     view_.clear();
     view_.reserve(static_cast<std::size_t>(store_->LiveCount()));
-    for (const auto& r : store_->Records())
-        if (!r->IsDeleted() && RecordVisible(*r)) view_.push_back(r.get());
+    for (TRecord* r : store_->Records())
+        if (!r->IsDeleted() && RecordVisible(*r)) view_.push_back(r);
     if (HasViewOrder()) SortView(view_);
     viewVersion_ = store_->Version();
     int found = -1;
@@ -458,7 +458,7 @@ const TRecord* TDataSet::ReadRecord() const {
 Variant TDataSet::StoredValue(const TRecord* record, const TField* field) const {
     if (!record || field->slot_ < 0 || field->slot_ >= static_cast<int>(record->Values.size()))
         return Variant::Null();
-    return record->Values[static_cast<std::size_t>(field->slot_)];
+    return record->Values.Get(static_cast<std::size_t>(field->slot_));
 }
 
 Variant TDataSet::ValueOf(const TRecord* record, const TField* field) const {

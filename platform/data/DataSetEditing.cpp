@@ -130,7 +130,7 @@ void TDataSet::Edit() {
             TRecord* r = CurrentRecord();
             if (!r) DatabaseError("Cannot perform this operation on an empty dataset", this);
             editRecordId_ = r->Id;
-            editBuf_ = r->Values;
+            editBuf_ = r->Values.ToVector();
         },
         OnEditError);
     SnapshotNested();
@@ -222,9 +222,12 @@ void TDataSet::Post() {
             RunInternalCalc(values);
             TRecord* posted = nullptr;
             if (inserted) {
-                auto record = store_->NewRecord();
-                record->Values = std::move(values);
-                if (!editNested_.empty()) record->Nested = editNested_;
+                auto record = store_->NewRecordMoving(values, false);
+                if (!editNested_.empty())
+                    record->Nested = editNested_;
+                else
+                    for (auto& nested : record->Nested)
+                        nested = std::make_shared<TRecordStore>(0, 0);
                 for (std::size_t i = 0; i < record->Nested.size() && i < nestedFields_.size(); ++i)
                     if (nestedFields_[i]->nested_)
                         record->Nested[i]->SetLayout(
@@ -247,7 +250,8 @@ void TDataSet::Post() {
                     DatabaseError("Record not found or changed by another user", this);
                 bool same = values.size() == posted->Values.size();
                 for (std::size_t i = 0; same && i < values.size(); ++i)
-                    same = values[i].VType() == posted->Values[i].VType() && values[i] == posted->Values[i];
+                    same = values[i].VType() == posted->Values.Cell(i).VType() &&
+                           values[i] == posted->Values.Get(i);
                 bool inSync = viewVersion_ == store_->Version();
                 if (!same)
                     store_->Update(posted, std::move(values));

@@ -1,15 +1,133 @@
 #include "platform/data/RecordStore.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/base/Exceptions.h"
+
+namespace {
+
+// Records per chunk of the pool: small stores (the lines of one nested record) stay small, large ones
+// grow in large steps.
+constexpr std::size_t kFirstChunk = 8;
+constexpr std::size_t kLargestChunk = 4096;
+
+}  // namespace
+
+std::vector<Variant> TRecordValues::ToVector() const {
+    std::vector<Variant> values;
+    values.reserve(size_);
+    for (std::size_t i = 0; i < size_; ++i)
+        values.push_back(data_[i].Get());
+    return values;
+}
 
 TRecordStore::TRecordStore(int slotCount, int nestedCount)
     : slotCount_(slotCount), nestedCount_(nestedCount) {}
 
-void TRecordStore::CopyRecords(const TRecordStore& source) {
+TRecordStore::~TRecordStore() = default;
+
+// --- The pool ------------------------------------------------------------------------------------------
+
+TRecord* TRecordStore::Allocate() {
+    if (!free_.empty()) {
+        TRecord* r = free_.back();
+        free_.pop_back();
+        return r;
+    }
+    if (chunks_.empty() || chunks_.back().used == chunks_.back().capacity) {
+        Chunk chunk;
+        chunk.capacity = chunks_.empty() ? kFirstChunk : std::min(chunks_.back().capacity * 2, kLargestChunk);
+        chunk.records.reset(new TRecord[chunk.capacity]);
+        chunk.values = std::make_unique<TRecordCell[]>(chunk.capacity * static_cast<std::size_t>(slotCount_));
+        chunks_.push_back(std::move(chunk));
+    }
+    Chunk& chunk = chunks_.back();
+    TRecord* r = &chunk.records[chunk.used];
+    r->Values.data_ = chunk.values.get() + chunk.used * static_cast<std::size_t>(slotCount_);
+    r->Values.size_ = static_cast<std::size_t>(slotCount_);
+    ++chunk.used;
+    return r;
+}
+
+void TRecordStore::Release(TRecord* record) noexcept {
+    for (std::size_t i = 0; i < record->Values.size(); ++i)
+        record->Values.data_[i] = TRecordCell();
+    record->Original = {};
+    record->Nested = {};
+    record->HasOriginal = false;
+    record->Status = usUnmodified;
+    record->Id = 0;
+    free_.push_back(record);
+}
+
+void TRecordStore::ReleaseAll() noexcept {
+    if (pending_ == 0) {
+        chunks_.clear();
+        free_.clear();
+    } else {
+        // A record handed out and not yet added keeps its chunk.
+        for (TRecord* r : records_)
+            Release(r);
+    }
     records_.clear();
     byId_.clear();
+    liveCount_ = 0;
+}
+
+void TRecordStore::Assign(TRecord* record, std::vector<Variant>&& values) {
+    const std::size_t n = std::min(values.size(), record->Values.size());
+    for (std::size_t i = 0; i < n; ++i)
+        record->Values.Set(i, std::move(values[i]));
+    for (std::size_t i = n; i < record->Values.size(); ++i)
+        record->Values.Set(i, Variant::Null());
+}
+
+TRecordStore::TNewRecord TRecordStore::NewRecord() {
+    TNewRecord r(Allocate(), Releaser{this});
+    ++pending_;
+    for (std::size_t i = 0; i < r->Values.size(); ++i)
+        r->Values.Set(i, Variant::Null());
+    r->Nested.reserve(static_cast<std::size_t>(nestedCount_));
+    // A nested store's own slot layout is given by its dataset field when it is first opened.
+    for (int i = 0; i < nestedCount_; ++i)
+        r->Nested.push_back(std::make_shared<TRecordStore>(0, 0));
+    return r;
+}
+
+template <class Values>
+TRecordStore::TNewRecord TRecordStore::NewRecordFrom(Values values, bool emptyAsNull) {
+    TNewRecord r(Allocate(), Releaser{this});
+    ++pending_;
+    const std::size_t n = std::min(values.size(), r->Values.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (emptyAsNull && values[i].IsEmpty())
+            r->Values.Set(i, Variant::Null());
+        else if constexpr (std::is_const_v<typename Values::element_type>)
+            r->Values.Set(i, values[i]);
+        else
+            r->Values.Set(i, std::move(values[i]));
+    }
+    for (std::size_t i = n; i < r->Values.size(); ++i)
+        r->Values.Set(i, Variant::Null());
+    r->Nested.resize(static_cast<std::size_t>(nestedCount_));
+    return r;
+}
+
+TRecordStore::TNewRecord TRecordStore::NewRecord(std::span<const Variant> values, bool emptyAsNull) {
+    return NewRecordFrom(values, emptyAsNull);
+}
+
+TRecordStore::TNewRecord TRecordStore::NewRecordMoving(std::span<Variant> values, bool emptyAsNull) {
+    return NewRecordFrom(values, emptyAsNull);
+}
+
+// --- Layout --------------------------------------------------------------------------------------------
+
+void TRecordStore::CopyRecords(const TRecordStore& source) {
+    if (slotCount_ != source.slotCount_ && pending_ != 0)
+        throw EDatabaseError("The layout of rows cannot change while a record is being added");
+    ReleaseAll();
     slotCount_ = source.slotCount_;
     nestedCount_ = source.nestedCount_;
     logChanges_ = source.logChanges_;
@@ -17,12 +135,18 @@ void TRecordStore::CopyRecords(const TRecordStore& source) {
     nextId_ = source.nextId_;
     records_.reserve(source.records_.size());
     byId_.assign(source.byId_.size(), nullptr);
-    for (const auto& r : source.records_) {
-        auto copy = std::make_unique<TRecord>(*r);
-        for (auto& nested : copy->Nested)
-            nested = nested->Clone();
-        byId_[copy->Id] = copy.get();
-        records_.push_back(std::move(copy));
+    for (const TRecord* r : source.records_) {
+        TRecord* copy = Allocate();
+        copy->Id = r->Id;
+        std::copy(r->Values.data_, r->Values.data_ + r->Values.size_, copy->Values.data_);
+        copy->Original = r->Original;
+        copy->HasOriginal = r->HasOriginal;
+        copy->Status = r->Status;
+        copy->Nested.reserve(r->Nested.size());
+        for (const auto& nested : r->Nested)
+            copy->Nested.push_back(nested->Clone());
+        byId_[copy->Id] = copy;
+        records_.push_back(copy);
     }
     ++version_;
 }
@@ -30,31 +154,35 @@ void TRecordStore::CopyRecords(const TRecordStore& source) {
 void TRecordStore::SetLayout(int slotCount, int nestedCount) {
     if (slotCount == slotCount_ && nestedCount == nestedCount_) return;
     if (!records_.empty()) throw EDatabaseError("The rows of a nested dataset do not match its fields");
+    if (pending_ == 0) {
+        chunks_.clear();
+        free_.clear();
+    } else if (slotCount != slotCount_) {
+        throw EDatabaseError("The layout of rows cannot change while a record is being added");
+    }
     slotCount_ = slotCount;
     nestedCount_ = nestedCount;
 }
 
 void TRecordStore::ExtendSlots(int slotCount) {
     if (slotCount <= slotCount_) return;
-    for (auto& r : records_) {
-        r->Values.resize(static_cast<std::size_t>(slotCount), Variant::Null());
-        if (r->HasOriginal) r->Original.resize(static_cast<std::size_t>(slotCount), Variant::Null());
+    const auto slots = static_cast<std::size_t>(slotCount);
+    const auto old = static_cast<std::size_t>(slotCount_);
+    for (Chunk& chunk : chunks_) {
+        auto values = std::make_unique<TRecordCell[]>(chunk.capacity * slots);
+        for (std::size_t i = 0; i < chunk.used; ++i) {
+            TRecord& r = chunk.records[i];
+            TRecordCell* to = values.get() + i * slots;
+            std::move(chunk.values.get() + i * old, chunk.values.get() + (i + 1) * old, to);
+            for (std::size_t k = old; k < slots; ++k)
+                to[k].Set(Variant::Null());
+            r.Values.data_ = to;
+            r.Values.size_ = slots;
+            if (r.HasOriginal) r.Original.resize(slots, Variant::Null());
+        }
+        chunk.values = std::move(values);
     }
     slotCount_ = slotCount;
-    ++version_;
-}
-
-void TRecordStore::MergeRecord(TRecord* record) {
-    if (record->IsDeleted()) {
-        byId_[record->Id] = nullptr;
-        auto it = std::find_if(records_.begin(), records_.end(),
-                               [record](const std::unique_ptr<TRecord>& r) { return r.get() == record; });
-        if (it != records_.end()) records_.erase(it);
-    } else {
-        record->Status = usUnmodified;
-        record->Original.clear();
-        record->HasOriginal = false;
-    }
     ++version_;
 }
 
@@ -68,37 +196,33 @@ void TRecordStore::RestoreFrom(const TRecordStore& source) {
     if (&source != this) CopyRecords(source);
 }
 
-std::unique_ptr<TRecord> TRecordStore::NewRecord() const {
-    auto r = std::make_unique<TRecord>();
-    r->Values.assign(static_cast<std::size_t>(slotCount_), Variant::Null());
-    r->Nested.reserve(static_cast<std::size_t>(nestedCount_));
-    // A nested store's own slot layout is given by its dataset field when it is first opened.
-    for (int i = 0; i < nestedCount_; ++i)
-        r->Nested.push_back(std::make_shared<TRecordStore>(0, 0));
-    return r;
-}
+// --- Records -------------------------------------------------------------------------------------------
 
-TRecord* TRecordStore::Add(std::unique_ptr<TRecord> record, const TRecord* before, bool logged) {
-    record->Id = nextId_++;
-    record->Status = logged && logChanges_ ? usInserted : usUnmodified;
-    record->HasOriginal = false;
-    record->Original.clear();
-    TRecord* raw = record.get();
-    if (byId_.size() <= raw->Id) byId_.resize(raw->Id + 1, nullptr);
-    byId_[raw->Id] = raw;
+TRecord* TRecordStore::Add(TNewRecord record, const TRecord* before, bool logged) {
+    TRecord* raw = record.release();
+    --pending_;
+    raw->Id = nextId_++;
+    raw->Status = logged && logChanges_ ? usInserted : usUnmodified;
+    raw->HasOriginal = false;
+    raw->Original.clear();
+    if (byId_.size() == raw->Id)
+        byId_.push_back(raw);
+    else {
+        if (byId_.size() < raw->Id) byId_.resize(raw->Id + 1, nullptr);
+        byId_[raw->Id] = raw;
+    }
     if (before) {
-        auto it = std::find_if(records_.begin(), records_.end(),
-                               [before](const std::unique_ptr<TRecord>& r) { return r.get() == before; });
-        records_.insert(it, std::move(record));
+        auto it = std::find(records_.begin(), records_.end(), before);
+        records_.insert(it, raw);
     } else {
-        records_.push_back(std::move(record));
+        records_.push_back(raw);
     }
     ++liveCount_;
     ++version_;
     return raw;
 }
 
-TRecord* TRecordStore::AddRestored(std::unique_ptr<TRecord> record) {
+TRecord* TRecordStore::AddRestored(TNewRecord record) {
     const TUpdateStatus status = record->Status;
     std::vector<Variant> original = std::move(record->Original);
     const bool hasOriginal = record->HasOriginal && (status == usModified || status == usDeleted);
@@ -112,9 +236,25 @@ TRecord* TRecordStore::AddRestored(std::unique_ptr<TRecord> record) {
     return raw;
 }
 
+void TRecordStore::MergeRecord(TRecord* record) {
+    if (record->IsDeleted()) {
+        byId_[record->Id] = nullptr;
+        auto it = std::find(records_.begin(), records_.end(), record);
+        if (it != records_.end()) {
+            records_.erase(it);
+            Release(record);
+        }
+    } else {
+        record->Status = usUnmodified;
+        record->Original.clear();
+        record->HasOriginal = false;
+    }
+    ++version_;
+}
+
 void TRecordStore::RefreshRecord(TRecord* record, std::vector<Variant> values) {
     if (record->IsDeleted()) ++liveCount_;
-    record->Values = std::move(values);
+    Assign(record, std::move(values));
     record->Original.clear();
     record->HasOriginal = false;
     record->Status = usUnmodified;
@@ -123,11 +263,11 @@ void TRecordStore::RefreshRecord(TRecord* record, std::vector<Variant> values) {
 
 void TRecordStore::Update(TRecord* record, std::vector<Variant> values) {
     if (logChanges_ && record->Status == usUnmodified) {
-        record->Original = std::move(record->Values);
+        record->Original = record->Values.ToVector();
         record->HasOriginal = true;
         record->Status = usModified;
     }
-    record->Values = std::move(values);
+    Assign(record, std::move(values));
     ++version_;
 }
 
@@ -138,7 +278,7 @@ void TRecordStore::Delete(TRecord* record) {
         return;
     }
     if (!record->HasOriginal) {
-        record->Original = record->Values;
+        record->Original = record->Values.ToVector();
         record->HasOriginal = true;
     }
     record->Status = usDeleted;
@@ -149,17 +289,22 @@ void TRecordStore::Delete(TRecord* record) {
 void TRecordStore::Remove(TRecord* record) {
     if (!record->IsDeleted()) --liveCount_;
     byId_[record->Id] = nullptr;
-    auto it = std::find_if(records_.begin(), records_.end(),
-                           [record](const std::unique_ptr<TRecord>& r) { return r.get() == record; });
-    if (it != records_.end()) records_.erase(it);
+    auto it = std::find(records_.begin(), records_.end(), record);
+    if (it != records_.end()) {
+        records_.erase(it);
+        Release(record);
+    }
     ++version_;
 }
 
 void TRecordStore::Clear() {
-    records_.clear();
-    byId_.clear();
-    liveCount_ = 0;
+    ReleaseAll();
     ++version_;
+}
+
+void TRecordStore::Reserve(std::size_t more) {
+    records_.reserve(records_.size() + more);
+    byId_.reserve(static_cast<std::size_t>(nextId_) + more);
 }
 
 TRecord* TRecordStore::FindById(std::uint64_t id) const {
@@ -168,7 +313,7 @@ TRecord* TRecordStore::FindById(std::uint64_t id) const {
 
 int TRecordStore::ChangeCount() const {
     int n = 0;
-    for (const auto& r : records_) {
+    for (const TRecord* r : records_) {
         if (r->Status != usUnmodified) ++n;
         for (const auto& nested : r->Nested)
             n += nested->ChangeCount();
@@ -177,11 +322,12 @@ int TRecordStore::ChangeCount() const {
 }
 
 void TRecordStore::MergeChangeLog() {
-    std::vector<std::unique_ptr<TRecord>> kept;
+    std::vector<TRecord*> kept;
     kept.reserve(records_.size());
-    for (auto& r : records_) {
+    for (TRecord* r : records_) {
         if (r->IsDeleted()) {
             byId_[r->Id] = nullptr;
+            Release(r);
             continue;
         }
         r->Status = usUnmodified;
@@ -189,7 +335,7 @@ void TRecordStore::MergeChangeLog() {
         r->HasOriginal = false;
         for (auto& nested : r->Nested)
             nested->MergeChangeLog();
-        kept.push_back(std::move(r));
+        kept.push_back(r);
     }
     records_ = std::move(kept);
     ++version_;
@@ -206,7 +352,7 @@ bool TRecordStore::RevertRecord(TRecord* record) {
             ++liveCount_;
             [[fallthrough]];
         case usModified:
-            if (record->HasOriginal) record->Values = std::move(record->Original);
+            if (record->HasOriginal) Assign(record, std::move(record->Original));
             record->Original.clear();
             record->HasOriginal = false;
             record->Status = usUnmodified;
@@ -217,10 +363,7 @@ bool TRecordStore::RevertRecord(TRecord* record) {
 }
 
 void TRecordStore::CancelUpdates() {
-    std::vector<TRecord*> all;
-    all.reserve(records_.size());
-    for (auto& r : records_)
-        all.push_back(r.get());
+    const std::vector<TRecord*> all = records_;
     for (TRecord* r : all) {
         for (auto& nested : r->Nested)
             nested->CancelUpdates();

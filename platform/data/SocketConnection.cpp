@@ -1,12 +1,14 @@
 // The client side of the wire protocol: the connection, its channel and the proxy object.
 #include "platform/data/SocketConnection.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/base/OleAuto.h"
+#include "platform/base/SysUtils.h"
 #include "platform/data/wire/WireMessages.h"
 #include "platform/data/wire/WireSocket.h"
 
@@ -24,6 +26,10 @@ class TSocketChannel {
     bool IsOpen() const {
         std::lock_guard guard(lock_);
         return socket_.IsOpen();
+    }
+    bool IsTls() const {
+        std::lock_guard guard(lock_);
+        return socket_.IsTls();
     }
     const AnsiString& Description() const noexcept { return description_; }
 
@@ -179,6 +185,33 @@ class TRemoteServer : public TAutoObject {
 
 }  // namespace
 
+namespace {
+
+// The sign-in this process made.
+struct TSignInCredential {
+    std::mutex lock;
+    AnsiString user;
+    std::string password;
+};
+
+TSignInCredential& Credential() {
+    static TSignInCredential credential;
+    return credential;
+}
+
+}  // namespace
+
+void TSocketConnection::SetSignInCredential(const AnsiString& user, const std::string& password) {
+    TSignInCredential& c = Credential();
+    std::lock_guard guard(c.lock);
+    c.user = user;
+    c.password = user.empty() ? std::string() : password;
+}
+
+bool TSocketConnection::Encrypted() const {
+    return channel_ && channel_->IsTls();
+}
+
 TSocketConnection::TSocketConnection() : maxFrameSize_(kWireDefaultMaxFrameSize) {}
 
 TSocketConnection::~TSocketConnection() {
@@ -227,12 +260,24 @@ void TSocketConnection::Open() {
     if (serverName_.empty()) throw ESocketError("cannot connect to " + endpoint + ": no server name given");
     const TWireLimits limits{maxFrameSize_, readTimeoutMs_, readTimeoutMs_};
     TWireSocket socket = TWireSocket::Connect(address_, port_, connectTimeoutMs_);
+    std::string password = password_;
+    if (password.empty()) {
+        TSignInCredential& c = Credential();
+        std::lock_guard guard(c.lock);
+        if (!c.user.empty() && SameText(c.user, Trim(userName_))) password = c.password;
+    }
     TWireFrame answer;
     TWireWelcome welcome;
     try {
-        socket.SendFrame(TWireFrameKind::Hello,
-                         EncodeHello({programCode_, userName_, company_, databaseName_, serverName_}),
-                         limits);
+        if (tlsMode_ == TTlsMode::Always || !socket.PeerIsLoopback()) {
+            const char* fromEnvironment = std::getenv("ZTRQ_TLS_CA_FILE");
+            const std::string caFile = !caFile_.empty() ? caFile_ : fromEnvironment ? fromEnvironment : "";
+            const auto context = TWireTlsContext::ForClient(caFile);
+            socket.StartTls(context->Get(), false, address_, connectTimeoutMs_);
+        }
+        socket.SendFrame(
+            TWireFrameKind::Hello,
+            EncodeHello({programCode_, userName_, company_, databaseName_, serverName_, password}), limits);
         answer = socket.ReadFrame(limits);
         if (answer.kind == TWireFrameKind::Error) {
             const TWireError error = DecodeError(answer.payload);

@@ -17,6 +17,16 @@
 // side does not know). Objects cannot cross the wire: passing one raises EVariantWriteError before
 // anything is sent.
 //
+// Sign-in: the hello carries the user's password, which the server checks before it makes the object.
+// A connection sends the password it was given (SetPassword), else the one this process's sign-in left
+// for the user its hello names (SetSignInCredential: the host signs in once, and the module's connections
+// go on with it).
+//
+// TLS: a connection to a server beyond this machine always speaks TLS (the password never crosses a
+// network in clear) and verifies the server's certificate against the system's trusted authorities and
+// those of the file that the environment variable ZTRQ_TLS_CA_FILE names (or SetTrustedCertificates); a
+// connection to this machine speaks plain, unless TLS is asked for (SetTlsMode).
+//
 // Transport failures raise ESocketError (WireErrors.h): "cannot connect to 1.2.3.4:211: Connection
 // refused" for an unreachable server, EWireTimeout when the server does not answer within ReadTimeout.
 // A connection that fails or that the server drops is closed: that call raises, and so does every
@@ -29,6 +39,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "platform/base/SysTypes.h"
 #include "platform/base/Variant.h"
@@ -62,6 +73,19 @@ class TSocketConnection {
     void SetCompany(const AnsiString& value) { company_ = value; }
     const AnsiString& DatabaseName() const noexcept { return databaseName_; }
     void SetDatabaseName(const AnsiString& value) { databaseName_ = value; }
+    // The user's password for the hello ("": the sign-in credential of the user, if any).
+    void SetPassword(const std::string& password) { password_ = password; }
+    // The sign-in of this process: every connection whose hello names this user (without case) and
+    // that was given no password sends this one. An empty user forgets it.
+    static void SetSignInCredential(const AnsiString& user, const std::string& password);
+
+    // TLS to a server beyond this machine only (Auto), or to every server (Always).
+    enum class TTlsMode { Auto, Always };
+    void SetTlsMode(TTlsMode mode) { tlsMode_ = mode; }
+    // A file of further trusted certificates (PEM) in place of ZTRQ_TLS_CA_FILE's.
+    void SetTrustedCertificates(const std::string& file) { caFile_ = file; }
+    // True when the open connection speaks TLS.
+    bool Encrypted() const;
 
     // Time-outs in milliseconds (0 waits for ever): making the TCP connection, and waiting for an
     // answer (or for the rest of a frame). The largest frame sent or received.
@@ -98,6 +122,9 @@ class TSocketConnection {
     AnsiString userName_;
     AnsiString company_;
     AnsiString databaseName_;
+    std::string password_;
+    TTlsMode tlsMode_ = TTlsMode::Auto;
+    std::string caFile_;
     int connectTimeoutMs_ = 10'000;
     // Long enough for the server's longest work (a large save or report) to come back.
     int readTimeoutMs_ = 600'000;

@@ -17,21 +17,21 @@ inherited frmDouble: TfrmDouble
       Hint = '审核'
       Caption = '审核'
       ImageIndex = 12
-      OnClick = btnConfirmClick
+      OnClick = miConfirmClick
     end
     object btnUnConfirm: TToolButton
       Tag = 2000
       Hint = '撤销审核'
       Caption = '撤销审核'
       ImageIndex = 13
-      OnClick = btnUnConfirmClick
+      OnClick = miUnConfirmClick
     end
     object btnInvalid: TToolButton
       Tag = 2000
       Hint = '作废'
       Caption = '作废'
       ImageIndex = 14
-      OnClick = btnInvalidClick
+      OnClick = miInvalidClick
     end
     object btnAttach: TToolButton
       Tag = 2000
@@ -129,17 +129,17 @@ inherited frmDouble: TfrmDouble
       object miConfirm: TMenuItem
         Tag = 2000
         Caption = '单据审核'
-        OnClick = btnConfirmClick
+        OnClick = miConfirmClick
       end
       object miUnConfirm: TMenuItem
         Tag = 2000
         Caption = '撤销审核'
-        OnClick = btnUnConfirmClick
+        OnClick = miUnConfirmClick
       end
       object miInvalid: TMenuItem
         Tag = 2000
         Caption = '单据作废'
-        OnClick = btnInvalidClick
+        OnClick = miInvalidClick
       end
     end
     inherited P1: TMenuItem

@@ -31,7 +31,7 @@ AnsiString Arg(const TAutoObject::Args& a, std::size_t i, const char* what) {
 }  // namespace
 
 TAppServer::TAppServer(std::unique_ptr<DbConnection> db, const ServerConfig& config)
-    : session_(std::move(db), config) {
+    : TSessionServerObject(std::move(db), config, "the application server") {
     DefineSessionMembers();
     DefineSchemeMembers();
     DefineServiceMembers();

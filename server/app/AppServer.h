@@ -37,21 +37,20 @@
 //       (platform/data/AppServer.h: the refused change, or the rows written as read back), Empty when
 //       there is nothing to report (DocumentResolver.h); "pvdMain" only
 //
-// Every member but "Connect" needs a signed-in session.
+// Every member but "Connect" needs a signed-in session. A failure that is the server's business reaches
+// the client as the catalogue message with an incident number, its details in the server's log
+// (ServerLog.h).
 #pragma once
 
 #include <memory>
 
-#include "platform/base/OleAuto.h"
 #include "server/app/ColorProvider.h"
 #include "server/app/MainProvider.h"
-#include "server/app/ServerSession.h"
+#include "server/app/SessionServerObject.h"
 
-class TAppServer : public TAutoObject {
+class TAppServer : public TSessionServerObject {
   public:
     TAppServer(std::unique_ptr<DbConnection> db, const ServerConfig& config);
-
-    TServerSession& Session() noexcept { return session_; }
 
   private:
     void DefineSessionMembers();
@@ -62,7 +61,6 @@ class TAppServer : public TAutoObject {
     Variant WhatIs(const AnsiString& what);
     Variant QueryMaxSeq(Args& a);
 
-    TServerSession session_;
     std::unique_ptr<TMainProvider> mainProvider_;
     std::unique_ptr<TColorProvider> colorProvider_;
 };

@@ -22,16 +22,6 @@ struct TLimitedColumn {
     const std::vector<std::string>* patterns;
 };
 
-// A column without a code refers to no base data, so nothing limits it.
-bool CodePermitted(const Variant& value, const std::vector<std::string>& patterns) {
-    if (VarIsNull(value) || VarIsEmpty(value)) return true;
-    const AnsiString code = Trim(VarToStr(value));
-    if (code.empty()) return true;
-    for (const auto& p : patterns)
-        if (MatchesCodePattern(code, p)) return true;
-    return false;
-}
-
 // [permitted rows, key texts, ""] for a limited user over the program's table of the prefix.
 Variant LimitedRecs(TServerSession& session, const TBaseLimits& limits, const AnsiString& prefix,
                     const Variant& conditionValue, int records) {
@@ -65,7 +55,7 @@ Variant LimitedRecs(TServerSession& session, const TBaseLimits& limits, const An
     for (const auto& l : limited)
         sql += ", " + table + "." + l.column;
     sql += " FROM " + table + " WHERE (" + condition + ")";
-    const DbResult rows = QueryReadOnly(db, sql);
+    const DbResult rows = QueryClientSql(session, sql);
 
     int permitted = 0;
     AnsiString keyTexts;
@@ -84,6 +74,26 @@ Variant LimitedRecs(TServerSession& session, const TBaseLimits& limits, const An
 }
 
 }  // namespace
+
+bool CodePermitted(const Variant& value, const std::vector<std::string>& patterns) {
+    // A column without a code refers to no base data, so nothing limits it.
+    if (VarIsNull(value) || VarIsEmpty(value)) return true;
+    const AnsiString code = Trim(VarToStr(value));
+    if (code.empty()) return true;
+    for (const auto& p : patterns)
+        if (MatchesCodePattern(code, p)) return true;
+    return false;
+}
+
+std::string CodeCondition(const std::string& column, const std::vector<std::string>& patterns,
+                          DbParams& params) {
+    std::string sql = "(" + column + " IS NULL OR " + column + " = ''";
+    for (const auto& pattern : patterns) {
+        sql += " OR " + column + " LIKE ?";
+        params.push_back(Variant(AnsiString(pattern)));
+    }
+    return sql + ")";
+}
 
 bool MatchesCodePattern(const std::string& code, const std::string& pattern) {
     // Iterative wildcard match: on a mismatch, the last "%" takes one more character.

@@ -35,6 +35,12 @@ bool IsBaseLimited(TServerSession& session);
 // True when code matches the pattern: "%" any text (none included), "_" one character, the rest as it
 // is (case-sensitive).
 bool MatchesCodePattern(const std::string& code, const std::string& pattern);
+// True when a column's value is a code the patterns permit, or no code at all (Null, empty or blank).
+bool CodePermitted(const Variant& value, const std::vector<std::string>& patterns);
+// The SQL condition that a column holds no code or a code of the patterns ("(C IS NULL OR C = '' OR
+// C LIKE ? ...)"), the patterns appended to params.
+std::string CodeCondition(const std::string& column, const std::vector<std::string>& patterns,
+                          DbParams& params);
 
 Variant BaseLimitedRecs(TServerSession& session, const Variant& prefix, const Variant& condition,
                         const Variant& count);

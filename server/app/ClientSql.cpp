@@ -114,8 +114,6 @@ void CheckProtectedNames(const Tokens& t) {
 
 }  // namespace
 
-const char* const kProtectedTables[] = {"SYS_USER_PASSWORD", nullptr};
-
 std::string RewriteClientSql(const std::string& sql) {
     const Tokens t = LexSql(sql);
     std::string out;
@@ -213,29 +211,16 @@ void CheckReadOnlySql(const std::string& sql) {
     CheckProtectedNames(t);
 }
 
-DbResult QueryReadOnly(DbConnection& db, const std::string& clientSql, const DbParams& params) {
+DbResult QueryClientSql(TServerSession& session, const std::string& clientSql, const DbParams& params) {
     const std::string sql = RewriteClientSql(clientSql);
     CheckReadOnlySql(sql);
-    if (db.Backend() == DbBackend::PostgreSQL && !db.InTransaction()) {
-        DbTransaction transaction(db);
-        db.Execute("SET TRANSACTION READ ONLY");
-        DbResult result = db.Query(sql, params);
-        transaction.Rollback();
-        return result;
+    DbConnection& reader = session.ClientDb();
+    try {
+        return reader.Query(sql, params, session.Config().maxAnswerBytes);
+    } catch (const ESqlError& e) {
+        // The database's own words: the statement is the client's, and the server's are not told.
+        throw ESqlRefused("The database refused the query: " + e.Primary());
     }
-    if (db.Backend() == DbBackend::SQLite) {
-        db.Execute("PRAGMA query_only = ON");
-        DbResult result;
-        try {
-            result = db.Query(sql, params);
-        } catch (...) {
-            db.Execute("PRAGMA query_only = OFF");
-            throw;
-        }
-        db.Execute("PRAGMA query_only = OFF");
-        return result;
-    }
-    return db.Query(sql, params);
 }
 
 // ---- Accepted writes
@@ -339,5 +324,13 @@ bool HasOwnWhere(const std::string& select) {
 
 std::string WithCondition(const std::string& select, const std::string& condition) {
     if (condition.empty()) return select;
+    int depth = 0;
+    for (const auto& t : LexSql(condition)) {
+        if (t.IsSymbol("(")) ++depth;
+        if (t.IsSymbol(")") && --depth < 0)
+            throw ESqlRefused("The condition closes a parenthesis it did not open");
+        if (t.IsSymbol(";")) throw ESqlRefused("The condition may not end the statement");
+    }
+    if (depth != 0) throw ESqlRefused("The condition leaves a parenthesis open");
     return select + (HasOwnWhere(select) ? " AND (" : " WHERE (") + condition + ")";
 }

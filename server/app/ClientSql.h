@@ -10,19 +10,19 @@
 //   "ISNULL(" -> "COALESCE("
 // and leaves the rest as it is.
 //
-// Read-only: CheckReadOnlySql accepts one SELECT (or WITH ... SELECT) statement and refuses every
-// keyword that writes, changes the schema or the session, or runs code (INSERT, UPDATE, DELETE, INTO,
-// CREATE, DROP, ALTER, PRAGMA, ATTACH, SET, COPY, EXEC, ...). QueryReadOnly also runs the statement
-// read-only on the backend (a read-only transaction on PostgreSQL, query_only on SQLite), so a write
-// that slipped past the check still fails.
+// Read-only, by the database: QueryClientSql runs a client's statement on the session's reading
+// connection (ServerSession.h), which the database itself keeps to reading the tables a client may read,
+// never those that hold secrets (kProtectedTables), within a time limit and with an answer bounded by
+// size. Whatever this lexer makes of a statement, the database decides what it may do.
 //
-// Secrets: the tables that hold secrets (kProtectedTables: the password hashes) are never read by client
-// SQL. A deny-list by name is sound with a lexer where an allow-list is not: telling table names from
-// aliases, columns and CTE names needs a parser, but a statement that names a table nowhere cannot read
-// it. So the check refuses the name as a word, as a quoted name and as a text literal (SQLite takes
-// FROM 'name' as a table), refuses names and texts with escapes (U&"..." spells a name in code points),
-// and refuses the functions that run SQL given as text (query_to_xml, table_to_xml, ts_stat, ...) or
-// read the database's pages.
+// First, a friendly refusal: CheckReadOnlySql accepts one SELECT (or WITH ... SELECT) statement and
+// refuses every keyword that writes, changes the schema or the session, or runs code (INSERT, UPDATE,
+// DELETE, INTO, CREATE, DROP, ALTER, PRAGMA, ATTACH, SET, COPY, EXEC, ...), the names of the protected
+// tables in any spelling it can see (a word, a quoted name, a text: SQLite takes FROM 'name' as a
+// table), names and texts with escapes (U&"..."), and the functions that run SQL given as text
+// (query_to_xml, ts_stat, ...) or read the database's pages. It reads some quoting otherwise than the
+// databases do (bracketed and back-quoted names, dollar quoting, E'' texts, nested comments), which is
+// why it is only the first word.
 #pragma once
 
 #include <string>
@@ -30,22 +30,22 @@
 
 #include "platform/base/SysTypes.h"
 #include "platform/base/Variant.h"
+#include "server/app/ServerSession.h"
 #include "server/db/DbConnection.h"
 
 // The client's statement for our backends (see above). Raises ESqlRefused for a TOP the rewrite cannot
 // place (inside a sub-query) and for a TOP without a number.
 std::string RewriteClientSql(const std::string& sql);
 
-// The tables client SQL may not name (upper case).
-extern const char* const kProtectedTables[];
-
 // Raises ESqlRefused naming what was refused unless sql is one read-only query that names no protected
 // table.
 void CheckReadOnlySql(const std::string& sql);
 
-// Checks, rewrites and runs a client's query read-only, with "?" placeholders bound to params. sql is
-// UTF-8.
-DbResult QueryReadOnly(DbConnection& db, const std::string& sql, const DbParams& params = {});
+// Rewrites, checks and runs a client's query on the session's reading connection, with "?" placeholders
+// bound to params and the answer bounded by the session's maximum answer size. sql is UTF-8. A
+// statement the database refuses or ends (a table it may not read, its time ran out) raises ESqlRefused
+// with the database's words and without the statement; an answer too large raises EDbAnswerTooLarge.
+DbResult QueryClientSql(TServerSession& session, const std::string& sql, const DbParams& params = {});
 
 // A write the server accepts from a client, as a statement with bound values.
 struct TAcceptedWrite {
@@ -73,5 +73,7 @@ TProviderOpening ReadProviderOpening(const char* provider, const Variant& reques
 
 // True when the statement has a WHERE of its own outside parentheses.
 bool HasOwnWhere(const std::string& select);
-// The statement with the condition added to its own WHERE, or as its WHERE; unchanged for none.
+// The statement with the condition added to its own WHERE, or as its WHERE, in parentheses; unchanged for
+// none. A condition whose parentheses do not balance (it could close them and reach past its own) or
+// that ends the statement raises ESqlRefused.
 std::string WithCondition(const std::string& select, const std::string& condition);

@@ -164,10 +164,9 @@ void TColorProvider::Open(TServerSession& session, const Variant& request) {
     rules_ = ParseColorRules(db.CodePage() == 65001 ? xml : AnsiToUtf8(xml, db.CodePage()));
 
     const TColorQuery head = BuildQuery(layout_.head, rules_.head);
-    std::string sql = head.sql;
-    if (!condition.empty()) sql += (head.ownWhere ? " AND (" : " WHERE (") + condition + ")";
+    std::string sql = WithCondition(head.sql, condition);
     sql += " ORDER BY " + (order.empty() ? KeyOrder(layout_.head) : order);
-    heads_ = QueryReadOnly(db, sql, head.params);
+    heads_ = QueryClientSql(session, sql, head.params);
     headFields_ = FieldsOf(heads_, layout_.head, rules_.head);
 
     hasBody_ = false;
@@ -178,13 +177,13 @@ void TColorProvider::Open(TServerSession& session, const Variant& request) {
     }
     if (hasBody_) {
         bodyQuery_ = BuildQuery(body_, rules_.body);
-        bodyFields_ = FieldsOf(BodyRows(db, 0, 0), body_, rules_.body);
+        bodyFields_ = FieldsOf(BodyRows(session, 0, 0), body_, rules_.body);
     }
     position_ = 0;
     open_ = true;
 }
 
-DbResult TColorProvider::BodyRows(DbConnection& db, std::size_t first, std::size_t count) const {
+DbResult TColorProvider::BodyRows(TServerSession& session, std::size_t first, std::size_t count) const {
     std::string sql = bodyQuery_.sql + (bodyQuery_.ownWhere ? " AND (" : " WHERE (");
     DbParams params = bodyQuery_.params;
     const std::size_t headKeys = layout_.head.keys.size();
@@ -198,12 +197,11 @@ DbResult TColorProvider::BodyRows(DbConnection& db, std::size_t first, std::size
         sql += ")";
     }
     sql += ") ORDER BY " + KeyOrder(body_);
-    return QueryReadOnly(db, sql, params);
+    return QueryClientSql(session, sql, params);
 }
 
 TDataPacket TColorProvider::NextPacket(TServerSession& session, int count, int& recsOut) {
     if (!open_) throw EAppServerError("\"pvdColor\" is not open");
-    DbConnection& db = session.Db();
     const std::size_t remaining = heads_.RowCount() - position_;
     const std::size_t take =
         count < 0 ? remaining : std::min<std::size_t>(remaining, static_cast<std::size_t>(count));
@@ -216,7 +214,7 @@ TDataPacket TColorProvider::NextPacket(TServerSession& session, int count, int& 
         for (std::size_t k = 0; k < layout_.head.keys.size(); ++k)
             nested.keys.push_back({layout_.head.keys[k], body_.keys[k]});
         if (take > 0) {
-            const DbResult rows = BodyRows(db, position_, take);
+            const DbResult rows = BodyRows(session, position_, take);
             for (std::size_t i = 0; i < rows.RowCount(); ++i)
                 nested.source.rows.push_back(rows.Row(i));
         }

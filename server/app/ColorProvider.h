@@ -64,7 +64,7 @@ class TColorProvider {
     static TColorQuery BuildQuery(const TDocumentTable& table, const std::vector<TColorRule>& rules);
     TPacketFieldDefs FieldsOf(const DbResult& result, const TDocumentTable& table,
                               const std::vector<TColorRule>& rules) const;
-    DbResult BodyRows(DbConnection& db, std::size_t first, std::size_t count) const;
+    DbResult BodyRows(TServerSession& session, std::size_t first, std::size_t count) const;
 
     bool open_ = false;
     TDocumentLayout layout_;

@@ -6,16 +6,17 @@
 
 namespace {
 
-TDocumentTable ReadTable(TServerSession& session, const char* prefix, const char* fieldName) {
+TDocumentTable ReadTable(TServerSession& session, const AnsiString& program, const char* prefix,
+                         const char* fieldName) {
     TDocumentTable t;
     t.fieldName = fieldName;
-    t.table = UpperCase(Trim(session.ProgramSetting(AnsiString(prefix) + "_TABLE")));
+    t.table = UpperCase(Trim(session.ProgramSetting(program, AnsiString(prefix) + "_TABLE")));
     if (t.table.empty()) return t;
     CheckIdentifier(t.table);
-    const AnsiString keys = Trim(session.ProgramSetting(AnsiString(prefix) + "_KEY"));
+    const AnsiString keys = Trim(session.ProgramSetting(program, AnsiString(prefix) + "_KEY"));
     if (keys.empty()) throw EAppServerError("The program setting " + AnsiString(prefix) + "_KEY is missing");
     t.keys = CheckIdentifierList(UpperCase(keys));
-    t.select = Trim(session.ProgramSetting(AnsiString(prefix) + "_SELECT"));
+    t.select = Trim(session.ProgramSetting(program, AnsiString(prefix) + "_SELECT"));
     if (t.select.empty()) t.select = "SELECT * FROM " + t.table;
     return t;
 }
@@ -30,13 +31,16 @@ const TDocumentTable& TDocumentLayout::TableOf(const std::string& fieldName) con
 }
 
 TDocumentLayout LoadDocumentLayout(TServerSession& session) {
+    return LoadDocumentLayout(session, session.Identity().program);
+}
+
+TDocumentLayout LoadDocumentLayout(TServerSession& session, const AnsiString& program) {
     TDocumentLayout layout;
-    layout.head = ReadTable(session, "M11", "");
+    layout.head = ReadTable(session, program, "M11", "");
     if (layout.head.table.empty())
-        throw EAppServerError("The program '" + session.Identity().program +
-                              "' has no head table (M11_TABLE)");
+        throw EAppServerError("The program '" + program + "' has no head table (M11_TABLE)");
     for (auto [prefix, field] : {std::pair{"D11", "qryBody"}, std::pair{"H11", "qryHand"}}) {
-        TDocumentTable detail = ReadTable(session, prefix, field);
+        TDocumentTable detail = ReadTable(session, program, prefix, field);
         if (detail.table.empty()) continue;
         if (detail.keys.size() <= layout.head.keys.size())
             throw EAppServerError("The program setting " + AnsiString(prefix) +

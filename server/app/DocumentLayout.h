@@ -29,6 +29,10 @@ struct TDocumentLayout {
 
 // The layout of the session's program; raises EAppServerError when the program has no head table.
 TDocumentLayout LoadDocumentLayout(TServerSession& session);
+// The layout of another program's documents.
+TDocumentLayout LoadDocumentLayout(TServerSession& session, const AnsiString& program);
+// The layout of another program.
+TDocumentLayout LoadDocumentLayout(TServerSession& session, const AnsiString& program);
 
 // The columns a table has (upper case).
 std::vector<std::string> TableColumns(DbConnection& db, const std::string& table);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,9 +12,11 @@
 #include "platform/data/AppServer.h"
 #include "platform/data/DeltaResolver.h"
 #include "server/app/AppServerErrors.h"
+#include "server/app/ConfirmColumns.h"
 #include "server/app/DocumentNumbering.h"
 #include "server/app/ServerDates.h"
-#include "server/app/SessionList.h"
+#include "server/app/ServerLog.h"
+#include "server/app/UserRights.h"
 
 namespace {
 
@@ -21,14 +24,6 @@ constexpr const char* kFlag = "FLAG";
 constexpr int kFlagModulo = 1000;
 
 PLATFORM_DECLARE_EXCEPTION(EUpdateConflict, EAppServerError);
-PLATFORM_DECLARE_EXCEPTION(ERightsRefused, EAppServerError);
-
-// Positions (0-based) of the right letters.
-constexpr std::size_t kRightAdd = 1;
-constexpr std::size_t kRightEdit = 2;
-constexpr std::size_t kRightDelete = 3;
-constexpr std::size_t kRightConfirm = 4;
-constexpr std::size_t kRightUnconfirm = 5;
 
 // The date whose numbering prefix the proposed number begins with (today when it begins with none).
 AnsiString DateOfProposal(const AnsiString& number) {
@@ -116,7 +111,7 @@ DbParams KeyOf(const TDocumentTable& table, const TColumnMap& map, const std::ve
 class TDocumentResolver : public IDeltaResolver {
   public:
     TDocumentResolver(TServerSession& session, TDocumentLayout layout)
-        : session_(session), db_(session.Db()), layout_(std::move(layout)), rights_(ProgramRights(session)) {}
+        : session_(session), db_(session.Db()), layout_(std::move(layout)), rights_(session) {}
 
     void InsertRow(TDeltaChange& change) override;
     void UpdateRow(TDeltaChange& change) override;
@@ -152,16 +147,16 @@ class TDocumentResolver : public IDeltaResolver {
     static std::string MatchOriginal(const TDeltaChange& change, const TTarget& target, DbParams& params);
     static std::string KeyText(const TDeltaChange& change, const TTarget& target);
     void Number(TDeltaChange& change);
-    // Raises ERightsRefused unless the user may make the change: a new document needs the add right, a
-    // deleted one the delete right, any other change (its lines, confirming) the edit, confirm or
-    // unconfirm right.
-    void CheckRights(const TDeltaChange& change) const;
-    bool Has(std::size_t right) const { return right < rights_.size() && rights_[right] == 'Y'; }
+    // Before a change of a line or fee of an existing document whose head the packet leaves unchanged:
+    // the head's FLAG is matched and counted on, once per document and save.
+    void TouchDocument(const TDeltaChange& change);
 
     TServerSession& session_;
     DbConnection& db_;
     TDocumentLayout layout_;
-    AnsiString rights_;
+    TUserRights rights_;
+    // The heads (by row index) whose FLAG this save counted on already.
+    std::set<std::size_t> touched_;
     AnsiString savedNumber_;
     std::map<std::string, std::vector<std::string>> columns_;  // per table
     std::map<std::pair<const TDocumentTable*, const TPacketFieldDefs*>, TColumnMap> maps_;
@@ -226,22 +221,19 @@ std::vector<Variant> TDocumentResolver::CurrentRow(const TDataPacket& delta,
     return rows.size() == 1 ? std::move(rows[0]) : std::vector<Variant>();
 }
 
-void TDocumentResolver::CheckRights(const TDeltaChange& change) const {
-    const TDeltaChange& head = change.master ? *change.master : change;
-    const char* needed = nullptr;
-    if (head.kind == usInserted) {
-        if (!Has(kRightAdd)) needed = "add";
-    } else if (head.kind == usDeleted && &head == &change) {
-        if (!Has(kRightDelete)) needed = "delete";
-    } else if (!Has(kRightEdit) && !Has(kRightConfirm) && !Has(kRightUnconfirm) &&
-               !(head.kind == usDeleted && Has(kRightDelete))) {
-        needed = "change";
-    }
-    if (needed) {
-        const TSessionIdentity& id = session_.Identity();
-        throw ERightsRefused("The user " + id.user + " has no right to " + needed + " documents of program " +
-                             id.program);
-    }
+void TDocumentResolver::TouchDocument(const TDeltaChange& change) {
+    const TDeltaChange* head = change.master;
+    if (!head || head->kind != usUnmodified || !touched_.insert(head->path.front().row).second) return;
+    TDeltaChange carrier = *head;
+    const TTarget target{&layout_.head, &Columns(layout_.head, *carrier.fields)};
+    DbParams params;
+    const Variant& flag = carrier.oldValues.at(Required(target.columns->flag, kFlag));
+    const double old = flag.IsNull() || flag.IsEmpty() ? 0 : std::fabs(flag.AsFloat());
+    params.push_back(Variant(std::fmod(old + 1, kFlagModulo)));
+    const std::string where = MatchOriginal(carrier, target, params);
+    if (db_.Execute("UPDATE " + layout_.head.table + " SET FLAG = ?" + where, params) != 1)
+        throw EUpdateConflict(ConflictMessage(layout_.head.table, KeyText(carrier, target)));
+    NoteWritten(carrier, target, carrier.newValues);
 }
 
 TDocumentResolver::TTarget TDocumentResolver::Target(const TDeltaChange& change) {
@@ -301,9 +293,11 @@ void TDocumentResolver::Number(TDeltaChange& change) {
 }
 
 void TDocumentResolver::InsertRow(TDeltaChange& change) {
-    CheckRights(change);
     const TTarget target = Target(change);
+    rights_.CheckChange(change, target.table->table, layout_.head.table, target.columns->stored);
+    TouchDocument(change);
     const TDocumentTable& table = *target.table;
+    CheckSavedConfirmCode(db_, session_.Identity().program, table, change);
     std::vector<Variant> sent = change.newValues;
     const bool isHead = change.master == nullptr;
     if (isHead && session_.autoNumber) Number(change);
@@ -329,16 +323,27 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
         params.push_back(change.newValues[f]);
     }
     if (columns.empty()) throw EAppServerError("The new row of " + table.table + " has no values");
-    db_.Execute("INSERT INTO " + table.table + " (" + columns + ") VALUES (" + marks + ")", params);
+    try {
+        db_.Execute("INSERT INTO " + table.table + " (" + columns + ") VALUES (" + marks + ")", params);
+    } catch (const ESqlError& e) {
+        if (e.Kind() != DbErrorKind::UniqueViolation) throw;
+        std::string key;
+        for (const Variant& v : KeyOf(table, *target.columns, change.newValues))
+            key += (key.empty() ? "" : "/") + VarToStr(v);
+        throw EAppServerError("The row " + key + " of " + table.table +
+                              " exists already; nothing of this save was written");
+    }
     NoteWritten(change, target, std::move(sent));
     if (isHead && table.keys.size() >= 2)
         savedNumber_ = VarToStr(change.newValues[Required(target.columns->keys[1], table.keys[1])]);
 }
 
 void TDocumentResolver::UpdateRow(TDeltaChange& change) {
-    CheckRights(change);
     const TTarget target = Target(change);
+    rights_.CheckChange(change, target.table->table, layout_.head.table, target.columns->stored);
+    TouchDocument(change);
     const TDocumentTable& table = *target.table;
+    CheckSavedConfirmCode(db_, session_.Identity().program, table, change);
     std::string set;
     DbParams params;
     bool flagSet = false;
@@ -362,8 +367,9 @@ void TDocumentResolver::UpdateRow(TDeltaChange& change) {
 }
 
 void TDocumentResolver::DeleteRow(TDeltaChange& change) {
-    CheckRights(change);
     const TTarget target = Target(change);
+    rights_.CheckChange(change, target.table->table, layout_.head.table, target.columns->stored);
+    TouchDocument(change);
     const TDocumentTable& table = *target.table;
     DbParams params;
     const std::string where = MatchOriginal(change, target, params);
@@ -394,6 +400,12 @@ TDataPacket ApplyDocumentDelta(TServerSession& session, const TDataPacket& delta
         error.path = e.Path();
         error.updateKind = e.UpdateKind();
         error.message = e.Message();
+        if (e.ErrorClassName() == "EDBEngineError" || e.ErrorClassName() == "EDatabaseError" ||
+            e.ErrorClassName() == "std::exception") {
+            // A failing statement: its SQL and the database's words stay in the server's log.
+            error.message =
+                ReportInternalFailure(&db, session.Identity().language, "a save (" + e.Where() + ")", e);
+        }
         error.errorClass = e.ErrorClassName();
         error.context = e.Where();
         error.errorCode = e.ErrorClassName() == "EUpdateConflict" ? 1 : 0;

@@ -11,8 +11,17 @@
 //   deleted since it was read is a conflict ("... was changed or deleted by another user ..."), and
 //   nothing of the packet is written. An update writes the changed columns and counts FLAG on by one
 //   (modulo 1000) when the client did not set it.
-// - Rights: a new document needs the user's add right for the program, a deleted one the delete right,
-//   any other change the edit, confirm or unconfirm right.
+// - One FLAG per document: a save that changes only a document's lines or fees (its head unchanged in
+//   the packet) matches and counts on the head's FLAG as well, in the same transaction, so that two
+//   saves of one document never both pass (one confirming it while the other adds a line): the second
+//   is a conflict. The head's new FLAG goes back to the client with the rows read back.
+// - Rights: every change is judged by the user's rights before it is written (UserRights.h): function
+//   rights (add, edit, delete, confirm, unconfirm, void), the confirm columns, prices and amounts, and
+//   the base-data limits.
+// - A failure that is the server's business (a failing statement) reaches the client as the catalogue
+//   message with an incident number; the details go to the server's log (ServerLog.h).
+// - Confirm codes: a save may void and unvoid a document but never confirm or unconfirm one
+//   (ConfirmColumns.h); that is the transaction manager's (TransactionManager.h).
 // - Read-back: in the same transaction, every row written is read again by its (final) key; the rows
 //   whose stored values differ from what the client sent (the number and key the server gave, the FLAG
 //   it counted on, a column default) go back to the client, which merges them into its records.

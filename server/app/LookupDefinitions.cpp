@@ -141,13 +141,7 @@ TLookupQuery BuildLookupQuery(const TLookupDefinition& definition, const std::ve
     for (const auto& c : definition.columns) {
         const auto patterns = limits.find(c.baseKind);
         if (c.baseKind.empty() || patterns == limits.end()) continue;
-        const std::string column = "L." + CheckIdentifier(c.field);
-        q.sql += " AND (" + column + " IS NULL OR " + column + " = ''";
-        for (const auto& pattern : patterns->second) {
-            q.sql += " OR " + column + " LIKE ?";
-            q.params.push_back(Variant(AnsiString(pattern)));
-        }
-        q.sql += ")";
+        q.sql += " AND " + CodeCondition("L." + CheckIdentifier(c.field), patterns->second, q.params);
     }
     std::string order;
     for (const auto& o : definition.order)

@@ -15,13 +15,13 @@ void TLookupProvider::Prepare(TLookupDefinition definition, std::vector<Variant>
     prepared_ = true;
 }
 
-DbResult TLookupProvider::Run(DbConnection& db, int rows, int offset) const {
+DbResult TLookupProvider::Run(DbConnection& db, int rows, int offset, std::size_t maxBytes) const {
     if (!prepared_)
         throw EAppServerError(AnsiString("\"") + kName + "\" is not open: \"GetF2Data\" prepares it first");
     // The definition is data: make sure it can only read, whatever was stored.
     CheckReadOnlySql(definition_.sql);
     const TLookupQuery q = BuildLookupQuery(definition_, keys_, searchText_, limits_, rows, offset);
-    return db.Query(q.sql, q.params);
+    return db.Query(q.sql, q.params, maxBytes);
 }
 
 std::vector<std::string> TLookupProvider::Fields(DbConnection& db) {
@@ -32,10 +32,11 @@ std::vector<std::string> TLookupProvider::Fields(DbConnection& db) {
     return fields;
 }
 
-TDataPacket TLookupProvider::NextPacket(DbConnection& db, int count, int& recsOut) {
+TDataPacket TLookupProvider::NextPacket(DbConnection& db, int count, int& recsOut, std::size_t maxBytes) {
     const int offset = static_cast<int>(position_);
     // One row more than asked tells whether rows remain.
-    const DbResult result = count < 0 ? Run(db, -1, 0) : Run(db, count == 0 ? 0 : count + 1, offset);
+    const DbResult result =
+        count < 0 ? Run(db, -1, 0, maxBytes) : Run(db, count == 0 ? 0 : count + 1, offset, maxBytes);
     const std::size_t first = count < 0 ? position_ : 0;
     const std::size_t available = result.RowCount() > first ? result.RowCount() - first : 0;
     const std::size_t take =

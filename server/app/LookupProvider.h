@@ -28,12 +28,13 @@ class TLookupProvider {
     std::vector<std::string> Fields(DbConnection& db);
 
     void Reset() noexcept { position_ = 0; }
-    // The next packet of up to count rows (-1 every row left, 0 the structure only). Raises
-    // EAppServerError when nothing is prepared.
-    TDataPacket NextPacket(DbConnection& db, int count, int& recsOut);
+    // The next packet of up to count rows (-1 every row left, 0 the structure only), its rows bounded
+    // by maxBytes (EDbAnswerTooLarge past it; 0: no bound). Raises EAppServerError when nothing is
+    // prepared.
+    TDataPacket NextPacket(DbConnection& db, int count, int& recsOut, std::size_t maxBytes = 0);
 
   private:
-    DbResult Run(DbConnection& db, int rows, int offset) const;
+    DbResult Run(DbConnection& db, int rows, int offset, std::size_t maxBytes = 0) const;
 
     bool prepared_ = false;
     TLookupDefinition definition_;

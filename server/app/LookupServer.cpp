@@ -21,7 +21,7 @@ WideString WideText(const Variant& value, int codePage, const char* what) {
 }  // namespace
 
 TLookupServer::TLookupServer(std::unique_ptr<DbConnection> db, const ServerConfig& config)
-    : session_(std::move(db), config) {
+    : TSessionServerObject(std::move(db), config, "the lookup server") {
     DefineMethod(
         "Connect",
         [this](Args& a) {
@@ -50,7 +50,8 @@ TLookupServer::TLookupServer(std::unique_ptr<DbConnection> db, const ServerConfi
                 VarIsEmpty(a[3]) ? 0 : TRequest("AS_GetRecords", a[3]).Integer(0, "the options");
             if ((options & grReset) != 0) provider_.Reset();
             int recsOut = 0;
-            const TDataPacket packet = provider_.NextPacket(session_.RawDb(), count, recsOut);
+            const TDataPacket packet =
+                provider_.NextPacket(session_.RawDb(), count, recsOut, session_.Config().maxAnswerBytes);
             a[2] = Variant(recsOut);
             return PacketToVariant(packet);
         },
@@ -76,12 +77,13 @@ void TLookupServer::CheckDatabase(const AnsiString& database) {
 }
 
 TBaseLimits TLookupServer::Limits(const TLookupDefinition& definition, const AnsiString& baseLimited) {
-    if (baseLimited != "Y" || !definition.HasBaseData()) return {};
-    if (!session_.Connected())
-        throw EAppServerError("\"GetF2Data\": " + definition.kind + " " + definition.subKind +
-                              " lists base data under base-data limits: \"Connect\" first, so the server "
-                              "knows whose limits apply");
-    return LoadBaseLimits(session_);
+    if (!definition.HasBaseData()) return {};
+    // A signed-in user's limits hold whatever the request says; without a user, the request's word.
+    if (session_.Connected()) return LoadBaseLimits(session_);
+    if (baseLimited != "Y") return {};
+    throw EAppServerError("\"GetF2Data\": " + definition.kind + " " + definition.subKind +
+                          " lists base data under base-data limits: \"Connect\" first, so the server "
+                          "knows whose limits apply");
 }
 
 bool TLookupServer::GetF2Data(const Variant& request, AnsiString& layout) {

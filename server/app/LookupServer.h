@@ -19,7 +19,9 @@
 //       with rows nobody checked, since the request does not say who asks.
 //   "Connect"([program code, user, company, database, session flag, callback flag]) -> 0: signs the
 //       object in as the application server's "Connect" does (ServerSession.h), so that the user's
-//       base-data limits apply. Optional: the search window asks without it.
+//       base-data limits apply. Optional in this process: the search window asks without it. Served by
+//       the daemon, the object is signed in by its connection's hello, and a signed-in user's limits
+//       apply whatever BaseLimited says.
 //   "AS_GetRecords"(provider, count, var recsOut, options, command text, params, var owner data) -> a
 //       packet of the prepared lookup ("pvdKivrel" only; LookupProvider.h): count rows from where the
 //       last packet ended (grReset starts again), 20 a packet for the clients.
@@ -28,20 +30,18 @@
 
 #include <memory>
 
-#include "platform/base/OleAuto.h"
 #include "server/app/LookupProvider.h"
 #include "server/app/ServerConfig.h"
-#include "server/app/ServerSession.h"
+#include "server/app/SessionServerObject.h"
 #include "server/db/DbConnection.h"
 
-class TLookupServer : public TAutoObject {
+class TLookupServer : public TSessionServerObject {
   public:
     TLookupServer(std::unique_ptr<DbConnection> db, const ServerConfig& config);
 
     // The request as "GetF2Data" takes it; returns false with the reason in layout for an unknown kind.
     bool GetF2Data(const Variant& request, AnsiString& layout);
     TLookupProvider& Provider() noexcept { return provider_; }
-    TServerSession& Session() noexcept { return session_; }
 
   private:
     void CheckDatabase(const AnsiString& database);
@@ -49,7 +49,6 @@ class TLookupServer : public TAutoObject {
     // limited base data.
     TBaseLimits Limits(const TLookupDefinition& definition, const AnsiString& baseLimited);
 
-    TServerSession session_;
     TLookupProvider provider_;
 };
 

@@ -9,6 +9,7 @@
 #include "server/app/PacketFields.h"
 #include "server/app/ServerArgs.h"
 #include "server/app/SqlLexer.h"
+#include "server/app/UserRights.h"
 
 namespace {
 
@@ -33,7 +34,29 @@ std::string DetailQuery(const TDocumentTable& detail, std::size_t headKeyCount, 
     return sql + " ORDER BY " + JoinColumns(detail.keys, "D.");
 }
 
+// The packet fields named among hidden.
+std::vector<std::size_t> FieldsAmong(const TPacketFieldDefs& fields, const std::set<std::string>& hidden) {
+    std::vector<std::size_t> at;
+    for (std::size_t f = 0; f < fields.size(); ++f)
+        if (hidden.count(UpperCase(fields[f].name))) at.push_back(f);
+    return at;
+}
+
+std::vector<DbColumn> ColumnsOf(const TPacketFieldDefs& fields) {
+    std::vector<DbColumn> columns;
+    for (const auto& f : fields)
+        columns.push_back({UpperCase(f.name), DbFieldType::Unknown, 0});
+    return columns;
+}
+
 }  // namespace
+
+std::vector<Variant> TMainProvider::Shown(const std::vector<Variant>& row, const TReadRights& rights) {
+    std::vector<Variant> shown = row;
+    for (std::size_t f : rights.hidden)
+        if (f < shown.size()) shown[f] = Variant::Null();
+    return shown;
+}
 
 TPacketFieldDefs TMainProvider::StructureOf(DbConnection& db, const TDocumentTable& table,
                                             const std::string& sql) {
@@ -69,11 +92,24 @@ void TMainProvider::Open(TServerSession& session, const Variant& request) {
     for (const auto& d : layout_.details)
         detailFields_.push_back(StructureOf(db, d, DetailQuery(d, layout_.head.keys.size(), 0)));
 
+    const TUserRights rights(session);
+    headRights_ = {rights.RowFilter(layout_.head.table, ColumnsOf(headFields_)),
+                   FieldsAmong(headFields_, rights.HiddenColumns(layout_.head.table))};
+    detailRights_.clear();
+    for (std::size_t d = 0; d < layout_.details.size(); ++d) {
+        const std::string& table = layout_.details[d].table;
+        detailRights_.push_back({rights.RowFilter(table, ColumnsOf(detailFields_[d])),
+                                 FieldsAmong(detailFields_[d], rights.HiddenColumns(table))});
+    }
+
     std::string sql = WithCondition(select, opening.condition);
     sql += " ORDER BY " + (order.empty() ? JoinColumns(layout_.head.keys, layout_.head.table + ".") : order);
     if (session.topRow > 0) sql += " LIMIT " + IntToStr(session.topRow);
     session.topRow = 0;
-    heads_ = QueryReadOnly(db, sql);
+    const DbResult heads = QueryClientSql(session, sql);
+    heads_.clear();
+    for (std::size_t i = 0; i < heads.RowCount(); ++i)
+        if (!headRights_.permitted || headRights_.permitted(heads.Row(i))) heads_.push_back(heads.Row(i));
     session.recordCount = RecordCount();
     position_ = 0;
     open_ = true;
@@ -82,13 +118,13 @@ void TMainProvider::Open(TServerSession& session, const Variant& request) {
 TDataPacket TMainProvider::NextPacket(TServerSession& session, int count, int& recsOut) {
     if (!open_) throw EAppServerError("\"pvdMain\" is not open");
     DbConnection& db = session.Db();
-    const std::size_t remaining = heads_.RowCount() - position_;
+    const std::size_t remaining = heads_.size() - position_;
     const std::size_t take =
         count < 0 ? remaining : std::min<std::size_t>(remaining, static_cast<std::size_t>(count));
 
     TPacketSource head{headFields_, {}, {}};
     for (std::size_t i = 0; i < take; ++i)
-        head.rows.push_back(heads_.Row(position_ + i));
+        head.rows.push_back(heads_[position_ + i]);
     const std::size_t headKeys = layout_.head.keys.size();
     for (std::size_t d = 0; d < layout_.details.size(); ++d) {
         const TDocumentTable& detail = layout_.details[d];
@@ -101,18 +137,23 @@ TDataPacket TMainProvider::NextPacket(TServerSession& session, int count, int& r
                 for (std::size_t k = 0; k < headKeys; ++k)
                     keys.push_back(
                         row.at(static_cast<std::size_t>(FindPacketField(headFields_, layout_.head.keys[k]))));
-            const DbResult rows = db.Query(DetailQuery(detail, headKeys, take), keys);
+            const DbResult rows =
+                db.Query(DetailQuery(detail, headKeys, take), keys, session.Config().maxAnswerBytes);
+            const TReadRights& rights = detailRights_[d];
             for (std::size_t i = 0; i < rows.RowCount(); ++i)
-                nested.source.rows.push_back(rows.Row(i));
+                if (!rights.permitted || rights.permitted(rows.Row(i)))
+                    nested.source.rows.push_back(Shown(rows.Row(i), rights));
         }
         head.details.push_back(std::move(nested));
     }
+    for (auto& row : head.rows)
+        row = Shown(row, headRights_);
     TPacketBuilder builder(std::move(head));
     builder.Params().Set(kPacketTableName, layout_.head.table);
     builder.Params().Set(kPacketProviderName, kName);
     TDataPacket packet = builder.Build(0, -1);
     position_ += take;
-    packet.SetEndOfData(position_ >= heads_.RowCount());
+    packet.SetEndOfData(position_ >= heads_.size());
     recsOut = static_cast<int>(take);
     return packet;
 }

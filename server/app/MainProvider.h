@@ -8,8 +8,13 @@
 // each packet carries the nested rows of its own heads only. The structure of every dataset is that of
 // its select text as the database declares it (a computed column whose type the database does not know
 // is a float).
+//
+// The user's rights shape what is read (UserRights.h): a document whose head or line holds base data the
+// user may not use is left out (its head with all its lines, or that line), and a price or amount column
+// the user may not see reads as Null.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,18 +30,29 @@ class TMainProvider {
     void Open(TServerSession& session, const Variant& request);
     bool IsOpen() const noexcept { return open_; }
     // The head rows of the open query.
-    int RecordCount() const noexcept { return static_cast<int>(heads_.RowCount()); }
+    int RecordCount() const noexcept { return static_cast<int>(heads_.size()); }
     // The next packet of up to count heads (-1 all the rest, 0 the structure only).
     TDataPacket NextPacket(TServerSession& session, int count, int& recsOut);
 
   private:
+    using TRowFilter = std::function<bool(const std::vector<Variant>&)>;
+    // What the user may read of one table of the document.
+    struct TReadRights {
+        TRowFilter permitted;             // nullptr: every row
+        std::vector<std::size_t> hidden;  // the fields that read as Null
+    };
+
     TPacketFieldDefs StructureOf(DbConnection& db, const TDocumentTable& table,
                                  const std::string& selectText);
+    // The row as the user may read it.
+    static std::vector<Variant> Shown(const std::vector<Variant>& row, const TReadRights& rights);
 
     bool open_ = false;
     TDocumentLayout layout_;
     TPacketFieldDefs headFields_;
     std::vector<TPacketFieldDefs> detailFields_;
-    DbResult heads_;
+    TReadRights headRights_;
+    std::vector<TReadRights> detailRights_;
+    std::vector<std::vector<Variant>> heads_;
     std::size_t position_ = 0;
 };

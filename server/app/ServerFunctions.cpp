@@ -5,11 +5,14 @@
 
 #include "platform/base/SysUtils.h"
 #include "server/app/AppServerErrors.h"
+#include "server/app/Attachments.h"
 #include "server/app/BusinessFunctions.h"
 #include "server/app/ClientSql.h"
+#include "server/app/PrintData.h"
 #include "server/app/QuantityFunctions.h"
 #include "server/app/ServerArgs.h"
 #include "server/app/ShippingInstructions.h"
+#include "server/app/TransactionManager.h"
 #include "server/app/UdfQueries.h"
 #include "server/app/UserSettings.h"
 #include "server/app/ValidatorMethods.h"
@@ -33,6 +36,12 @@ const std::map<AnsiString, TServerFunction>& Functions() {
         {"CHANGETAX", ChangeTax},
         {"QTYDTOS", QuantityInStockUnit},
         {"QTYADD", AddQuantities},
+        {"TRANSACTIONMANAGER", RunTransactionManager},
+        {"PRINTDATA", PrintData},
+        {"ATTACHMENTLIST", AttachmentList},
+        {"ATTACHMENTGET", AttachmentGet},
+        {"ATTACHMENTADD", AttachmentAdd},
+        {"ATTACHMENTREMOVE", AttachmentRemove},
     };
     return functions;
 }
@@ -51,7 +60,7 @@ Variant SimpleSql(TServerSession& session, const Variant& params) {
     DbConnection& db = session.Db();
     const std::string sql = ClientSqlText(r.Value(0), db.CodePage(), "\"SimpleSql\": the select text");
     const AnsiString fieldList = Trim(r.Text(1, "the field list"));
-    const DbResult result = QueryReadOnly(db, sql);
+    const DbResult result = QueryClientSql(session, sql);
 
     std::vector<int> columns;
     if (fieldList.empty()) {

@@ -1,8 +1,47 @@
 #include "server/app/ServerSession.h"
 
+#include <chrono>
+#include <thread>
+
 #include "platform/base/SysUtils.h"
 #include "server/app/AppServerErrors.h"
 #include "server/app/ServerArgs.h"
+#include "server/app/SignIn.h"
+#include "server/app/UserRights.h"
+
+// The password hashes, and what belongs to one user: settings and saved query schemes.
+const char* const kProtectedTables[] = {"SYS_USER_PASSWORD", "SYS_USERDEFINE", "SYS_CONDITION", nullptr};
+
+namespace {
+
+bool IsProtected(const std::string& table) {
+    for (const char* const* t = kProtectedTables; *t; ++t)
+        if (table == *t) return true;
+    return false;
+}
+
+// Every table of the database a client may read.
+std::set<std::string> ReadableTables(DbConnection& db) {
+    const DbResult tables =
+        db.Backend() == DbBackend::SQLite
+            ? db.Query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")
+            : db.Query(
+                  "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()");
+    std::set<std::string> readable;
+    for (std::size_t i = 0; i < tables.RowCount(); ++i) {
+        const std::string name = UpperCase(VarToStr(tables.Value(i, 0)));
+        if (!IsProtected(name)) readable.insert(name);
+    }
+    return readable;
+}
+
+}  // namespace
+
+Variant ConnectRequest(const AnsiString& program, const AnsiString& user, const AnsiString& company,
+                       const AnsiString& database) {
+    return VarArrayOf({Variant(program), Variant(user), Variant(company), Variant(database), Variant(true),
+                       Variant(false)});
+}
 
 TServerSession::TServerSession(std::unique_ptr<DbConnection> db, const ServerConfig& config)
     : db_(std::move(db)), config_(config) {
@@ -17,8 +56,41 @@ void TServerSession::Refuse(const AnsiString& reason) {
 }
 
 void TServerSession::Connect(const Variant& request) {
+    SignIn(request, false);
+}
+
+void TServerSession::SignInAuthenticated(const Variant& request, const std::string& peer) {
+    peer_ = peer;
+    SignIn(request, true);
+    signedInUser_ = identity_.user;
+}
+
+void TServerSession::CheckWho(const AnsiString& user, const std::string* password) {
+    if (password) {
+        const TSignInCheck check = CheckPassword(*db_, user, *password, peer_);
+        if (!check.accepted) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(check.pauseMs));
+            Refuse(SignInRefusedText(*db_));
+        }
+        return;
+    }
+    // Without a password: the user this connection, or this process's host, signed in.
+    AnsiString expected = signedInUser_;
+    const bool hosted = expected.empty() && config_.processUser;
+    if (hosted) expected = config_.processUser();
+    if (!expected.empty()) {
+        if (!SameText(expected, user))
+            Refuse("this connection is signed in as " + expected + ", not " + user);
+        return;
+    }
+    if (hosted || config_.requirePassword) Refuse("a password is required to sign in");
+}
+
+void TServerSession::SignIn(const Variant& request, bool authenticated) {
     if (state_ == State::Refused) throw ESessionRefused("Connect refused: " + refusal_);
     AnsiString program, user, company, database;
+    std::string password;
+    bool passwordGiven = false;
     try {
         TRequest r("Connect", request);
         r.RequireCount(6, "[program code, user, company, database, session flag, callback flag]");
@@ -26,12 +98,17 @@ void TServerSession::Connect(const Variant& request) {
         user = Trim(r.Text(1, "the user"));
         company = Trim(r.Text(2, "the company"));
         database = Trim(r.Text(3, "the database"));
+        if (r.Count() > 6) {
+            password = r.Text(6, "the password");
+            passwordGiven = true;
+        }
     } catch (const EBadRequest& e) {
         Refuse(e.Message());
     }
     if (program.empty()) Refuse("no program code was given");
     if (user.empty()) Refuse("no user was given");
     if (company.empty()) Refuse("no company was given");
+    if (!authenticated) CheckWho(user, passwordGiven ? &password : nullptr);
 
     DbResult users = db_->Query(
         "SELECT MF001, MF004, MF005, MF006, MF007 FROM ADMMF WHERE UPPER(MF001) = UPPER(?)", {Variant(user)});
@@ -58,6 +135,11 @@ void TServerSession::Connect(const Variant& request) {
     id.language = VarToStr(users.Value(0, "MF006"));
     if (id.language.empty()) id.language = "CHS";
     id.superUser = VarToStr(users.Value(0, "MF005")) == "Y";
+    if (identity_.user != id.user || identity_.program != id.program) {
+        // Another user or program: the reading connection's hidden columns were someone else's.
+        std::lock_guard guard(lock_);
+        clientDb_.reset();
+    }
     identity_ = id;
     state_ = State::Connected;
 }
@@ -71,6 +153,33 @@ void TServerSession::RequireConnected() const {
 DbConnection& TServerSession::Db() {
     RequireConnected();
     return *db_;
+}
+
+DbConnection& TServerSession::ClientDb() {
+    RequireConnected();
+    {
+        std::lock_guard guard(lock_);
+        if (clientDb_) return *clientDb_;
+    }
+    // Opened without the lock, so that Interrupt never waits for a connection being made.
+    DbReadConfinement confinement;
+    confinement.readableTables = ReadableTables(*db_);
+    confinement.nullColumns = TUserRights(*this).HiddenColumns();
+    confinement.statementTimeoutMs = config_.clientSqlTimeoutMs;
+    confinement.maxValueBytes = static_cast<int>(std::min<std::size_t>(config_.maxAnswerBytes, 1u << 30));
+    std::unique_ptr<DbConnection> reader = db_->OpenReader(config_.database.readerTarget);
+    reader->ConfineToReading(confinement);
+    std::lock_guard guard(lock_);
+    if (interrupted_) reader->Interrupt();
+    clientDb_ = std::move(reader);
+    return *clientDb_;
+}
+
+void TServerSession::Interrupt() noexcept {
+    std::lock_guard guard(lock_);
+    interrupted_ = true;
+    db_->Interrupt();
+    if (clientDb_) clientDb_->Interrupt();
 }
 
 const TSessionIdentity& TServerSession::Identity() const {

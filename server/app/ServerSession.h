@@ -4,9 +4,20 @@
 // A session starts unconnected. "Connect" checks the program, user, company and database against the
 // program definitions, users and companies; a refused "Connect" leaves the session refused for good, so
 // every later call (another "Connect" included) fails with the reason it was refused.
+//
+// Who may sign in (ServerConfig.h): a seventh element of the "Connect" request is the user's password,
+// checked against its hash with a pause after a wrong one (SignIn.h). Without it, "Connect" names the
+// user the connection already signed in (SignInAuthenticated, the daemon's hello) or the user the host
+// of this process signed in; with neither, a password is needed unless this process is trusted.
+//
+// Clients' own SQL runs on a second connection of the session (ClientDb), confined to reading the
+// tables a client may read (every one but those holding secrets: kProtectedTables) with the user's
+// hidden columns as NULL and a time limit.
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "platform/base/SysTypes.h"
 #include "platform/base/Variant.h"
@@ -27,13 +38,22 @@ class TServerSession {
   public:
     TServerSession(std::unique_ptr<DbConnection> db, const ServerConfig& config);
 
-    // Signs in with [program code, user, company, database, session flag, callback flag]. Raises
-    // ESessionRefused with the reason and leaves the session refused.
+    // Signs in with [program code, user, company, database, session flag, callback flag(, password)].
+    // Raises ESessionRefused with the reason and leaves the session refused.
     void Connect(const Variant& request);
+    // Signs in with the same request for a user whose password the transport checked already (peer: the
+    // client's address, for the log and the pause after wrong passwords). A later "Connect" must name
+    // the same user.
+    void SignInAuthenticated(const Variant& request, const std::string& peer);
     bool Connected() const noexcept { return state_ == State::Connected; }
 
     // The connection and the identity of a connected session; raise ESessionRefused otherwise.
     DbConnection& Db();
+    // The connection that runs the queries clients write (see above), opened on first use.
+    DbConnection& ClientDb();
+    // Ends the work of both connections and refuses any more (the client went, or the server stops).
+    // Safe from another thread.
+    void Interrupt() noexcept;
     const TSessionIdentity& Identity() const;
     const ServerConfig& Config() const noexcept { return config_; }
     // The connection whatever the state (for the refusal test and for checks before Connect).
@@ -56,10 +76,29 @@ class TServerSession {
     enum class State { New, Connected, Refused };
     [[noreturn]] void Refuse(const AnsiString& reason);
     void RequireConnected() const;
+    void SignIn(const Variant& request, bool authenticated);
+    // Checks who signs in (see above; password: the one the request gave, if it gave one); refuses when
+    // that is not the user the request names.
+    void CheckWho(const AnsiString& user, const std::string* password);
 
     std::unique_ptr<DbConnection> db_;
     ServerConfig config_;
     State state_ = State::New;
     AnsiString refusal_;
     TSessionIdentity identity_;
+    // The user the connection signed in, and from where ("local" in this process).
+    AnsiString signedInUser_;
+    std::string peer_ = "local";
+    // Guards clientDb_ and interrupted_ against Interrupt from another thread.
+    std::mutex lock_;
+    std::unique_ptr<DbConnection> clientDb_;
+    bool interrupted_ = false;
 };
+
+// The tables that hold secrets (upper case): never read by a client's query.
+extern const char* const kProtectedTables[];
+
+// The "Connect" request [program code, user, company, database, session flag, callback flag] of a
+// connection whose hello named these.
+Variant ConnectRequest(const AnsiString& program, const AnsiString& user, const AnsiString& company,
+                       const AnsiString& database);

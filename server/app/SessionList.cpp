@@ -23,6 +23,10 @@ void AddLine(AnsiString& list, const AnsiString& name, const AnsiString& value) 
 }  // namespace
 
 AnsiString ProgramRights(TServerSession& session) {
+    return ProgramRights(session, session.Identity().program);
+}
+
+AnsiString ProgramRights(TServerSession& session, const AnsiString& program) {
     const TSessionIdentity& id = session.Identity();
     AnsiString rights;
     if (id.superUser) {
@@ -32,7 +36,7 @@ AnsiString ProgramRights(TServerSession& session) {
         DbResult row = session.Db().Query(
             "SELECT MG006 FROM ADMMG WHERE MG002 = ? AND ((MG001 = ? AND MG009 = '') OR "
             "(MG001 = ? AND MG009 = ?)) ORDER BY CASE WHEN MG009 = '' THEN 0 ELSE 1 END",
-            {Variant(id.program), Variant(id.user), Variant(kGroupRightUser), Variant(id.group)});
+            {Variant(program), Variant(id.user), Variant(kGroupRightUser), Variant(id.group)});
         if (row.Empty()) return "";
         rights = VarToStr(row.Value(0, 0));
         if (rights.size() < static_cast<std::size_t>(kRightLetters))

@@ -27,3 +27,5 @@ AnsiString BuildPowerData(TServerSession& session);
 // element: 1 use, 2 add, 3 edit, 4 delete, 5 confirm, 6 unconfirm, ...); "" when the user may not use
 // the program.
 AnsiString ProgramRights(TServerSession& session);
+// The same for another program.
+AnsiString ProgramRights(TServerSession& session, const AnsiString& program);

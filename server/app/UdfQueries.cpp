@@ -25,7 +25,7 @@ Variant QueryUdfData(TServerSession& session, const Variant& params) {
         r.Fail("the query '" + name + "' takes " + IntToStr(static_cast<int>(expected)) + " values, not " +
                IntToStr(static_cast<int>(values.size())));
 
-    const DbResult result = QueryReadOnly(db, sql, values);
+    const DbResult result = QueryClientSql(session, sql, values);
     if (result.Empty()) return Variant();
     std::vector<Variant> rows;
     for (std::size_t i = 0; i < result.RowCount(); ++i)

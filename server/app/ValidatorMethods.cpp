@@ -13,7 +13,14 @@ DbResult RunDefinedCheck(DbConnection& db, const AnsiString& kind, const AnsiStr
     if (!check)
         throw EAppServerError("No code check is defined for table code '" + kind + "', sub-kind '" + code +
                               "'");
-    return RunCheck(db, *check, ArrayElements(params, "the check's keys"));
+    const std::vector<Variant> keys = ArrayElements(params, "the check's keys");
+    for (int position : check->keyPositions) {
+        if (position > static_cast<int>(keys.size())) {
+            throw EBadRequest("The check " + check->table + " " + check->kind + " needs key " +
+                              std::to_string(position) + ", " + std::to_string(keys.size()) + " given");
+        }
+    }
+    return RunCheck(db, *check, keys);
 }
 
 }  // namespace

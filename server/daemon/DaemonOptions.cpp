@@ -46,9 +46,14 @@ constexpr TConfigKey kConfigKeys[] = {
     {"Server", "MaxFrameSize", "--max-frame-size"},
     {"Server", "ReadTimeout", "--read-timeout"},
     {"Server", "IdleTimeout", "--idle-timeout"},
+    {"Server", "HelloTimeout", "--hello-timeout"},
+    {"Server", "TlsCertificate", "--tls-cert"},
+    {"Server", "TlsKey", "--tls-key"},
     {"Database", "SQLite", "--sqlite"},
     {"Database", "PostgreSQL", "--pg"},
+    {"Database", "PostgreSQLReader", "--pg-reader"},
     {"Database", "CodePage", "--codepage"},
+    {"Database", "StatementTimeout", "--statement-timeout"},
 };
 
 }  // namespace
@@ -111,6 +116,21 @@ TDaemonOptions ParseDaemonOptions(const std::vector<std::string>& given) {
             s.limits.readTimeoutMs = Milliseconds(option, value);
         } else if (option == "--idle-timeout") {
             s.limits.idleTimeoutMs = Milliseconds(option, value);
+        } else if (option == "--hello-timeout") {
+            s.helloTimeoutMs = Milliseconds(option, value);
+            if (s.helloTimeoutMs <= 0) throw EConvertError("Invalid value '" + value + "' for " + option);
+        } else if (option == "--statement-timeout") {
+            options.statementTimeoutMs = Milliseconds(option, value);
+        } else if (option == "--tls-cert") {
+            s.tlsCertificateFile = value;
+        } else if (option == "--tls-key") {
+            s.tlsKeyFile = value;
+        } else if (option == "--pg-reader") {
+            if (value.empty()) throw EConvertError("Invalid value '' for " + option);
+            options.database.readerTarget = value;
+        } else if (option == "--set-password") {
+            if (Trim(value).empty()) throw EConvertError("Invalid value '' for " + option);
+            options.setPasswordUser = Trim(value);
         } else if (option == "--max-connections") {
             s.maxConnections = static_cast<int>(WholeNumber(option, value, 1, 100000));
         } else if (option == "--config") {
@@ -153,13 +173,25 @@ std::string DaemonUsage() {
            "                            migrated and seeded on first start (default: the client path's\n"
            "                            data/ztrq.db, else $XDG_DATA_HOME or $HOME/.local/share, then\n"
            "                            ztrq31c/data/ztrq.db)\n"
-           "  --pg CONNINFO             the database: PostgreSQL (a libpq connection string), migrated\n"
+           "  --pg CONNINFO             the database: PostgreSQL (a libpq connection string of the\n"
+           "                            daemon's own role, no superuser needed), migrated\n"
+           "  --pg-reader CONNINFO      PostgreSQL: the role clients' queries run as, which may only\n"
+           "                            read (required with --pg; see server/daemon/README.md)\n"
+           "  --statement-timeout SECONDS  longest a client's query may run (default 30)\n"
            "  --codepage N              the code page of text at the database's edge (default 936)\n"
+           "  --tls-cert FILE           the server's certificate chain (PEM): TLS for every client on\n"
+           "                            another machine (required beyond the loopback address)\n"
+           "  --tls-key FILE            the certificate's private key (PEM)\n"
+           "  --set-password USER       set USER's password to the first line of standard input, then\n"
+           "                            stop (with --sqlite or --pg)\n"
            "  --config FILE             settings from an INI file ([Server] Address, Port,\n"
-           "                            MaxConnections, MaxFrameSize, ReadTimeout, IdleTimeout;\n"
-           "                            [Database] SQLite or PostgreSQL, CodePage); later options win\n"
-           "  --max-connections N       connections served at once (default 64)\n"
+           "                            MaxConnections, MaxFrameSize, ReadTimeout, IdleTimeout,\n"
+           "                            HelloTimeout, TlsCertificate, TlsKey; [Database] SQLite or\n"
+           "                            PostgreSQL, PostgreSQLReader, CodePage, StatementTimeout);\n"
+           "                            later options win\n"
+           "  --max-connections N       signed-in connections served at once (default 64)\n"
            "  --max-frame-size BYTES    largest frame read or written (default 67108864)\n"
            "  --read-timeout SECONDS    longest wait inside a frame (default 30)\n"
-           "  --idle-timeout SECONDS    longest wait between frames (default 28800; 0 for ever)\n";
+           "  --idle-timeout SECONDS    longest wait between frames (default 28800; 0 for ever)\n"
+           "  --hello-timeout SECONDS   the time a new connection has to sign in (default 10)\n";
 }

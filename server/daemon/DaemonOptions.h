@@ -13,10 +13,15 @@ struct TDaemonOptions {
     TWireServerOptions server;
     // ProgIDs served from a library (--serve PROGID=LIBRARY): registered before the server starts.
     std::vector<std::pair<AnsiString, AnsiString>> libraries;
-    // The database of the application server objects (--sqlite FILE, --pg CONNINFO, --codepage N).
-    // databaseGiven is false when neither was named: the daemon then uses DefaultDatabaseFile().
+    // The database of the application server objects (--sqlite FILE, --pg CONNINFO, --pg-reader
+    // CONNINFO, --codepage N). databaseGiven is false when neither was named: the daemon then uses
+    // DefaultDatabaseFile().
     DbConfig database;
     bool databaseGiven = false;
+    // The longest a query a client wrote may run (--statement-timeout).
+    int statementTimeoutMs = 30'000;
+    // --set-password USER: set the user's password (read from standard input) and stop.
+    AnsiString setPasswordUser;
     bool help = false;
 };
 
@@ -29,11 +34,14 @@ TDaemonOptions ParseDaemonOptions(const std::vector<std::string>& args);
 //
 //     [Server]                         [Database]
 //     Address=0.0.0.0                  SQLite=/var/lib/ztrq/ztrq.db     (or)
-//     Port=211                         PostgreSQL=host=db1 dbname=ztrq user=ztrq
-//     MaxConnections=64                CodePage=936
-//     MaxFrameSize=67108864
-//     ReadTimeout=30
+//     Port=211                         PostgreSQL=host=db1 dbname=ztrq user=ztrq_app
+//     MaxConnections=64                PostgreSQLReader=host=db1 dbname=ztrq user=ztrq_reader
+//     MaxFrameSize=67108864            CodePage=936
+//     ReadTimeout=30                   StatementTimeout=30
 //     IdleTimeout=28800
+//     HelloTimeout=10
+//     TlsCertificate=/etc/ztrq/server.crt
+//     TlsKey=/etc/ztrq/server.key
 //
 // A missing file, or a key it does not know, raises EConvertError.
 std::vector<std::string> ConfigFileArguments(const std::string& fileName);

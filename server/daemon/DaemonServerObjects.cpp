@@ -13,8 +13,10 @@ TServerObjectsGate::TServerObjectsGate() : state_(std::make_shared<State>()) {
         RegisterOleObjectFactory(id, [state = state_, id] {
             std::unique_lock guard(state->lock);
             state->opened.wait(guard, [&] { return state->open; });
+            // Why is the daemon's business (its log says it); the client hears that it cannot be served.
             if (!state->error.empty())
-                throw EOleError("The server objects are not available: " + state->error);
+                throw EOleError(
+                    "The server objects are not available: the server could not open its database");
             guard.unlock();
             // Open registered the real factory in place of this one.
             return CreateOleObject(id);
@@ -39,7 +41,7 @@ void TServerObjectsGate::Open(const ServerConfig& config) {
         if (pauseAfter && *pauseAfter) {
             RegisterOleObjectFactory(kAppServerProgId, [config, text = std::string(pauseAfter)] {
                 return CreateAppServer(
-                    std::make_unique<TPausingConnection>(OpenDatabase(config.database), text), config);
+                    std::make_unique<TPausingConnection>(OpenServerDatabase(config.database), text), config);
             });
         }
     } catch (const std::exception& e) {

@@ -28,8 +28,8 @@ Int64 TPausingConnection::DoExecute(const std::string& sql, const DbParams& para
     return rows;
 }
 
-DbResult TPausingConnection::DoQuery(const std::string& sql, const DbParams& params) {
-    return Inner().Query(sql, params);
+DbResult TPausingConnection::DoQuery(const std::string& sql, const DbParams& params, std::size_t maxBytes) {
+    return Inner().Query(sql, params, maxBytes);
 }
 
 void TPausingConnection::DoExecuteScript(const std::string& sql) {

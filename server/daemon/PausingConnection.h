@@ -21,11 +21,18 @@ class TPausingConnection : public DbConnection {
 
     DbBackend Backend() const noexcept override { return inner_->Backend(); }
     Int64 LastInsertId() override { return inner_->LastInsertId(); }
+    void ConfineToReading(const DbReadConfinement& confinement) override {
+        inner_->ConfineToReading(confinement);
+    }
+    std::unique_ptr<DbConnection> OpenReader(const std::string& readerTarget) const override {
+        return inner_->OpenReader(readerTarget);
+    }
 
   protected:
     Int64 DoExecute(const std::string& sql, const DbParams& params) override;
-    DbResult DoQuery(const std::string& sql, const DbParams& params) override;
+    DbResult DoQuery(const std::string& sql, const DbParams& params, std::size_t maxBytes) override;
     void DoExecuteScript(const std::string& sql) override;
+    void DoInterrupt() noexcept override { inner_->Interrupt(); }
     // The backends' own opening statements (SQLite takes the write lock at once).
     std::string BeginStatement() const override;
 

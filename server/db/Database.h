@@ -16,6 +16,9 @@ struct DbConfig {
     int codePage = 936;
     // SQLite: how long a statement waits for another connection's lock before failing.
     int busyTimeoutMs = 10000;
+    // PostgreSQL: the connection string of the role that runs clients' queries, which may only read
+    // (DbConnection::OpenReader). SQLite needs none: its reader opens the same file read-only.
+    std::string readerTarget{};
 };
 
 std::unique_ptr<DbConnection> OpenDatabase(const DbConfig& config);

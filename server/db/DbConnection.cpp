@@ -13,22 +13,44 @@ std::string SavepointName(int depth) {
 }  // namespace
 
 Int64 DbConnection::Execute(const std::string& sql, const DbParams& params) {
+    CheckNotInterrupted();
     return DoExecute(sql, params);
 }
 
-DbResult DbConnection::Query(const std::string& sql, const DbParams& params) {
-    return DoQuery(sql, params);
+DbResult DbConnection::Query(const std::string& sql, const DbParams& params, std::size_t maxBytes) {
+    CheckNotInterrupted();
+    return DoQuery(sql, params, maxBytes);
 }
 
 Variant DbConnection::QueryScalar(const std::string& sql, const DbParams& params) {
-    return DoQuery(sql, params).Scalar();
+    CheckNotInterrupted();
+    return DoQuery(sql, params, 0).Scalar();
 }
 
 void DbConnection::ExecuteScript(const std::string& sql) {
+    CheckNotInterrupted();
     DoExecuteScript(sql);
 }
 
+void DbConnection::Interrupt() noexcept {
+    interrupted_ = true;
+    DoInterrupt();
+}
+
+void DbConnection::CheckNotInterrupted() const {
+    if (interrupted_) throw ESqlError("The work was cancelled", 0, "57014", DbErrorKind::Cancelled);
+}
+
+void DbConnection::CountAnswer(std::size_t& total, std::size_t rowBytes, std::size_t maxBytes) {
+    total += rowBytes;
+    if (maxBytes > 0 && total > maxBytes) {
+        throw EDbAnswerTooLarge("The answer is larger than " + std::to_string(maxBytes) +
+                                " bytes: narrow the query (a condition, fewer columns)");
+    }
+}
+
 void DbConnection::BeginTransaction() {
+    CheckNotInterrupted();
     if (depth_ == 0) {
         DoExecute(BeginStatement(), {});
     } else {

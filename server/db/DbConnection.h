@@ -14,9 +14,15 @@
 //
 // Transactions nest: the outermost BeginTransaction starts a transaction, inner ones set savepoints, so a
 // failed inner part can be rolled back alone. DbTransaction is the scope guard that rolls back unless
-// committed. A connection is used by one thread at a time.
+// committed. A connection is used by one thread at a time; only Interrupt may come from another.
+//
+// Answers can be bounded: Query with maxBytes reads the rows one at a time and raises EDbAnswerTooLarge
+// as soon as what was read exceeds the limit (each value counts its storage and its text), so a query
+// that would answer millions of rows costs no more than the limit before it is refused.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -35,8 +41,8 @@ class DbConnection {
 
     // Runs one statement; returns the number of rows it inserted, updated or deleted.
     Int64 Execute(const std::string& sql, const DbParams& params = {});
-    // Runs one statement and returns its rows.
-    DbResult Query(const std::string& sql, const DbParams& params = {});
+    // Runs one statement and returns its rows; maxBytes > 0 bounds the answer (see above).
+    DbResult Query(const std::string& sql, const DbParams& params = {}, std::size_t maxBytes = 0);
     // The first column of the first row, Null when no row comes back.
     Variant QueryScalar(const std::string& sql, const DbParams& params = {});
     // Runs several statements separated by ";" with no parameters (schema scripts).
@@ -54,6 +60,20 @@ class DbConnection {
     int CodePage() const noexcept { return codePage_; }
     void SetCodePage(int codePage);
 
+    // Ends the statement running now and refuses every later one (ESqlError of kind Cancelled): the work
+    // of a client that went away, or of a server that is stopping. A commit or rollback still runs.
+    // Safe to call from another thread while the connection is in use (not while it is destroyed).
+    void Interrupt() noexcept;
+    bool Interrupted() const noexcept { return interrupted_.load(); }
+
+    // From now on the connection only reads, as the confinement says (DbTypes.h). Raises when the
+    // backend cannot hold it (a PostgreSQL role that could write).
+    virtual void ConfineToReading(const DbReadConfinement& confinement) = 0;
+    // A new connection to the same database for confining to reading: SQLite opens the same file
+    // read-only; PostgreSQL logs in with readerTarget, the connection string of a role that may only read
+    // (raises EDatabaseError when none is given). The code page is this connection's.
+    virtual std::unique_ptr<DbConnection> OpenReader(const std::string& readerTarget) const = 0;
+
   protected:
     // A parameter ready for a backend.
     struct BoundValue {
@@ -64,8 +84,10 @@ class DbConnection {
     };
 
     virtual Int64 DoExecute(const std::string& sql, const DbParams& params) = 0;
-    virtual DbResult DoQuery(const std::string& sql, const DbParams& params) = 0;
+    virtual DbResult DoQuery(const std::string& sql, const DbParams& params, std::size_t maxBytes) = 0;
     virtual void DoExecuteScript(const std::string& sql) = 0;
+    // Ends the backend's running statement (called from Interrupt, maybe from another thread).
+    virtual void DoInterrupt() noexcept = 0;
     // The statement that opens the outermost transaction.
     virtual std::string BeginStatement() const { return "BEGIN"; }
 
@@ -81,10 +103,17 @@ class DbConnection {
     static Variant IntegerValue(Int64 value);
     // Raises EDatabaseError when the statement's placeholders and the parameters differ in number.
     static void CheckParameterCount(const std::string& sql, std::size_t expected, std::size_t given);
+    // Adds a row's bytes to an answer's count; raises EDbAnswerTooLarge past maxBytes (0: no limit).
+    static void CountAnswer(std::size_t& total, std::size_t rowBytes, std::size_t maxBytes);
+    // The bytes a value of textBytes takes in an answer.
+    static std::size_t ValueBytes(std::size_t textBytes) noexcept { return sizeof(Variant) + textBytes; }
+    // Raises ESqlError of kind Cancelled once the connection was interrupted.
+    void CheckNotInterrupted() const;
 
   private:
     int depth_ = 0;
     int codePage_ = 936;
+    std::atomic<bool> interrupted_{false};
 };
 
 // Rolls the transaction back when it goes out of scope uncommitted (also while an exception unwinds).

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,23 @@ struct DbColumn {
 
 // Values bound to the "?" placeholders of a statement, in order.
 using DbParams = std::vector<Variant>;
+
+// What a connection that runs other people's queries may do (DbConnection::ConfineToReading): read,
+// never write, only the tables listed, with a time limit on each statement. The database itself holds
+// it: on SQLite a read-only connection with an authorizer and a progress handler; on PostgreSQL a
+// connection logged in as a role that may only read, each statement in a read-only transaction with a
+// statement timeout.
+struct DbReadConfinement {
+    // The tables a statement may read (upper case). SQLite only: on PostgreSQL the role's grants decide.
+    std::set<std::string> readableTables;
+    // Columns that read as NULL, by table (upper case). SQLite: wherever the statement reads them;
+    // PostgreSQL: where a result column is the stored column itself.
+    std::map<std::string, std::set<std::string>> nullColumns;
+    // The longest a statement may run; 0 for no limit.
+    int statementTimeoutMs = 30'000;
+    // The largest single value (text or blob) a statement may build (SQLite); 0 for the default.
+    int maxValueBytes = 0;
+};
 
 // The rows of a query. Values: Null for SQL NULL, integers as varInteger (varInt64 beyond 32 bits),
 // reals as varDouble, text as varString in the connection's code page, blobs as varString bytes.

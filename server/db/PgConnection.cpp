@@ -2,9 +2,15 @@
 
 #include <libpq-fe.h>
 
+#include <strings.h>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+
+#include "platform/base/SysUtils.h"
 
 #include "server/db/SqlText.h"
 
@@ -38,6 +44,7 @@ DbErrorKind KindOf(const std::string& state) {
     if (state == "23503") return DbErrorKind::ForeignKeyViolation;
     if (state == "23502") return DbErrorKind::NotNullViolation;
     if (state == "40001" || state == "40P01" || state == "55P03") return DbErrorKind::Busy;
+    if (state == "57014") return DbErrorKind::Cancelled;
     if (state.rfind("42", 0) == 0) return DbErrorKind::Syntax;
     if (state.rfind("08", 0) == 0 || state.rfind("57P", 0) == 0) return DbErrorKind::Connection;
     return DbErrorKind::Other;
@@ -60,6 +67,16 @@ std::string Trimmed(const char* text) {
 // Notices (for example "table already exists, skipping") are information for a console, not errors.
 void IgnoreNotice(void*, const char*) {}
 
+bool StartsWith(const std::string& sql, const char* word) {
+    const std::size_t n = std::strlen(word);
+    return sql.size() >= n && strncasecmp(sql.c_str(), word, n) == 0;
+}
+
+bool Succeeded(PGresult* r) {
+    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_SINGLE_TUPLE;
+}
+
 }  // namespace
 
 // Owns a PGresult.
@@ -69,6 +86,10 @@ class PgConnection::Result {
     Result(Result&& other) noexcept : result_(other.result_) { other.result_ = nullptr; }
     Result(const Result&) = delete;
     Result& operator=(const Result&) = delete;
+    Result& operator=(Result&& other) noexcept {
+        std::swap(result_, other.result_);
+        return *this;
+    }
     ~Result() { PQclear(result_); }
     PGresult* get() const { return result_; }
 
@@ -76,26 +97,97 @@ class PgConnection::Result {
     PGresult* result_;
 };
 
-PgConnection::PgConnection(const std::string& conninfo) {
-    conn_ = PQconnectdb(conninfo.c_str());
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-        std::string message = conn_ ? Trimmed(PQerrorMessage(conn_)) : "out of memory";
-        PQfinish(conn_);
-        conn_ = nullptr;
-        throw ESqlError("Cannot connect to the PostgreSQL server: " + message, 0, "08006",
-                        DbErrorKind::Connection);
+// A statement with its placeholders numbered and its values as text.
+struct PgConnection::Bound {
+    std::string sql;
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+};
+
+namespace {
+
+// The columns of a result, their type identifiers, and which of them read as NULL.
+struct TPgColumns {
+    std::vector<DbColumn> columns;
+    std::vector<Oid> types;
+    std::vector<bool> hidden;
+};
+
+TPgColumns ColumnsOf(PGresult* r, const std::set<std::pair<unsigned, int>>& hidden) {
+    TPgColumns c;
+    const int n = PQnfields(r);
+    c.columns.resize(static_cast<std::size_t>(n));
+    c.types.resize(static_cast<std::size_t>(n));
+    c.hidden.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        std::string name = PQfname(r, i) ? PQfname(r, i) : "";
+        for (char& ch : name)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        c.columns[i].name = name;
+        c.types[i] = PQftype(r, i);
+        c.columns[i].type = TypeOfOid(c.types[i]);
+        // For VARCHAR(n) and CHAR(n) the type modifier is n plus the 4-byte header length.
+        if ((c.types[i] == kVarcharOid || c.types[i] == kBpcharOid) && PQfmod(r, i) > 4)
+            c.columns[i].size = PQfmod(r, i) - 4;
+        c.hidden[i] = !hidden.empty() && PQftable(r, i) != InvalidOid &&
+                      hidden.count({static_cast<unsigned>(PQftable(r, i)), PQftablecol(r, i)}) > 0;
     }
-    PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
-    if (PQsetClientEncoding(conn_, "UTF8") != 0) {
-        std::string message = Trimmed(PQerrorMessage(conn_));
-        PQfinish(conn_);
-        conn_ = nullptr;
-        throw ESqlError("Cannot set the client encoding: " + message, 0, "08006", DbErrorKind::Connection);
-    }
+    return c;
+}
+
+}  // namespace
+
+PgConnection::PgConnection(const std::string& conninfo) : conninfo_(conninfo) {
+    Open();
 }
 
 PgConnection::~PgConnection() {
+    {
+        std::lock_guard guard(cancelLock_);
+        PQfreeCancel(cancel_);
+        cancel_ = nullptr;
+    }
     PQfinish(conn_);
+}
+
+void PgConnection::Open() {
+    if (conn_) {
+        PQreset(conn_);
+    } else {
+        conn_ = PQconnectdb(conninfo_.c_str());
+    }
+    auto fail = [&](const std::string& what, const std::string& message) {
+        throw ESqlError(what + message, 0, "08006", DbErrorKind::Connection, what + message);
+    };
+    if (!conn_) fail("Cannot connect to the PostgreSQL server: ", "out of memory");
+    if (PQstatus(conn_) != CONNECTION_OK)
+        fail("Cannot connect to the PostgreSQL server: ", Trimmed(PQerrorMessage(conn_)));
+    PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
+    if (PQsetClientEncoding(conn_, "UTF8") != 0)
+        fail("Cannot set the client encoding: ", Trimmed(PQerrorMessage(conn_)));
+    std::lock_guard guard(cancelLock_);
+    PQfreeCancel(cancel_);
+    cancel_ = PQgetCancel(conn_);
+}
+
+bool PgConnection::Broken() const {
+    return !conn_ || PQstatus(conn_) == CONNECTION_BAD;
+}
+
+void PgConnection::EnsureOpen() {
+    if (!Broken()) return;
+    if (InTransaction()) {
+        const char* text = "The connection to the database was lost; the transaction was rolled back";
+        throw ESqlError(text, 0, "08006", DbErrorKind::Connection, text);
+    }
+    Open();
+}
+
+void PgConnection::DoInterrupt() noexcept {
+    std::lock_guard guard(cancelLock_);
+    if (!cancel_) return;
+    char error[256];
+    PQcancel(cancel_, error, sizeof error);
 }
 
 void PgConnection::Fail(PGresult* result, const std::string& sql) const {
@@ -106,109 +198,251 @@ void PgConnection::Fail(PGresult* result, const std::string& sql) const {
         const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
         message = primary ? primary : Trimmed(PQresultErrorMessage(result));
     }
-    if (message.empty()) message = Trimmed(PQerrorMessage(conn_));
-    if (state.empty() && PQstatus(conn_) != CONNECTION_OK) state = "08006";
+    if (message.empty() && conn_) message = Trimmed(PQerrorMessage(conn_));
+    if (state.empty() && Broken()) state = "08006";
     std::string shown = sql.size() > 200 ? sql.substr(0, 200) + "..." : sql;
-    throw ESqlError(MessageText(message + " [SQL: " + shown + "]"), CodeOf(state), state, KindOf(state));
+    throw ESqlError(MessageText(message + " [SQL: " + shown + "]"), CodeOf(state), state, KindOf(state),
+                    MessageText(message));
 }
 
-PgConnection::Result PgConnection::Run(const std::string& sql, const DbParams& params) {
+PgConnection::Result PgConnection::RunOnce(const Bound& bound) {
+    return Result(PQexecParams(conn_, bound.sql.c_str(), static_cast<int>(bound.values.size()), nullptr,
+                               bound.values.data(), nullptr, nullptr, 0));
+}
+
+PgConnection::Bound PgConnection::BindAll(const std::string& sql, const DbParams& params) const {
     TranslatedSql translated = NumberPlaceholders(sql);
     CheckParameterCount(sql, translated.parameterCount, params.size());
-    std::vector<std::string> texts(params.size());
-    std::vector<const char*> values(params.size(), nullptr);
+    Bound bound;
+    bound.sql = std::move(translated.sql);
+    bound.texts.resize(params.size());
+    bound.values.assign(params.size(), nullptr);
     for (std::size_t i = 0; i < params.size(); ++i) {
         BoundValue v = Bind(params[i], i);
         switch (v.kind) {
             case BoundValue::Null:
                 continue;
             case BoundValue::Integer:
-                texts[i] = std::to_string(v.integer);
+                bound.texts[i] = std::to_string(v.integer);
                 break;
             case BoundValue::Float: {
                 char buffer[32];
                 std::snprintf(buffer, sizeof buffer, "%.17g", v.real);
-                texts[i] = buffer;
+                bound.texts[i] = buffer;
                 break;
             }
             case BoundValue::Text:
-                texts[i] = std::move(v.text);
+                bound.texts[i] = std::move(v.text);
                 break;
         }
-        values[i] = texts[i].c_str();
+        bound.values[i] = bound.texts[i].c_str();
     }
-    Result result(PQexecParams(conn_, translated.sql.c_str(), static_cast<int>(params.size()), nullptr,
-                               values.data(), nullptr, nullptr, 0));
-    ExecStatusType status = result.get() ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Fail(result.get(), sql);
+    return bound;
+}
+
+PgConnection::Result PgConnection::Run(const std::string& sql, const DbParams& params, bool repeatable) {
+    return RunBound(sql, BindAll(sql, params), repeatable);
+}
+
+PgConnection::Result PgConnection::RunBound(const std::string& sql, const Bound& bound, bool repeatable) {
+    EnsureOpen();
+    Result result = RunOnce(bound);
+    if (!Succeeded(result.get()) && repeatable && Broken()) {
+        // The server ended the connection before the statement could do anything: once more, anew.
+        Open();
+        result = RunOnce(bound);
+    }
+    if (!Succeeded(result.get())) Fail(result.get(), sql);
     return result;
 }
 
 Int64 PgConnection::DoExecute(const std::string& sql, const DbParams& params) {
-    Result result = Run(sql, params);
+    Result result = Run(sql, params, !InTransaction() && StartsWith(sql, "BEGIN"));
     const char* count = PQcmdTuples(result.get());
     return count && *count ? std::strtoll(count, nullptr, 10) : 0;
 }
 
-DbResult PgConnection::DoQuery(const std::string& sql, const DbParams& params) {
-    Result holder = Run(sql, params);
-    PGresult* r = holder.get();
-    const int n = PQnfields(r), rows = PQntuples(r);
-    std::vector<DbColumn> columns(static_cast<std::size_t>(n));
-    std::vector<Oid> types(static_cast<std::size_t>(n));
+namespace {
+
+// Appends row of r to result (NULL for hidden columns); returns the bytes it takes in the answer.
+std::size_t AppendRow(PGresult* r, int row, const TPgColumns& c, DbResult& result,
+                      const std::function<Variant(std::string)>& text,
+                      const std::function<Variant(Int64)>& integer) {
+    const int n = static_cast<int>(c.columns.size());
+    std::vector<Variant> values;
+    values.reserve(static_cast<std::size_t>(n));
+    std::size_t bytes = 0;
     for (int i = 0; i < n; ++i) {
-        columns[i].name = ColumnName(PQfname(r, i));
-        types[i] = PQftype(r, i);
-        columns[i].type = TypeOfOid(types[i]);
-        // For VARCHAR(n) and CHAR(n) the type modifier is n plus the 4-byte header length.
-        if ((types[i] == kVarcharOid || types[i] == kBpcharOid) && PQfmod(r, i) > 4)
-            columns[i].size = PQfmod(r, i) - 4;
+        bytes += sizeof(Variant);
+        if (PQgetisnull(r, row, i) || c.hidden[i]) {
+            values.push_back(Variant::Null());
+            continue;
+        }
+        const char* value = PQgetvalue(r, row, i);
+        const auto length = static_cast<std::size_t>(PQgetlength(r, row, i));
+        switch (c.types[i]) {
+            case kBoolOid:
+                values.push_back(Variant(value[0] == 't' ? 1 : 0));
+                break;
+            case kInt8Oid:
+            case kInt2Oid:
+            case kInt4Oid:
+            case kOidOid:
+                values.push_back(integer(std::strtoll(value, nullptr, 10)));
+                break;
+            case kFloat4Oid:
+            case kFloat8Oid:
+            case kNumericOid:
+                values.push_back(Variant(std::strtod(value, nullptr)));
+                break;
+            case kByteaOid: {
+                std::size_t size = 0;
+                unsigned char* data = PQunescapeBytea(reinterpret_cast<const unsigned char*>(value), &size);
+                values.push_back(Variant(AnsiString(reinterpret_cast<const char*>(data), size)));
+                PQfreemem(data);
+                bytes += size;
+                break;
+            }
+            default:
+                values.push_back(text(std::string(value, length)));
+                bytes += length;
+                break;
+        }
     }
-    DbResult result(std::move(columns));
-    for (int row = 0; row < rows; ++row) {
-        std::vector<Variant> values;
-        values.reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            if (PQgetisnull(r, row, i)) {
-                values.push_back(Variant::Null());
+    result.AddRow(std::move(values));
+    return bytes;
+}
+
+}  // namespace
+
+DbResult PgConnection::ReadRows(const std::string& sql, const Bound& bound, std::size_t maxBytes,
+                                bool repeatable) {
+    auto text = [this](std::string utf8) { return TextValue(std::move(utf8)); };
+    auto integer = [](Int64 v) { return IntegerValue(v); };
+    if (maxBytes == 0) {
+        const Result holder = RunBound(sql, bound, repeatable);
+        PGresult* r = holder.get();
+        const TPgColumns c = ColumnsOf(r, hidden_);
+        DbResult result(c.columns);
+        for (int row = 0; row < PQntuples(r); ++row)
+            AppendRow(r, row, c, result, text, integer);
+        return result;
+    }
+    // One row at a time, so that an answer past the bound is refused before it is all read.
+    EnsureOpen();
+    for (int attempt = 0;; ++attempt) {
+        if (PQsendQueryParams(conn_, bound.sql.c_str(), static_cast<int>(bound.values.size()), nullptr,
+                              bound.values.data(), nullptr, nullptr, 0) == 0) {
+            if (attempt == 0 && repeatable && Broken()) {
+                Open();
                 continue;
             }
-            const char* text = PQgetvalue(r, row, i);
-            switch (types[i]) {
-                case kBoolOid:
-                    values.push_back(Variant(text[0] == 't' ? 1 : 0));
-                    break;
-                case kInt8Oid:
-                case kInt2Oid:
-                case kInt4Oid:
-                case kOidOid:
-                    values.push_back(IntegerValue(std::strtoll(text, nullptr, 10)));
-                    break;
-                case kFloat4Oid:
-                case kFloat8Oid:
-                case kNumericOid:
-                    values.push_back(Variant(std::strtod(text, nullptr)));
-                    break;
-                case kByteaOid: {
-                    std::size_t size = 0;
-                    unsigned char* bytes =
-                        PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
-                    values.push_back(Variant(AnsiString(reinterpret_cast<const char*>(bytes), size)));
-                    PQfreemem(bytes);
-                    break;
-                }
-                default:
-                    values.push_back(
-                        TextValue(std::string(text, static_cast<std::size_t>(PQgetlength(r, row, i)))));
-                    break;
-            }
+            Fail(nullptr, sql);
         }
-        result.AddRow(std::move(values));
+        PQsetSingleRowMode(conn_);
+        DbResult result;
+        TPgColumns c;
+        bool described = false;
+        std::size_t answer = 0;
+        bool failed = false;
+        Result failure(nullptr);
+        try {
+            while (PGresult* next = PQgetResult(conn_)) {
+                Result holder(next);
+                if (failed) continue;
+                const ExecStatusType status = PQresultStatus(next);
+                if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+                    failed = true;
+                    failure = std::move(holder);
+                    continue;
+                }
+                if (!described) {
+                    c = ColumnsOf(next, hidden_);
+                    result = DbResult(c.columns);
+                    described = true;
+                }
+                for (int row = 0; row < PQntuples(next); ++row)
+                    CountAnswer(answer, AppendRow(next, row, c, result, text, integer), maxBytes);
+            }
+        } catch (const EDbAnswerTooLarge&) {
+            // The rest of the answer is not wanted: end the statement and let what was sent go by.
+            DoInterrupt();
+            while (PGresult* rest = PQgetResult(conn_))
+                PQclear(rest);
+            throw;
+        }
+        if (!failed) return result;
+        if (attempt == 0 && repeatable && Broken() && result.RowCount() == 0) {
+            Open();
+            continue;
+        }
+        Fail(failure.get(), sql);
     }
-    return result;
+}
+
+DbResult PgConnection::DoQuery(const std::string& sql, const DbParams& params, std::size_t maxBytes) {
+    if (confined_) return QueryConfined(sql, params, maxBytes);
+    return ReadRows(sql, BindAll(sql, params), maxBytes, !InTransaction());
+}
+
+DbResult PgConnection::QueryConfined(const std::string& sql, const DbParams& params, std::size_t maxBytes) {
+    // Each query in a transaction of its own that cannot write, with the time limit set anew (so that
+    // a statement that changed the session's setting cannot lift it for the next one).
+    const Bound bound = BindAll(sql, params);
+    Run("BEGIN READ ONLY", {}, true);
+    try {
+        Run("SET LOCAL statement_timeout = " + std::to_string(std::max(0, confinement_.statementTimeoutMs)),
+            {}, false);
+        DbResult result = ReadRows(sql, bound, maxBytes, false);
+        Run("ROLLBACK", {}, false);
+        return result;
+    } catch (...) {
+        if (!Broken()) {
+            Result ignored(PQexec(conn_, "ROLLBACK"));
+        }
+        throw;
+    }
+}
+
+std::unique_ptr<DbConnection> PgConnection::OpenReader(const std::string& readerTarget) const {
+    if (readerTarget.empty()) {
+        throw EDatabaseError(
+            "Clients' queries need a PostgreSQL role that may only read, and none is configured (the "
+            "daemon's --pg-reader)");
+    }
+    auto reader = std::make_unique<PgConnection>(readerTarget);
+    reader->SetCodePage(CodePage());
+    return reader;
+}
+
+void PgConnection::ConfineToReading(const DbReadConfinement& confinement) {
+    const DbResult role =
+        DoQuery("SELECT current_user, rolsuper FROM pg_roles WHERE rolname = current_user", {}, 0);
+    if (role.Empty() || VarToStr(role.Value(0, 1)) != "0") {
+        throw EDatabaseError("The role " + (role.Empty() ? std::string("?") : VarToStr(role.Value(0, 0))) +
+                             " may not run clients' queries: it is a superuser");
+    }
+    hidden_.clear();
+    if (!confinement.nullColumns.empty()) {
+        const DbResult columns = DoQuery(
+            "SELECT c.oid, a.attnum, UPPER(c.relname), UPPER(a.attname) FROM pg_class c JOIN pg_namespace n "
+            "ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid WHERE n.nspname = "
+            "current_schema() AND a.attnum > 0",
+            {}, 0);
+        for (std::size_t i = 0; i < columns.RowCount(); ++i) {
+            const auto table = confinement.nullColumns.find(VarToStr(columns.Value(i, 2)));
+            if (table == confinement.nullColumns.end() || !table->second.count(VarToStr(columns.Value(i, 3))))
+                continue;
+            hidden_.insert(
+                {static_cast<unsigned>(columns.Value(i, 0).AsInt64()), columns.Value(i, 1).AsInteger()});
+        }
+    }
+    confinement_ = confinement;
+    confined_ = true;
 }
 
 void PgConnection::DoExecuteScript(const std::string& sql) {
+    EnsureOpen();
     Result result(PQexec(conn_, sql.c_str()));
     ExecStatusType status = result.get() ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {

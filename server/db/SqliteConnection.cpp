@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -69,6 +70,29 @@ void RpadFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_result_text(context, result.data(), static_cast<int>(result.size()), SQLITE_TRANSIENT);
 }
 
+// How many virtual-machine steps a confined statement makes between looks at its clock.
+constexpr int kProgressSteps = 10'000;
+
+// Functions that reach outside the database or the statement: a confined statement may not call them.
+bool IsOutsideFunction(const char* name) {
+    static const char* const kNames[] = {"load_extension", "readfile",         "writefile",
+                                         "edit",           "fts3_tokenizer",   "sqlite_dbpage",
+                                         "sqlite_dbdata",  "sqlite_offset",    "sqlite_compileoption_get",
+                                         "zipfile",        "sqlar_uncompress", "sqlar_compress",
+                                         "unhex",          "sqlite_source_id"};
+    if (!name) return false;
+    for (const char* n : kNames)
+        if (sqlite3_stricmp(n, name) == 0) return true;
+    return false;
+}
+
+std::string Upper(const char* text) {
+    std::string out = text ? text : "";
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
 constexpr std::size_t kCacheLimit = 200;
 
 DbErrorKind KindOf(int extendedCode) {
@@ -90,6 +114,8 @@ DbErrorKind KindOf(int extendedCode) {
         case SQLITE_CANTOPEN:
         case SQLITE_NOTADB:
             return DbErrorKind::Connection;
+        case SQLITE_INTERRUPT:
+            return DbErrorKind::Cancelled;
         default:
             return DbErrorKind::Other;
     }
@@ -110,6 +136,8 @@ const char* SqlStateOf(DbErrorKind kind) {
             return "42601";
         case DbErrorKind::Connection:
             return "08006";
+        case DbErrorKind::Cancelled:
+            return "57014";
         default:
             return "HY000";
     }
@@ -167,8 +195,9 @@ class SqliteConnection::Statement {
     sqlite3_stmt* stmt_;
 };
 
-SqliteConnection::SqliteConnection(const std::string& path, int busyTimeoutMs) : path_(path) {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+SqliteConnection::SqliteConnection(const std::string& path, int busyTimeoutMs, bool readOnly) : path_(path) {
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                      SQLITE_OPEN_FULLMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -185,8 +214,10 @@ SqliteConnection::SqliteConnection(const std::string& path, int busyTimeoutMs) :
                                 nullptr, RpadFunction, nullptr, nullptr);
     try {
         // WAL lets readers go on while one connection writes; NORMAL synchronisation in WAL mode keeps
-        // every committed transaction across a crash of the process.
-        DoExecuteScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        // every committed transaction across a crash of the process. A reader takes the file as it is.
+        DoExecuteScript(readOnly
+                            ? "PRAGMA query_only=ON;"
+                            : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -214,9 +245,72 @@ void SqliteConnection::Fail(int rc, const std::string& sql) const {
         (message.find("syntax error") != std::string::npos || message.find("no such ") == 0)) {
         kind = DbErrorKind::Syntax;
     }
+    if (extended == SQLITE_INTERRUPT && confined_) message = "the statement ran out of time or was cancelled";
     std::string shown = sql.size() > 200 ? sql.substr(0, 200) + "..." : sql;
     throw ESqlError(MessageText(message + (shown.empty() ? "" : " [SQL: " + shown + "]")), extended,
-                    SqlStateOf(kind), kind);
+                    SqlStateOf(kind), kind, MessageText(message));
+}
+
+std::unique_ptr<DbConnection> SqliteConnection::OpenReader(const std::string&) const {
+    auto reader = std::make_unique<SqliteConnection>(path_, 10000, true);
+    reader->SetCodePage(CodePage());
+    return reader;
+}
+
+void SqliteConnection::ConfineToReading(const DbReadConfinement& confinement) {
+    ClearCache();
+    confinement_ = confinement;
+    confined_ = true;
+    DoExecuteScript("PRAGMA query_only=ON;");
+    if (confinement_.maxValueBytes > 0) sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, confinement_.maxValueBytes);
+    // No statement may attach another file, however it got that far.
+    sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_set_authorizer(db_, &SqliteConnection::Authorize, this);
+    sqlite3_progress_handler(db_, kProgressSteps, &SqliteConnection::Progress, this);
+}
+
+int SqliteConnection::Authorize(void* self, int action, const char* a, const char* b, const char* database,
+                                const char*) {
+    const auto* c = static_cast<const SqliteConnection*>(self);
+    switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        case SQLITE_READ: {
+            // a: the table, b: the column. A common table expression is read without a database: it is
+            // no table of the file, and what it reads is authorized for itself.
+            if (!database) return SQLITE_OK;
+            if (sqlite3_stricmp(database, "main") != 0) return SQLITE_DENY;
+            const std::string table = Upper(a);
+            if (!c->confinement_.readableTables.count(table)) return SQLITE_DENY;
+            const auto hidden = c->confinement_.nullColumns.find(table);
+            if (hidden != c->confinement_.nullColumns.end() && hidden->second.count(Upper(b)))
+                return SQLITE_IGNORE;
+            return SQLITE_OK;
+        }
+        case SQLITE_FUNCTION:
+            // b: the function's name.
+            return IsOutsideFunction(b) ? SQLITE_DENY : SQLITE_OK;
+        default:
+            // Writes, schema changes, pragmas, transactions, attaching: none.
+            return SQLITE_DENY;
+    }
+}
+
+int SqliteConnection::Progress(void* self) {
+    const auto* c = static_cast<const SqliteConnection*>(self);
+    if (c->Interrupted()) return 1;
+    return c->confinement_.statementTimeoutMs > 0 && std::chrono::steady_clock::now() > c->deadline_ ? 1 : 0;
+}
+
+void SqliteConnection::StartClock() {
+    if (confined_ && confinement_.statementTimeoutMs > 0)
+        deadline_ =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(confinement_.statementTimeoutMs);
+}
+
+void SqliteConnection::DoInterrupt() noexcept {
+    if (db_) sqlite3_interrupt(db_);
 }
 
 sqlite3_stmt* SqliteConnection::Prepare(const std::string& sql, const DbParams& params) {
@@ -266,6 +360,7 @@ sqlite3_stmt* SqliteConnection::Prepare(const std::string& sql, const DbParams& 
 
 Int64 SqliteConnection::DoExecute(const std::string& sql, const DbParams& params) {
     Statement stmt(Prepare(sql, params));
+    StartClock();
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
     }
@@ -273,9 +368,11 @@ Int64 SqliteConnection::DoExecute(const std::string& sql, const DbParams& params
     return sqlite3_changes64(db_);
 }
 
-DbResult SqliteConnection::DoQuery(const std::string& sql, const DbParams& params) {
+DbResult SqliteConnection::DoQuery(const std::string& sql, const DbParams& params, std::size_t maxBytes) {
     Statement stmt(Prepare(sql, params));
     sqlite3_stmt* s = stmt.get();
+    StartClock();
+    std::size_t answer = 0;
     const int n = sqlite3_column_count(s);
     std::vector<DbColumn> columns(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -288,8 +385,11 @@ DbResult SqliteConnection::DoQuery(const std::string& sql, const DbParams& param
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         std::vector<Variant> row;
         row.reserve(static_cast<std::size_t>(n));
+        std::size_t rowBytes = 0;
         for (int i = 0; i < n; ++i) {
             int storage = sqlite3_column_type(s, i);
+            const bool sized = storage == SQLITE_TEXT || storage == SQLITE_BLOB;
+            rowBytes += ValueBytes(sized ? static_cast<std::size_t>(sqlite3_column_bytes(s, i)) : 0);
             auto& column = result.MutableColumns()[i];
             if (column.type == DbFieldType::Unknown) column.type = TypeOfValue(storage);
             switch (storage) {
@@ -316,6 +416,7 @@ DbResult SqliteConnection::DoQuery(const std::string& sql, const DbParams& param
                     break;
             }
         }
+        CountAnswer(answer, rowBytes, maxBytes);
         result.AddRow(std::move(row));
     }
     if (rc != SQLITE_DONE) Fail(rc, sql);

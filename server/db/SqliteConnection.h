@@ -1,8 +1,14 @@
 // The SQLite backend: a database file (created when missing) in WAL mode with foreign keys enforced and
 // a busy timeout, so that several connections (threads or processes) share one file. Prepared
 // statements are cached per connection.
+//
+// A read-only connection (readOnly) opens an existing file for reading only. ConfineToReading adds an
+// authorizer that lets a statement read the listed tables and nothing else (no write, no schema change,
+// no pragma, no attached file, none of the functions that reach outside the database) and reads the
+// hidden columns as NULL, and a progress handler that ends a statement that runs past its time.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <unordered_map>
 
@@ -14,17 +20,20 @@ struct sqlite3_stmt;
 class SqliteConnection : public DbConnection {
   public:
     // path: a file name, or ":memory:" for a private in-memory database.
-    explicit SqliteConnection(const std::string& path, int busyTimeoutMs = 10000);
+    explicit SqliteConnection(const std::string& path, int busyTimeoutMs = 10000, bool readOnly = false);
     ~SqliteConnection() override;
 
     DbBackend Backend() const noexcept override { return DbBackend::SQLite; }
     Int64 LastInsertId() override;
     const std::string& Path() const noexcept { return path_; }
+    void ConfineToReading(const DbReadConfinement& confinement) override;
+    std::unique_ptr<DbConnection> OpenReader(const std::string& readerTarget) const override;
 
   protected:
     Int64 DoExecute(const std::string& sql, const DbParams& params) override;
-    DbResult DoQuery(const std::string& sql, const DbParams& params) override;
+    DbResult DoQuery(const std::string& sql, const DbParams& params, std::size_t maxBytes) override;
     void DoExecuteScript(const std::string& sql) override;
+    void DoInterrupt() noexcept override;
     // Takes the write lock at once: a transaction that reads first and writes later could otherwise
     // fail without waiting when another connection wrote in between.
     std::string BeginStatement() const override { return "BEGIN IMMEDIATE"; }
@@ -34,8 +43,16 @@ class SqliteConnection : public DbConnection {
     sqlite3_stmt* Prepare(const std::string& sql, const DbParams& params);
     [[noreturn]] void Fail(int rc, const std::string& sql) const;
     void ClearCache() noexcept;
+    // The time limit of the statement about to run (confined connections).
+    void StartClock();
+    static int Authorize(void* self, int action, const char* a, const char* b, const char* database,
+                         const char* trigger);
+    static int Progress(void* self);
 
     std::string path_;
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> cache_;
+    bool confined_ = false;
+    DbReadConfinement confinement_;
+    std::chrono::steady_clock::time_point deadline_{};
 };

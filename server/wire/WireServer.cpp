@@ -16,15 +16,15 @@
 
 namespace {
 
-// The numeric address and port of a socket's peer.
-std::string PeerText(const sockaddr_storage& address, socklen_t size) {
+// The numeric address of a socket's peer, and its port.
+std::pair<std::string, int> PeerOf(const sockaddr_storage& address, socklen_t size) {
     char host[NI_MAXHOST];
     char port[NI_MAXSERV];
     if (::getnameinfo(reinterpret_cast<const sockaddr*>(&address), size, host, sizeof host, port, sizeof port,
                       NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
-        return "unknown peer";
+        return {"unknown peer", 0};
     }
-    return WireEndpointText(host, std::atoi(port));
+    return {host, std::atoi(port)};
 }
 
 int LocalPort(int fd) {
@@ -64,6 +64,19 @@ void TWireServer::Start() {
     const int rc = ::getaddrinfo(options_.address.empty() ? nullptr : options_.address.c_str(),
                                  std::to_string(options_.port).c_str(), &hints, &found);
     if (rc != 0) throw fail(rc == EAI_SYSTEM ? WireErrnoText(errno) : gai_strerror(rc));
+    const bool local = IsLoopbackSockaddr(found->ai_addr);
+    try {
+        if (!options_.tlsCertificateFile.empty() || !options_.tlsKeyFile.empty()) {
+            tls_ = TWireTlsContext::ForServer(options_.tlsCertificateFile, options_.tlsKeyFile);
+        } else if (!local) {
+            throw fail(
+                "a server that other machines can reach speaks TLS, and no certificate and key were given "
+                "(--tls-cert, --tls-key)");
+        }
+    } catch (...) {
+        ::freeaddrinfo(found);
+        throw;
+    }
     TWireSocket listener(
         ::socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, found->ai_protocol));
     int error = listener.IsOpen() ? 0 : errno;
@@ -85,7 +98,7 @@ void TWireServer::Start() {
     listener_ = std::move(listener);
     stopping_ = false;
     started_ = true;
-    Log("listening on " + WireEndpointText(options_.address, port_));
+    Log("listening on " + WireEndpointText(options_.address, port_) + (tls_ ? " (TLS)" : ""));
     acceptThread_ = std::thread([this] { AcceptLoop(); });
 }
 
@@ -97,12 +110,22 @@ void TWireServer::Stop() {
     }
     if (acceptThread_.joinable()) acceptThread_.join();
     std::list<std::unique_ptr<Connection>> ending;
+    std::vector<std::function<void()>> cancels;
     {
         std::lock_guard guard(lock_);
-        for (auto& c : connections_)
-            if (!c->done) c->socket.Shutdown();
+        for (auto& c : connections_) {
+            if (c->done) continue;
+            // The work of a call under way ends now (a long statement included), not when it is done.
+            if (c->cancel && !c->cancelled) {
+                c->cancelled = true;
+                cancels.push_back(c->cancel);
+            }
+            c->socket.Shutdown();
+        }
         ending.swap(connections_);
     }
+    for (const auto& cancel : cancels)
+        cancel();
     for (auto& c : ending)
         if (c->thread.joinable()) c->thread.join();
     refused_.clear();
@@ -120,6 +143,13 @@ int TWireServer::ConnectionCount() const {
         std::count_if(connections_.begin(), connections_.end(), [](const auto& c) { return !c->done; }));
 }
 
+int TWireServer::SignedInCount() const {
+    std::lock_guard guard(lock_);
+    return static_cast<int>(std::count_if(connections_.begin(), connections_.end(), [](const auto& c) {
+        return !c->done && c->phase == Phase::SignedIn;
+    }));
+}
+
 void TWireServer::AcceptLoop() {
     while (!stopping_) {
         std::vector<pollfd> fds{{listener_.Fd(), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
@@ -130,6 +160,12 @@ void TWireServer::AcceptLoop() {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(r.deadline - now).count();
             timeout = static_cast<int>(std::clamp<long long>(left, 0, timeout));
         }
+        {
+            // The clients of the calls under way: a client that goes ends its call's work.
+            std::lock_guard guard(lock_);
+            for (const auto& c : connections_)
+                if (!c->done && c->cancel && !c->cancelled) fds.push_back({c->socket.Fd(), POLLRDHUP, 0});
+        }
         const int ready = ::poll(fds.data(), fds.size(), timeout);
         if (stopping_) break;
         if (ready < 0 && errno != EINTR) {
@@ -137,13 +173,59 @@ void TWireServer::AcceptLoop() {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             continue;
         }
+        if (ready > 0 && (fds[1].revents & POLLIN)) {
+            char drained[64];
+            while (::read(wakeRead_, drained, sizeof drained) > 0) {
+            }
+        }
         if (ready > 0 && (fds[0].revents & POLLIN)) Accept();
         std::vector<int> readable;
         for (std::size_t i = 2; i < fds.size(); ++i)
             if (fds[i].revents != 0) readable.push_back(fds[i].fd);
+        CancelAbandoned(readable);
         DrainRefused(readable);
         Reap();
     }
+}
+
+void TWireServer::CancelAbandoned(const std::vector<int>& readable) {
+    if (readable.empty()) return;
+    std::vector<std::function<void()>> cancels;
+    {
+        std::lock_guard guard(lock_);
+        for (auto& c : connections_) {
+            if (c->done || !c->cancel || c->cancelled) continue;
+            if (std::find(readable.begin(), readable.end(), c->socket.Fd()) == readable.end()) continue;
+            if (!c->socket.WaitForClose(0)) continue;
+            c->cancelled = true;
+            Log(c->peer + " went away during a call: its work is cancelled");
+            cancels.push_back(c->cancel);
+        }
+    }
+    // Outside the lock: ending a statement may take a round trip to the database.
+    for (const auto& cancel : cancels)
+        cancel();
+}
+
+bool TWireServer::MakeRoom(const std::string& host) {
+    // Under lock_. Counts the connections not signed in (those closed already to make room aside).
+    int fromHost = 0, all = 0;
+    for (const auto& c : connections_) {
+        if (c->done || c->evicted || c->phase == Phase::SignedIn) continue;
+        ++all;
+        if (c->host == host) ++fromHost;
+    }
+    const bool hostFull = fromHost >= options_.maxPendingPerPeer;
+    if (!hostFull && all < options_.maxPending) return true;
+    // The oldest that is still sending its hello goes (the list is in the order of arrival).
+    for (auto& c : connections_) {
+        if (c->done || c->evicted || c->phase != Phase::Hello || (hostFull && c->host != host)) continue;
+        c->evicted = true;
+        c->socket.Shutdown();
+        Log(c->peer + " closed to make room: it did not sign in in time");
+        return true;
+    }
+    return false;
 }
 
 void TWireServer::Accept() {
@@ -162,17 +244,17 @@ void TWireServer::Accept() {
         }
         TWireSocket socket(fd);
         socket.SetNoDelay();
-        const std::string tag = "#" + std::to_string(++nextId_) + " " + PeerText(address, size);
+        const auto [host, port] = PeerOf(address, size);
+        const std::string tag = "#" + std::to_string(++nextId_) + " " + WireEndpointText(host, port);
         std::lock_guard guard(lock_);
-        const auto active =
-            std::count_if(connections_.begin(), connections_.end(), [](const auto& c) { return !c->done; });
-        if (active >= options_.maxConnections) {
-            Refuse(std::move(socket), tag);
+        if (!MakeRoom(host)) {
+            Refuse(std::move(socket), tag, "The server is busy: too many connections are signing in");
             continue;
         }
         auto connection = std::make_unique<Connection>();
         connection->id = nextId_;
         connection->peer = tag;
+        connection->host = host;
         connection->socket = std::move(socket);
         Connection* c = connection.get();
         connections_.push_back(std::move(connection));
@@ -188,18 +270,48 @@ void TWireServer::Accept() {
 void TWireServer::Serve(Connection* connection) {
     const std::string tag = connection->peer;
     Log(tag + " connected");
+    TWireSessionHooks hooks;
+    hooks.helloRead = [this, connection] {
+        std::lock_guard guard(lock_);
+        if (connection->phase == Phase::Hello) connection->phase = Phase::HelloRead;
+    };
+    hooks.admit = [this, connection] {
+        std::lock_guard guard(lock_);
+        const auto signedIn = std::count_if(connections_.begin(), connections_.end(), [](const auto& c) {
+            return !c->done && c->phase == Phase::SignedIn;
+        });
+        if (signedIn >= options_.maxConnections) return false;
+        connection->phase = Phase::SignedIn;
+        return true;
+    };
+    hooks.callStarted = [this, connection](std::function<void()> cancel) {
+        bool stopping = false;
+        {
+            std::lock_guard guard(lock_);
+            connection->cancel = cancel;
+            connection->cancelled = stopping = stopping_ && cancel;
+        }
+        // Stopping already: the call does no work.
+        if (stopping) cancel();
+        const char byte = 1;
+        if (::write(wakeWrite_, &byte, 1) < 0) {
+            // The accept loop looks at the call's client on its next round anyway.
+        }
+    };
+    hooks.callEnded = [this, connection] {
+        std::lock_guard guard(lock_);
+        connection->cancel = nullptr;
+    };
     RunWireSession(
         connection->socket, options_, [this, &tag](const std::string& event) { Log(tag + " " + event); },
-        stopping_);
+        stopping_, hooks, tls_ ? tls_->Get() : nullptr, connection->host);
     // Closed under the lock, so Stop never shuts down a descriptor number that was reused meanwhile.
     std::lock_guard guard(lock_);
     connection->socket.Close();
     connection->done = true;
 }
 
-void TWireServer::Refuse(TWireSocket socket, const std::string& tag) {
-    const std::string why =
-        "The server is busy: it serves at most " + std::to_string(options_.maxConnections) + " connections";
+void TWireServer::Refuse(TWireSocket socket, const std::string& tag, const std::string& why) {
     Log(tag + " refused: " + why);
     TWireError error;
     error.className = "ESocketError";

@@ -1,6 +1,12 @@
 // TWireServer: the application server's listener. Serves automation objects over the wire protocol:
 // each connection gets its own object, made by CreateOleObject from the ProgID its hello names (so the
-// server objects plug in by registering a factory), on a thread of its own, up to a cap.
+// server objects plug in by registering a factory), on a thread of its own.
+//
+// Bad clients cannot crowd out good ones: a connection has a short time for its whole hello, and those
+// still sending one are capped per client address and in all, the oldest closed to make room for a new
+// one; only signed-in connections count against the cap of connections served. A call whose client goes
+// away has its work ended (IWireServerObject::WireCancel), and stopping the server ends the work of every
+// call under way before it waits for the connections to close.
 //
 // One connection's failure is its own: a malformed, truncated, oversized or garbled frame, a time-out or
 // a client that vanishes closes that connection (with an Error answer where the client can still read
@@ -26,24 +32,33 @@ class TWireServer {
     TWireServer(const TWireServer&) = delete;
     TWireServer& operator=(const TWireServer&) = delete;
 
-    // Binds, listens and starts accepting. Raises ESocketError when the address cannot be bound.
+    // Binds, listens and starts accepting. Raises ESocketError when the address cannot be bound, when
+    // the TLS certificate or key cannot be used, and for an address beyond this machine without them.
     void Start();
-    // Stops accepting, closes every connection (a call under way finishes first) and waits for their
-    // threads. Safe to call more than once.
+    // Stops accepting, ends the work of every call under way, closes every connection and waits for
+    // their threads. Safe to call more than once.
     void Stop();
 
     // The port listened on (the one the system picked for port 0).
     int Port() const noexcept { return port_; }
-    // Connections being served now.
+    // Connections being served now, and those of them signed in.
     int ConnectionCount() const;
+    int SignedInCount() const;
 
   private:
+    enum class Phase { Hello, HelloRead, SignedIn };
     struct Connection {
         int id = 0;
-        std::string peer;
+        std::string peer;  // "#id host:port"
+        std::string host;  // the client's address
         TWireSocket socket;
         std::thread thread;
         bool done = false;
+        Phase phase = Phase::Hello;
+        bool evicted = false;
+        // While a call runs: how to end its work, and whether that was done.
+        std::function<void()> cancel;
+        bool cancelled = false;
     };
     // A connection refused for lack of room: its "busy" answer is written, and it is drained until the
     // client goes or the deadline passes.
@@ -54,14 +69,19 @@ class TWireServer {
 
     void AcceptLoop();
     void Accept();
+    // Makes room for a new connection from host: false when there is none to make.
+    bool MakeRoom(const std::string& host);
+    // Ends the work of the calls whose clients went away (readable: the sockets with news).
+    void CancelAbandoned(const std::vector<int>& readable);
     void Serve(Connection* connection);
-    void Refuse(TWireSocket socket, const std::string& tag);
+    void Refuse(TWireSocket socket, const std::string& tag, const std::string& why);
     void DrainRefused(const std::vector<int>& readable);
     // Joins the threads of connections that ended.
     void Reap();
     void Log(const std::string& line) const;
 
     TWireServerOptions options_;
+    std::shared_ptr<TWireTlsContext> tls_;
     TWireSocket listener_;
     int wakeRead_ = -1;
     int wakeWrite_ = -1;

@@ -7,10 +7,14 @@
 #include "platform/base/SysUtils.h"
 #include "platform/data/wire/WireMessages.h"
 #include "server/wire/WireDispatcher.h"
+#include "server/wire/WireServerObject.h"
 
 namespace {
 
 constexpr std::size_t kMaxHelloFrame = 64 * 1024;
+
+// A refusal of the hello, answered to the client (as the class named) before the connection closes.
+using EWireRefused = ERemoteError;
 
 bool Serves(const TWireServerOptions& options, const AnsiString& progId) {
     for (const AnsiString& served : options.progIds)
@@ -21,12 +25,22 @@ bool Serves(const TWireServerOptions& options, const AnsiString& progId) {
 class TSession {
   public:
     TSession(TWireSocket& socket, const TWireServerOptions& options,
-             const std::function<void(const std::string&)>& log, const std::atomic<bool>& stopping)
-        : socket_(socket), options_(options), log_(log), stopping_(stopping) {}
+             const std::function<void(const std::string&)>& log, const std::atomic<bool>& stopping,
+             const TWireSessionHooks& hooks, SSL_CTX* tls, const std::string& peerHost)
+        : socket_(socket),
+          options_(options),
+          log_(log),
+          stopping_(stopping),
+          hooks_(hooks),
+          tls_(tls),
+          peerHost_(peerHost) {}
 
     void Run() noexcept {
         try {
             Serve();
+        } catch (const EWireRefused& e) {
+            Answer(e);
+            Log("refused: " + e.Message());
         } catch (const EWireClosed&) {
             Log(stopping_ ? "closed: the server is stopping" : "disconnected by the client");
         } catch (const EWireTimeout& e) {
@@ -43,35 +57,69 @@ class TSession {
     }
 
   private:
-    void Serve() {
-        // The hello is due at once, within the read time-out, not the idle one; it is small, and a
-        // client that has not said who it is gets no large buffer.
+    // Until the hello is in: TLS when the server has a certificate (a client on this machine may come
+    // without), then the hello itself, all within the hello's time.
+    TWireHello ReadHello() {
+        const TWireDeadline deadline = std::chrono::steady_clock::now() +
+                                       std::chrono::milliseconds(std::max(1, options_.helloTimeoutMs));
+        if (tls_) {
+            const bool local = socket_.PeerIsLoopback();
+            if (socket_.PeekTlsHello(options_.limits.readTimeoutMs, deadline)) {
+                socket_.StartTls(tls_, true, "", options_.limits.readTimeoutMs, deadline);
+            } else if (!local) {
+                throw EWireRefused("This server speaks TLS only: connect with TLS", "ESocketError");
+            }
+        }
+        // The hello is small, and a client that has not said who it is gets no large buffer.
         TWireLimits helloLimits = options_.limits;
         helloLimits.idleTimeoutMs = options_.limits.readTimeoutMs;
         helloLimits.maxFrameSize = std::min<std::size_t>(options_.limits.maxFrameSize, kMaxHelloFrame);
-        TWireFrame frame = socket_.ReadFrame(helloLimits);
+        TWireFrame frame = socket_.ReadFrame(helloLimits, deadline);
         if (frame.kind != TWireFrameKind::Hello) {
             throw EWireProtocolError(std::string("Expected a hello frame, got a ") +
                                      WireFrameKindName(frame.kind) + " frame");
         }
-        const TWireHello hello = DecodeHello(frame.payload);
+        TWireHello hello = DecodeHello(frame.payload);
+        if (hooks_.helloRead) hooks_.helloRead();
+        return hello;
+    }
+
+    void SignIn(const TWireHello& hello) {
+        if (!options_.signIn) return;
+        const TWireSignInAnswer answer = options_.signIn(hello, peerHost_);
+        if (answer.accepted) return;
+        // The pause after a wrong password; a client that goes, or a server that stops, ends it.
+        if (answer.pauseMs > 0 && !stopping_) socket_.WaitForClose(answer.pauseMs);
+        throw EWireRefused(answer.refusal, "ESessionRefused");
+    }
+
+    void Serve() {
+        const TWireHello hello = ReadHello();
         Log("hello: program " + WireLogText(hello.program) + ", user " + WireLogText(hello.user) +
             ", company " + WireLogText(hello.company) + ", database " + WireLogText(hello.database) +
-            ", server " + WireLogText(hello.serverName));
-        Variant object;
-        try {
-            if (!Serves(options_, hello.serverName))
-                throw EOleError("This server does not serve " + hello.serverName);
-            object = CreateOleObject(hello.serverName);
-        } catch (const std::exception& e) {
-            Answer(e);
-            Log(std::string("refused: ") + e.what());
-            return;
+            ", server " + WireLogText(hello.serverName) + (socket_.IsTls() ? ", TLS" : ""));
+        if (!Serves(options_, hello.serverName))
+            throw EWireRefused("This server does not serve " + hello.serverName, "EOleError");
+        SignIn(hello);
+        if (hooks_.admit && !hooks_.admit()) {
+            throw EWireRefused("The server is busy: it serves at most " +
+                                   std::to_string(options_.maxConnections) + " connections",
+                               "ESocketError");
         }
+        Variant object;
+        IWireServerObject* wired = nullptr;
+        try {
+            object = CreateOleObject(hello.serverName);
+            wired = dynamic_cast<IWireServerObject*>(object.AsDispatch());
+            if (wired && options_.signIn) wired->WireSignIn(hello, peerHost_);
+        } catch (const std::exception& e) {
+            throw EWireRefused(e.what(), ExceptionClassName(e));
+        }
+        if (options_.signIn) Log("signed in as " + WireLogText(hello.user));
         socket_.SendFrame(TWireFrameKind::Hello, EncodeWelcome({hello.serverName, options_.description}),
                           options_.limits);
         for (;;) {
-            frame = socket_.ReadFrame(options_.limits);
+            TWireFrame frame = socket_.ReadFrame(options_.limits);
             if (frame.kind == TWireFrameKind::Bye) {
                 Log("closed by the client after " + std::to_string(calls_) + " call(s)");
                 return;
@@ -80,8 +128,19 @@ class TSession {
                 throw EWireProtocolError(std::string("Expected a call frame, got a ") +
                                          WireFrameKindName(frame.kind) + " frame");
             }
-            const TWireReply reply =
-                DispatchWireCall(*object.AsDispatch(), frame.payload, options_.limits.maxFrameSize);
+            if (hooks_.callStarted) {
+                // The cancel holds the object, so that it may run after the call has ended.
+                hooks_.callStarted(wired ? std::function<void()>([object, wired] { wired->WireCancel(); })
+                                         : std::function<void()>());
+            }
+            TWireReply reply;
+            try {
+                reply = DispatchWireCall(*object.AsDispatch(), frame.payload, options_.limits.maxFrameSize);
+            } catch (...) {
+                if (hooks_.callEnded) hooks_.callEnded();
+                throw;
+            }
+            if (hooks_.callEnded) hooks_.callEnded();
             ++calls_;
             socket_.SendFrame(reply.kind, reply.payload, options_.limits);
         }
@@ -112,14 +171,18 @@ class TSession {
     const TWireServerOptions& options_;
     const std::function<void(const std::string&)>& log_;
     const std::atomic<bool>& stopping_;
+    const TWireSessionHooks& hooks_;
+    SSL_CTX* tls_;
+    std::string peerHost_;
     int calls_ = 0;
 };
 
 }  // namespace
 
 void RunWireSession(TWireSocket& socket, const TWireServerOptions& options,
-                    const std::function<void(const std::string&)>& log, const std::atomic<bool>& stopping) {
-    TSession(socket, options, log, stopping).Run();
+                    const std::function<void(const std::string&)>& log, const std::atomic<bool>& stopping,
+                    const TWireSessionHooks& hooks, SSL_CTX* tls, const std::string& peerHost) {
+    TSession(socket, options, log, stopping, hooks, tls, peerHost).Run();
 }
 
 std::string WireLogText(const std::string& text, std::size_t maxBytes) {

@@ -1,20 +1,36 @@
-// One client connection on the server: the handshake, then calls until the client says goodbye, the
-// connection fails or breaks the protocol.
+// One client connection on the server: the TLS handshake (when the server has a certificate), the hello
+// and its sign-in, then calls until the client says goodbye, the connection fails or breaks the
+// protocol.
 #pragma once
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/data/wire/WireSocket.h"
 #include "server/wire/WireServerOptions.h"
 
+// What the session tells the server as it goes.
+struct TWireSessionHooks {
+    // The hello has arrived: the connection is no longer one the server closes to make room.
+    std::function<void()> helloRead;
+    // The hello was signed in: true when there is room for one more signed-in connection (it now
+    // counts), false when the server is full.
+    std::function<bool()> admit;
+    // A call starts, and how to end its work should the client go (safe to run from another thread, even
+    // after the call ended); the call ended.
+    std::function<void(std::function<void()> cancel)> callStarted;
+    std::function<void()> callEnded;
+};
+
 // Serves the connection until it ends, then stops writing and drains it (the caller closes the
 // socket). Never raises: every end is logged through log (one line an event) and, where the client can
 // still read it, answered with an Error frame. stopping tells a shutdown of the server from a client
-// that went away.
+// that went away. tls: the server's TLS context (nullptr: none); peerHost: the client's address.
 void RunWireSession(TWireSocket& socket, const TWireServerOptions& options,
-                    const std::function<void(const std::string&)>& log, const std::atomic<bool>& stopping);
+                    const std::function<void(const std::string&)>& log, const std::atomic<bool>& stopping,
+                    const TWireSessionHooks& hooks, SSL_CTX* tls, const std::string& peerHost);
 
 // A text from a client made safe for one log line: control characters become '?', and it is cut to
 // maxBytes.

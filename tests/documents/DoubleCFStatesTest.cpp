@@ -93,6 +93,7 @@ TEST_F(DoubleStates, TheClosingDateRefusesDocumentsOnOrBeforeItOnlyWhileTheSwitc
 }
 
 TEST_F(DoubleStates, ASaveWhoseConfirmAndPrintAreNotThereEndsInBrowseModeUnderTheFinalNumber) {
+    UnregisterHostOleServers();  // no transaction manager
     form->IsKeepOnAdd = false;
     form->ownActions = true;
     form->failPrint = true;
@@ -113,7 +114,7 @@ TEST_F(DoubleStates, ASaveWhoseConfirmAndPrintAreNotThereEndsInBrowseModeUnderTh
     EXPECT_EQ(form->FormMode(), 0);
     EXPECT_EQ(form->actions, std::vector<int>{3});
     EXPECT_EQ(form->printed.size(), 1u);
-    EXPECT_TRUE(ShownText(Cp936("暂未提供"))) << "the confirmation says it is not available";
+    EXPECT_TRUE(ShownText("TronvaskC.Class1")) << "the confirmation says what is missing";
     EXPECT_TRUE(ShownText("the print program is not installed"));
     ASSERT_FALSE(form->FinalNumber.empty());
     EXPECT_EQ(form->Main()->FieldByName("TG002")->AsString(), form->FinalNumber);
@@ -127,13 +128,15 @@ TEST_F(DoubleStates, BatchConfirmItemsNeedTheirRightBrowsingAConfirmCodeFieldAnd
     form->UpdateBatchPrintStates();
     EXPECT_TRUE(form->miBBSelectAll->Enabled()) << "selecting serves the batch confirmation";
     EXPECT_FALSE(form->miBBConfirm->Enabled()) << "no row selected";
+    ASSERT_TRUE(form->Main()->Locate("TG002", Variant("20261100001")));
     form->gdHead->SelectedRows().SetCurrentRowSelected(true);
     form->UpdateBatchPrintStates();
     EXPECT_TRUE(form->miBBConfirm->Enabled());
     EXPECT_TRUE(form->miBBCancelConfirm->Enabled());
     TakeShown();
     form->miBBConfirmClick(form->miBBConfirm);
-    EXPECT_TRUE(ShownText(Cp936("整批审核")));
+    EXPECT_TRUE(ShownText(Cp936("共有0笔资料"))) << "the selected declaration is confirmed already";
+    EXPECT_EQ(form->gdHead->SelectedRows().Count(), 0) << "the selection is used up";
     ASSERT_TRUE(form->AddRecord());
     form->UpdateBatchPrintStates();
     EXPECT_FALSE(form->miBBConfirm->Enabled()) << "only while browsing";

@@ -291,7 +291,7 @@ TEST_F(DoubleForm, TheConfirmCodeSetsTheStampAndTheCommands) {
         }
     }
     // A voided document's void command unvoids it.
-    form->btnInvalidClick(form->btnInvalid);
+    form->miInvalidClick(form->miInvalid);
     ASSERT_FALSE(form->actions.empty());
     EXPECT_EQ(form->actions.back(), 0);
 }

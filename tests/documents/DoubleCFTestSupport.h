@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "documents/DoubleCF.h"
+#include "host/core/HostOleServers.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/SysUtils.h"
 #include "platform/data/ClientDataSet.h"
@@ -38,9 +39,12 @@ class TDoubleTestForm : public TfrmDouble {
         if (failPrint) throw Exception("the print program is not installed");
         return true;
     }
-    bool RunDocumentAction(int actionType) override {
+    bool RunDocumentAction(int actionType, bool askDate) override {
         actions.push_back(actionType);
-        return ownActions ? TfrmDouble::RunDocumentAction(actionType) : true;
+        return ownActions ? TfrmDouble::RunDocumentAction(actionType, askDate) : true;
+    }
+    bool CanRunConfirmAction(int actionType) override {
+        return !refuseActions && TfrmDouble::CanRunConfirmAction(actionType);
     }
 
     void HandleF3Key(Word& key, TWinControl* control) override {
@@ -61,10 +65,12 @@ class TDoubleTestForm : public TfrmDouble {
     TDBEdit* edTG005 = nullptr;
     std::vector<AnsiString> printed;
     std::vector<int> actions;
-    // The form's own actions run (they are not available yet); printing fails.
+    // The form's own actions run (else they are only recorded); the form refuses every action.
     bool ownActions = false;
+    bool refuseActions = false;
     // The F3 lookups asked for: key and control.
     std::vector<std::pair<Word, TWinControl*>> lookups;
+    // Printing fails.
     bool failPrint = false;
 
   private:
@@ -89,6 +95,8 @@ class DoubleFormSession : public baseformtest::BaseFormSession {
     void SetUp() override {
         BaseFormSession::SetUp();
         frmRadicalClass = TDoubleTestForm::StaticClass();
+        // The transaction manager confirms on the server through the host's session.
+        RegisterHostOleServers(services);
         DialogScript().Reset();
         DialogScript().AnswerDefault(true);
         form = OpenDoubleForm();
@@ -99,6 +107,7 @@ class DoubleFormSession : public baseformtest::BaseFormSession {
     }
     void TearDown() override {
         DialogScript().Reset();
+        UnregisterHostOleServers();
         BaseFormSession::TearDown();
     }
     TDoubleTestForm* OpenDoubleForm() {

@@ -4,26 +4,15 @@
 // them refused, the fee window with a tax-included fee and an untaxed one, and the save, which spreads
 // the bill-of-lading cost over the lines and reports the server's number. A second client reads the
 // declaration back from the server. Both editions.
-#include "server/app/ServerConfig.h"
-#include "server/db/Database.h"
 #include "tests/host/DriverWindowTestSupport.h"
 
 namespace {
 
-class DriverDeclarationTest : public drivertest::DriverWindowTest, public ::testing::WithParamInterface<int> {
+class DriverDeclarationTest : public drivertest::DriverEditionTest {
   protected:
-    AnsiString ModulePath() const override { return GetParam() == 90 ? MODULE_90_PATH : MODULE_7010_PATH; }
-    int DependencyVersion() const override { return HostVersionForEdition(GetParam()); }
-    // SQL on the host's database, as other clients' work would change it.
-    void ExecuteSql(const std::string& sql) {
-        DbConfig database;
-        database.backend = DbBackend::SQLite;
-        database.target = (folder_ / "demo.db").string();
-        OpenDatabase(database)->Execute(sql);
-    }
     // The declared quantity of the supplier's first order line leaves 60,000 of it open.
     void SetUp() override {
-        DriverWindowTest::SetUp();
+        DriverEditionTest::SetUp();
         ExecuteSql(
             "UPDATE PURTD SET TD015 = 40000 WHERE TD001 = '3101' AND TD002 = '20261100001' AND "
             "TD003 = '0001'");

@@ -51,7 +51,7 @@ class DriverTest : public ::testing::Test {
 
 TEST_F(DriverTest, SignInOpenTheModuleSeeItsNotificationsAndClose) {
     const AnsiString transcript = driver_->Run(
-        "signin CHEN DEMO DEMO\n"
+        "signin CHEN DEMO DEMO chen-demo\n"
         "programs\n"
         "open ZTRQ31\n");
     EXPECT_NE(transcript.find("signed in CHEN DEMO DEMO (CHS, 6 programs)"), AnsiString::npos) << transcript;
@@ -89,7 +89,7 @@ TEST_F(DriverTest, SignInOpenTheModuleSeeItsNotificationsAndClose) {
 }
 
 TEST_F(DriverTest, HostCallsAreRecordedWithTheirArgumentsAndAnswers) {
-    driver_->Run("signin CHEN DEMO DEMO\n");
+    driver_->Run("signin CHEN DEMO DEMO chen-demo\n");
     driver_->Engine().HostCalls().Clear();
     Variant host = driver_->Engine().HostObject();
     const AnsiString text = host.Exec("GetMessage", {Variant("E"), Variant("000038")}).AsString();
@@ -123,7 +123,7 @@ TEST_F(DriverTest, RefusalsAndBadScriptsAreClearErrors) {
     // Before sign-in nothing opens; a refused sign-in names the server's reason.
     EXPECT_THROW(driver_->Run("open ZTRQ31\n"), EHostDriverError);
     try {
-        driver_->Run("signin SUN DEMO DEMO\n");
+        driver_->Run("signin SUN DEMO DEMO sun-demo\n");
         FAIL() << "an inactive user signed in";
     } catch (const EHostDriverError& e) {
         EXPECT_NE(e.Message().find("Line 1"), AnsiString::npos) << e.Message();
@@ -133,12 +133,12 @@ TEST_F(DriverTest, RefusalsAndBadScriptsAreClearErrors) {
     EXPECT_THROW(driver_->Run("signin DS DEMO\n"), EHostDriverError);
 
     // A program without a library and one that is not defined fail to open; the host goes on.
-    driver_->Run("signin DS DEMO DEMO\nopen KMVQ41\n");
+    driver_->Run("signin DS DEMO DEMO ds-demo\nopen KMVQ41\n");
     EXPECT_NE(driver_->LastRun()->error.find("libKMVQ41C.so"), AnsiString::npos) << driver_->LastRun()->error;
     driver_->Run("open NOSUCH\nexpect-error \"not installed\"\n");
     EXPECT_THROW(driver_->Run("expect-error \"something else\"\n"), EHostDriverError);
     // A user with no rights row for the program is refused before its module is loaded.
-    driver_->Run("signin ZHAO DEMO DEMO\nopen ZTRQ32\n");
+    driver_->Run("signin ZHAO DEMO DEMO zhao-demo\nopen ZTRQ32\n");
     EXPECT_EQ(driver_->LastRun()->error, "The user ZHAO has no rights to run ZTRQ32");
     EXPECT_EQ(driver_->LastRun()->module, nullptr);
     // The purchasing group may only query and print.
@@ -157,7 +157,7 @@ class DriverFullOpenTest : public DriverTest {
 
 TEST_F(DriverFullOpenTest, OpenInfoAndCloseThroughTheScript) {
     const AnsiString transcript = driver_->Run(
-        "signin LIN DEMO DEMO\n"
+        "signin LIN DEMO DEMO lin-demo\n"
         "open ZTRQ31\n"
         "info\n"
         "form\n");

@@ -13,6 +13,7 @@
 #include "host/driver/HostDriver.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/FileUtils.h"
+#include "server/db/Database.h"
 #include "tests/host/LoadedModules.h"
 
 namespace drivertest {
@@ -34,7 +35,7 @@ class DriverWindowTest : public ::testing::Test {
         options.moduleFolders = {ExtractFilePath(ModulePath())};
         options.dependencyVersion = DependencyVersion();
         driver_ = std::make_unique<THostDriver>(options);
-        driver_->Run("signin CHEN DEMO DEMO\nopen ZTRQ31\n");
+        driver_->Run("signin CHEN DEMO DEMO chen-demo\nopen ZTRQ31\n");
         ASSERT_TRUE(driver_->LastRun()->Opened()) << driver_->Transcript();
     }
     void TearDown() override {
@@ -56,6 +57,20 @@ class DriverWindowTest : public ::testing::Test {
 
     std::filesystem::path folder_;
     std::unique_ptr<THostDriver> driver_;
+};
+
+// The real library of the test's edition (90 or 7010), and SQL on the host's database as other clients'
+// work would change it.
+class DriverEditionTest : public DriverWindowTest, public ::testing::WithParamInterface<int> {
+  protected:
+    AnsiString ModulePath() const override { return GetParam() == 90 ? MODULE_90_PATH : MODULE_7010_PATH; }
+    int DependencyVersion() const override { return HostVersionForEdition(GetParam()); }
+    void ExecuteSql(const std::string& sql) {
+        DbConfig database;
+        database.backend = DbBackend::SQLite;
+        database.target = (folder_ / "demo.db").string();
+        OpenDatabase(database)->Execute(sql);
+    }
 };
 
 }  // namespace drivertest

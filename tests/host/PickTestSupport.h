@@ -23,6 +23,7 @@ class PickTest : public ::testing::Test {
         THostEngineOptions options;
         options.databaseFile = (*folder_ / "demo.db").string();
         engine_ = new THostEngine(options);
+        engine_->SignIn({"CHEN", "DEMO", "DEMO", "chen-demo"});
         TPickServicesOptions picks;
         picks.language = [] { return AnsiString("CHS"); };
         picks.database = [] { return AnsiString("DEMO"); };

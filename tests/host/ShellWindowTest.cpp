@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTreeWidget>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "host/shell/ShellOptions.h"
 #include "host/shell/ShellScreenshot.h"
 #include "host/shell/ShellWindow.h"
+#include "host/shell/SignInDialog.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/FileUtils.h"
 #include "platform/qt/QtBackend.h"
@@ -68,7 +70,7 @@ class ShellWindowTest : public ::testing::Test {
 };
 
 TEST_F(ShellWindowTest, SignInListsTheProgramsAndOpeningZtrq31ShowsIt) {
-    ASSERT_TRUE(window_->SignIn({"DS", "DEMO", "DEMO"}));
+    ASSERT_TRUE(window_->SignIn({"DS", "DEMO", "DEMO", "ds-demo"}));
     QTreeWidget* list = window_->ProgramList();
     ASSERT_EQ(list->topLevelItemCount(), 6);
     const auto found = list->findItems("ZTRQ31", Qt::MatchExactly, 0);
@@ -102,11 +104,17 @@ TEST_F(ShellWindowTest, SignInListsTheProgramsAndOpeningZtrq31ShowsIt) {
 }
 
 TEST_F(ShellWindowTest, ARefusedSignInIsShownAndTheShellCanSignInAgain) {
-    EXPECT_FALSE(window_->SignIn({"NOBODY", "DEMO", "DEMO"}));
-    ASSERT_NE(window_->ErrorBox(), nullptr);
-    EXPECT_TRUE(window_->ErrorBox()->text().contains("NOBODY")) << window_->ErrorBox()->text().toStdString();
-    EXPECT_EQ(window_->ProgramList()->topLevelItemCount(), 0);
-    EXPECT_TRUE(window_->SignIn({"QIAN", "DEMO", "DEMO"}));
+    // An unknown user and a wrong password get the same answer: nothing tells which users exist.
+    for (const THostIdentity& wrong :
+         {THostIdentity{"NOBODY", "DEMO", "DEMO", "nobody-demo"},
+          THostIdentity{"QIAN", "DEMO", "DEMO", "qian-demo!"}, THostIdentity{"QIAN", "DEMO", "DEMO", ""}}) {
+        EXPECT_FALSE(window_->SignIn(wrong));
+        ASSERT_NE(window_->ErrorBox(), nullptr);
+        EXPECT_TRUE(window_->ErrorBox()->text().contains(QString::fromUtf8("用户或密码错误")))
+            << window_->ErrorBox()->text().toStdString();
+        EXPECT_EQ(window_->ProgramList()->topLevelItemCount(), 0);
+    }
+    EXPECT_TRUE(window_->SignIn({"QIAN", "DEMO", "DEMO", "qian-demo"}));
     // The user's language picks the program names.
     const auto found = window_->ProgramList()->findItems("ZTRQ31", Qt::MatchExactly, 0);
     ASSERT_EQ(found.size(), 1);
@@ -121,7 +129,7 @@ class ShellFullOpenTest : public ShellWindowTest {
 };
 
 TEST_F(ShellFullOpenTest, TheProgramOpensAndClosingItsWindowFreesIt) {
-    ASSERT_TRUE(window_->SignIn({"DS", "DEMO", "DEMO"}));
+    ASSERT_TRUE(window_->SignIn({"DS", "DEMO", "DEMO", "ds-demo"}));
     ASSERT_TRUE(window_->OpenProgram("ZTRQ31"));
     EXPECT_EQ(window_->StatusText(), "ZTRQ31: shown");
     ASSERT_EQ(engine_->Runs().size(), 1u);
@@ -132,6 +140,20 @@ TEST_F(ShellFullOpenTest, TheProgramOpensAndClosingItsWindowFreesIt) {
     QApplication::processEvents();
     EXPECT_EQ(window_->StatusText(), "ZTRQ31: destroyed");
     EXPECT_TRUE(engine_->Runs().empty());
+}
+
+TEST_F(ShellWindowTest, TheSignInWindowAsksForAPasswordItDoesNotShow) {
+    TSignInDialog dialog({"CHEN", "DEMO", "DEMO", "chen-demo"}, window_.get());
+    auto* password = dialog.findChild<QLineEdit*>("password");
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    // A password typed before is not offered again.
+    EXPECT_TRUE(password->text().isEmpty());
+    password->setText("chen-demo");
+    const THostIdentity identity = dialog.Identity();
+    EXPECT_EQ(identity.user, "CHEN");
+    EXPECT_EQ(identity.password, "chen-demo");
+    EXPECT_TRUE(window_->SignIn(identity));
 }
 
 TEST(ShellOptions, TheCommandLine) {

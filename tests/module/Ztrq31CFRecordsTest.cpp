@@ -111,8 +111,8 @@ TEST_F(DeclarationRecords, AnUntouchedNewLineIsDroppedAndEqualTotalsLeaveTheShar
     EXPECT_EQ(BodyTexts("TI022"), "4");
 }
 
-TEST_F(DeclarationRecords, ASaveThatWouldConfirmAtOnceLeavesTheSavedDeclarationShown) {
-    // Type 3302 is numbered by hand and confirmed at once after a save; confirmation is not there yet.
+TEST_F(DeclarationRecords, ASaveThatConfirmsAtOnceLeavesTheSavedDeclarationShownConfirmed) {
+    // Type 3302 is numbered by hand and confirmed at once after a save, with today's date (SYS025 "1").
     frm->IsKeepOnAdd = false;
     ASSERT_TRUE(frm->AddRecord());
     Type(H("TG001"), "3302");
@@ -125,11 +125,14 @@ TEST_F(DeclarationRecords, ASaveThatWouldConfirmAtOnceLeavesTheSavedDeclarationS
     bool saved = false;
     EXPECT_NO_THROW(saved = frm->SaveRecord());
     EXPECT_TRUE(saved);
-    EXPECT_EQ(Shown(), Codes{"I200010"}) << "the clerk is told that confirming is not available";
+    EXPECT_EQ(Shown(), Codes{}) << "nothing to tell";
     EXPECT_EQ(frm->FormMode(), 0);
     EXPECT_EQ(H("TG001")->AsString() + "-" + H("TG002")->AsString(), "3302-20261200009");
-    EXPECT_EQ(H("TG037")->AsString(), "N");
+    EXPECT_EQ(H("TG037")->AsString(), "Y");
+    EXPECT_EQ(H("TG042")->AsString(), "CHEN");
     EXPECT_EQ(BodyTexts("TI006"), "0003");
+    EXPECT_EQ(BodyTexts("TI025"), "Y");
+    EXPECT_EQ(frm->StampName(), "CONFIRM");
 }
 
 TEST_F(DeclarationRecords, TheFeeButtonFollowsTheModeAndTheConfirmation) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/HostOleServers.h"
 #include "module/Ztrq31CF.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
@@ -91,6 +92,8 @@ class DeclarationFormSession : public declarationtest::DeclarationFixture {
         hostServer_.Exec("Connect", {VarArrayOf({Variant("ZTRQ31"), Variant("CHEN"), Variant("DEMO"),
                                                  Variant("DEMO"), Variant(true), Variant(false)})});
         services = std::make_shared<TFormHostServices>(hostServer_);
+        // The transaction manager confirms on the server through the host's session.
+        RegisterHostOleServers(services);
         THostAutomationOptions options;
         options.dependencyVersion = Edition::MinHostVersion;
         host_ = CreateHostAutomation(services, options);
@@ -114,6 +117,7 @@ class DeclarationFormSession : public declarationtest::DeclarationFixture {
         frmRadicalClass = savedFormClass_;
         hostServer_ = Variant();
         host_ = Variant();
+        UnregisterHostOleServers();
         DeclarationFixture::TearDown();
     }
 

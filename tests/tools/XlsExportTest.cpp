@@ -201,7 +201,8 @@ TEST_F(SpreadsheetApplication, OleExcelWritesCellsAndQuitsOnDisconnect) {
     EXPECT_FALSE(excel.Connected());
     EXPECT_EQ(app.Get("Workbooks").Get("Count").AsInteger(), 0);  // quit
 
-    const TXlsSheet& s = TXlsWorkbook::LoadFromFile(path).Sheet(0);
+    const TXlsWorkbook book = TXlsWorkbook::LoadFromFile(path);
+    const TXlsSheet& s = book.Sheet(0);
     EXPECT_EQ(s.Find(0, 0)->Format, "@");
     EXPECT_EQ(s.Find(1, 0)->Format, "#,##0.00_ ");
     EXPECT_EQ(s.Find(1, 0)->Font.Color, kXlsColorRed);
@@ -223,7 +224,8 @@ TEST(XlsFileFilterExport, WritesCellsAndLeavesNoBrokenFile) {
         filter.StorePage();
         filter.Close();
     }
-    const TXlsSheet& s = TXlsWorkbook::LoadFromFile(folder / "f.xls").Sheet(0);
+    const TXlsWorkbook book = TXlsWorkbook::LoadFromFile(folder / "f.xls");
+    const TXlsSheet& s = book.Sheet(0);
     EXPECT_EQ(s.Find(0, 0)->Text, "TG001");
     EXPECT_DOUBLE_EQ(s.Find(1, 0)->Number, 12);
     { TXLSExport unfinished(folder / "g.xls"); }

@@ -22,7 +22,8 @@
 
 #include "platform/data/wire/WireErrors.h"
 
-inline constexpr std::uint8_t kWireVersion = 1;
+// Version 2: the hello carries the user's password.
+inline constexpr std::uint8_t kWireVersion = 2;
 inline constexpr std::size_t kWireLengthSize = 4;
 // Version and kind.
 inline constexpr std::size_t kWireFrameHeadSize = 2;

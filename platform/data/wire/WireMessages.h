@@ -1,7 +1,8 @@
 // The payloads of the wire protocol's frames (WireFrame.h), written with the variant stream's
 // primitives: texts as byte strings (ANSI, as the platform keeps them), values as tagged variants.
 //
-//   Hello, client:  program, user, company, database, server name (the ProgID of the object wanted)
+//   Hello, client:  program, user, company, database, server name (the ProgID of the object wanted),
+//                   password (the daemon checks it before it makes the object; never logged)
 //   Hello, server:  server name (the object made), server description
 //   Call:           varuint call id, member name, invoke kind byte (1 method, 2 property get,
 //                   4 property put), varuint argument count, the arguments as variants
@@ -13,12 +14,15 @@
 // A Result carries back every argument the member changed, so by-reference arguments (and the vector of
 // an ExecRef call) receive what the member wrote, as they do in process.
 //
-// Decoding refuses anything malformed, including bytes after the end, with EWireProtocolError.
+// Decoding refuses anything malformed, including bytes after the end, with EWireProtocolError. A call's
+// arguments may take in memory at most a few times the bytes they took on the wire (kCallDecodeFactor):
+// an array of empty elements, one byte each on the wire, is refused before it is built.
 //
 // Header-only: the client side is built into the platform's data library, which links nothing of the
 // server.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +40,7 @@ struct TWireHello {
     AnsiString company;
     AnsiString database;
     AnsiString serverName;
+    std::string password{};
 };
 
 struct TWireWelcome {
@@ -66,6 +71,10 @@ struct TWireError {
 namespace wire_detail {
 
 inline constexpr std::uint8_t kErrorMemberNotFound = 1;
+
+// The memory a call's arguments may take: this many times their bytes, and a little more.
+inline constexpr std::size_t kCallDecodeFactor = 4;
+inline constexpr std::size_t kCallDecodeSlack = 1024 * 1024;
 
 // Runs a decoder over a payload, turning a fault of the encoding into EWireProtocolError.
 template <class F>
@@ -104,6 +113,7 @@ inline std::string EncodeHello(const TWireHello& hello) {
     for (const AnsiString* text :
          {&hello.program, &hello.user, &hello.company, &hello.database, &hello.serverName})
         w.WriteBytes(*text);
+    w.WriteBytes(hello.password);
     return w.Take();
 }
 
@@ -116,6 +126,7 @@ inline TWireHello DecodeHello(std::string_view payload) {
         hello.database = r.ReadBytes("the database");
         hello.serverName = r.ReadBytes("the server name");
         if (hello.serverName.empty()) r.Fail("The hello names no server object");
+        hello.password = r.ReadBytes("the password");
         return hello;
     });
 }
@@ -165,11 +176,18 @@ inline TWireCall DecodeCall(std::string_view payload, std::vector<std::string_vi
         call.kind = wire_detail::ReadInvokeKind(r);
         // Every argument takes at least its one-byte tag.
         const std::size_t count = r.ReadCount("argument count", 1);
+        TVariantReadLimits limits;
+        limits.maxDecodedBytes =
+            wire_detail::kCallDecodeFactor * payload.size() + wire_detail::kCallDecodeSlack;
+        if (count > limits.maxDecodedBytes / sizeof(Variant)) r.Fail("Too many arguments");
+        limits.maxDecodedBytes = std::max<std::size_t>(1, limits.maxDecodedBytes - count * sizeof(Variant));
         call.args.reserve(count);
         if (argBytes) argBytes->clear();
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t start = r.Position();
-            call.args.push_back(ReadVariant(r));
+            std::size_t spent = 0;
+            call.args.push_back(ReadVariant(r, limits, &spent));
+            limits.maxDecodedBytes -= std::min(spent, limits.maxDecodedBytes - 1);
             if (argBytes) argBytes->push_back(payload.substr(start, r.Position() - start));
         }
         if (call.kind == InvokeKind::PropertyPut && call.args.empty())

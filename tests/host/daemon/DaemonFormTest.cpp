@@ -3,7 +3,8 @@
 // The client configuration names the daemon as "localhost" and its port: the data module takes the
 // in-process server only for the loopback form 127.0.0.1, so "localhost" makes it connect over TCP (the
 // same machine counts as a remote server). The host's services are answered by a connection of its own
-// to the same daemon, signed in as the user.
+// to the same daemon, signed in as the user with the password, which the host leaves for the module's
+// connections as its sign-in does.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -74,6 +75,8 @@ class DaemonFormTest : public ::testing::Test {
         hostConnection_->SetUserName("CHEN");
         hostConnection_->SetCompany("DEMO");
         hostConnection_->SetDatabaseName("DEMO");
+        hostConnection_->SetPassword("chen-demo");
+        TSocketConnection::SetSignInCredential("CHEN", "chen-demo");
         hostConnection_->SetConnectTimeout(5000);
         hostConnection_->SetReadTimeout(60000);
         ASSERT_EQ(hostConnection_->AppServer()
@@ -83,6 +86,7 @@ class DaemonFormTest : public ::testing::Test {
                   0);
     }
     void TearDown() override {
+        TSocketConnection::SetSignInCredential("", "");
         hostConnection_.reset();
         daemon_.reset();
         DialogScript().Reset();
@@ -146,6 +150,20 @@ TEST_F(DaemonFormTest, TheDocumentFormOpensOverTcpShowsAndCloses) {
               (Codes{HOST_NOTIFY_CREATED, HOST_NOTIFY_SHOWN, HOST_NOTIFY_CLOSED, HOST_NOTIFY_DESTROYED}));
     EXPECT_TRUE(module.IsEmpty());
     EXPECT_TRUE(daemon_->Running());
+}
+
+TEST_F(DaemonFormTest, WithoutTheHostsSignInTheFormGetsNoSession) {
+    // A module whose connections have no password for the user (the host signed in as someone else):
+    // the daemon refuses them before it makes any object.
+    TSocketConnection::SetSignInCredential("LIN", "lin-demo");
+    THostModule module(TModuleLibrary::Load(kModule90), Host());
+    EXPECT_FALSE(module.Open(THostSession{"CHEN", "DEMO", "DEMO", 0}));
+    ASSERT_FALSE(DialogScript().Shown().empty());
+    EXPECT_NE(DialogScript().Shown()[0].Text.find(Utf8ToAnsi("用户或密码错误")), AnsiString::npos)
+        << DialogScript().Shown()[0].Text;
+    EXPECT_NE(daemon_->WaitForLine("refused"), "") << daemon_->Output();
+    module.Close(0);
+    module.Destroy();
 }
 
 TEST_F(DaemonFormTest, AnUnreachableServerIsAClearMessageAndNoCrash) {

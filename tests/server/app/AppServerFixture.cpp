@@ -1,11 +1,13 @@
 #include "tests/server/app/AppServerFixture.h"
 
 #include "platform/base/DateUtils.h"
+#include "server/app/ClientReadGrants.h"
 
 void AppServerTest::SetUp() {
     DbTestBase::SetUp();
     if (IsSkipped()) return;
     ApplyMigrations(Db());
+    if (Backend() == DbBackend::PostgreSQL) GrantClientReading(Db(), Config().readerTarget);
     SetClock([] { return EncodeDate(2026, 12, 5) + EncodeTime(10, 30, 0, 0); });
     server_ = SignedIn();
 }
@@ -17,7 +19,9 @@ void AppServerTest::TearDown() {
 }
 
 Variant AppServerTest::NewServer() {
-    return CreateAppServer(Open(), ServerConfig{});
+    ServerConfig config;
+    config.database = Config();
+    return CreateAppServer(Open(), config);
 }
 
 Variant AppServerTest::ConnectRequest(const char* program, const char* user, const char* company,

@@ -10,106 +10,11 @@
 #include "platform/data/AppServer.h"
 #include "server/app/AppServerErrors.h"
 #include "server/db/DocumentCounters.h"
-#include "tests/server/app/AppServerFixture.h"
+#include "tests/server/app/DocumentFixture.h"
 
 namespace {
 
-using TValues = std::map<std::string, Variant>;
-
-class DocumentTest : public AppServerTest {
-  protected:
-    static TDataPacket Fetch(const Variant& server, const char* condition, int count = 20,
-                             int* recs = nullptr) {
-        TDispatchAppServer app(server);
-        int recsOut = 0;
-        Variant request = VarArrayOf({Variant(Utf8ToWide(condition)), Variant(WideString())});
-        TDataPacket packet =
-            app.AS_GetRecords("pvdMain", count, recsOut, grMetaData | grReset, "", Variant(), request);
-        if (recs) *recs = recsOut;
-        return packet;
-    }
-    static TDataPacket Next(const Variant& server, int count, int& recs) {
-        TDispatchAppServer app(server);
-        Variant owner;
-        return app.AS_GetRecords("pvdMain", count, recs, 0, "", Variant(), owner);
-    }
-    // Applies a delta; the errors the server reported.
-    static std::vector<TUpdateErrorInfo> Apply(const Variant& server, const TDataPacket& delta) {
-        TDispatchAppServer app(server);
-        int errorCount = 0;
-        Variant owner;
-        const TDataPacket errors = app.AS_ApplyUpdates("pvdMain", delta, 0, errorCount, owner);
-        std::vector<TUpdateErrorInfo> list = ReadErrorPacket(errors);
-        EXPECT_EQ(static_cast<std::size_t>(errorCount), list.size());
-        return list;
-    }
-    static const TPacketFieldDefs& Nested(const TPacketFieldDefs& fields, const char* name) {
-        return fields.at(static_cast<std::size_t>(FindPacketField(fields, name))).fields;
-    }
-    static Variant Value(const TPacketFieldDefs& fields, const TPacketRow& row, const char* name) {
-        const int at = FindPacketField(fields, name);
-        EXPECT_GE(at, 0) << name;
-        return row.values.at(static_cast<std::size_t>(at));
-    }
-    static TPacketRow NewRow(const TPacketFieldDefs& fields, const TValues& values) {
-        TPacketRow row = MakeEmptyRow(fields, usInserted);
-        for (const auto& [name, value] : values)
-            row.values.at(static_cast<std::size_t>(FindPacketField(fields, name.c_str()))) = value;
-        return row;
-    }
-    // The pair of an update: the row as read and the same row with values changed.
-    static void AddModified(TPacketRowSet& rows, const TPacketFieldDefs& fields, const TPacketRow& read,
-                            const TValues& values) {
-        TPacketRow original = read;
-        for (auto& set : original.details)
-            set.clear();
-        std::vector<Variant> now = read.values;
-        for (const auto& [name, value] : values)
-            now.at(static_cast<std::size_t>(FindPacketField(fields, name.c_str()))) = value;
-        TPacketRow modified = MakeModifiedRow(fields, read.values, now);
-        rows.push_back(std::move(original));
-        rows.push_back(std::move(modified));
-    }
-    static TDataPacket Delta(const TDataPacket& read) {
-        TDataPacket delta;
-        delta.kind = pkDelta;
-        delta.fields = read.fields;
-        return delta;
-    }
-    // A new declaration of type 3301 with the proposed number, two body lines and one fee line.
-    TDataPacket NewDeclaration(const TPacketFieldDefs& fields, const char* number) {
-        TDataPacket delta;
-        delta.kind = pkDelta;
-        delta.fields = fields;
-        TPacketRow head = NewRow(fields, {{"TG001", Variant("3301")},
-                                          {"TG002", Variant(number)},
-                                          {"TG003", Variant("20261205")},
-                                          {"TG006", Variant("S001")},
-                                          {"TG017", Variant("USD")},
-                                          {"TG018", Variant(7.08)},
-                                          {"COMPANY", Variant("DEMO")},
-                                          {"CREATOR", Variant("CHEN")},
-                                          {"FLAG", Variant(1)}});
-        const TPacketFieldDefs& body = Nested(fields, "qryBody");
-        const TPacketFieldDefs& fees = Nested(fields, "qryHand");
-        for (const char* line : {"0001", "0002"}) {
-            head.details[0].push_back(NewRow(body, {{"TI001", Variant("3301")},
-                                                    {"TI002", Variant(number)},
-                                                    {"TI003", Variant(line)},
-                                                    {"TI010", Variant("M0003")},
-                                                    {"TI014", Variant(10)},
-                                                    {"FLAG", Variant(1)}}));
-        }
-        head.details[1].push_back(NewRow(fees, {{"TH001", Variant("3301")},
-                                                {"TH002", Variant(number)},
-                                                {"TH003", Variant("0001")},
-                                                {"TH004", Variant("F02")},
-                                                {"TH005", Variant(500)},
-                                                {"FLAG", Variant(1)}}));
-        delta.rows.push_back(std::move(head));
-        return delta;
-    }
-};
+class DocumentTest : public DocumentTestBase {};
 
 TEST_P(DocumentTest, FetchesHeadsWithTheirLinesAPacketAtATime) {
     int recs = 0;
@@ -173,6 +78,10 @@ TEST_P(DocumentTest, AFailingLineLeavesNothingOfTheDocument) {
     const auto errors = Apply(server_, delta);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].updateKind, usInserted);
+    // The client is told which row, not the server's statement.
+    EXPECT_NE(errors[0].message.find("3301/20261200002/0001 of IPSTI exists already"), std::string::npos)
+        << errors[0].message;
+    EXPECT_EQ(errors[0].message.find("INSERT"), std::string::npos) << errors[0].message;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG002 = '20261200002'"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 = '20261200002'"), 0);
 }

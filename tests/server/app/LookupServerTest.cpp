@@ -299,9 +299,11 @@ TEST_P(LookupServerTest, BaseLimitedUsersSeeOnlyTheBaseDataTheyMayUse) {
     std::swap(lookup_, limited);
     ASSERT_TRUE(Prepare(Request("PURMA", "02", Variant(), Variant(""), "Y")));
     EXPECT_EQ(Column(Packet(-1), "MA001"), "S001,SHP01");
-    // "N" from the client lists every row, as the session value says there is nothing to limit.
-    ASSERT_TRUE(Prepare(Request("PURMA", "02", Variant(), Variant(""), "N")));
-    EXPECT_EQ(Packet(-1).rows.size(), 7u);
+    // The limits are the signed-in user's, whatever the client says: "N" or "" list no more.
+    for (const char* baseLimited : {"N", ""}) {
+        ASSERT_TRUE(Prepare(Request("PURMA", "02", Variant(), Variant(""), baseLimited)));
+        EXPECT_EQ(Column(Packet(-1), "MA001"), "S001,SHP01") << baseLimited;
+    }
     // A lookup with two limited columns keeps the rows where both hold codes the user may use.
     ASSERT_TRUE(Prepare(Request("PURTD", "06", Variant(), Variant(""), "Y")));
     EXPECT_EQ(Column(Packet(-1), "TD004"), "");

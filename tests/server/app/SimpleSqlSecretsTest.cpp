@@ -1,10 +1,13 @@
-// The clients' free SQL never reads the password hashes: they live in a table of their own that no
-// client statement may name in any spelling, and the user table the clients do read holds none.
+// The clients' free SQL never reads the password hashes or users' settings and saved query schemes: the
+// lexer refuses the names it can see, and the database refuses the rest, whatever spelling slipped past
+// the lexer (the reading connection may not read those tables); the user table the clients do read
+// holds none.
 #include <gtest/gtest.h>
 
 #include "platform/data/AppServer.h"
 #include "server/app/AppServerErrors.h"
 #include "server/app/ClientSql.h"
+#include "server/db/DbError.h"
 #include "tests/server/app/AppServerFixture.h"
 
 namespace {
@@ -14,8 +17,7 @@ class SimpleSqlSecretsTest : public AppServerTest {
     void SetUp() override {
         AppServerTest::SetUp();
         if (IsSkipped()) return;
-        Db().Execute(
-            "INSERT INTO SYS_USER_PASSWORD (USER_ID, PASSWORD_HASH) VALUES ('CHEN', 'hash-of-chen')");
+        Db().Execute("UPDATE SYS_USER_PASSWORD SET PASSWORD_HASH = 'hash-of-chen' WHERE USER_ID = 'CHEN'");
     }
     Variant SimpleSql(const std::string& sql, const char* fields = "") {
         return Counter("SimpleSql",
@@ -72,6 +74,46 @@ TEST_P(SimpleSqlSecretsTest, WaysAroundTheNameAreRefused) {
     }
 }
 
+// Spellings the lexer reads otherwise than the database does: each reads the hashes (or a user's
+// settings or schemes) on a database that lets it, and each passes the lexer.
+struct TBypass {
+    DbBackend backend;
+    const char* sql;
+};
+const TBypass kBypasses[] = {
+    {DbBackend::SQLite, "SELECT 1 AS [a'], PASSWORD_HASH FROM SYS_USER_PASSWORD AS [b']"},
+    {DbBackend::SQLite, "SELECT 1 AS `a'`, PASSWORD_HASH FROM SYS_USER_PASSWORD AS `b'`"},
+    {DbBackend::SQLite, "SELECT 1 AS [a'], SETTING_VALUE FROM SYS_USERDEFINE AS [b'] WHERE USER_ID = 'DS'"},
+    {DbBackend::SQLite, "SELECT 1 AS `a'`, VCONDITION FROM SYS_CONDITION AS `b'` WHERE CREATOR = 'CHEN'"},
+    {DbBackend::PostgreSQL, "SELECT $q$'$q$ AS a, password_hash FROM sys_user_password WHERE $q$'$q$ <> ''"},
+    {DbBackend::PostgreSQL, "SELECT E'\\'' AS a, password_hash FROM sys_user_password WHERE '' <> E'\\''"},
+    {DbBackend::PostgreSQL, "SELECT 1 /* /* */ ' */ AS a, password_hash FROM sys_user_password --'"},
+    {DbBackend::PostgreSQL, "SELECT $q$'$q$ AS a, setting_value FROM sys_userdefine WHERE $q$'$q$ <> ''"},
+    {DbBackend::PostgreSQL, "SELECT E'\\'' AS a, vcondition FROM sys_condition WHERE '' <> E'\\''"},
+    // What a superuser could do: read the server's files, end other sessions.
+    {DbBackend::PostgreSQL, "SELECT \"pg_read_file\"('/etc/hostname')"},
+    {DbBackend::PostgreSQL, "SELECT \"pg_terminate_backend\"(pid) FROM \"pg_stat_activity\""},
+};
+
+TEST_P(SimpleSqlSecretsTest, TheDatabaseRefusesWhatTheLexerMisreads) {
+    TServerSession& session = dynamic_cast<TAppServer&>(*server_.AsDispatch()).Session();
+    for (const TBypass& bypass : kBypasses) {
+        if (bypass.backend != Backend()) continue;
+        SCOPED_TRACE(bypass.sql);
+        // The lexer lets it by...
+        EXPECT_NO_THROW(CheckReadOnlySql(RewriteClientSql(bypass.sql)));
+        // ...and the database refuses it, through the server and straight on the reading connection.
+        try {
+            const Variant rows = SimpleSql(bypass.sql);
+            ADD_FAILURE() << "not refused: " << VarToStr(rows[0][1]);
+        } catch (const ESqlRefused& e) {
+            EXPECT_NE(e.Message().find("database refused"), std::string::npos) << e.Message();
+            EXPECT_EQ(e.Message().find("hash-of-chen"), std::string::npos) << e.Message();
+        }
+        EXPECT_THROW(session.ClientDb().Query(bypass.sql), ESqlError);
+    }
+}
+
 TEST_P(SimpleSqlSecretsTest, TheClientsOwnQueriesStillRun) {
     // The price and amount rights over the user table, the host's language and group look-ups, and the
     // currency digits whose MF003 is another table's column.
@@ -123,7 +165,8 @@ TEST_P(PasswordMigrationTest, HashesMoveToTheirOwnTable) {
     ApplyMigrations(Db());
     EXPECT_EQ(VarToStr(Db().QueryScalar("SELECT PASSWORD_HASH FROM SYS_USER_PASSWORD WHERE USER_ID = 'LIN'")),
               "h-lin");
-    EXPECT_EQ(Db().QueryScalar("SELECT COUNT(*) FROM SYS_USER_PASSWORD").AsInteger(), 1);
+    // The demo passwords go to the demo users that had none.
+    EXPECT_EQ(Db().QueryScalar("SELECT COUNT(*) FROM SYS_USER_PASSWORD").AsInteger(), 7);
     const DbResult users = Db().Query("SELECT * FROM ADMMF WHERE 1 = 0");
     EXPECT_EQ(users.ColumnIndex("MF003"), -1);
 }

@@ -66,7 +66,7 @@ TEST_P(ValidatorTest, QueryDataAnswersEveryRow) {
 TEST_P(ValidatorTest, AnUndefinedCheckOrMissingKeyIsAnError) {
     Variant row;
     EXPECT_THROW(Check("CheckValue", "NOPE", "01", Variant("X"), row), EAppServerError);
-    EXPECT_THROW(Check("CheckValue", "CMSNA", "01", VarArrayOf({Variant("1")}), row), EDatabaseError);
+    EXPECT_THROW(Check("CheckValue", "CMSNA", "01", VarArrayOf({Variant("1")}), row), EBadRequest);
 }
 
 TEST_P(ValidatorTest, MessagesComeInTheUsersLanguage) {

@@ -43,10 +43,15 @@ void DbTestBase::TearDown() {
     }
 }
 
-std::unique_ptr<DbConnection> DbTestBase::Open(int codePage) const {
+DbConfig DbTestBase::Config(int codePage) const {
     DbConfig config;
     config.backend = GetParam();
     config.target = GetParam() == DbBackend::SQLite ? folder_ + "/test.db" : conninfo_;
     config.codePage = codePage;
-    return OpenDatabase(config);
+    if (GetParam() == DbBackend::PostgreSQL) config.readerTarget = conninfo_ + " user=ztrq_reader";
+    return config;
+}
+
+std::unique_ptr<DbConnection> DbTestBase::Open(int codePage) const {
+    return OpenDatabase(Config(codePage));
 }

@@ -18,6 +18,9 @@ class DbTestBase : public ::testing::TestWithParam<DbBackend> {
 
     // Another connection to the same database (for visibility and concurrency checks).
     std::unique_ptr<DbConnection> Open(int codePage = 936) const;
+    // The database's configuration; on PostgreSQL with the connection string of the reading role
+    // ztrq_reader (scripts/pg-roles.sql) for clients' queries.
+    DbConfig Config(int codePage = 936) const;
     DbConnection& Db() { return *db_; }
     DbBackend Backend() const { return GetParam(); }
 

@@ -23,43 +23,7 @@ class BadInputE2eTest : public E2eTest {
     Int64 Rows(const char* table) { return Count(std::string("SELECT COUNT(*) FROM ") + table); }
 };
 
-// A frame as bytes: the little-endian length (version, kind and payload), version, kind, payload.
-std::string Frame(std::uint8_t kind, const std::string& payload, std::uint8_t version = kWireVersion,
-                  std::uint32_t length = 0) {
-    if (length == 0) length = static_cast<std::uint32_t>(payload.size() + 2);
-    std::string bytes;
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<char>((length >> (8 * i)) & 0xFF));
-    bytes.push_back(static_cast<char>(version));
-    bytes.push_back(static_cast<char>(kind));
-    return bytes + payload;
-}
-
-void Send(TWireSocket& socket, const std::string& bytes) {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(socket.Fd(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p{socket.Fd(), POLLOUT, 0};
-            ::poll(&p, 1, 1000);
-            continue;
-        }
-        ASSERT_GT(n, 0) << WireErrnoText(errno);
-        sent += static_cast<std::size_t>(n);
-    }
-}
-
-// The frames the daemon sends until it closes the connection.
-std::vector<TWireFrame> ReadUntilClosed(TWireSocket& socket) {
-    std::vector<TWireFrame> frames;
-    for (;;) {
-        try {
-            frames.push_back(socket.ReadFrame({64 * 1024 * 1024, 10000, 10000}));
-        } catch (const ESocketError&) {
-            return frames;  // closed (EWireClosed), or a time-out that the test reports below
-        }
-    }
-}
+using e2e::ReadUntilClosed;
 
 struct TRawCase {
     const char* name;
@@ -68,27 +32,28 @@ struct TRawCase {
 };
 
 TEST_P(BadInputE2eTest, MalformedFramesAreAnsweredAndTheDaemonServesOn) {
-    const std::string hello = Frame(1, EncodeHello({"ZTRQ31", "CHEN", "DEMO", "DEMO", "HUVEK44S.Class1"}));
+    const std::string hello =
+        RawFrame(1, EncodeHello({"ZTRQ31", "CHEN", "DEMO", "DEMO", "HUVEK44S.Class1", "chen-demo"}));
     const std::string call = EncodeCall(1, "WhatIs", InvokeKind::Method, {Variant("TODAY")});
     const std::vector<TRawCase> cases = {
-        {"truncated frame", Frame(2, call).substr(0, 9), true},
-        {"length beyond the payload", Frame(2, call, kWireVersion, 4000), true},
-        {"oversized frame", Frame(2, "", kWireVersion, 0x7FFFFFF0u), false},
+        {"truncated frame", RawFrame(2, call).substr(0, 9), true},
+        {"length beyond the payload", RawFrame(2, call, kWireVersion, 4000), true},
+        {"oversized frame", RawFrame(2, "", kWireVersion, 0x7FFFFFF0u), false},
         {"garbled bytes", std::string("\x05\x00\x00\x00garbage", 11), false},
-        {"unknown version", Frame(2, call, 99), false},
-        {"unknown frame kind", Frame(77, call), false},
-        {"garbled call payload", Frame(2, "\x01\xFF\xFF\xFF\xFF\xFF garbage"), false},
-        {"call with bytes after its end", Frame(2, call + "extra"), false},
-        {"a second hello", Frame(1, EncodeHello({"ZTRQ31", "CHEN", "DEMO", "DEMO", "HUVEK44S.Class1"})),
-         false},
+        {"unknown version", RawFrame(2, call, 99), false},
+        {"unknown frame kind", RawFrame(77, call), false},
+        {"garbled call payload", RawFrame(2, "\x01\xFF\xFF\xFF\xFF\xFF garbage"), false},
+        {"call with bytes after its end", RawFrame(2, call + "extra"), false},
+        {"a second hello",
+         RawFrame(1, EncodeHello({"ZTRQ31", "CHEN", "DEMO", "DEMO", "HUVEK44S.Class1", "chen-demo"})), false},
     };
     for (const TRawCase& c : cases) {
         SCOPED_TRACE(c.name);
         TWireSocket socket = TWireSocket::Connect("127.0.0.1", port_, 5000);
-        Send(socket, hello);
+        SendRaw(socket, hello);
         const TWireFrame welcome = socket.ReadFrame({64 * 1024 * 1024, 10000, 10000});
         ASSERT_EQ(welcome.kind, TWireFrameKind::Hello);
-        Send(socket, c.bytes);
+        SendRaw(socket, c.bytes);
         if (c.shutWrite) ::shutdown(socket.Fd(), SHUT_WR);
         const std::vector<TWireFrame> frames = ReadUntilClosed(socket);
         // Nothing is run; at most an error answer comes back before the connection is closed.
@@ -100,7 +65,8 @@ TEST_P(BadInputE2eTest, MalformedFramesAreAnsweredAndTheDaemonServesOn) {
     }
     // A hello asking for an object the daemon does not serve.
     TWireSocket socket = TWireSocket::Connect("127.0.0.1", port_, 5000);
-    Send(socket, Frame(1, EncodeHello({"ZTRQ31", "CHEN", "DEMO", "DEMO", "ZTRQ.NoSuchServer"})));
+    SendRaw(socket,
+            RawFrame(1, EncodeHello({"ZTRQ31", "CHEN", "DEMO", "DEMO", "ZTRQ.NoSuchServer", "chen-demo"})));
     const std::vector<TWireFrame> frames = ReadUntilClosed(socket);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].kind, TWireFrameKind::Error);

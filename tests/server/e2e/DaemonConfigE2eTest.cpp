@@ -32,19 +32,29 @@ class DaemonConfigTest : public ::testing::Test {
     std::vector<std::string> Environment() const {
         return {"HOME=" + folder_, "XDG_DATA_HOME=", "ZTRQ_REGISTRY=" + folder_ + "/registry.ini"};
     }
+    // A connection to the daemon on port for CHEN with password (not opened yet).
+    static std::unique_ptr<TSocketConnection> Client(int port, const std::string& password) {
+        auto c = std::make_unique<TSocketConnection>();
+        c->SetAddress("127.0.0.1");
+        c->SetPort(port);
+        c->SetServerName("HUVEK44S.Class1");
+        c->SetProgramCode("ZTRQ31");
+        c->SetUserName("CHEN");
+        c->SetCompany("DEMO");
+        c->SetDatabaseName("DEMO");
+        c->SetPassword(password);
+        c->SetReadTimeout(60000);
+        return c;
+    }
     // The daemon becomes ready, signs a user in, and stops on SIGTERM.
     static void ExpectServes(TDaemonProcess& daemon) {
         const int port = daemon.ReadyPort();
         ASSERT_GT(port, 0) << daemon.Output();
-        TSocketConnection c;
-        c.SetAddress("127.0.0.1");
-        c.SetPort(port);
-        c.SetServerName("HUVEK44S.Class1");
-        c.SetReadTimeout(60000);
+        const auto c = Client(port, DemoPassword("CHEN"));
         const Variant request = VarArrayOf({Variant("ZTRQ31"), Variant("CHEN"), Variant("DEMO"),
                                             Variant("DEMO"), Variant(true), Variant(false)});
-        EXPECT_EQ(c.AppServer().Exec("Connect", {request}).AsInteger(), 0);
-        c.Close();
+        EXPECT_EQ(c->AppServer().Exec("Connect", {request}).AsInteger(), 0);
+        c->Close();
         EXPECT_EQ(daemon.Kill(SIGTERM), 0) << daemon.Output();
     }
 
@@ -72,7 +82,9 @@ TEST_F(DaemonConfigTest, RefusesABadConfiguration) {
                                                {"--config", folder_ + "/port.ini"},
                                                {"--config", folder_ + "/missing.ini"},
                                                {"--codepage", "1252"},
-                                               {"--sqlite", ""}}) {
+                                               {"--sqlite", ""},
+                                               {"--pg", "dbname=ztrq"},
+                                               {"--hello-timeout", "0"}}) {
         TDaemonProcess daemon(args, Environment());
         EXPECT_EQ(daemon.Wait(), 2) << args[1];
         EXPECT_NE(daemon.WaitForLine("usage: appserver"), "") << args[1];
@@ -81,6 +93,21 @@ TEST_F(DaemonConfigTest, RefusesABadConfiguration) {
     TDaemonProcess daemon({"--port", "0", "--sqlite", folder_ + "/no/such/folder/x.db"}, Environment());
     EXPECT_EQ(daemon.Wait(), 1);
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/no"));
+}
+
+TEST_F(DaemonConfigTest, SetsAUsersPasswordFromItsInput) {
+    const std::string database = folder_ + "/passwords.db";
+    TDaemonProcess set({"--sqlite", database, "--set-password", "chen"}, Environment(), "a longer secret\n");
+    EXPECT_EQ(set.Wait(), 0) << set.Output();
+    TDaemonProcess unknown({"--sqlite", database, "--set-password", "NOBODY"}, Environment(), "x\n");
+    EXPECT_EQ(unknown.Wait(), 1);
+    EXPECT_NE(unknown.WaitForLine("does not exist"), "");
+
+    TDaemonProcess daemon({"--sqlite", database, "--port", "0"}, Environment());
+    const int port = daemon.ReadyPort();
+    ASSERT_GT(port, 0) << daemon.Output();
+    EXPECT_THROW(Client(port, "chen-demo")->Open(), Exception);
+    EXPECT_NO_THROW(Client(port, "a longer secret")->Open());
 }
 
 TEST_F(DaemonConfigTest, CreatesTheDefaultDatabaseInTheUsersDataFolder) {

@@ -5,23 +5,30 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 #include "platform/base/CodePage.h"
 
 extern char** environ;
 
-TDaemonProcess::TDaemonProcess(std::vector<std::string> args, std::vector<std::string> environment) {
+TDaemonProcess::TDaemonProcess(std::vector<std::string> args, std::vector<std::string> environment,
+                               const std::string& input) {
     int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    int inFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0 || ::pipe2(inFds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
     std::string path = APPSERVER_PATH;
     std::vector<char*> argv{path.data()};
     for (std::string& a : args)
@@ -45,10 +52,16 @@ TDaemonProcess::TDaemonProcess(std::vector<std::string> args, std::vector<std::s
         // The daemon dies with the test (the forking thread), even when the test itself crashes.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::dup2(pipeFds[1], STDERR_FILENO);
+        ::dup2(inFds[0], STDIN_FILENO);
         ::execve(path.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(pipeFds[1]);
+    ::close(inFds[0]);
+    if (!input.empty() && ::write(inFds[1], input.data(), input.size()) < 0) {
+        // The daemon went before it read: the test sees it in what the daemon said.
+    }
+    ::close(inFds[1]);
     err_ = pipeFds[0];
     if (pid_ < 0) throw std::runtime_error("fork failed");
 }
@@ -87,6 +100,29 @@ int TDaemonProcess::ReadyPort() {
     return WaitForLine("database ready").empty() ? 0 : port;
 }
 
+int TDaemonProcess::Stop(int signal, int boundSeconds) {
+    ::kill(pid_, signal);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(boundSeconds);
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            Kill(SIGKILL);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+long TDaemonProcess::PeakMemoryKb() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
 int TDaemonProcess::Kill(int signal) {
     ::kill(pid_, signal);
     int status = 0;
@@ -97,6 +133,13 @@ int TDaemonProcess::Kill(int signal) {
 
 std::string BackendName(const ::testing::TestParamInfo<DbBackend>& info) {
     return info.param == DbBackend::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+std::string DemoPassword(const std::string& user) {
+    std::string password;
+    for (char c : user)
+        password += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return password + "-demo";
 }
 
 void E2eTest::SetUp() {
@@ -115,8 +158,12 @@ void E2eTest::SetUp() {
         static std::atomic<int> counter{0};
         schema_ = "e2e" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
         OpenDatabase({DbBackend::PostgreSQL, conninfo})
-            ->ExecuteScript("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_);
-        config_.target = std::string(conninfo) + " options='-c search_path=" + schema_ + "'";
+            ->ExecuteScript("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_ +
+                            " AUTHORIZATION ztrq_app");
+        const std::string path = " options='-c search_path=" + schema_ + "'";
+        config_.target = std::string(conninfo) + path;
+        daemonTarget_ = std::string(conninfo) + " user=ztrq_app" + path;
+        readerTarget_ = std::string(conninfo) + " user=ztrq_reader" + path;
     }
     StartDaemon();
 }
@@ -135,17 +182,43 @@ void E2eTest::TearDown() {
 }
 
 std::vector<std::string> E2eTest::DatabaseArgs() const {
-    return {GetParam() == DbBackend::SQLite ? "--sqlite" : "--pg", config_.target};
+    if (GetParam() == DbBackend::SQLite) return {"--sqlite", config_.target};
+    return {"--pg", daemonTarget_, "--pg-reader", readerTarget_};
 }
 
 void E2eTest::StartDaemon(std::vector<std::string> environment) {
+    StartDaemonWith({}, std::move(environment));
+}
+
+void E2eTest::StartDaemonWith(const std::vector<std::string>& options, std::vector<std::string> environment) {
     daemon_.reset();
     std::vector<std::string> args{"--port", "0", "--read-timeout", "5", "--max-frame-size", "16777216"};
     for (const std::string& a : DatabaseArgs())
         args.push_back(a);
+    for (const std::string& o : options)
+        args.push_back(o);
     daemon_ = std::make_unique<TDaemonProcess>(std::move(args), std::move(environment));
     port_ = daemon_->ReadyPort();
     ASSERT_GT(port_, 0) << daemon_->Output();
+}
+
+void E2eTest::KillWhenPaused(const std::string& pauseAfter, const std::function<void()>& call) {
+    std::string failure;
+    std::thread caller([&] {
+        try {
+            call();
+            failure = "the call returned although the daemon was killed";
+        } catch (const ESocketError&) {
+            // The connection died with the daemon: what the client sees of a crashed server.
+        } catch (const std::exception& e) {
+            failure = std::string("unexpected error: ") + e.what();
+        }
+    });
+    const bool paused = !daemon_->WaitForLine("test hook: paused after " + pauseAfter).empty();
+    EXPECT_EQ(daemon_->Kill(SIGKILL), 128 + SIGKILL);
+    caller.join();
+    EXPECT_TRUE(paused) << daemon_->Output();
+    EXPECT_EQ(failure, "");
 }
 
 DbConnection& E2eTest::Db() {
@@ -162,6 +235,7 @@ std::unique_ptr<TSocketConnection> E2eTest::Connection(const char* progId) {
     c->SetUserName("CHEN");
     c->SetCompany("DEMO");
     c->SetDatabaseName("DEMO");
+    c->SetPassword(DemoPassword("CHEN"));
     c->SetConnectTimeout(5000);
     c->SetReadTimeout(60000);
     return c;
@@ -170,6 +244,7 @@ std::unique_ptr<TSocketConnection> E2eTest::Connection(const char* progId) {
 std::unique_ptr<TSocketConnection> E2eTest::SignedIn(const char* user) {
     auto c = Connection();
     c->SetUserName(user);
+    c->SetPassword(DemoPassword(user));
     const Variant request = VarArrayOf(
         {Variant("ZTRQ31"), Variant(user), Variant("DEMO"), Variant("DEMO"), Variant(true), Variant(false)});
     EXPECT_EQ(c->AppServer().Exec("Connect", {request}).AsInteger(), 0);
@@ -178,25 +253,21 @@ std::unique_ptr<TSocketConnection> E2eTest::SignedIn(const char* user) {
 
 namespace e2e {
 
-namespace {
-
-TPacketRow NewRow(const TPacketFieldDefs& fields, const TValues& values) {
-    TPacketRow row = MakeEmptyRow(fields, usInserted);
-    for (const auto& [name, value] : values) {
-        const int at = FindPacketField(fields, name.c_str());
-        if (at < 0) throw std::runtime_error("no field " + name);
-        row.values.at(static_cast<std::size_t>(at)) = value;
+std::vector<TWireFrame> ReadUntilClosed(TWireSocket& socket) {
+    std::vector<TWireFrame> frames;
+    for (;;) {
+        try {
+            frames.push_back(socket.ReadFrame({64 * 1024 * 1024, 10000, 10000}));
+        } catch (const ESocketError&) {
+            return frames;  // closed (EWireClosed), or a time-out that the test reports
+        }
     }
-    return row;
 }
 
-std::string LineNumber(int i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d", i);
-    return text;
+Variant SimpleSql(const Variant& server, const std::string& sql) {
+    return server.Exec("GETCOUNTER", {Variant("SimpleSql"), VarArrayOf({Variant(Utf8ToWide(sql)), Variant(""),
+                                                                        Variant("DEMO"), Variant("N")})});
 }
-
-}  // namespace
 
 TDataPacket Fetch(const Variant& server, const char* condition) {
     TDispatchAppServer app(server);
@@ -213,63 +284,6 @@ std::vector<TUpdateErrorInfo> Apply(const Variant& server, const TDataPacket& de
     std::vector<TUpdateErrorInfo> list = ReadErrorPacket(errors);
     EXPECT_EQ(static_cast<std::size_t>(errorCount), list.size());
     return list;
-}
-
-const TPacketFieldDefs& Nested(const TPacketFieldDefs& fields, const char* name) {
-    return fields.at(static_cast<std::size_t>(FindPacketField(fields, name))).fields;
-}
-
-TDataPacket ChangeHead(const TDataPacket& read, const TValues& values) {
-    TDataPacket delta;
-    delta.kind = pkDelta;
-    delta.fields = read.fields;
-    TPacketRow original = read.rows.at(0);
-    for (auto& set : original.details)
-        set.clear();
-    std::vector<Variant> now = original.values;
-    for (const auto& [name, value] : values)
-        now.at(static_cast<std::size_t>(FindPacketField(read.fields, name.c_str()))) = value;
-    TPacketRow modified = MakeModifiedRow(read.fields, original.values, now);
-    delta.rows.push_back(std::move(original));
-    delta.rows.push_back(std::move(modified));
-    return delta;
-}
-
-TDataPacket NewDeclaration(const TPacketFieldDefs& fields, const std::string& number, int bodyLines,
-                           int feeLines) {
-    TDataPacket delta;
-    delta.kind = pkDelta;
-    delta.fields = fields;
-    TPacketRow head = NewRow(fields, {{"TG001", Variant("3301")},
-                                      {"TG002", Variant(number)},
-                                      {"TG003", Variant("20261205")},
-                                      {"TG006", Variant("S001")},
-                                      {"TG017", Variant("USD")},
-                                      {"TG018", Variant(7.08)},
-                                      {"COMPANY", Variant("DEMO")},
-                                      {"CREATOR", Variant("CHEN")},
-                                      {"FLAG", Variant(1)}});
-    const TPacketFieldDefs& body = Nested(fields, "qryBody");
-    const TPacketFieldDefs& fees = Nested(fields, "qryHand");
-    for (int i = 1; i <= bodyLines; ++i) {
-        head.details[0].push_back(NewRow(body, {{"TI001", Variant("3301")},
-                                                {"TI002", Variant(number)},
-                                                {"TI003", Variant(LineNumber(i))},
-                                                {"TI010", Variant("M0003")},
-                                                {"TI014", Variant(10 + i)},
-                                                {"TI017", Variant(2.5 * i)},
-                                                {"FLAG", Variant(1)}}));
-    }
-    for (int i = 1; i <= feeLines; ++i) {
-        head.details[1].push_back(NewRow(fees, {{"TH001", Variant("3301")},
-                                                {"TH002", Variant(number)},
-                                                {"TH003", Variant(LineNumber(i))},
-                                                {"TH004", Variant("F02")},
-                                                {"TH005", Variant(100 * i)},
-                                                {"FLAG", Variant(1)}}));
-    }
-    delta.rows.push_back(std::move(head));
-    return delta;
 }
 
 }  // namespace e2e

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,13 +16,18 @@
 #include "platform/data/AppServer.h"
 #include "platform/data/DataPacket.h"
 #include "platform/data/SocketConnection.h"
+#include "platform/data/wire/WireSocket.h"
 #include "server/db/Database.h"
+#include "tests/server/DeclarationPackets.h"
+#include "tests/server/RawFrames.h"
 
 // A running appserver; its stderr is read through a pipe. The destructor kills it (SIGKILL) and waits.
 class TDaemonProcess {
   public:
-    // Starts APPSERVER_PATH with the arguments; each "NAME=VALUE" of environment is added to its own.
-    TDaemonProcess(std::vector<std::string> args, std::vector<std::string> environment = {});
+    // Starts APPSERVER_PATH with the arguments; each "NAME=VALUE" of environment is added to its own;
+    // input is what it reads on its standard input.
+    TDaemonProcess(std::vector<std::string> args, std::vector<std::string> environment = {},
+                   const std::string& input = "");
     ~TDaemonProcess();
     TDaemonProcess(const TDaemonProcess&) = delete;
     TDaemonProcess& operator=(const TDaemonProcess&) = delete;
@@ -33,6 +39,12 @@ class TDaemonProcess {
     int ReadyPort();
     // Sends the signal and waits for the process; returns the exit code, or 128 + the signal.
     int Kill(int signal);
+    // Sends the signal and waits at most boundSeconds (a bound against a hang, not a measure of speed);
+    // returns as Kill does, or -1 when the process did not end (it is then killed).
+    int Stop(int signal, int boundSeconds);
+    // The most memory the process has held so far (VmHWM, in kB).
+    long PeakMemoryKb() const;
+    pid_t Pid() const { return pid_; }
     // Waits for the process to end by itself; returns as Kill does.
     int Wait() { return Kill(0); }
     bool Running() const { return !exited_; }
@@ -47,8 +59,10 @@ class TDaemonProcess {
 };
 
 // A private database on each backend (SQLite: a file in a temporary folder; PostgreSQL: a schema of its
-// own in the cluster of ZTRQ_PG_CONNINFO, skipped with a reason when that is not set), a daemon over it
-// on a free port, and a direct connection for checking what was written.
+// own in the cluster of ZTRQ_PG_CONNINFO, owned by the daemon's role ztrq_app, skipped with a reason
+// when that is not set), a daemon over it on a free port (on PostgreSQL as ztrq_app, no superuser, with
+// clients' queries as ztrq_reader: scripts/pg-roles.sql), and a direct connection for checking what was
+// written.
 class E2eTest : public ::testing::TestWithParam<DbBackend> {
   protected:
     void SetUp() override;
@@ -59,13 +73,20 @@ class E2eTest : public ::testing::TestWithParam<DbBackend> {
     // Starts (or restarts) the daemon; environment as for TDaemonProcess. Fails the test when it does
     // not become ready.
     void StartDaemon(std::vector<std::string> environment = {});
+    // Starts (or restarts) the daemon with further options.
+    void StartDaemonWith(const std::vector<std::string>& options, std::vector<std::string> environment = {});
+    // Runs call on a thread of its own against a daemon started with the pause hook of
+    // PausingConnection.h, waits until the daemon pauses after the statement pauseAfter and kills it
+    // (SIGKILL) there. Fails the test unless the daemon paused and call ended with the socket error of a
+    // crashed server.
+    void KillWhenPaused(const std::string& pauseAfter, const std::function<void()>& call);
     // A direct connection to the daemon's database (after the daemon created it).
     DbConnection& Db();
     Int64 Count(const std::string& sql) { return Db().QueryScalar(sql).AsInt64(); }
 
     // A connection to the application server of the daemon, signed in as user for ZTRQ31 in DEMO.
     std::unique_ptr<TSocketConnection> SignedIn(const char* user = "CHEN");
-    // A raw connection to the daemon (not signed in).
+    // A connection to the daemon whose hello names CHEN with the demo password (not opened yet).
     std::unique_ptr<TSocketConnection> Connection(const char* progId = "HUVEK44S.Class1");
 
     std::unique_ptr<TDaemonProcess> daemon_;
@@ -73,12 +94,18 @@ class E2eTest : public ::testing::TestWithParam<DbBackend> {
 
   private:
     DbConfig config_;
+    // PostgreSQL: the daemon's connection strings (its own role, and the reading role).
+    std::string daemonTarget_;
+    std::string readerTarget_;
     std::string folder_;
     std::string schema_;
     std::unique_ptr<DbConnection> db_;
 };
 
 std::string BackendName(const ::testing::TestParamInfo<DbBackend>& info);
+
+// The demo password of a demo user: the user in lower case and "-demo".
+std::string DemoPassword(const std::string& user);
 
 #define INSTANTIATE_E2E_BACKENDS(Suite)                                                                    \
     INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::Values(DbBackend::SQLite, DbBackend::PostgreSQL), \
@@ -87,18 +114,20 @@ std::string BackendName(const ::testing::TestParamInfo<DbBackend>& info);
 // Change packets of the program's document, built from a packet read from "pvdMain".
 namespace e2e {
 
-using TValues = std::map<std::string, Variant>;
+using declpackets::ChangeHead;
+using declpackets::ChangeLine;
+using declpackets::Nested;
+using declpackets::NewDeclaration;
+using declpackets::TValues;
 
 // The head rows that condition selects ("1=2": none, the structure only).
 TDataPacket Fetch(const Variant& server, const char* condition);
 // Applies a delta through "pvdMain"; the errors the server reported.
 std::vector<TUpdateErrorInfo> Apply(const Variant& server, const TDataPacket& delta);
-const TPacketFieldDefs& Nested(const TPacketFieldDefs& fields, const char* name);
-// A delta that changes values of the first head row read (FLAG stays as read unless values set it).
-TDataPacket ChangeHead(const TDataPacket& read, const TValues& values);
-// A delta with one new declaration of type 3301 under the proposed number: bodyLines body lines and
-// feeLines fee lines.
-TDataPacket NewDeclaration(const TPacketFieldDefs& fields, const std::string& number, int bodyLines,
-                           int feeLines);
+
+// The frames the daemon sends until it closes the connection.
+std::vector<TWireFrame> ReadUntilClosed(TWireSocket& socket);
+// "SimpleSql" of sql on server.
+Variant SimpleSql(const Variant& server, const std::string& sql);
 
 }  // namespace e2e

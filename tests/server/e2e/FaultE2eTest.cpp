@@ -2,8 +2,6 @@
 // declaration, and many clients numbering new declarations at once.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <mutex>
 #include <set>
 #include <thread>
@@ -31,22 +29,8 @@ TEST_P(FaultE2eTest, ADaemonKilledWhileSavingLeavesNothingOfTheDocument) {
         Variant server = client->AppServer();
         server.Exec("SetIsSeq", {Variant(true)});
         const TDataPacket read = e2e::Fetch(server, "1=2");
-        std::string failure;
-        std::thread saver([&] {
-            try {
-                e2e::Apply(server, e2e::NewDeclaration(read.fields, "20261200002", 5, 2));
-                failure = "the save returned although the daemon was killed";
-            } catch (const ESocketError&) {
-                // The connection died with the daemon: what the client sees of a crashed server.
-            } catch (const std::exception& e) {
-                failure = std::string("unexpected error: ") + e.what();
-            }
-        });
-        const bool paused = !daemon_->WaitForLine("test hook: paused after INSERT INTO IPSTG").empty();
-        EXPECT_EQ(daemon_->Kill(SIGKILL), 128 + SIGKILL);
-        saver.join();
-        ASSERT_TRUE(paused) << daemon_->Output();
-        EXPECT_EQ(failure, "");
+        KillWhenPaused("INSERT INTO IPSTG",
+                       [&] { e2e::Apply(server, e2e::NewDeclaration(read.fields, "20261200002", 5, 2)); });
     }
 
     StartDaemon();

@@ -110,7 +110,8 @@ TEST(WireFrame, HeadIsCheckedBeforeThePayload) {
     EXPECT_THROW(DecodeWireFrameLength(tooShort, 1024), EWireProtocolError);
     const unsigned char fine[4] = {0x10, 0x00, 0x00, 0x00};
     EXPECT_EQ(DecodeWireFrameLength(fine, 1024), 16u);
-    EXPECT_THROW(DecodeWireFrameHead(2, 1), EWireProtocolError);
+    EXPECT_THROW(DecodeWireFrameHead(kWireVersion - 1, 1), EWireProtocolError);
+    EXPECT_THROW(DecodeWireFrameHead(kWireVersion + 1, 1), EWireProtocolError);
     EXPECT_THROW(DecodeWireFrameHead(kWireVersion, 9), EWireProtocolError);
     EXPECT_EQ(DecodeWireFrameHead(kWireVersion, 2), TWireFrameKind::Call);
     EXPECT_THROW(EncodeWireFrameHead(TWireFrameKind::Call, 1023, 1024), EWireFrameTooLarge);

@@ -15,6 +15,7 @@
 #include "platform/data/wire/WireMessages.h"
 #include "platform/data/wire/WireSocket.h"
 #include "server/wire/WireServer.h"
+#include "tests/server/RawFrames.h"
 
 inline constexpr const char* kEchoProgId = "WireTest.Echo";
 
@@ -78,35 +79,8 @@ inline std::unique_ptr<TSocketConnection> MakeConnection(int port, const AnsiStr
     return c;
 }
 
-// A frame as bytes: the length field, version, kind and payload.
-inline std::string RawFrame(std::uint8_t kind, const std::string& payload,
-                            std::uint8_t version = kWireVersion) {
-    const std::uint32_t length = static_cast<std::uint32_t>(payload.size() + 2);
-    std::string bytes;
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<char>((length >> (8 * i)) & 0xFF));
-    bytes.push_back(static_cast<char>(version));
-    bytes.push_back(static_cast<char>(kind));
-    return bytes + payload;
-}
-
 inline std::string HelloPayload(const AnsiString& progId = kEchoProgId) {
     return EncodeHello({"ZTRQ31", "tester", "DEMO", "demo", progId});
-}
-
-// Writes raw bytes, all of them.
-inline void SendRaw(TWireSocket& socket, const std::string& bytes) {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(socket.Fd(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p{socket.Fd(), POLLOUT, 0};
-            ::poll(&p, 1, 1000);
-            continue;
-        }
-        ASSERT_GT(n, 0) << "send failed: " << WireErrnoText(errno);
-        sent += static_cast<std::size_t>(n);
-    }
 }
 
 inline TWireLimits ClientLimits() {

@@ -1,0 +1,71 @@
+// TRecordCell: one value of a stored record in 16 bytes, where a Variant takes 48.
+//
+// The values records hold most are kept in the cell itself: Empty, Null, the integer kinds, booleans,
+// single and double reals, currency, dates, and ANSI texts of up to 13 bytes. A longer ANSI text is
+// kept in one block of its own (its length, then its bytes); any other value (a wide text, an array, an
+// object, a reference) as a Variant of its own. The cell owns either. Either way Get gives back the value
+// exactly as it was set: the same type code and the same value.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/base/Variant.h"
+
+class TRecordCell {
+  public:
+    TRecordCell() noexcept { raw_.type = varEmpty; }
+    TRecordCell(const TRecordCell& other) { CopyFrom(other); }
+    TRecordCell(TRecordCell&& other) noexcept : raw_(other.raw_) { other.raw_.type = varEmpty; }
+    TRecordCell& operator=(const TRecordCell& other);
+    TRecordCell& operator=(TRecordCell&& other) noexcept;
+    ~TRecordCell() { Free(); }
+
+    // The value held.
+    Variant Get() const;
+    void Set(const Variant& value);
+    void Set(Variant&& value);
+    // The type code of the value held (as Variant::VType gives it).
+    int VType() const noexcept {
+        if (raw_.type == kBoxed) return raw_.box->VType();
+        return raw_.type == kLongText ? static_cast<int>(varString) : raw_.type;
+    }
+    bool IsEmpty() const noexcept { return VType() == varEmpty; }
+    // True when the cell holds the value itself (same type code, same value) without boxing: a quick
+    // test of equality. False says nothing.
+    bool Holds(const Variant& value) const;
+
+  private:
+    // The type code of a cell whose value lives in box, and of one whose text lives in block.
+    static constexpr std::uint16_t kBoxed = 0xFFFF;
+    static constexpr std::uint16_t kLongText = 0xFFFE;
+    static constexpr std::size_t kTextBytes = 13;
+
+    // Bytes 0-1 the type code; a text keeps its length in byte 2 and its bytes from byte 3 on; a number
+    // keeps its value in bytes 8-15.
+    struct Raw {
+        std::uint16_t type;
+        std::uint8_t length;
+        char text[5];
+        union {
+            std::int64_t integer;
+            double real;
+            Variant* box;
+            char* block;
+            char more[8];
+        };
+    };
+    static_assert(sizeof(Raw) == 16);
+
+    void Free() noexcept {
+        if (raw_.type == kBoxed) delete raw_.box;
+        if (raw_.type == kLongText) delete[] raw_.block;
+    }
+    // The text of a cell of either kind of ANSI text.
+    std::string_view Text() const noexcept;
+    void CopyFrom(const TRecordCell& other);
+    // Keeps the value in the cell when it fits; false when it must be boxed.
+    bool SetInline(const Variant& value);
+
+    Raw raw_;
+};

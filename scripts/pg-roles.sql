@@ -1,0 +1,44 @@
+-- The PostgreSQL roles of the application server daemon, for psql run by a superuser in the daemon's
+-- database (psql -v app_password=... -v reader_password=... -d ztrq -f scripts/pg-roles.sql):
+--   ztrq_app     the daemon's own role: owns the schema and its tables, no superuser
+--   ztrq_reader  the role clients' queries run as: reads what the daemon grants it (every table but
+--                those holding secrets), nothing else
+-- Without the two variables the roles get no password (a cluster that trusts its local connections,
+-- as the tests' does). Running it again changes nothing but the passwords.
+\set ON_ERROR_STOP on
+\if :{?app_password}
+\else
+\set app_password ''
+\endif
+\if :{?reader_password}
+\else
+\set reader_password ''
+\endif
+
+SELECT NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'ztrq_app') AS create_app \gset
+\if :create_app
+CREATE ROLE ztrq_app LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE;
+\endif
+SELECT NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'ztrq_reader') AS create_reader \gset
+\if :create_reader
+CREATE ROLE ztrq_reader LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT;
+\endif
+SELECT :'app_password' <> '' AS set_app \gset
+\if :set_app
+ALTER ROLE ztrq_app PASSWORD :'app_password';
+\endif
+SELECT :'reader_password' <> '' AS set_reader \gset
+\if :set_reader
+ALTER ROLE ztrq_reader PASSWORD :'reader_password';
+\endif
+
+-- The daemon's role owns what it creates in the database's public schema.
+GRANT CREATE, USAGE ON SCHEMA public TO ztrq_app;
+GRANT CONNECT ON DATABASE :"DBNAME" TO ztrq_app, ztrq_reader;
+-- The reader creates nothing, not even temporary tables.
+REVOKE TEMPORARY ON DATABASE :"DBNAME" FROM PUBLIC;
+GRANT TEMPORARY ON DATABASE :"DBNAME" TO ztrq_app;
+-- Ending or cancelling other sessions' work is no client's business (PUBLIC may do it to sessions of
+-- its own role: the readers of other users).
+REVOKE EXECUTE ON FUNCTION pg_catalog.pg_terminate_backend(integer, bigint) FROM PUBLIC;
+REVOKE EXECUTE ON FUNCTION pg_catalog.pg_cancel_backend(integer) FROM PUBLIC;

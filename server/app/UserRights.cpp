@@ -1,0 +1,186 @@
+#include "server/app/UserRights.h"
+
+#include "platform/base/SysUtils.h"
+#include "server/app/SessionList.h"
+
+namespace {
+
+const std::string kNoKind;
+
+// The changes a save stamps on every row it touches: they alone make no edit.
+bool IsChangeStamp(const std::string& column) {
+    return column == "FLAG" || column == "MODIFIER" || column == "MODI_DATE";
+}
+
+// A confirm code: Null, empty or blank is "N", open, like "N" itself.
+std::string Code(const Variant& value) {
+    const std::string code = VarIsNull(value) || VarIsEmpty(value) ? "" : UpperCase(Trim(VarToStr(value)));
+    return code.empty() ? "N" : code;
+}
+
+// A value that says something: not Null, empty, blank or zero.
+bool Meaningful(const Variant& value) {
+    if (VarIsNull(value) || VarIsEmpty(value)) return false;
+    const int type = VarType(value);
+    if (type == varString || type == varOleStr) return !Trim(VarToStr(value)).empty();
+    if (type == varBoolean) return value.AsBoolean();
+    return value.AsFloat() != 0;
+}
+
+}  // namespace
+
+TUserRights::TUserRights(TServerSession& session) {
+    const TSessionIdentity& id = session.Identity();
+    user_ = id.user;
+    program_ = id.program;
+    letters_ = ProgramRights(session);
+    limits_ = LoadBaseLimits(session);
+    DbConnection& db = session.Db();
+    const DbResult columns = db.Query("SELECT TABLE_NAME, COLUMN_NAME, RIGHT_KIND FROM SYS_RIGHT_COLUMN");
+    for (std::size_t i = 0; i < columns.RowCount(); ++i) {
+        columns_[UpperCase(Trim(VarToStr(columns.Value(i, 0))))]
+                [UpperCase(Trim(VarToStr(columns.Value(i, 1))))] =
+                    UpperCase(Trim(VarToStr(columns.Value(i, 2))));
+    }
+    if (limits_.empty()) return;
+    const DbResult limited = db.Query("SELECT TABLE_NAME, COLUMN_NAME, BASE_KIND FROM SYS_BASE_LIMIT_FIELD");
+    for (std::size_t i = 0; i < limited.RowCount(); ++i) {
+        const std::string kind = UpperCase(Trim(VarToStr(limited.Value(i, 2))));
+        if (!limits_.count(kind)) continue;
+        limitedColumns_[UpperCase(Trim(VarToStr(limited.Value(i, 0))))].emplace_back(
+            UpperCase(Trim(VarToStr(limited.Value(i, 1)))), kind);
+    }
+}
+
+const std::string& TUserRights::KindOf(const std::string& table, const std::string& column) const {
+    const auto t = columns_.find(table);
+    if (t == columns_.end()) return kNoKind;
+    const auto c = t->second.find(column);
+    return c == t->second.end() ? kNoKind : c->second;
+}
+
+std::set<std::string> TUserRights::HiddenColumns(const std::string& table) const {
+    std::set<std::string> hidden;
+    const auto t = columns_.find(UpperCase(table));
+    if (t == columns_.end()) return hidden;
+    for (const auto& [column, kind] : t->second) {
+        if ((kind == "PRICE" && !SeesPrices()) || (kind == "AMOUNT" && !SeesAmounts())) hidden.insert(column);
+    }
+    return hidden;
+}
+
+std::map<std::string, std::set<std::string>> TUserRights::HiddenColumns() const {
+    std::map<std::string, std::set<std::string>> all;
+    for (const auto& entry : columns_) {
+        std::set<std::string> hidden = HiddenColumns(entry.first);
+        if (!hidden.empty()) all[entry.first] = std::move(hidden);
+    }
+    return all;
+}
+
+TUserRights::TRowFilter TUserRights::RowFilter(const std::string& table,
+                                               const std::vector<DbColumn>& columns) const {
+    const auto found = limitedColumns_.find(UpperCase(table));
+    if (found == limitedColumns_.end()) return nullptr;
+    // The filter outlives these rights: it keeps its own copy of the patterns.
+    std::vector<std::pair<std::size_t, std::vector<std::string>>> checks;
+    for (const auto& [column, kind] : found->second) {
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (SameText(columns[c].name, column)) checks.emplace_back(c, limits_.at(kind));
+    }
+    if (checks.empty()) return nullptr;
+    return [checks = std::move(checks)](const std::vector<Variant>& row) {
+        for (const auto& [at, patterns] : checks)
+            if (at < row.size() && !CodePermitted(row[at], patterns)) return false;
+        return true;
+    };
+}
+
+void TUserRights::Refuse(const std::string& what) const {
+    throw ERightsRefused("The user " + user_ + " has no right " + what);
+}
+
+void TUserRights::CheckChange(const TDeltaChange& change, const std::string& table,
+                              const std::string& headTable, const std::vector<std::string>& stored) const {
+    CheckFunction(change, table, stored);
+    CheckColumns(change, table, stored);
+    if (limits_.empty()) return;
+    if (change.kind == usInserted || change.kind == usModified)
+        CheckLimits(table, *change.fields, change.newValues);
+    if (change.kind == usModified || change.kind == usDeleted)
+        CheckLimits(table, *change.fields, change.oldValues);
+    // A line belongs to its document: the head must be within the limits too.
+    if (change.master) CheckLimits(headTable, *change.master->fields, change.master->CurrentValues());
+}
+
+void TUserRights::CheckFunction(const TDeltaChange& change, const std::string& table,
+                                const std::vector<std::string>& stored) const {
+    const std::string documents = " documents of program " + program_;
+    const TDeltaChange* head = change.master;
+    switch (change.kind) {
+        case usInserted:
+            if (!head && !CanAdd()) Refuse("to add" + documents);
+            if (head && head->kind != usInserted && !CanEdit()) Refuse("to change" + documents);
+            return;
+        case usDeleted:
+            if (!head && !CanDelete()) Refuse("to delete" + documents);
+            if (head && head->kind != usDeleted && !CanEdit()) Refuse("to change" + documents);
+            return;
+        case usModified:
+            // Confirm codes and stamps are the confirming rights' business (CheckColumns).
+            for (std::size_t f = 0; f < stored.size() && f < change.changed.size(); ++f) {
+                if (!change.changed[f] || stored[f].empty() || IsChangeStamp(stored[f])) continue;
+                const std::string& kind = KindOf(table, stored[f]);
+                if (kind == "CONFIRM" || kind == "STAMP") continue;
+                if (!CanEdit()) Refuse("to change" + documents);
+                return;
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void TUserRights::CheckColumns(const TDeltaChange& change, const std::string& table,
+                               const std::vector<std::string>& stored) const {
+    if (change.kind != usInserted && change.kind != usModified) return;
+    const std::string documents = " documents of program " + program_;
+    for (std::size_t f = 0; f < stored.size(); ++f) {
+        if (stored[f].empty()) continue;
+        const std::string& kind = KindOf(table, stored[f]);
+        if (kind.empty()) continue;
+        const Variant& now = change.newValues.at(f);
+        const bool inserted = change.kind == usInserted;
+        if (inserted ? !Meaningful(now) : !change.changed.at(f)) continue;
+        const Variant before = inserted ? Variant() : change.oldValues.at(f);
+        const std::string where = " (" + table + "." + stored[f] + ")";
+        if (kind == "CONFIRM") {
+            const std::string from = Code(before), to = Code(now);
+            if (to == "Y" && from != "Y" && !CanConfirm()) Refuse("to confirm" + documents + where);
+            if (from == "Y" && to != "Y" && !CanUnconfirm()) Refuse("to unconfirm" + documents + where);
+            if ((to == "V") != (from == "V") && !CanVoid()) Refuse("to void or unvoid" + documents + where);
+            const bool plain = to != "Y" && from != "Y" && to != "V" && from != "V";
+            if (plain && to != from && !CanConfirm()) Refuse("to confirm" + documents + where);
+        } else if (kind == "STAMP") {
+            if (Meaningful(now) && !CanConfirm()) Refuse("to confirm" + documents + where);
+            if (!Meaningful(now) && Meaningful(before) && !CanUnconfirm())
+                Refuse("to unconfirm" + documents + where);
+        } else if ((kind == "PRICE" && !SeesPrices()) || (kind == "AMOUNT" && !SeesAmounts())) {
+            Refuse(std::string("to change the ") + (kind == "PRICE" ? "prices" : "amounts") + where);
+        }
+    }
+}
+
+void TUserRights::CheckLimits(const std::string& table, const TPacketFieldDefs& fields,
+                              const std::vector<Variant>& values) const {
+    const auto found = limitedColumns_.find(UpperCase(table));
+    if (found == limitedColumns_.end()) return;
+    for (const auto& [column, kind] : found->second) {
+        const int at = FindPacketField(fields, column.c_str());
+        if (at < 0) continue;
+        const Variant& value = values.at(static_cast<std::size_t>(at));
+        if (!CodePermitted(value, limits_.at(kind)))
+            Refuse("to use the " + LowerCase(kind) + " " + Trim(VarToStr(value)) + " (" + table + "." +
+                   column + ")");
+    }
+}

@@ -1,0 +1,90 @@
+// What the signed-in user may do with the program's documents, as the server enforces it on every save
+// and every read, whatever the client shows:
+//   function rights   add, edit, delete, confirm, unconfirm and void, from the user's (else the group's)
+//                     right letters for the program (SessionList.h: letters 2 to 6; void is letter 10,
+//                     which the host hands the form as its void right); a super user has every right
+//   column rights     the columns of SYS_RIGHT_COLUMN: confirm codes and stamps change only with the
+//                     confirming rights; prices and amounts are seen and changed only with the price
+//                     (letter 7) and amount (letter 8) rights, "Y" or "R"
+//   base-data limits  a row whose base-data columns (SYS_BASE_LIMIT_FIELD) hold a code the user may not
+//                     use is neither read nor written (BaseDataRights.h)
+//
+// CheckChange judges one change of a save (DocumentResolver.h); RowFilter and HiddenColumns shape what
+// a read of documents returns (MainProvider.h), and HiddenColumns what the reading connection of
+// clients' queries returns (ServerSession.h). The rows a client's free query may read are the database
+// role's business, not the user's: the base-data limits narrow the documents the server reads, and every
+// save.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/data/DeltaResolver.h"
+#include "server/app/AppServerErrors.h"
+#include "server/app/BaseDataRights.h"
+#include "server/app/ServerSession.h"
+
+// A save that the user's rights do not allow.
+PLATFORM_DECLARE_EXCEPTION(ERightsRefused, EAppServerError);
+
+class TUserRights {
+  public:
+    // The rights of the session's signed-in user for its program.
+    explicit TUserRights(TServerSession& session);
+
+    bool CanAdd() const { return Has(kAdd); }
+    bool CanEdit() const { return Has(kEdit); }
+    bool CanDelete() const { return Has(kDelete); }
+    bool CanConfirm() const { return Has(kConfirm); }
+    bool CanUnconfirm() const { return Has(kUnconfirm); }
+    bool CanVoid() const { return Has(kVoid); }
+    bool SeesPrices() const { return Sees(kPrices); }
+    bool SeesAmounts() const { return Sees(kAmounts); }
+
+    // The columns of table (upper case) the user may not see: its price or amount columns without the
+    // right. Empty for a table without such columns.
+    std::set<std::string> HiddenColumns(const std::string& table) const;
+    // The same for every table.
+    std::map<std::string, std::set<std::string>> HiddenColumns() const;
+
+    // Tells the rows of table (with the given result columns) that the user's base-data limits permit;
+    // nullptr when nothing limits them.
+    using TRowFilter = std::function<bool(const std::vector<Variant>& row)>;
+    TRowFilter RowFilter(const std::string& table, const std::vector<DbColumn>& columns) const;
+
+    // Raises ERightsRefused unless the user may make change: a change of the document's head (table)
+    // when change.master is null, else of one of its lines (table) under the head change.master
+    // (headTable). stored: per field of the change, the column it writes ("" for a field not stored).
+    void CheckChange(const TDeltaChange& change, const std::string& table, const std::string& headTable,
+                     const std::vector<std::string>& stored) const;
+
+  private:
+    // Positions (0-based) of the right letters.
+    static constexpr std::size_t kAdd = 1, kEdit = 2, kDelete = 3, kConfirm = 4, kUnconfirm = 5, kPrices = 6,
+                                 kAmounts = 7, kVoid = 9;
+    bool Has(std::size_t right) const { return right < letters_.size() && letters_[right] == 'Y'; }
+    bool Sees(std::size_t right) const {
+        return right < letters_.size() && (letters_[right] == 'Y' || letters_[right] == 'R');
+    }
+    // The right kind of a column of table ("CONFIRM", "STAMP", "PRICE", "AMOUNT"; "" for none).
+    const std::string& KindOf(const std::string& table, const std::string& column) const;
+    [[noreturn]] void Refuse(const std::string& what) const;
+    void CheckFunction(const TDeltaChange& change, const std::string& table,
+                       const std::vector<std::string>& stored) const;
+    void CheckColumns(const TDeltaChange& change, const std::string& table,
+                      const std::vector<std::string>& stored) const;
+    void CheckLimits(const std::string& table, const TPacketFieldDefs& fields,
+                     const std::vector<Variant>& values) const;
+
+    AnsiString user_;
+    AnsiString program_;
+    AnsiString letters_;
+    TBaseLimits limits_;
+    // table -> column -> right kind
+    std::map<std::string, std::map<std::string, std::string>> columns_;
+    // table -> its base-data columns and their kinds
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> limitedColumns_;
+};

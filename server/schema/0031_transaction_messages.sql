@@ -1,0 +1,27 @@
+-- The messages of the transaction manager's refusals (server/app/TransactionManager.h): the client shows
+-- them by kind and code with the arguments the refusal carries.
+INSERT INTO SYS_MESSAGE (MSG_KIND, MSG_CODE, LANG, MSG_TEXT) VALUES
+    ('E', '200601', 'CHS', '交易程序 %s 未定义，无法审核！'),
+    ('E', '200601', 'CHT', '交易程式 %s 未定義，無法審核！'),
+    ('E', '200601', 'ENG', 'The transaction program %s is not defined.'),
+    ('E', '200602', 'CHS', '用户 %s 没有 %s 的审核权限！'),
+    ('E', '200602', 'CHT', '使用者 %s 沒有 %s 的審核權限！'),
+    ('E', '200602', 'ENG', 'The user %s has no right to confirm documents of %s.'),
+    ('E', '200603', 'CHS', '用户 %s 没有 %s 的撤销审核权限！'),
+    ('E', '200603', 'CHT', '使用者 %s 沒有 %s 的撤銷審核權限！'),
+    ('E', '200603', 'ENG', 'The user %s has no right to unconfirm documents of %s.'),
+    ('E', '200604', 'CHS', '单据 %s 不存在，可能已被其他用户删除！'),
+    ('E', '200604', 'CHT', '單據 %s 不存在，可能已被其他使用者刪除！'),
+    ('E', '200604', 'ENG', 'The document %s does not exist; another user may have deleted it.'),
+    ('E', '200605', 'CHS', '单据 %s 已被其他用户修改（读取时标识 %s，现为 %s），请重新查询后再操作！'),
+    ('E', '200605', 'CHT', '單據 %s 已被其他使用者修改（讀取時標識 %s，現為 %s），請重新查詢後再操作！'),
+    ('E', '200605', 'ENG', 'The document %s was changed by another user since it was read (FLAG %s, now %s). Query it again and retry.'),
+    ('E', '200606', 'CHS', '单据 %s 的审核码为 %s，不能审核！'),
+    ('E', '200606', 'CHT', '單據 %s 的審核碼為 %s，不能審核！'),
+    ('E', '200606', 'ENG', 'The document %s cannot be confirmed: its confirm code is %s.'),
+    ('E', '200607', 'CHS', '单据 %s 的审核码为 %s，不能撤销审核！'),
+    ('E', '200607', 'CHT', '單據 %s 的審核碼為 %s，不能撤銷審核！'),
+    ('E', '200607', 'ENG', 'The document %s cannot be unconfirmed: its confirm code is %s.'),
+    ('E', '200608', 'CHS', '审核日期 %s 不是有效的日期！'),
+    ('E', '200608', 'CHT', '審核日期 %s 不是有效的日期！'),
+    ('E', '200608', 'ENG', 'The confirm date %s is not a valid date.');

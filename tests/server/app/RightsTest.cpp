@@ -1,0 +1,205 @@
+// Rights that the server enforces on every save and read, whatever the client sends: confirming takes
+// the confirming rights, a user limited to some base data neither reads nor writes documents of other
+// base data, prices and amounts reach only users with the right, and two saves of one document never
+// both pass (one confirming it while the other adds a line).
+#include <gtest/gtest.h>
+
+#include "tests/server/app/DocumentFixture.h"
+
+namespace {
+
+class RightsTest : public DocumentTestBase {
+  protected:
+    // The first head that condition selects, as user reads it.
+    TDataPacket Read(const Variant& server, const char* condition) {
+        TDataPacket read = Fetch(server, condition);
+        EXPECT_EQ(read.rows.size(), 1u) << condition;
+        return read;
+    }
+    static TDataPacket ChangeHead(const TDataPacket& read, const TValues& values) {
+        return declpackets::ChangeHead(read, values);
+    }
+    // A delta that changes the first line of read (its head unchanged: a carrier).
+    static TDataPacket ChangeLine(const TDataPacket& read, const TValues& values) {
+        TDataPacket delta = Delta(read);
+        TPacketRow head = read.rows.at(0);
+        for (auto& set : head.details)
+            set.clear();
+        const TPacketFieldDefs& body = Nested(read.fields, "qryBody");
+        AddModified(head.details[0], body, read.rows.at(0).details[0].at(0), values);
+        delta.rows.push_back(std::move(head));
+        return delta;
+    }
+    // A delta that adds a line to the document of read (its head unchanged).
+    static TDataPacket AddLine(const TDataPacket& read, const char* line, const char* item = "M0001") {
+        TDataPacket delta = Delta(read);
+        TPacketRow head = read.rows.at(0);
+        for (auto& set : head.details)
+            set.clear();
+        const TPacketFieldDefs& body = Nested(read.fields, "qryBody");
+        head.details[0].push_back(NewRow(body, {{"TI001", Value(read.fields, read.rows[0], "TG001")},
+                                                {"TI002", Value(read.fields, read.rows[0], "TG002")},
+                                                {"TI003", Variant(line)},
+                                                {"TI010", Variant(item)},
+                                                {"FLAG", Variant(1)}}));
+        delta.rows.push_back(std::move(head));
+        return delta;
+    }
+    // The refusal of a save ("" when it passed).
+    static std::string Refusal(const Variant& server, const TDataPacket& delta) {
+        const auto errors = Apply(server, delta);
+        return errors.empty() ? std::string() : std::string(errors[0].message);
+    }
+};
+
+constexpr const char* kOpen = "IPSTG.TG001 = '3301' AND IPSTG.TG002 = '20261200001'";       // S002, N
+constexpr const char* kConfirmed = "IPSTG.TG001 = '3301' AND IPSTG.TG002 = '20261100001'";  // S001, Y
+
+TEST_P(RightsTest, ConfirmCodesChangeOnlyWithTheConfirmingRights) {
+    // LIN may add and edit, and neither confirm, unconfirm nor void; CHEN may do all of it.
+    Variant lin = SignedIn("LIN");
+    const TDataPacket open = Read(lin, kOpen);
+    const TDataPacket confirmed = Read(lin, kConfirmed);
+    struct {
+        const char* what;
+        TDataPacket delta;
+        const char* refusal;
+    } cases[] = {
+        {"confirm", ChangeHead(open, {{"TG037", Variant("Y")}}), "no right to confirm"},
+        {"confirm by date and user",
+         ChangeHead(open, {{"TG041", Variant("20261206")}, {"TG042", Variant("LIN")}}),
+         "no right to confirm"},
+        {"unconfirm", ChangeHead(confirmed, {{"TG037", Variant("N")}, {"TG041", Variant("")}}),
+         "no right to unconfirm"},
+        {"unconfirm a line", ChangeLine(confirmed, {{"TI025", Variant("N")}}), "no right to unconfirm"},
+        {"confirm a line", ChangeLine(open, {{"TI025", Variant("Y")}}), "no right to confirm"},
+        {"void", ChangeHead(open, {{"TG037", Variant("V")}}), "no right to void"},
+        {"not approved", ChangeHead(open, {{"TG037", Variant("U")}}), "no right to confirm"},
+        {"a new document confirmed", NewDeclaration(open.fields, "20261200002"), "no right to confirm"},
+        {"an edit", ChangeHead(open, {{"TG038", Variant("checked")}, {"TG037", Variant("N")}}), ""},
+    };
+    // The new document comes confirmed, lines and all.
+    cases[7].delta.rows[0].values[static_cast<std::size_t>(FindPacketField(open.fields, "TG037"))] =
+        Variant("Y");
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string refusal = Refusal(lin, c.delta);
+        if (*c.refusal) {
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+        } else {
+            EXPECT_EQ(refusal, "");
+        }
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG037 = 'Y'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI025 = 'Y'"), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG"), 3);
+    // With the rights, the same saves pass.
+    Variant chen = SignedIn("CHEN");
+    EXPECT_EQ(
+        Refusal(chen, ChangeHead(Read(chen, kOpen), {{"TG037", Variant("Y")}, {"TG042", Variant("CHEN")}})),
+        "");
+    EXPECT_EQ(Refusal(chen, ChangeHead(Read(chen, kConfirmed), {{"TG037", Variant("N")}})), "");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG037 = 'Y' AND TG042 = 'CHEN'"), 1);
+}
+
+TEST_P(RightsTest, ABaseLimitedUserNeitherReadsNorSavesOtherBaseData) {
+    // WU may use the suppliers S001 and SHP..., the items M0001 and M0002.
+    Variant wu = SignedIn("WU");
+    const TDataPacket all = Fetch(wu, "All");
+    ASSERT_EQ(all.rows.size(), 1u);
+    EXPECT_EQ(VarToStr(Value(all.fields, all.rows[0], "TG006")), "S001");
+    EXPECT_EQ(wu.Exec("GetRecCount").AsInteger(), 1);
+    EXPECT_EQ(all.rows[0].details[0].size(), 2u);
+    EXPECT_TRUE(Fetch(wu, kOpen).rows.empty());
+
+    // Another user's read of the other supplier's document, saved as WU: refused.
+    Variant chen = SignedIn("CHEN");
+    const TDataPacket other = Read(chen, kOpen);
+    EXPECT_NE(Refusal(wu, ChangeHead(other, {{"TG038", Variant("mine")}})).find("supplier S002"),
+              std::string::npos);
+    EXPECT_NE(Refusal(wu, AddLine(other, "0009")).find("supplier S002"), std::string::npos);
+    TDataPacket foreign = NewDeclaration(all.fields, "20261200002");
+    foreign.rows[0].values[static_cast<std::size_t>(FindPacketField(all.fields, "TG006"))] = Variant("S002");
+    EXPECT_NE(Refusal(wu, foreign).find("supplier S002"), std::string::npos);
+    // Its own document: not moved to another supplier, no line of another item; an edit passes.
+    EXPECT_NE(Refusal(wu, ChangeHead(all, {{"TG006", Variant("S005")}})).find("supplier S005"),
+              std::string::npos);
+    EXPECT_NE(Refusal(wu, AddLine(all, "0009", "M0004")).find("item M0004"), std::string::npos);
+    EXPECT_EQ(Refusal(wu, AddLine(all, "0009", "M0002")), "");
+    EXPECT_EQ(
+        Count("SELECT COUNT(*) FROM IPSTG WHERE TG038 = 'mine' OR TG006 = 'S005' AND TG002 <> '20261200001'"),
+        0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI003 = '0009'"), 1);
+}
+
+TEST_P(RightsTest, PricesAndAmountsReachOnlyTheUsersWithTheRight) {
+    // ZHAO has neither the price nor the amount right: the columns read as Null; CHEN sees them.
+    Variant zhao = SignedIn("ZHAO");
+    const TDataPacket hidden = Read(zhao, kConfirmed);
+    const TDataPacket shown = Read(server_, kConfirmed);
+    const TPacketFieldDefs& body = Nested(hidden.fields, "qryBody");
+    const TPacketFieldDefs& fees = Nested(hidden.fields, "qryHand");
+    for (const char* amount : {"TG019", "TG020", "TG023", "TG030", "TG040"}) {
+        EXPECT_TRUE(Value(hidden.fields, hidden.rows[0], amount).IsNull()) << amount;
+        EXPECT_FALSE(Value(shown.fields, shown.rows[0], amount).IsNull()) << amount;
+    }
+    for (const char* column : {"TI017", "TI022", "TI028", "TI028C", "TI006C1"})
+        EXPECT_TRUE(Value(body, hidden.rows[0].details[0][0], column).IsNull()) << column;
+    EXPECT_TRUE(Value(fees, hidden.rows[0].details[1][0], "TH005").IsNull());
+    EXPECT_EQ(VarToStr(Value(hidden.fields, hidden.rows[0], "TG006")), "S001");
+    EXPECT_EQ(Value(body, hidden.rows[0].details[0][0], "TI014").AsInteger(), 100000);
+    // The same in the user's own queries, where they name the stored column.
+    const Variant rows = zhao.Exec(
+        "GETCOUNTER",
+        {Variant("SimpleSql"), VarArrayOf({Variant("SELECT TD011, TD004 FROM PURTD WHERE TD001 = '3101'"),
+                                           Variant(""), Variant(""), Variant("N")})});
+    ASSERT_TRUE(VarIsArray(rows));
+    EXPECT_TRUE(rows[0][0].IsNull());
+    EXPECT_FALSE(rows[0][1].IsNull());
+
+    // A user who may edit but not see amounts cannot change them.
+    Db().Execute("UPDATE ADMMG SET MG006 = 'YYYNNNYNYN' WHERE MG001 = 'LIN' AND MG002 = 'ZTRQ31'");
+    Variant lin = SignedIn("LIN");
+    const TDataPacket read = Read(lin, kOpen);
+    EXPECT_NE(
+        Refusal(lin, ChangeLine(read, {{"TI017", Variant(1.0)}})).find("no right to change the amounts"),
+        std::string::npos);
+    EXPECT_EQ(Refusal(lin, ChangeLine(read, {{"TI026", Variant("checked")}})), "");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI017 = 1"), 0);
+}
+
+TEST_P(RightsTest, ConfirmingWhileAnotherAddsALineRefusesTheSecondSave) {
+    Variant chen = SignedIn("CHEN");
+    Variant lin = SignedIn("LIN");
+    const Int64 lines = Count("SELECT COUNT(*) FROM IPSTI");
+    // The clerk confirms, the other adds a line to the document as both read it: the second is refused,
+    // and the confirmed document stays as it was confirmed.
+    TDataPacket confirming = Read(chen, kOpen);
+    TDataPacket adding = Read(lin, kOpen);
+    EXPECT_EQ(Refusal(chen, ChangeHead(confirming, {{"TG037", Variant("Y")}})), "");
+    EXPECT_NE(Refusal(lin, AddLine(adding, "0009")).find("changed or deleted by another user"),
+              std::string::npos);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI"), lines);
+
+    // The other way round: the line goes in first, and the confirmation of the document as it was is
+    // refused. The head's new FLAG comes back with the line's save, so its next save passes.
+    EXPECT_EQ(Refusal(chen, ChangeHead(Read(chen, kOpen), {{"TG037", Variant("N")}})), "");
+    confirming = Read(chen, kOpen);
+    adding = Read(lin, kOpen);
+    std::vector<TAppliedRow> applied;
+    EXPECT_TRUE(Apply(lin, AddLine(adding, "0009"), &applied).empty());
+    EXPECT_NE(Refusal(chen, ChangeHead(confirming, {{"TG037", Variant("Y")}})).find("changed or deleted"),
+              std::string::npos);
+    const int flagAt = FindPacketField(adding.fields, "FLAG");
+    bool headFlag = false;
+    for (const TAppliedRow& row : applied)
+        headFlag =
+            headFlag || (row.path.size() == 1 && !row.values.at(static_cast<std::size_t>(flagAt)).IsEmpty());
+    EXPECT_TRUE(headFlag);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG037 = 'Y'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI"), lines + 1);
+}
+
+INSTANTIATE_DB_BACKENDS(RightsTest);
+
+}  // namespace
