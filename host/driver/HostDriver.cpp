@@ -3,6 +3,7 @@
 #include "host/driver/DriverErrors.h"
 #include "platform/base/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace {
 
@@ -213,6 +214,9 @@ void THostDriver::Execute(const std::vector<AnsiString>& words) {
     } else if (command == "dialog") {
         RequireWords(words, 2, "dialog RESULT");
         DialogScript().Answer(static_cast<TModalResult>(StrToInt(words[1])));
+    } else if (command == "file") {
+        RequireWords(words, 2, "file PATH");
+        FileDialogScript().Answer(words[1]);
     } else if (command == "pick") {
         RequireWords(words, 3, "pick NAME VALUE");
         picks_->Answer(words[1], words[2]);

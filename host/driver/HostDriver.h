@@ -12,6 +12,7 @@
 //   close                            close the last program opened; the commands go back to the window of
 //                                    the program opened before it, when that one is still open
 //   dialog RESULT                    queue the answer (a modal result number) of the next dialog
+//   file PATH                        queue the answer (a file name) of the next file dialog
 //   pick NAME VALUE                  queue the answer of the next pick window NAME (TScriptedPicks.h)
 //   pick-rows NAME ROW [ROW...]      queue rows as the answer: each ROW its values separated by ","
 //                                    (a lookup window's answer: "pick-rows F2GetData 3301")

@@ -4,6 +4,7 @@
 
 #include "host/core/HostErrors.h"
 #include "host/core/HostOleServers.h"
+#include "host/driver/AttachmentWindow.h"
 #include "host/driver/DriverErrors.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/OleAuto.h"
@@ -153,6 +154,21 @@ THostEngine::THostEngine(THostEngineOptions options) : options_(std::move(option
     automation.dependencyVersion = options_.dependencyVersion;
     hostObject_ = CreateAutoObject<TRecordedHostAutomation>(recorder_, automation);
     RegisterHostOleServers(recorder_, automation);
+    RegisterOleObjectFactory(kAttachmentProgId, [this] {
+        return CreateAttachmentObject(
+            [this](const AnsiString& function, const Variant& params) {
+                return recorder_->GetCounter(function, params, identity_.company, identity_.database);
+            },
+            IncludeTrailingPathDelimiter(ClientFolder()) + "c_temp/attach/");
+    });
+}
+
+AnsiString THostEngine::ClientFolder() const {
+    if (!options_.printer.clientFolder.empty()) return options_.printer.clientFolder;
+    const TTrivaneIniC client;
+    return client.Loaded() && !Trim(client.ClientPath()).empty()
+               ? NativePath(client.ClientPath())
+               : ExtractFilePath(options_.databaseFile) + "client/";
 }
 
 THostEngine::~THostEngine() {
@@ -165,6 +181,7 @@ THostEngine::~THostEngine() {
         }
     }
     runs_.clear();
+    UnregisterOleObjectFactory(kAttachmentProgId);
     UnregisterHostOleServers();
     UnregisterServerObjects();
     TSocketConnection::SetSignInCredential("", "");
@@ -291,12 +308,7 @@ int THostEngine::ExecWork(const AnsiString& code, const Variant& parameters) {
 
 int THostEngine::Print(const TPrintRequest& request) {
     THostPrinterOptions options = options_.printer;
-    if (options.clientFolder.empty()) {
-        const TTrivaneIniC client;
-        options.clientFolder = client.Loaded() && !Trim(client.ClientPath()).empty()
-                                   ? NativePath(client.ClientPath())
-                                   : ExtractFilePath(options_.databaseFile) + "client/";
-    }
+    options.clientFolder = ClientFolder();
     const AnsiString database = identity_.database;
     printJobs_.push_back(THostPrinter(options).Run(*services_, request, database));
     if (printObserver_) printObserver_(printJobs_.back());

@@ -12,7 +12,8 @@
 // help are the host's own: they are answered by the services set with SetPickServices, or reported as
 // not available. "ExecWork" opens another installed program through the engine, on the condition the
 // caller gives (a program that is not installed here is recorded with it), and runs the print program
-// for a print request (HostPrinter.h).
+// for a print request (HostPrinter.h). The attachment window "AttachC.Class1" (AttachmentWindow.h) is
+// the engine's too.
 //
 // The sign-in checks the user's password on the server. The modules' own sessions then go on with it:
 // the server objects made in this process take the signed-in user (and no other) without a password,
@@ -137,6 +138,8 @@ class THostEngine {
   private:
     class TServices;
     int ExecWork(const AnsiString& code, const Variant& parameters);
+    // The client folder the host's files go to (print files, opened attachments).
+    AnsiString ClientFolder() const;
     int Print(const TPrintRequest& request);
 
     THostEngineOptions options_;
