@@ -42,17 +42,7 @@ bool Has(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
-class DriverPrintTest : public drivertest::DriverWindowTest, public ::testing::WithParamInterface<int> {
-  protected:
-    AnsiString ModulePath() const override { return GetParam() == 90 ? MODULE_90_PATH : MODULE_7010_PATH; }
-    int DependencyVersion() const override { return HostVersionForEdition(GetParam()); }
-    void ExecuteSql(const std::string& sql) {
-        DbConfig database;
-        database.backend = DbBackend::SQLite;
-        database.target = (folder_ / "demo.db").string();
-        OpenDatabase(database)->Execute(sql);
-    }
-};
+using DriverPrintTest = drivertest::DriverEditionTest;
 
 TEST_P(DriverPrintTest, PrintAndPreviewASavedDeclaration) {
     const std::string transcript =
@@ -111,6 +101,28 @@ TEST_P(DriverPrintTest, ACopiedDeclarationIsPrintedOnceSaved) {
     for (const char* part : {"远航电子", "M0001", "M0002", "9,500.00"})
         EXPECT_TRUE(Has(text, part)) << part << "\n" << text;
     EXPECT_TRUE(Has(text, number[1].str().c_str())) << text;
+}
+
+TEST_P(DriverPrintTest, TheSignOffsPageImagesGoUnderCTempNamedByTheKeys) {
+    for (const char* kind : {"GIF", "JPG"}) {
+        Variant result;
+        driver_->Engine().HostObject().Exec(
+            "ExecWork",
+            {VarArrayOf({Variant("CHEN"), Variant("DEMO"), Variant("ZTRR35"), Variant(0)}), Variant(),
+             VarArrayOf({Variant(6), Variant(0),
+                         VarArrayOf({Variant(kind), Variant("3301"), Variant("20261100001")})}),
+             Variant(0), result});
+        const TPrintJob& job = driver_->Engine().PrintJobs().back();
+        EXPECT_EQ(job.error, "");
+        ASSERT_EQ(job.images.size(), 1u) << kind;
+        const std::string expected =
+            std::string("c_temp/3301-20261100001.") + (kind[0] == 'G' ? "gif" : "jpg");
+        EXPECT_EQ(job.images[0].substr(job.images[0].size() - expected.size()), expected);
+        std::ifstream image(job.images[0].c_str(), std::ios::binary);
+        char signature[3] = {};
+        image.read(signature, 3);
+        EXPECT_EQ(std::string(signature, 3), kind[0] == 'G' ? "GIF" : "\xFF\xD8\xFF");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, DriverPrintTest, ::testing::Values(90, 7010),
