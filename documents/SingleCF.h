@@ -411,6 +411,10 @@ class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     void SetUDFHints();
     void UDFFieldChange(TField* Sender);
     void UnhookRelatedUDFFields();
+    void UnbindRelatedUDFFields();
+    // Binds and hooks the related fields to the head's fields of their names when they are not.
+    void RefreshRelatedUDFBindings();
+    bool IsHeadField(const TField* field) const;
     bool HandleUDFEditF2(TWinControl* control);
     // The link hint of a cell, else the colour rule's message of the record (browse mode, no link).
     void ShowHeadCellHint(TField* field);

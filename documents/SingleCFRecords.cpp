@@ -119,6 +119,7 @@ bool TfrmSingle::AddRecordEx(bool clearCarryOver) {
     TdmSingle* dm = SingleModule();
     if (clearCarryOver && dm) dm->ClearCarryOverValues();
     if (pgHead && pgHead->PageCount() > 0) pgHead->SetActivePageIndex(0);
+    RefreshRelatedUDFBindings();
     const bool added = TfrmBase::AddRecord();
     if (added) SetFocusIfCan(AddFocusControl);
     return added;
@@ -137,6 +138,7 @@ bool TfrmSingle::EditRecord() {
             }
         }
     }
+    RefreshRelatedUDFBindings();
     const bool editing = TfrmBase::EditRecord();
     if (editing) SetFocusIfCan(EditFocusControl);
     return editing;

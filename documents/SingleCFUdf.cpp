@@ -181,15 +181,44 @@ std::unique_ptr<TUDFFields> TfrmSingle::LoadUDFFields(const AnsiString& programC
 
 void TfrmSingle::LoadRelatedUDFFields() {
     UnhookRelatedUDFFields();
-    TdmSingle* dm = SingleModule();
-    if (!dm || !Broker()) return;
+    if (!SingleModule() || !Broker()) return;
     headUDFs_ = LoadUDFFields(Broker()->ProgramCode(), "Z01", "Y");
+    RefreshRelatedUDFBindings();
+}
+
+bool TfrmSingle::IsHeadField(const TField* field) const {
+    TdmSingle* dm = SingleModule();
+    if (!dm || !field) return false;
+    // Compared by address only: a field the head made on an earlier opening may be gone.
+    for (int i = 0; i < dm->cdsMain->Fields()->Count(); ++i)
+        if (dm->cdsMain->Fields()->Fields(i) == field) return true;
+    return false;
+}
+
+void TfrmSingle::RefreshRelatedUDFBindings() {
+    TdmSingle* dm = SingleModule();
+    if (!headUDFs_ || !dm) return;
+    // The head makes its fields anew when it opens: the related fields follow them by name.
+    bool current = true;
+    for (int i = 0; i < headUDFs_->Count() && current; ++i) {
+        TUDFRelatedFields* related = headUDFs_->GetItem(i)->RelatedFields();
+        for (int j = 0; j < related->Count() && current; ++j) {
+            TUDFRelatedField* source = related->GetItem(j);
+            TField* wanted = FieldByTableField(source->RelatedName);
+            const bool hooked = !wanted || wanted->DataSet() != dm->cdsMain ||
+                                wanted->OnChange == TFieldNotifyEvent(this, &TfrmSingle::UDFFieldChange);
+            current = source->Field == wanted && hooked;
+        }
+    }
+    if (current) return;
+    UnbindRelatedUDFFields();
     // A field several definitions depend on is hooked once: its handler serves them all.
     std::set<TField*> hooked;
     for (int i = 0; i < headUDFs_->Count(); ++i) {
         TUDFRelatedFields* related = headUDFs_->GetItem(i)->RelatedFields();
         for (int j = 0; j < related->Count(); ++j) {
             TUDFRelatedField* source = related->GetItem(j);
+            source->Field = FieldByTableField(source->RelatedName);
             if (!source->Field || source->Field->DataSet() != dm->cdsMain ||
                 !hooked.insert(source->Field).second)
                 continue;
@@ -198,13 +227,21 @@ void TfrmSingle::LoadRelatedUDFFields() {
     }
 }
 
-void TfrmSingle::UnhookRelatedUDFFields() {
+void TfrmSingle::UnbindRelatedUDFFields() {
     if (!headUDFs_) return;
     for (int i = 0; i < headUDFs_->Count(); ++i) {
         TUDFRelatedFields* related = headUDFs_->GetItem(i)->RelatedFields();
-        for (int j = 0; j < related->Count(); ++j)
-            related->GetItem(j)->Unhook();
+        for (int j = 0; j < related->Count(); ++j) {
+            TUDFRelatedField* source = related->GetItem(j);
+            // A field that is gone is not touched: unhooking then only forgets the hook.
+            if (!IsHeadField(source->Field)) source->Field = nullptr;
+            source->Unhook();
+        }
     }
+}
+
+void TfrmSingle::UnhookRelatedUDFFields() {
+    UnbindRelatedUDFFields();
     headUDFs_.reset();
 }
 
@@ -272,6 +309,7 @@ class TUDFErrorReport {
 void TfrmSingle::AssignUDFValues(TField* changed) {
     TdmSingle* dm = SingleModule();
     if (!dm || !changed || changed->DataSet() != dm->cdsMain || !headUDFs_ || headUDFs_->Count() == 0) return;
+    RefreshRelatedUDFBindings();
     TUDFErrorReport report([this](const AnsiString& text) { ShowMessageCode("E", "000032", {text}); });
     for (int i = 0; i < headUDFs_->Count(); ++i) {
         const TUDFField* definition = headUDFs_->GetItem(i);

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "controls/FDBGrid.h"
+#include "controls/QvrEdit.h"
 #include "platform/ui/Menus.h"
 #include "tests/documents/DoubleCFTestSupport.h"
 #include "tools/UserDefINI.h"
+#include "tools/libUDF.h"
 
 namespace {
 
@@ -198,6 +200,28 @@ TEST_F(SingleServices, TheAttachmentKeyIsTheKeyValuesJoinedByBars) {
     EXPECT_TRUE(form->HasAttachment());
     form->OpenDataSetWhere(form->Main(), "IPSTG.TG001='3301' AND IPSTG.TG002='20261100001'", "");
     EXPECT_FALSE(form->HasAttachment()) << "another company's attachment";
+}
+
+TEST_F(SingleServices, UserDefinedEditsAreLabelledAndRelatedFieldsComputedByTheServer) {
+    // Labels from the table's definitions, else by their place.
+    EXPECT_EQ(form->UDFEdit(1)->LabelCaption(), Cp936("合同号"));
+    EXPECT_EQ(form->UDFEdit(2)->LabelCaption(), Cp936("贸易方式"));
+    EXPECT_EQ(form->UDFEdit(3)->LabelCaption(), Cp936("自定义项3"));
+    EXPECT_FALSE(form->Main()->FieldByName("UDF01")->Visible());
+    // The contract number follows the supplier: its latest confirmed purchase order.
+    if (!Edition::Is90) GTEST_SKIP() << "edition 7.0.10 has no related fields";
+    ASSERT_NE(form->HeadUDFDefinitions(), nullptr);
+    form->OpenDataSetWhere(form->Main(), "IPSTG.TG001='3301' AND IPSTG.TG002='20261200001'", "");
+    ASSERT_TRUE(form->EditRecord());
+    form->Main()->FieldByName("TG006")->SetAsString("S001");
+    EXPECT_EQ(form->Main()->FieldByName("UDF01")->AsString(), "20261100001");
+    form->Main()->FieldByName("TG006")->SetAsString("S005");
+    EXPECT_EQ(form->Main()->FieldByName("UDF01")->AsString(), "20261200001");
+    // A changed field no definition depends on leaves the values alone.
+    form->Main()->FieldByName("UDF01")->SetAsString("HT-1");
+    form->Main()->FieldByName("TG007")->SetAsString("BL-2");
+    EXPECT_EQ(form->Main()->FieldByName("UDF01")->AsString(), "HT-1");
+    form->CancelRecord(false);
 }
 
 // Two documents of three lines each, and what a third holds.
