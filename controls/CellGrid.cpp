@@ -368,14 +368,29 @@ void TCellGrid::SetCellHint(int col, int row, const AnsiString& hint) {
 
 AnsiString TCellGrid::HintForCell(int col, int row) {
     if (!showCellHints_) return AnsiString();
-    if (col != hintCol_ || row != hintRow_) {
-        // Another cell: the previous hint is cancelled so that this cell's can show.
-        hintCol_ = col;
-        hintRow_ = row;
-    }
     AnsiString text = CellHintText(col, row);
     if (OnShowHintCell) OnShowHintCell(this, col, row, text);
     return text;
+}
+
+void TCellGrid::GetHintInfo(const TPoint& at, THintInfo& info) {
+    if (!showCellHints_) {
+        inherited::GetHintInfo(at, info);
+        return;
+    }
+    // The hint of the cell under the mouse, at the cell's top-left corner; moving to another cell
+    // cancels it so that the next cell's hint can show.
+    const TGridCoord cell = MouseCoord(at.X, at.Y);
+    const TRect r = cell.X >= 0 && cell.Y >= 0 ? CellRect(cell.X, cell.Y) : TRect{};
+    if (r.IsEmpty()) {
+        info.HintStr.clear();
+        info.HintPos.reset();
+        info.CursorRect = Bounds(at.X, at.Y, 1, 1);
+        return;
+    }
+    info.HintStr = HintForCell(cell.X, cell.Y);
+    info.HintPos = TPoint{r.Left, r.Top};
+    info.CursorRect = Rect(r.Left, r.Top, r.Right + GridLineWidth(), r.Bottom + GridLineWidth());
 }
 
 // --- Structure

@@ -74,16 +74,6 @@ using TTickSource = std::function<DWORD()>;
 DWORD CellGridTickCount();
 void SetCellGridTickSource(TTickSource source);  // empty restores the steady clock
 
-// The text clipboard the grid exchanges with; an in-memory one unless another is installed.
-class TCellClipboard {
-  public:
-    virtual ~TCellClipboard() = default;
-    virtual AnsiString AsText() = 0;
-    virtual void SetAsText(const AnsiString& text) = 0;
-};
-TCellClipboard& CellClipboard();
-TCellClipboard* SetCellClipboard(TCellClipboard* clipboard);  // nullptr restores the in-memory one
-
 // The incremental search of a pick list: keys typed within 2000 ms of each other build a buffer of at
 // most 32 characters; the first item (case-insensitive, from the top) that begins with the buffer is
 // found, else the first that begins with the key alone.
@@ -109,6 +99,10 @@ bool StepNextCell(T_nextcell rule, int& c, int& r, int fixedCols, int fixedRows,
 T_nextcell ReverseNextCell(T_nextcell rule);
 
 class TNewInplaceEdit;
+
+// The button of an edit-button (three dots) or pick-list (a triangle) cell, in a two-level 3-D frame
+// (sunken while pressed); greyed when the cell may not be edited.
+void DrawCellButton(TCanvas* canvas, const TRect& area, bool dots, bool enabled, bool pressed);
 
 // The drop-down list of the in-place editor, in a popup window of its own: it shows the display parts
 // of the pick-list items and keeps their values beside them; typing into it searches incrementally.
@@ -175,6 +169,14 @@ class TNewInplaceEdit : public TCustomEdit {
     // takes that item, elsewhere closes the list.
     int ListItemAt(const TPoint& screen) const;
     void ListMouseUp(const TPoint& screen);
+
+    // The button: the editor's right 16 pixels while it is an ellipsis or drop-down editor. The
+    // mouse goes to the editor on the button, anywhere on a list-only drop-down or a check-box cell.
+    TRect ButtonRect() const override;
+    TRect MouseRect() const override;
+    void PaintButton(TCanvas* canvas) override;
+    // The cell's hint, at the editor's top-left corner (the cell's).
+    void GetHintInfo(const TPoint& at, THintInfo& info) override;
 
     void KeyDown(Word& key, TShiftState shift) override;
     void KeyPress(char& key) override;
@@ -324,6 +326,9 @@ class TCellGrid : public TStringGrid {
     bool HasCellHint(int col, int row) const;
     // The hint to show over a cell (after OnShowHintCell), empty when none or switched off.
     AnsiString HintForCell(int col, int row);
+    // With ShowCellHints, the hint of the cell under the point, shown at the cell's top-left corner
+    // until the mouse leaves the cell; otherwise the grid's own hint.
+    void GetHintInfo(const TPoint& at, THintInfo& info) override;
 
     // --- Structure
     // -------------------------------------------------------------------------------------------
@@ -369,6 +374,7 @@ class TCellGrid : public TStringGrid {
     // Puts text into the grid from (left, top), bounded by the range's right column and bottom row
     // (unbounded when inverted), adding rows and columns as the data needs.
     void PasteText(const AnsiString& text, const TGridRect& range);
+    // Through the desktop's clipboard (Clipboard(): the backend's, or the process-wide store headless).
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard();
@@ -496,8 +502,6 @@ class TCellGrid : public TStringGrid {
     bool lastValidateRefused_ = false;
     int savedSelStart_ = 0;
     int savedSelLength_ = 0;
-    int hintCol_ = -1;
-    int hintRow_ = -1;
     bool adjusting_ = false;
     bool quietMove_ = false;
     bool editorWrite_ = false;

@@ -2,6 +2,7 @@
 // selection, check-box cells as pictures, texts with alignment, word wrap or end ellipsis, and the
 // button pictures of edit-button and pick-list cells.
 #include "controls/CellGrid.h"
+#include "controls/GlyphLibrary.h"
 #include "platform/data/EditMask.h"
 #include "platform/ui/Bitmap.h"
 
@@ -9,54 +10,40 @@ namespace {
 
 constexpr int kButtonWidth = 16;
 
-// The check-box pictures "CHECK" and "UNCHECK" (19 x 14): the registered bitmap when there is one,
-// else a drawn box with or without a tick. Made once and kept for the life of the process (never
-// freed, so that no grid painting late in shutdown meets a destroyed picture).
+// The check-box pictures "CHECK" and "UNCHECK" (19 x 14) of the module, loaded once and kept for the
+// life of the process (never freed, so that no grid painting late in shutdown meets a destroyed
+// picture).
 const TBitmap& CheckPicture(bool checked) {
     static TBitmap* pictures[2] = {nullptr, nullptr};
     TBitmap*& bmp = pictures[checked ? 1 : 0];
     if (!bmp) {
-        bmp = new TBitmap();
-        const char* name = checked ? "CHECK" : "UNCHECK";
-        if (BitmapResourceExists(name)) {
-            bmp->LoadFromResourceName(name);
-        } else {
-            bmp->SetSize(19, 14);
-            for (int x = 3; x < 16; ++x) {
-                bmp->SetPixel(x, 0, clGray);
-                bmp->SetPixel(x, 13, clGray);
-            }
-            for (int y = 0; y < 14; ++y) {
-                bmp->SetPixel(3, y, clGray);
-                bmp->SetPixel(15, y, clGray);
-            }
-            if (checked) {
-                for (int i = 0; i < 3; ++i)
-                    bmp->SetPixel(6 + i, 6 + i, clBlack);
-                for (int i = 0; i < 5; ++i)
-                    bmp->SetPixel(9 + i, 7 - i, clBlack);
-            }
-        }
+        auto* loaded = new TBitmap();
+        LoadModuleBitmap(loaded, checked ? "CHECK" : "UNCHECK");
+        bmp = loaded;
     }
     return *bmp;
 }
 
-void DrawButtonPicture(TCanvas* canvas, const TRect& area, bool dots, bool enabled) {
+}  // namespace
+
+void DrawCellButton(TCanvas* canvas, const TRect& area, bool dots, bool enabled, bool pressed) {
     canvas->Brush()->SetColor(clBtnFace);
     canvas->Brush()->SetStyle(bsSolid);
     canvas->FillRect(area);
-    // Two-level 3-D frame.
-    canvas->Pen()->SetColor(clBtnHighlight);
+    // Two-level 3-D frame, sunken while pressed.
+    canvas->Pen()->SetColor(pressed ? clBtnShadow : clBtnHighlight);
     canvas->Line(area.Left, area.Top, area.Right - 1, area.Top);
     canvas->Line(area.Left, area.Top, area.Left, area.Bottom - 1);
-    canvas->Pen()->SetColor(clBtnShadow);
-    canvas->Line(area.Right - 2, area.Top + 1, area.Right - 2, area.Bottom - 1);
-    canvas->Line(area.Left + 1, area.Bottom - 2, area.Right - 1, area.Bottom - 2);
-    canvas->Pen()->SetColor(clBlack);
+    if (!pressed) {
+        canvas->Pen()->SetColor(clBtnShadow);
+        canvas->Line(area.Right - 2, area.Top + 1, area.Right - 2, area.Bottom - 1);
+        canvas->Line(area.Left + 1, area.Bottom - 2, area.Right - 1, area.Bottom - 2);
+        canvas->Pen()->SetColor(clBlack);
+    }
     canvas->Line(area.Right - 1, area.Top, area.Right - 1, area.Bottom);
     canvas->Line(area.Left, area.Bottom - 1, area.Right, area.Bottom - 1);
-    const int cx = (area.Left + area.Right) / 2;
-    const int cy = (area.Top + area.Bottom) / 2;
+    const int cx = (area.Left + area.Right) / 2 + (pressed ? 1 : 0);
+    const int cy = (area.Top + area.Bottom) / 2 + (pressed ? 1 : 0);
     auto paint = [&](TColor color, int offset) {
         canvas->Brush()->SetColor(color);
         if (dots) {
@@ -75,8 +62,6 @@ void DrawButtonPicture(TCanvas* canvas, const TRect& area, bool dots, bool enabl
         paint(clBtnShadow, 0);
     }
 }
-
-}  // namespace
 
 void TCellGrid::PaintCell(TCanvas* canvas, int col, int row, const TRect& rect, TGridDrawState state) {
     const bool fixed = state.Contains(gdFixed) || IsFixedCell(col, row);
@@ -109,7 +94,7 @@ void TCellGrid::PaintCell(TCanvas* canvas, int col, int row, const TRect& rect, 
         int x = rect.Left + (rect.Width() - bmp.Width()) / 2 + 2;
         int y = rect.Top + (rect.Height() - bmp.Height()) / 2 + 1;
         canvas->DrawBitmap(Bounds(x, y, bmp.Width(), bmp.Height()), bmp,
-                           Rect(0, 0, bmp.Width(), bmp.Height()), false);
+                           Rect(0, 0, bmp.Width(), bmp.Height()), true);
     } else {
         AnsiString text = CellText(col, row);
         AnsiString mask = CellEditMask(col, row);
@@ -151,7 +136,8 @@ void TCellGrid::PaintCell(TCanvas* canvas, int col, int row, const TRect& rect, 
     if (!fixed && (ci.Type() == ct_EditButton || ci.Type() == ct_PickList) &&
         (state.Contains(gdSelected) || focused)) {
         TRect area = Rect(rect.Right - kButtonWidth, rect.Top, rect.Right, rect.Bottom);
-        DrawButtonPicture(canvas, area, ci.Type() == ct_EditButton, EnabledAll() && CellEditable(col, row));
+        DrawCellButton(canvas, area, ci.Type() == ct_EditButton, EnabledAll() && CellEditable(col, row),
+                       false);
     }
     if (focused && !fixed && ci.Type() != ct_None && ci.Type() != ct_TextButton) {
         TRect fr = rect;

@@ -171,6 +171,31 @@ void TNewInplaceEdit::ButtonClick() {
     }
 }
 
+TRect TNewInplaceEdit::ButtonRect() const {
+    if (col_ < 0 || editStyle_ == 0) return {};
+    return Rect(Width() - ButtonWidth(), 0, Width(), Height());
+}
+
+TRect TNewInplaceEdit::MouseRect() const {
+    if (col_ < 0) return {};
+    const TControlInfo& ci = grid_->CellControl(col_, row_);
+    const bool listOnly = editStyle_ == 2 && ci.Items()->ListOnly();
+    return listOnly || ci.Type() == ct_CheckBox ? Rect(0, 0, Width(), Height()) : ButtonRect();
+}
+
+void TNewInplaceEdit::PaintButton(TCanvas* canvas) {
+    const TRect area = ButtonRect();
+    if (!canvas || area.IsEmpty()) return;
+    DrawCellButton(canvas, area, editStyle_ == 1, grid_->EnabledAll() && MayModify(), buttonDown_);
+}
+
+void TNewInplaceEdit::GetHintInfo(const TPoint& at, THintInfo& info) {
+    inherited::GetHintInfo(at, info);
+    if (col_ < 0 || !grid_->ShowCellHints()) return;
+    info.HintStr = grid_->HintForCell(col_, row_);
+    info.HintPos = TPoint{0, 0};
+}
+
 bool TNewInplaceEdit::OverButton(int x, int y) const {
     if (y < 0 || y >= Height() || x < 0 || x >= Width()) return false;
     const bool listOnly = editStyle_ == 2 && col_ >= 0 && grid_->CellControl(col_, row_).Items()->ListOnly();
@@ -192,6 +217,7 @@ void TNewInplaceEdit::MouseDown(TMouseButton button, TShiftState shift, int x, i
     captured_ = true;
     buttonDown_ = true;
     inList_ = false;
+    Invalidate();
     if (editStyle_ == 2) OpenList();
 }
 
@@ -199,7 +225,11 @@ void TNewInplaceEdit::MouseMove(TShiftState shift, int x, int y) {
     inherited::MouseMove(shift, x, y);
     if (!captured_) return;
     if (editStyle_ == 1) {
-        buttonDown_ = OverButton(x, y);
+        const bool down = OverButton(x, y);
+        if (down != buttonDown_) {
+            buttonDown_ = down;
+            Invalidate();
+        }
         return;
     }
     // Once the mouse reaches the open list it tracks the item under it.
@@ -215,6 +245,7 @@ void TNewInplaceEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int
     if (button != mbLeft || !captured_) return;
     captured_ = false;
     buttonDown_ = false;
+    Invalidate();
     const bool dragged = inList_;
     inList_ = false;
     if (col_ < 0) return;

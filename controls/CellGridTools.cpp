@@ -6,6 +6,7 @@
 
 #include "controls/CellGrid.h"
 #include "platform/base/SysUtils.h"
+#include "platform/ui/Clipbrd.h"
 
 // --- Clock --------------------------------------------------------------------------------------------
 
@@ -24,39 +25,6 @@ DWORD CellGridTickCount() {
 
 void SetCellGridTickSource(TTickSource source) {
     TickSource() = std::move(source);
-}
-
-// --- Clipboard
-// ----------------------------------------------------------------------------------------------
-
-namespace {
-class TMemoryClipboard : public TCellClipboard {
-  public:
-    AnsiString AsText() override { return text_; }
-    void SetAsText(const AnsiString& text) override { text_ = text; }
-
-  private:
-    AnsiString text_;
-};
-
-TMemoryClipboard& MemoryClipboard() {
-    static TMemoryClipboard clipboard;
-    return clipboard;
-}
-TCellClipboard*& InstalledClipboard() {
-    static TCellClipboard* installed = nullptr;
-    return installed;
-}
-}  // namespace
-
-TCellClipboard& CellClipboard() {
-    return InstalledClipboard() ? *InstalledClipboard() : MemoryClipboard();
-}
-
-TCellClipboard* SetCellClipboard(TCellClipboard* clipboard) {
-    TCellClipboard* old = InstalledClipboard();
-    InstalledClipboard() = clipboard;
-    return old;
 }
 
 // --- Incremental search
@@ -264,13 +232,13 @@ void TCellGrid::PasteText(const AnsiString& text, const TGridRect& range) {
 
 void TCellGrid::CopyToClipboard() {
     if (!ClipboardEnabled) return;
-    CellClipboard().SetAsText(RangeText(Selection()));
+    Clipboard()->SetAsText(RangeText(Selection()));
 }
 
 void TCellGrid::CutToClipboard() {
     if (!ClipboardEnabled) return;
     TGridRect r = Selection();
-    CellClipboard().SetAsText(RangeText(r));
+    Clipboard()->SetAsText(RangeText(r));
     if (Inverted(r)) r = TGridRect{0, 0, ColCount() - 1, RowCount() - 1};
     for (int row = r.Top; row <= r.Bottom; ++row) {
         for (int col = r.Left; col <= r.Right; ++col) {
@@ -282,7 +250,7 @@ void TCellGrid::CutToClipboard() {
 
 void TCellGrid::PasteFromClipboard() {
     if (!ClipboardEnabled) return;
-    PasteText(CellClipboard().AsText(), Selection());
+    PasteText(Clipboard()->AsText(), Selection());
 }
 
 // --- Last column

@@ -1,5 +1,8 @@
 #include "controls/ChkList.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/base/CodePage.h"
 
 ZTRQ_PUBLISHED(TFCheckListBox) {
@@ -37,6 +40,46 @@ void TFCheckListBox::SetCheckStyle(int value) {
     checkStyle_ = value;
     Invalidate();
 }
+
+namespace {
+// Dots of 2 x 2 pixels along a line, for the strokes of the marks.
+void Stroke(TCanvas* canvas, int x0, int y0, int x1, int y1) {
+    const int steps = std::max({std::abs(x1 - x0), std::abs(y1 - y0), 1});
+    for (int i = 0; i <= steps; ++i) {
+        const int x = x0 + (x1 - x0) * i / steps, y = y0 + (y1 - y0) * i / steps;
+        canvas->FillRect(Bounds(x, y, 2, 2));
+    }
+}
+
+// The marks of the symbol font's characters, drawn in the colour within the box: 0xFE a box with a tick,
+// 0xA8 an empty box, 0xE9 an arrow pointing up, 0xEA an arrow pointing down.
+void DrawMark(TCanvas* canvas, const TRect& box, unsigned char mark, TColor colour) {
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(colour);
+    const TRect r = InflateRect(box, -2, -2);
+    const int w = r.Width(), h = r.Height();
+    if (w < 4 || h < 4) return;
+    if (mark == 0xFE || mark == 0xA8) {
+        canvas->FrameRect(r);
+        canvas->FrameRect(InflateRect(r, -1, -1));
+        if (mark == 0xFE) {
+            Stroke(canvas, r.Left + w / 5, r.Top + h / 2, r.Left + w * 2 / 5, r.Top + h * 7 / 10);
+            Stroke(canvas, r.Left + w * 2 / 5, r.Top + h * 7 / 10, r.Left + w * 3 / 4, r.Top + h / 4);
+        }
+        return;
+    }
+    // An arrow: a head of half the height over (or under) a shaft.
+    const bool up = mark == 0xE9;
+    const int head = h / 2, cx = r.Left + w / 2;
+    for (int i = 0; i < head; ++i) {
+        const int y = up ? r.Top + i : r.Bottom - 1 - i;
+        canvas->FillRect(Rect(cx - i - 1, y, cx + i + 1, y + 1));
+    }
+    const int shaft = std::max(w / 6, 1);
+    canvas->FillRect(up ? Rect(cx - shaft, r.Top + head, cx + shaft, r.Bottom)
+                        : Rect(cx - shaft, r.Top, cx + shaft, r.Bottom - head));
+}
+}  // namespace
 
 TCheck* TFCheckListBox::CheckOf(int index, bool create) {
     if (index < 0 || index >= Items()->Count()) {
@@ -102,14 +145,11 @@ void TFCheckListBox::DrawItem(TCanvas* canvas, int index, const TRect& rect, TOw
 
     int textLeft = rect.Left + 8;
     if (checkStyle_ > 0) {
-        TRect box = Bounds(rect.Left + 4, rect.Top + (rect.Height() - boxSize_) / 2, boxSize_, boxSize_);
-        canvas->Font()->SetName("WingDings");
-        canvas->Font()->SetCharset(SYMBOL_CHARSET);
-        canvas->Font()->SetHeight(-boxSize_);
-        if (selected) canvas->Font()->SetColor(clHighlightText);
-        canvas->DrawText(AnsiString(1, MarkChar(ItemChecked(index))), box,
-                         DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
-        canvas->SetFont(Font());
+        const TRect box =
+            Bounds(rect.Left + 4, rect.Top + (rect.Height() - boxSize_) / 2, boxSize_, boxSize_);
+        DrawMark(canvas, box, static_cast<unsigned char>(MarkChar(ItemChecked(index))),
+                 selected ? clHighlightText : Font()->Color());
+        canvas->Brush()->SetStyle(bsClear);
         textLeft = rect.Left + boxSize_ + 8;
     }
     if (selected) canvas->Font()->SetColor(clHighlightText);

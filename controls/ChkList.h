@@ -1,8 +1,10 @@
-// TFCheckListBox: a list box whose items carry a check mark drawn from a symbol font ("WingDings"),
-// 24 pixels high, with a coloured bar under the selected item.
+// TFCheckListBox: a list box whose items carry a check mark, 24 pixels high, with a coloured bar under
+// the selected item.
 //
-// CheckStyle picks the marks: 1 a filled box when on and an empty box when off, 2 the reverse, 3 and
-// 4 a pair of arrows; 0 or less draws no box. A left click inside an item's box, or Space on the
+// CheckStyle picks the marks: 1 a box with a tick when on and an empty box when off, 2 the reverse, 3
+// and 4 a pair of arrows (up when on, down when off, and the reverse); 0 or less draws no box. The marks
+// keep the codes of the symbol font characters they stand for (MarkChar) but are drawn as shapes, since
+// no font here has those characters. A left click inside an item's box, or Space on the
 // current item, toggles that item and fires OnCheck.
 #pragma once
 
@@ -38,7 +40,7 @@ class TFCheckListBox : public TCustomListBox {
     void SetItemChecked(int index, bool value);
     // The box of an item in client coordinates (empty when CheckStyle draws none).
     TRect BoxRect(int index) const;
-    // The WingDings character of the mark for the state under the current CheckStyle.
+    // The symbol-font code of the mark for the state under the current CheckStyle.
     char MarkChar(bool checked) const;
 
     void DrawItem(TCanvas* canvas, int index, const TRect& rect, TOwnerDrawState state) override;

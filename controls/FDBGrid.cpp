@@ -73,6 +73,15 @@ void TFDBGrid::DoCalcCellColors(TField* field, TGridDrawState state, bool highli
 
 // --- Cells -----------------------------------------------------------------------------------------------
 
+int TFDBGrid::FittedWidth(TColumn* column) {
+    const int width = TDBGrid::FittedWidth(column);
+    if (!currency_->Enabled() || currency_->FieldDecimals(column->FieldName()) < 0) return width;
+    TField* field = column->Field();
+    const int digitColumn =
+        FontMetrics().TextWidth(*currency_->CurrencyFont(), "0") + 1 + currency_->GridLineWidth();
+    return std::max(width, (field ? field->DisplayWidth() : currency_->DigitalNumber()) * digitColumn);
+}
+
 void TFDBGrid::DrawCheckBox(const TRect& rect, bool checked) {
     TCanvas* canvas = Canvas();
     canvas->Brush()->SetStyle(bsSolid);

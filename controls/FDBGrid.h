@@ -182,6 +182,8 @@ class TFDBGrid : public TDBGrid {
   protected:
     void DoCalcCellColors(TField* field, TGridDrawState state, bool highlight, TFont* font,
                           TBrush* brush) override;
+    // A ledger column has room for a digit column for each character of its field's display width.
+    int FittedWidth(TColumn* column) override;
     void DrawCheckBox(const TRect& rect, bool checked) override;
     void DrawDataCell(const TRect& rect, TField* field, TGridDrawState state) override;
     void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;

@@ -179,8 +179,12 @@ TSelectPanel::TSelectPanel(TComponent* owner)
     lvList->SetMultiSelect(true);
     lvList->SetRowSelect(true);
     lvList->SetReadOnly(true);
+    lvList->SetShowColumnHeaders(false);
+    lvList->SetHideSelection(false);
     lvList->Columns()->Add()->SetCaption("Data");
     lvList->OnSelectItem = TLVSelectItemEvent(this, &TSelectPanel::ItemSelect);
+    lvList->OnColumnClick = TLVColumnClickEvent::Closure(
+        [this](TObject*, TListColumn* column) { SortByColumn(column->Index()); });
 
     for (TGSpeedButton* b : {static_cast<TGSpeedButton*>(btnFrom), static_cast<TGSpeedButton*>(btnTo),
                              static_cast<TGSpeedButton*>(btnOpen), btnDelete, btnClear}) {
@@ -402,6 +406,22 @@ void TSelectPanel::SetCheckDuplicate(TCheckDuplicate value) {
     checkDuplicate_ = value;
     sortListBox_ = true;
     if (!RangeActive()) TidyList();
+}
+
+void TSelectPanel::SetShowColumnHeader(bool value) {
+    showColumnHeader_ = value;
+    lvList->SetShowColumnHeaders(value);
+}
+
+void TSelectPanel::SetColumnsAutoSize(bool value) {
+    columnsAutoSize_ = value;
+    for (int c = 0; c < lvList->Columns()->Count(); ++c)
+        lvList->Columns()->Items(c)->SetAutoSize(value);
+}
+
+void TSelectPanel::SetHideSelection(bool value) {
+    hideSelection_ = value;
+    lvList->SetHideSelection(value);
 }
 
 void TSelectPanel::SetSortListBox(bool value) {

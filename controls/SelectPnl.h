@@ -107,12 +107,15 @@ class TSelectPanel : public TGroupBox {
     void SetOtherWidth(int value) { otherWidth_ = value; }
     int OtherHeight() const noexcept { return otherHeight_; }
     void SetOtherHeight(int value) { otherHeight_ = value; }
+    // The list's column titles (a click on one sorts by it), its columns sharing its width, and its
+    // selection shown only while it has the focus; all off at construction.
     bool ShowColumnHeader() const noexcept { return showColumnHeader_; }
-    void SetShowColumnHeader(bool value) { showColumnHeader_ = value; }
+    void SetShowColumnHeader(bool value);
     bool ColumnsAutoSize() const noexcept { return columnsAutoSize_; }
-    void SetColumnsAutoSize(bool value) { columnsAutoSize_ = value; }
+    // Applies to the columns there are when it is set.
+    void SetColumnsAutoSize(bool value);
     bool HideSelection() const noexcept { return hideSelection_; }
-    void SetHideSelection(bool value) { hideSelection_ = value; }
+    void SetHideSelection(bool value);
     TListItems* Items() const { return lvList->Items(); }
     TListColumns* Columns() const { return lvList->Columns(); }
 

@@ -1,6 +1,7 @@
 #include "platform/qt/QtBackend.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QFocusEvent>
@@ -22,6 +23,7 @@
 #include "platform/qt/QtPeer.h"
 #include "platform/qt/QtViews.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ListCtrls.h"
@@ -70,6 +72,10 @@ bool TQtInputFilter::eventFilter(QObject* watched, QEvent* event) {
             return false;
         case QEvent::Leave:
             backend->Hints().MouseLeft(qobject_cast<QWidget*>(watched));
+            return false;
+        case QEvent::MouseMove:
+            backend->Hints().MouseMoved(qobject_cast<QWidget*>(watched),
+                                        static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -538,6 +544,10 @@ void StartQtBackend() {
     }
     g_backend = new TQtBackend;
     g_previous = SetUiBackend(g_backend);
+    // Text copied and pasted goes through the desktop's clipboard, in the process's code page.
+    Clipboard()->SetStore(
+        [] { return FromQString(QGuiApplication::clipboard()->text()); },
+        [](const AnsiString& text) { QGuiApplication::clipboard()->setText(ToQString(text)); });
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         Screen->SetSize(screen->geometry().width(), screen->geometry().height());
     }
@@ -565,6 +575,7 @@ void StopQtBackend() {
     for (QPointer<QWidget>& window : windows)
         delete window.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Clipboard()->SetStore(nullptr, nullptr);
     SetUiBackend(g_previous);
     delete g_backend;
     g_backend = nullptr;

@@ -3,7 +3,7 @@
 // input methods work; every other control as a widget that paints through the control's PaintTo on a
 // canvas over QPainter), Application->Run and ProcessMessages pump Qt's events and the message queue,
 // mouse and keys reach the controls by the usual key route, message dialogs and modal forms are shown
-// for real, and text is measured with the real fonts.
+// for real, text is measured with the real fonts, and the clipboard is the desktop's.
 //
 // This header carries no Qt types: the host starts the backend and takes screenshots through it.
 #pragma once

@@ -1,9 +1,11 @@
-// Hint windows: while the mouse rests on a control, its short hint (the part of Hint before "|") shows
-// after the Application's HintPause, in a small window of the HintColor under the cursor, and goes after
-// HintHidePause, when the mouse leaves, or on a click or a key. The control that shows a hint is the one
-// under the mouse, or the nearest parent, whose ShowHint is on; Application.ShowHint off shows none. A
-// hint that follows another comes after the shorter HintShortPause. Application.Hint takes the long part
-// of the hint of the control the mouse is on.
+// Hint windows: while the mouse rests on a control, its hint shows after the Application's HintPause,
+// in a small window of the HintColor, and goes after HintHidePause, when the mouse leaves, or on a click
+// or a key. The control that shows a hint is the one under the mouse, or the nearest parent, whose
+// ShowHint is on; Application.ShowHint off shows none. That control says what its hint is at the
+// mouse's place (TControl::GetHintInfo: by default its short hint, under the cursor, anywhere on it);
+// when the mouse leaves the area the answer was for (a grid's cell), the hint goes and the one of the
+// new place comes. A hint that follows another comes after the shorter HintShortPause.
+// Application.Hint takes the long part of the hint of the control the mouse is on.
 #pragma once
 
 #include <QLabel>
@@ -11,7 +13,8 @@
 #include <QPointer>
 #include <QTimer>
 
-class TControl;
+#include "platform/ui/Controls.h"
+
 class TQtBackend;
 
 class TQtHints {
@@ -21,6 +24,9 @@ class TQtHints {
 
     // The mouse came onto the widget (of a control) at a point of the screen.
     void MouseEntered(QWidget* widget, const QPoint& globalPos);
+    // The mouse moved over the widget: leaving the area of the hint's answer starts the next hint, as
+    // does any move after a click or a key cancelled the last one.
+    void MouseMoved(QWidget* widget, const QPoint& globalPos);
     // The mouse left the widget: the hint goes, and the next one comes after the short pause.
     void MouseLeft(QWidget* widget);
     // A click or a key: the hint goes, and the next one waits for the whole pause.
@@ -35,6 +41,11 @@ class TQtHints {
     void Hide();
     // The control of a peer widget (nullptr when it has none any more).
     TControl* ControlOf(QWidget* widget) const;
+    // Asks the hint's control what it shows with the mouse at a point of the widget; false when no
+    // control shows a hint there. source gets the control, and at the point in its client coordinates.
+    bool Ask(QWidget* widget, const QPoint& globalPos, TControl*& source, TPoint& at, THintInfo& info) const;
+    // Waits for the mouse to rest at the point.
+    void Start(QWidget* widget, const QPoint& globalPos);
 
     TQtBackend& backend_;
     QTimer pause_;
@@ -43,6 +54,9 @@ class TQtHints {
     QPoint pendingPos_;
     QPointer<QWidget> shownFor_;
     QPointer<QLabel> window_;
+    // The area of the last answer, in the client coordinates of the control that gave it.
+    TControl* areaSource_ = nullptr;
+    TRect area_;
     // A hint was shown and the mouse moved on: the next hint comes sooner.
     bool following_ = false;
 };

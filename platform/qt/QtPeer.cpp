@@ -104,6 +104,8 @@ void TQtPeer::Drop() {
 
 TPaintWidget::TPaintWidget(TQtBackend& backend, QWidget* parent) : QWidget(parent), backend_(backend) {
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    // The control hears the mouse move with no button down too (a hint of its own for each place).
+    setMouseTracking(true);
 }
 
 void TPaintWidget::paintEvent(QPaintEvent*) {

@@ -1,11 +1,15 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegion>
 #include <QTextBlock>
 #include <functional>
 
 #include "platform/qt/QtBackendImpl.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtPeer.h"
 #include "platform/ui/ListCtrls.h"
@@ -118,6 +122,39 @@ class TTextPeer : public TQtPeer {
     }
 };
 
+// The button an edit keeps inside itself (TCustomEdit::ButtonRect): a child over the whole line edit,
+// cut by a mask to where the control takes the mouse, painted by the control, the mouse passed on to it
+// in the edit's coordinates; the line edit's text shows through around the button.
+class TEditButtonWidget : public QWidget {
+  public:
+    TEditButtonWidget(TQtBackend& backend, TQtPeer& peer, QWidget* parent)
+        : QWidget(parent), backend_(backend), peer_(peer) {
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::ArrowCursor);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        auto* edit = dynamic_cast<TCustomEdit*>(peer_.Control());
+        if (!edit) return;
+        QPainter painter(this);
+        TQtCanvas canvas(&painter);
+        try {
+            edit->PaintButton(&canvas);
+        } catch (...) {
+            backend_.HandleException();
+        }
+    }
+    void mousePressEvent(QMouseEvent* event) override { backend_.MouseInput(&peer_, event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { backend_.MouseInput(&peer_, event); }
+    void mouseMoveEvent(QMouseEvent* event) override { backend_.MouseInput(&peer_, event); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { backend_.MouseInput(&peer_, event); }
+
+  private:
+    TQtBackend& backend_;
+    TQtPeer& peer_;
+};
+
 class TEditPeer : public TTextPeer {
   public:
     TEditPeer(TQtBackend& backend, TControl* control, QWidget* parent) : TTextPeer(backend, control) {
@@ -134,8 +171,14 @@ class TEditPeer : public TTextPeer {
         auto* edit = dynamic_cast<TCustomEdit*>(control_);
         if (edit && edit_) {
             edit_->setEchoMode(edit->PasswordChar() ? QLineEdit::Password : QLineEdit::Normal);
+            SyncButton(*edit);
         }
         TTextPeer::SyncFromControl();
+    }
+
+    void Repaint(TControl* control) override {
+        TTextPeer::Repaint(control);
+        if (button_ && button_->isVisible()) button_->repaint();
     }
 
   protected:
@@ -160,7 +203,29 @@ class TEditPeer : public TTextPeer {
     void SetReadOnly(bool value) override { edit_->setReadOnly(value); }
 
   private:
+    void SyncButton(TCustomEdit& edit) {
+        const TRect button = edit.ButtonRect();
+        const TRect mouse = edit.MouseRect();
+        edit_->setTextMargins(0, 0, button.IsEmpty() ? 0 : std::max(edit.Width() - button.Left, 0), 0);
+        if (button.IsEmpty() && mouse.IsEmpty()) {
+            if (button_) button_->hide();
+            return;
+        }
+        if (!button_) {
+            button_ = new TEditButtonWidget(backend_, *this, edit_);
+            RegisterObject(button_);
+        }
+        button_->setGeometry(edit_->rect());
+        QRegion region(ToQRect(button));
+        if (!mouse.IsEmpty()) region += ToQRect(mouse);
+        button_->setMask(region);
+        button_->show();
+        button_->raise();
+        button_->update();
+    }
+
     QLineEdit* edit_;
+    QPointer<TEditButtonWidget> button_;
 };
 
 // A memo's text has CR LF line breaks; the widget's has LF.

@@ -72,6 +72,11 @@ void PaintCheckBox(TControl* control, QWidget* widget, QPainter& painter, int x,
     widget->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, widget);
 }
 
+// An item shows as selected while the view has the focus, and without it too unless HideSelection.
+bool ShowsSelected(const TListView* view, const TListItem* item, bool focused) {
+    return item->Selected() && (focused || !view->HideSelection());
+}
+
 // The colours of a selected row: the highlight while the view has the focus, grey otherwise.
 void SelectionColours(TCanvas& canvas, bool focused) {
     canvas.Brush()->SetStyle(bsSolid);
@@ -115,7 +120,7 @@ TListLayout LayOutList(TListView* view) {
     const int smallH = std::max({textH + 3, small ? small->Height() + 1 : 0, checkW ? kCheckSize + 2 : 0});
     switch (l.style) {
         case vsReport:
-            l.header = textH + 6;
+            l.header = view->ShowColumnHeaders() ? textH + 6 : 0;
             for (int c = 0; c < view->Columns()->Count(); ++c)
                 l.width += view->Columns()->Items(c)->Width();
             l.cellW = std::max(l.width, 1);
@@ -247,7 +252,7 @@ void PaintColumnTitles(TListView* view, QWidget* widget, QPainter& painter, cons
 
 void PaintReportItem(TListView* view, QWidget* widget, QPainter& painter, TCanvas& canvas,
                      const TListLayout& l, const TRect& cell, TListItem* item, bool focused) {
-    const bool selected = item->Selected();
+    const bool selected = ShowsSelected(view, item, focused);
     if (selected && view->RowSelect()) {
         SelectionColours(canvas, focused);
         canvas.FillRect(cell);
@@ -303,6 +308,7 @@ void PaintReportItem(TListView* view, QWidget* widget, QPainter& painter, TCanva
 void PaintIconItem(TListView* view, QWidget* widget, QPainter& painter, TCanvas& canvas, const TListLayout& l,
                    const TRect& cell, TListItem* item, bool focused) {
     const TRect caption = CaptionBox(view, l, cell, item);
+    const bool selected = ShowsSelected(view, item, focused);
     canvas.SetFont(view->Font());
     if (l.style == vsIcon) {
         const TImageList* large = view->LargeImages();
@@ -310,7 +316,7 @@ void PaintIconItem(TListView* view, QWidget* widget, QPainter& painter, TCanvas&
             large->Draw(&canvas, cell.Left + (cell.Width() - large->Width()) / 2, cell.Top + 3,
                         item->ImageIndex(), view->EnabledAll());
         }
-        if (item->Selected()) {
+        if (selected) {
             SelectionColours(canvas, focused);
             canvas.FillRect(caption);
         }
@@ -328,7 +334,7 @@ void PaintIconItem(TListView* view, QWidget* widget, QPainter& painter, TCanvas&
         small->Draw(&canvas, caption.Left - small->Width() - 2,
                     cell.Top + (cell.Height() - small->Height()) / 2, item->ImageIndex(), view->EnabledAll());
     }
-    if (item->Selected()) {
+    if (selected) {
         SelectionColours(canvas, focused);
         canvas.FillRect(caption);
     }
@@ -447,7 +453,7 @@ void PaintListView(TListView* view, QWidget* widget, QPainter& painter, TCanvas&
     const int count = view->Items()->Count();
     const int selected = view->ItemIndex();
     l.top = KeepInView(widget, selected >= 0 ? selected / l.perLine : -1, l.lines, TotalLines(l, count));
-    if (l.style == vsReport) PaintColumnTitles(view, widget, painter, l);
+    if (l.style == vsReport && l.header > 0) PaintColumnTitles(view, widget, painter, l);
     TRect area = ClientArea(view);
     area.Top += l.header;
     canvas.SetClipRect(area);

@@ -335,6 +335,12 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     }
 }
 
+void TControl::GetHintInfo(const TPoint&, THintInfo& info) {
+    info.HintStr = GetShortHint(Hint());
+    info.HintPos.reset();
+    info.CursorRect = Rect(0, 0, Width(), Height());
+}
+
 void TControl::MouseMove(TShiftState shift, int x, int y) {
     if (DragMouseMove(this, x, y)) return;
     if (OnMouseMove) OnMouseMove(this, shift, x, y);

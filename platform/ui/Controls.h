@@ -12,6 +12,7 @@
 // follows it; setting the control's own colour (font) clears the flag.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/classes/ClassBuilder.h"
@@ -24,6 +25,7 @@ class TWinControl;
 class TCustomForm;
 class TPopupMenu;
 class TCanvas;
+class TFloatingDockForm;
 class TControlPeer;
 
 class TDragObject;
@@ -59,6 +61,17 @@ enum class TControlChange { Bounds, Visible, Enabled, Text, Color, Font, Parent,
 AnsiString GetShortHint(const AnsiString& hint);
 // The part after "|" (all of it when there is no "|").
 AnsiString GetLongHint(const AnsiString& hint);
+
+// What a hint shows while the mouse rests at a point of a control.
+struct THintInfo {
+    // The text; empty shows no hint.
+    AnsiString HintStr;
+    // Where the hint window's top-left corner goes, in the control's client coordinates; below the
+    // mouse when unset.
+    std::optional<TPoint> HintPos;
+    // The area (client coordinates) the mouse may move in before the hint is asked for again.
+    TRect CursorRect;
+};
 
 class TControl : public TComponent {
     ZTRQ_CLASS(TControl, TComponent)
@@ -139,6 +152,10 @@ class TControl : public TComponent {
     void SetShowHint(bool value);
     bool ParentShowHint() const noexcept { return parentShowHint_; }
     void SetParentShowHint(bool value);
+    // The hint while the mouse rests at the point (client coordinates): by default the short hint,
+    // below the mouse, for anywhere on the control. A control whose hint depends on the place (a grid's
+    // cells) answers for the place.
+    virtual void GetHintInfo(const TPoint& at, THintInfo& info);
     int HelpContext() const noexcept { return helpContext_; }
     void SetHelpContext(int value) { helpContext_ = value; }
 
@@ -196,6 +213,9 @@ class TControl : public TComponent {
     TWinControl* HostDockSite() const;
     // Docks the control into the site (its new parent) as a drop there does, without events.
     void ManualDock(TWinControl* site);
+    // Floats the control, client-aligned, in a window of its own with these screen bounds (shown), as a
+    // dock dropped away from every site does, without events; returns the window.
+    TFloatingDockForm* ManualFloat(const TRect& screenRect);
 
     // What a drag does to the control; each fires its event.
     virtual void DoStartDrag(TDragObject*& dragObject);

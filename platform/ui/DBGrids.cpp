@@ -292,25 +292,57 @@ void TDBGrid::LinkActive() {
 
 void TDBGrid::LayoutChanged() {
     if (!columns_->Customized()) {
-        // Columns from the visible fields.
+        // Columns from the visible fields, each as wide as its title and the values it shows.
         layoutLock_ = true;
-        columns_->Clear();
-        TDataSet* ds = link_->Active() ? link_->DataSet() : nullptr;
-        if (ds) {
-            for (int i = 0; i < ds->FieldCount(); ++i) {
-                TField* field = ds->Fields()->Fields(i);
-                if (!field->Visible()) continue;
-                TColumn* column = columns_->Add();
-                column->SetFieldName(field->FieldName());
-                column->SetWidth(
-                    std::max(field->DisplayWidth(), static_cast<int>(field->DisplayLabel().size())) *
-                        FontMetrics().TextWidth(*Font(), "0") +
-                    4);
+        try {
+            columns_->Clear();
+            TDataSet* ds = link_->Active() ? link_->DataSet() : nullptr;
+            if (ds) {
+                link_->SetBufferCount(WindowRows());
+                for (int i = 0; i < ds->FieldCount(); ++i) {
+                    TField* field = ds->Fields()->Fields(i);
+                    if (!field->Visible()) continue;
+                    TColumn* column = columns_->Add();
+                    column->SetFieldName(field->FieldName());
+                    column->SetWidth(FittedWidth(column));
+                }
             }
+        } catch (...) {
+            layoutLock_ = false;
+            throw;
         }
         layoutLock_ = false;
     }
     UpdateRowCount();
+}
+
+int TDBGrid::FittedWidth(TColumn* column) {
+    TFontMetrics& metrics = FontMetrics();
+    const int digit = std::max(metrics.TextWidth(*Font(), "0"), 1);
+    // A long text is cut at about 40 characters rather than stretching its column across the grid.
+    const int most = 40 * digit;
+    int width = metrics.TextWidth(*column->Title()->Font(), column->TitleCaption());
+    TField* field = column->Field();
+    if (field && link_->RecordCount() > 0) {
+        const bool checkBox = ControlType(field) == "CheckBox";
+        const int saved = link_->ActiveRecord();
+        try {
+            for (int record = 0; record < link_->RecordCount(); ++record) {
+                link_->SetActiveRecord(record);
+                width = std::max(
+                    width, checkBox ? 19 : std::min(metrics.TextWidth(*Font(), field->DisplayText()), most));
+            }
+        } catch (...) {
+            link_->SetActiveRecord(saved);
+            throw;
+        }
+        link_->SetActiveRecord(saved);
+    } else if (field) {
+        // No values yet: room for the field's display width.
+        width = std::max(width, std::min(field->DisplayWidth() * digit, most));
+    }
+    // The text's margins: 2 pixels from the cell's left edge, a little more on the right.
+    return width + 8;
 }
 
 int TDBGrid::InsertRow() const {
@@ -342,6 +374,7 @@ void TDBGrid::UpdateRowCount() {
     for (int i = 0; i < VisibleColumnCount(); ++i)
         SetColWidths(GridColOf(i), VisibleColumn(i)->Width());
     if (IndicatorOffset()) SetColWidths(0, 11);
+    FillClientWidth();
     link_->SetBufferCount(WindowRows());
     SetRowCount(FilledRows() + TitleOffset());
     SetFixedRows(TitleOffset());
@@ -353,8 +386,19 @@ int TDBGrid::WindowRows() const {
     return std::max((ClientHeight() - TitleOffset() * DefaultRowHeight()) / (DefaultRowHeight() + 1), 1);
 }
 
+void TDBGrid::FillClientWidth() {
+    const int count = VisibleColumnCount();
+    if (count == 0 || columns_->Customized() || Align() != alClient) return;
+    const int last = GridColOf(count - 1);
+    int used = 0;
+    for (int c = 0; c < ColCount(); ++c)
+        used += (c == last ? VisibleColumn(count - 1)->Width() : ColWidths(c)) + GridLineWidth();
+    SetColWidths(last, VisibleColumn(count - 1)->Width() + std::max(ClientWidth() - used, 0));
+}
+
 void TDBGrid::Resize() {
     inherited::Resize();
+    if (link_ && !layoutLock_) FillClientWidth();
     // A taller (shorter) grid shows more (fewer) records: the data link's window follows, around the
     // current record, and the rows follow the window.
     if (!link_ || layoutLock_) return;

@@ -1,10 +1,11 @@
 // The data grid: one row per record of its data source's dataset, one column per field.
 //
 // Columns: without persistent columns the grid shows the dataset's visible fields, rebuilt whenever the
-// fields change; Columns can also be set up by hand (FieldName, title, width). Row 0 holds the titles
-// (dgTitles); column 0 is the indicator (dgIndicator). The current row is the dataset's current record:
-// moving between rows scrolls the dataset; Down on the last record appends one when the grid may insert
-// (dgEditing and dgAllowInsert), and Up (or Escape) on an untouched appended record cancels it.
+// fields change (or the dataset opens), each as wide as its title and the values it shows, the last one
+// widened to fill a client-aligned grid; Columns can also be set up by hand (FieldName, title, width). Row 0
+// holds the titles (dgTitles); column 0 is the indicator (dgIndicator). The current row is the dataset's
+// current record: moving between rows scrolls the dataset; Down on the last record appends one when the grid
+// may insert (dgEditing and dgAllowInsert), and Up (or Escape) on an untouched appended record cancels it.
 //
 // Cell text: the field's display text for the record of that row (CellText). Editing: with dgEditing
 // and not ReadOnly the in-place editor edits the selected field's edit text and writes it into the
@@ -211,6 +212,9 @@ class TDBGrid : public TCustomGrid {
     virtual void DoCalcTitleAttributes(TField* field, TFont* font, TBrush* brush);
     virtual void DrawCheckBox(const TRect& rect, bool checked);
     virtual void DrawDataCell(const TRect& rect, TField* field, TGridDrawState state);
+    // The width a column made from a field takes: its title's and its values' (those the grid holds;
+    // the field's display width while it has none), each cut at about 40 characters, and the margins.
+    virtual int FittedWidth(TColumn* column);
 
     bool SelectCell(int col, int row) override;
     void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
@@ -226,6 +230,9 @@ class TDBGrid : public TCustomGrid {
     friend class TDBGridColumns;
     void LinkActive();
     void LayoutChanged();
+    // A client-aligned grid whose columns come from the fields fills its width: its last column takes
+    // what the others leave.
+    void FillClientWidth();
     void DataChanged();
     void UpdateRowCount();
     // The records the client height shows (at least one).

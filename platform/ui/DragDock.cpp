@@ -11,6 +11,7 @@ ZTRQ_PUBLISHED(TDragObject) {}
 ZTRQ_PUBLISHED(TBaseDragControlObject) {}
 ZTRQ_PUBLISHED(TDragControlObject) {}
 ZTRQ_PUBLISHED(TDragDockObject) {}
+ZTRQ_PUBLISHED(TFloatingDockForm) {}
 
 TCursor TDragObject::GetDragCursor(bool accepted) const {
     return accepted ? crDrag : crNoDrop;
@@ -189,6 +190,19 @@ void TDragSession::Finish(bool drop) {
         accepted = drop && accept && target;
     }
     const TPoint at = object_ ? object_->targetPos_ : TPoint{};
+    TControl* floatedIn = nullptr;
+    if (!accepted && drop && active_ && Dock() && source_) {
+        // Dropped where no dock site takes it: the control floats in a window of its own there, held
+        // at the point it was grabbed by, unless the site it leaves refuses.
+        TWinControl* oldSite = dock_->oldSite_;
+        if (!oldSite || oldSite->DoUnDock(nullptr, source_)) {
+            if (source_) {
+                const TPoint topLeft{g_lastMouse.X - grab_.X, g_lastMouse.Y - grab_.Y};
+                floatedIn =
+                    source_->ManualFloat(Bounds(topLeft.X, topLeft.Y, source_->Width(), source_->Height()));
+            }
+        }
+    }
     if (accepted && Dock()) {
         auto* site = static_cast<TWinControl*>(target);
         TWinControl* oldSite = dock_->oldSite_;
@@ -204,10 +218,10 @@ void TDragSession::Finish(bool drop) {
     } else if (accepted) {
         target->DragDrop(SourceArg(), at.X, at.Y);
     }
-    if (object_) object_->dropped_ = accepted;
+    if (object_) object_->dropped_ = accepted || floatedIn;
     if (!source_) return;
-    target = accepted ? object_->target_ : nullptr;
-    const TPoint end = target ? at : source_->ScreenToClient(g_lastMouse);
+    target = accepted ? object_->target_ : floatedIn;
+    const TPoint end = accepted ? at : source_->ScreenToClient(g_lastMouse);
     if (Dock()) {
         source_->DoEndDock(target, end.X, end.Y);
     } else {
@@ -342,6 +356,35 @@ TWinControl* TControl::HostDockSite() const {
 void TControl::ManualDock(TWinControl* site) {
     if (!site) throw EInvalidOperation("A control must be docked into a dock site");
     SetParent(site);
+}
+
+TFloatingDockForm* TControl::ManualFloat(const TRect& screenRect) {
+    // The window belongs to the form the control comes from, so that it goes with that form.
+    TComponent* owner = GetParentForm(this);
+    if (!owner) owner = Application;
+    auto* window = new TFloatingDockForm(owner);
+    window->SetBounds(screenRect.Left, screenRect.Top, screenRect.Width(), screenRect.Height());
+    window->SetCaption(Caption());
+    SetParent(window);
+    SetAlign(alClient);
+    window->Show();
+    return window;
+}
+
+// --- TFloatingDockForm -----------------------------------------------------------------------------------
+
+TFloatingDockForm::TFloatingDockForm(TComponent* owner) : TForm(owner) {
+    SetBorderStyle(bsToolWindow);
+    SetDockSite(true);
+}
+
+void TFloatingDockForm::ControlListChanged(TControl* control, bool inserted) {
+    inherited::ControlListChanged(control, inserted);
+    // Docked elsewhere (or taken out by code): the empty window goes.
+    if (!inserted && ControlCount() == 0 && !ComponentState().Contains(csDestroying)) {
+        Hide();
+        Release();
+    }
 }
 
 void TControl::DoStartDrag(TDragObject*& dragObject) {

@@ -8,14 +8,17 @@
 // nearest dock site up from it) and tells it: dsDragEnter when the mouse arrives, dsDragMove while it
 // stays, dsDragLeave when it goes (OnDragOver, or OnDockOver for a dock site). The release drops the
 // drag on the last target when it accepted: OnDragDrop there, or for a dock OnUnDock at the site the
-// control leaves, the control moving into the new site, and OnDockDrop. The source hears last:
-// OnEndDrag (OnEndDock) with the target that took the drop, nullptr when none did.
+// control leaves, the control moving into the new site, and OnDockDrop. A dock released where no site
+// takes it floats: OnUnDock at the site it leaves (which may refuse), then the control moves, client-
+// aligned, into a window of its own (TFloatingDockForm) at the place it was dropped. The source hears
+// last: OnEndDrag (OnEndDock) with the target that took the drop (the floating window for a float),
+// nullptr when none did.
 //
 // Only one drag runs at a time. A control that goes away during a drag ends it (as the source) or is
 // forgotten (as the target).
 #pragma once
 
-#include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
 
 // What is being dragged. The control's own drag (no object supplied by OnStartDrag) makes a
 // TDragControlObject, and the events then name the control itself as the source.
@@ -71,6 +74,17 @@ class TDragDockObject : public TBaseDragControlObject {
   private:
     friend class TDragSession;
     TWinControl* oldSite_ = nullptr;
+};
+
+// The window of a control floated out of its dock site: a tool window and a dock site itself, owned
+// by the form the control came from; it goes once the control leaves it.
+class TFloatingDockForm : public TForm {
+    ZTRQ_CLASS(TFloatingDockForm, TForm)
+  public:
+    explicit TFloatingDockForm(TComponent* owner);
+
+  protected:
+    void ControlListChanged(TControl* control, bool inserted) override;
 };
 
 // The drag pixels a non-immediate drag waits for.

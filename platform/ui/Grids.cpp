@@ -69,10 +69,13 @@ void TCustomGrid::SetFixedCols(int value) {
     if (value < 0 || value >= colCount_) {
         throw EInvalidOperation("Fixed column count must be less than column count");
     }
+    const int oldLeft = leftCol_;
+    // Other fixed columns: the columns scroll from their first again (fewer fixed ones bring the
+    // columns that were fixed into view).
+    if (value != fixedCols_) leftCol_ = value;
     fixedCols_ = value;
     col_ = std::max(col_, value);
     anchor_.X = std::max(anchor_.X, value);
-    const int oldLeft = leftCol_;
     leftCol_ = std::max(leftCol_, value);
     Invalidate();
     if (leftCol_ != oldLeft) TopLeftChanged();
@@ -81,10 +84,11 @@ void TCustomGrid::SetFixedCols(int value) {
 void TCustomGrid::SetFixedRows(int value) {
     if (value < 0 || value >= rowCount_)
         throw EInvalidOperation("Fixed row count must be less than row count");
+    const int oldTop = topRow_;
+    if (value != fixedRows_) topRow_ = value;
     fixedRows_ = value;
     row_ = std::max(row_, value);
     anchor_.Y = std::max(anchor_.Y, value);
-    const int oldTop = topRow_;
     topRow_ = std::max(topRow_, value);
     Invalidate();
     if (topRow_ != oldTop) TopLeftChanged();

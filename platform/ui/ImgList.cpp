@@ -96,10 +96,12 @@ void TImageList::SetResourceNames(TStrings* names) {
 
 void TImageList::Loaded() {
     inherited::Loaded();
-    if (resourceNames_->Count() > 0) LoadResources();
+    // Each level of an inherited form resource ends in Loaded: the pictures load once for the names.
+    if (resourceNames_->Count() > 0 && resourceNames_->Text() != loadedNames_) LoadResources();
 }
 
 void TImageList::LoadResources() {
+    loadedNames_ = resourceNames_->Text();
     Clear();
     for (int i = 0; i < resourceNames_->Count(); ++i) {
         const AnsiString name = Trim(resourceNames_->Strings(i));

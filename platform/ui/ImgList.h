@@ -68,4 +68,6 @@ class TImageList : public TComponent {
     TColor bkColor_ = clNone;
     std::vector<std::unique_ptr<Image>> images_;
     std::unique_ptr<TStringList> resourceNames_;
+    // The names the images were last loaded from.
+    AnsiString loadedNames_;
 };

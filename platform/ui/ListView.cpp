@@ -7,6 +7,7 @@
 
 ZTRQ_PUBLISHED(TListColumn) {
     c.Property("Alignment", &TListColumn::Alignment, &TListColumn::SetAlignment).Default(taLeftJustify);
+    c.Property("AutoSize", &TListColumn::AutoSize, &TListColumn::SetAutoSize).Default(false);
     c.Property("Caption", &TListColumn::Caption, &TListColumn::SetCaption);
     c.Property("Width", &TListColumn::Width, &TListColumn::SetWidth).Default(50);
 }
@@ -17,10 +18,13 @@ ZTRQ_PUBLISHED(TListView) {
     c.Property("Checkboxes", &TListView::Checkboxes, &TListView::SetCheckboxes).Default(false);
     c.Property("Columns", &TListView::Columns, &TListView::SetColumns);
     c.Property("GridLines", &TListView::GridLines, &TListView::SetGridLines).Default(false);
+    c.Property("HideSelection", &TListView::HideSelection, &TListView::SetHideSelection).Default(true);
     c.Property("LargeImages", &TListView::LargeImages, &TListView::SetLargeImages);
     c.Property("MultiSelect", &TListView::MultiSelect, &TListView::SetMultiSelect).Default(false);
     c.Property("ReadOnly", &TListView::ReadOnly, &TListView::SetReadOnly).Default(false);
     c.Property("RowSelect", &TListView::RowSelect, &TListView::SetRowSelect).Default(false);
+    c.Property("ShowColumnHeaders", &TListView::ShowColumnHeaders, &TListView::SetShowColumnHeaders)
+        .Default(true);
     c.Property("SmallImages", &TListView::SmallImages, &TListView::SetSmallImages);
     c.Property("ViewStyle", &TListView::ViewStyle, &TListView::SetViewStyle).Default(vsIcon);
     c.Event("OnColumnClick", &TListView::OnColumnClick);
@@ -43,6 +47,11 @@ void TListColumn::SetWidth(int width) {
     Changed();
 }
 
+void TListColumn::SetAutoSize(bool value) {
+    autoSize_ = value;
+    Changed();
+}
+
 void TListColumn::Assign(TPersistent* source) {
     auto* other = dynamic_cast<TListColumn*>(source);
     if (!other) {
@@ -52,10 +61,19 @@ void TListColumn::Assign(TPersistent* source) {
     caption_ = other->caption_;
     width_ = other->width_;
     alignment_ = other->alignment_;
+    autoSize_ = other->autoSize_;
     Changed();
 }
 
 TListColumns::TListColumns(TListView* owner) : TOwnedCollection(owner, TListColumn::StaticClass()) {}
+
+void TListColumns::Update(TCollectionItem* item) {
+    inherited::Update(item);
+    if (auto* view = dynamic_cast<TListView*>(GetOwner())) {
+        view->AdjustColumns();
+        view->Invalidate();
+    }
+}
 
 // --- Items ---------------------------------------------------------------------------------------------
 
@@ -151,6 +169,40 @@ TListView::~TListView() {
 void TListView::SetViewStyle(TViewStyle value) {
     viewStyle_ = value;
     Invalidate();
+}
+
+void TListView::SetShowColumnHeaders(bool value) {
+    showColumnHeaders_ = value;
+    Invalidate();
+}
+
+void TListView::SetHideSelection(bool value) {
+    hideSelection_ = value;
+    Invalidate();
+}
+
+void TListView::AdjustColumns() {
+    int fixed = 0, autos = 0;
+    for (int c = 0; c < columns_->Count(); ++c) {
+        const TListColumn* column = columns_->Items(c);
+        if (column->autoSize_) {
+            ++autos;
+        } else {
+            fixed += column->width_;
+        }
+    }
+    if (autos == 0) return;
+    // Inside the view's two-pixel frame on each side.
+    const int share = std::max((ClientWidth() - 4 - fixed) / autos, 10);
+    for (int c = 0; c < columns_->Count(); ++c) {
+        TListColumn* column = columns_->Items(c);
+        if (column->autoSize_) column->width_ = share;
+    }
+}
+
+void TListView::Resize() {
+    inherited::Resize();
+    AdjustColumns();
 }
 
 void TListView::SetLargeImages(TImageList* images) {

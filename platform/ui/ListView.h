@@ -5,6 +5,11 @@
 // the text through OnEdited (which may change it) into the caption; EndEdit with cancel keeps the old
 // caption. Selecting an item fires OnSelectItem for the item that lost the selection and the one that
 // gained it.
+//
+// Report style: the column titles show unless ShowColumnHeaders is off (a click on one is ColumnClick);
+// an AutoSize column shares with the other AutoSize columns the width that the rest leave. With
+// HideSelection the selection shows only while the view has the focus; without it, it stays visible in
+// a quieter colour.
 #pragma once
 
 #include <memory>
@@ -30,13 +35,17 @@ class TListColumn : public TCollectionItem {
     void SetWidth(int width);
     TAlignment Alignment() const noexcept { return alignment_; }
     void SetAlignment(TAlignment value) { alignment_ = value; }
+    bool AutoSize() const noexcept { return autoSize_; }
+    void SetAutoSize(bool value);
     AnsiString DisplayName() const override { return caption_; }
     void Assign(TPersistent* source) override;
 
   private:
+    friend class TListView;
     AnsiString caption_;
     int width_ = 50;
     TAlignment alignment_ = taLeftJustify;
+    bool autoSize_ = false;
 };
 
 class TListColumns : public TOwnedCollection {
@@ -45,6 +54,9 @@ class TListColumns : public TOwnedCollection {
     explicit TListColumns(TListView* owner);
     TListColumn* Items(int index) const { return static_cast<TListColumn*>(TCollection::Items(index)); }
     TListColumn* Add() { return static_cast<TListColumn*>(TCollection::Add()); }
+
+  protected:
+    void Update(TCollectionItem* item) override;
 };
 
 class TListItem : public TPersistent {
@@ -132,6 +144,13 @@ class TListView : public TWinControl {
     void SetCheckboxes(bool value) { checkboxes_ = value; }
     bool GridLines() const noexcept { return gridLines_; }
     void SetGridLines(bool value) { gridLines_ = value; }
+    bool ShowColumnHeaders() const noexcept { return showColumnHeaders_; }
+    void SetShowColumnHeaders(bool value);
+    bool HideSelection() const noexcept { return hideSelection_; }
+    void SetHideSelection(bool value);
+    // Fits the AutoSize columns to the width the others leave (on every resize and column change).
+    void AdjustColumns();
+    void Resize() override;
     TImageList* LargeImages() const noexcept { return largeImages_; }
     void SetLargeImages(TImageList* images);
     TImageList* SmallImages() const noexcept { return smallImages_; }
@@ -175,6 +194,8 @@ class TListView : public TWinControl {
     bool rowSelect_ = false;
     bool checkboxes_ = false;
     bool gridLines_ = false;
+    bool showColumnHeaders_ = true;
+    bool hideSelection_ = true;
     TImageList* largeImages_ = nullptr;
     TImageList* smallImages_ = nullptr;
     TListItem* editing_ = nullptr;

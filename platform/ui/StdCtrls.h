@@ -90,6 +90,13 @@ class TCustomEdit : public TWinControl {
     void CutToClipboard();
     void PasteFromClipboard();
 
+    // A button of the edit's own inside it (an in-place editor's ellipsis or drop-down button), in
+    // client coordinates; empty (the default) when none. The text keeps out of it, the display paints
+    // it through PaintButton, and the mouse there (and anywhere in MouseRect) goes to the control.
+    virtual TRect ButtonRect() const { return {}; }
+    virtual TRect MouseRect() const { return ButtonRect(); }
+    virtual void PaintButton(TCanvas*) {}
+
     int DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
     void KeyPress(char& key) override;
     void KeyDown(Word& key, TShiftState shift) override;

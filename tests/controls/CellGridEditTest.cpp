@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "controls/CellGrid.h"
+#include "controls/GlyphLibrary.h"
 #include "platform/base/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Keyboard.h"
 #include "tests/controls/ControlsTestSupport.h"
 
@@ -639,7 +642,7 @@ TEST_F(CellGridEditTest, ClipboardTextBothWays) {
     }
     grid->SetSelection({1, 1, 2, 2});
     PressKey(grid, VK_INSERT, TShiftState{ssCtrl});
-    EXPECT_EQ(CellClipboard().AsText(), "a\tb\t\r\nc\td\t\r\n");
+    EXPECT_EQ(Clipboard()->AsText(), "a\tb\t\r\nc\td\t\r\n");
 
     struct Paste {
         const char* name;
@@ -691,15 +694,15 @@ TEST_F(CellGridEditTest, CutAndPasteRespectEditabilityWhenAsked) {
     grid->ClipRespectEditable = true;
     grid->SetSelection({1, 1, 2, 1});
     PressKey(grid, VK_DELETE, TShiftState{ssShift});
-    EXPECT_EQ(CellClipboard().AsText(), "a\tb\t\r\n");
+    EXPECT_EQ(Clipboard()->AsText(), "a\tb\t\r\n");
     EXPECT_EQ(grid->Cells(1, 1), "");
     EXPECT_EQ(grid->Cells(2, 1), "b");
-    CellClipboard().SetAsText("x\ty\t\r\n");
+    Clipboard()->SetAsText("x\ty\t\r\n");
     PressKey(grid, VK_INSERT, TShiftState{ssShift});
     EXPECT_EQ(grid->Cells(1, 1), "x");
     EXPECT_EQ(grid->Cells(2, 1), "b");
     grid->ClipboardEnabled = false;
-    CellClipboard().SetAsText("z\t\r\n");
+    Clipboard()->SetAsText("z\t\r\n");
     grid->PasteFromClipboard();
     EXPECT_EQ(grid->Cells(1, 1), "x");
 }
@@ -819,6 +822,23 @@ TEST_F(CellGridEditTest, DrawingUsesTheEffectiveSettings) {
     grid->PaintCell(&canvas, 2, 1, r21, {});
     EXPECT_EQ(Matching(canvas.Calls(), "DrawBitmap").size(), 1u);
     EXPECT_TRUE(Matching(canvas.Calls(), "TextOut").empty());
+    // The picture lies on the cell's brush with its transparent colour left out: no key-colour bars
+    // beside the box, and the box and its tick show.
+    TBitmap shot;
+    shot.SetSize(r21.Right + 2, r21.Bottom + 2);
+    grid->PaintCell(shot.Canvas(), 2, 1, r21, {});
+    TBitmap check;
+    LoadModuleBitmap(&check, "CHECK");
+    const Integer key = ColorToRGB(check.TransparentColor());
+    int keyPixels = 0, black = 0;
+    for (int y = r21.Top; y < r21.Bottom; ++y) {
+        for (int x = r21.Left; x < r21.Right; ++x) {
+            keyPixels += ColorToRGB(shot.Pixel(x, y)) == key;
+            black += ColorToRGB(shot.Pixel(x, y)) == 0;
+        }
+    }
+    EXPECT_EQ(keyPixels, 0);
+    EXPECT_GT(black, 20);
     canvas.Clear();
     grid->PaintCell(&canvas, 3, 2, grid->CellRect(3, 2), {});
     auto fills = Matching(canvas.Calls(), "FillRect");

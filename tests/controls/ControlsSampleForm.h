@@ -160,9 +160,10 @@ inline TForm* BuildControlsSampleForm(TDataSource* src) {
     grid->SetName("grdBody");
     grid->SetParent(form);
     grid->SetBounds(8, 216, 624, 256);
-    grid->SetDataSource(src);
+    // The ledger style first, as a form resource gives it, so that the amount's column makes room for it.
     grid->CHNCurrencyFields()->SetEnabled(true);
     grid->CHNCurrencyFields()->SetCurrencyNames("TH004");
+    grid->SetDataSource(src);
     return form;
 }
 

@@ -199,6 +199,44 @@ TEST_F(SelectPanelTest, LookupRequestAndList) {
     EXPECT_EQ(p->Items()->Count(), 0);
 }
 
+TEST_F(SelectPanelTest, TheListsTitlesSizingAndSelectionFollowThePanel) {
+    auto* p = new TSelectPanel(form);
+    p->SetParent(form);
+    p->SetStyle(sp_Discrete);
+    // A report without titles, its selection shown while another control has the focus.
+    EXPECT_EQ(p->lvList->ViewStyle(), vsReport);
+    EXPECT_FALSE(p->lvList->ShowColumnHeaders());
+    EXPECT_FALSE(p->lvList->HideSelection());
+    p->SetShowColumnHeader(true);
+    p->SetHideSelection(true);
+    EXPECT_TRUE(p->lvList->ShowColumnHeaders());
+    EXPECT_TRUE(p->lvList->HideSelection());
+
+    // A click on a title sorts by that column; on the same title again, the other way.
+    for (const char* s : {"b", "a", "c"})
+        p->Items()->Add()->SetCaption(s);
+    auto captions = [&] {
+        std::string list;
+        for (int i = 0; i < p->Items()->Count(); ++i)
+            list += p->Items()->Item(i)->Caption();
+        return list;
+    };
+    p->lvList->ColumnClick(0);
+    EXPECT_EQ(captions(), "abc");
+    p->lvList->ColumnClick(0);
+    EXPECT_EQ(captions(), "cba");
+
+    // Auto-sized columns share the list's width (inside its frame), also after a resize.
+    p->Columns()->Add()->SetCaption("Name");
+    p->SetColumnsAutoSize(true);
+    const int inside = p->lvList->ClientWidth() - 4;
+    EXPECT_EQ(p->Columns()->Items(0)->Width(), inside / 2);
+    EXPECT_EQ(p->Columns()->Items(1)->Width(), inside / 2);
+    p->SetBounds(p->Left(), p->Top(), p->Width() + 100, p->Height());
+    EXPECT_EQ(p->Columns()->Items(0)->Width(), (p->lvList->ClientWidth() - 4) / 2);
+    EXPECT_GT(p->Columns()->Items(0)->Width(), inside / 2);
+}
+
 // Mouse and keys on the frames, buttons and the choice box reach the panel's events (sender the panel,
 // points in its coordinates); the edits and the list keep theirs.
 TEST_F(SelectPanelTest, ChildInputReachesThePanelEvents) {

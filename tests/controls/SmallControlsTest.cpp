@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "controls/ChkList.h"
 #include "controls/QVCheckBox.h"
 #include "controls/QvRadioButton.h"
 #include "controls/QvrEdit.h"
 #include "platform/base/CodePage.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/ui/Keyboard.h"
 #include "tests/controls/ControlsTestSupport.h"
 
@@ -76,13 +79,45 @@ TEST_F(CheckListTest, PaintsBarMarkAndText) {
     list->SetItemIndex(0);
     auto calls = PaintCalls(list);
     auto fills = Matching(calls, "FillRect");
-    ASSERT_EQ(fills.size(), 3u);
+    ASSERT_FALSE(fills.empty());
     EXPECT_EQ(fills[0], "FillRect(0,0,200,24) brush=clActiveCaption");
+    // Only the items' texts are text: the marks are drawn, since no font has the symbol characters.
     auto texts = Matching(calls, "TextOut");
-    ASSERT_EQ(texts.size(), 6u);
-    EXPECT_NE(texts[0].find("\"\xFE\") font=clHighlightText"), AnsiString::npos) << texts[0];
-    EXPECT_NE(texts[1].find("TextOut(26,"), AnsiString::npos) << texts[1];  // 18 + 8
-    EXPECT_NE(texts[2].find("\"\xA8\")"), AnsiString::npos) << texts[2];
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_NE(texts[0].find("TextOut(26,"), AnsiString::npos) << texts[0];  // 18 + 8
+    EXPECT_NE(texts[0].find("font=clHighlightText"), AnsiString::npos) << texts[0];
+
+    // Each mark differs by state and style, and stays inside its box.
+    auto markPixels = [&](int index) {
+        TBitmap shot;
+        shot.SetSize(200, 72);
+        shot.Canvas()->Brush()->SetColor(clWhite);
+        shot.Canvas()->FillRect(Rect(0, 0, 200, 72));
+        list->DrawItem(shot.Canvas(), index, Rect(0, 24 * index, 200, 24 * index + 24), {});
+        const TRect box = list->BoxRect(index);
+        std::vector<bool> ink;
+        for (int y = 24 * index; y < 24 * index + 24; ++y) {
+            for (int x = 0; x < 26; ++x) {
+                const bool dark = ColorToRGB(shot.Pixel(x, y)) != 0xFFFFFF;
+                EXPECT_TRUE(!dark || box.Contains(TPoint{x, y})) << x << "," << y;
+                ink.push_back(dark);
+            }
+        }
+        return ink;
+    };
+    std::vector<std::vector<bool>> marks;
+    for (int style = 1; style <= 4; ++style) {
+        list->SetCheckStyle(style);
+        marks.push_back(markPixels(0));
+        marks.push_back(markPixels(1));
+    }
+    EXPECT_NE(marks[0], marks[1]) << "on and off";
+    EXPECT_GT(std::count(marks[0].begin(), marks[0].end(), true),
+              std::count(marks[1].begin(), marks[1].end(), true));
+    EXPECT_EQ(marks[2], marks[1]) << "style 2: the first style's off mark when on";
+    EXPECT_NE(marks[4], marks[5]) << "arrows";
+    EXPECT_NE(marks[4], marks[0]);
+    EXPECT_EQ(marks[6], marks[5]);
 
     list->SetCheckStyle(0);
     texts = Matching(PaintCalls(list), "TextOut");

@@ -1,7 +1,9 @@
 // Input through the Qt backend: native edits and combo boxes kept in step with their controls, keys
 // by the key route, the mouse, message dialogs and modal forms shown for real, painting on the canvas.
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include "QtTestSupport.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Grids.h"
@@ -405,4 +408,17 @@ TEST_F(QtBackendTest, FormsShownHeadlessGetWindowsWhenTheBackendStarts) {
     auto* line = qobject_cast<QLineEdit*>(WidgetOf(edit));
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->text(), "kept");
+}
+
+TEST_F(QtBackendTest, TheClipboardIsTheDesktopsWhileTheBackendRuns) {
+    Clipboard()->SetAsText(A("进口报关单\tTG002"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("进口报关单\tTG002"));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("报关日期"));
+    EXPECT_EQ(Clipboard()->AsText(), A("报关日期"));
+    // Headless again, the process keeps its own store.
+    StopQtBackend();
+    Clipboard()->SetAsText("TG003");
+    EXPECT_EQ(Clipboard()->AsText(), "TG003");
+    StartQtBackend();
+    EXPECT_EQ(Clipboard()->AsText(), A("报关日期"));
 }

@@ -83,6 +83,35 @@ TEST_F(DBGridTest, ColumnsComeFromTheVisibleFieldsWithTitlesAndCellTexts) {
     EXPECT_EQ(grid->SelectedField(), ds->FieldByName("TI003"));
 }
 
+TEST_F(DBGridTest, ColumnsFromTheFieldsFitTheirTitlesAndValuesAndFillAClientAlignedGrid) {
+    TFontMetrics& metrics = FontMetrics();
+    // The code's title is wider than its values; the item's values are wider than its title, and far
+    // narrower than its size of 10.
+    EXPECT_EQ(grid->VisibleColumn(0)->Width(),
+              metrics.TextWidth(*grid->VisibleColumn(0)->Title()->Font(), "TI003") + 8);
+    EXPECT_EQ(grid->VisibleColumn(1)->Width(), metrics.TextWidth(*grid->Font(), "Washer") + 8);
+    // A new label lays the columns out again, for the values as they are now.
+    ds->Edit();
+    ds->FieldByName("TI004")->SetAsString(AnsiString(10, 'W'));
+    ds->Post();
+    ds->FieldByName("TI004")->SetDisplayLabel("Item name");  // the columns are laid out again
+    EXPECT_EQ(grid->VisibleColumn(1)->Width(), metrics.TextWidth(*grid->Font(), AnsiString(10, 'W')) + 8);
+    const int last = grid->GridColOf(2);
+    EXPECT_EQ(grid->ColWidths(last), grid->VisibleColumn(2)->Width()) << "not aligned: nothing fills";
+
+    grid->SetAlign(alClient);
+    int used = 0;
+    for (int c = 0; c < grid->ColCount(); ++c)
+        used += grid->ColWidths(c) + grid->GridLineWidth();
+    EXPECT_EQ(used, grid->ClientWidth());
+    EXPECT_GT(grid->ColWidths(last), grid->VisibleColumn(2)->Width());
+    form->SetBounds(0, 0, 600, 300);
+    used = 0;
+    for (int c = 0; c < grid->ColCount(); ++c)
+        used += grid->ColWidths(c) + grid->GridLineWidth();
+    EXPECT_EQ(used, grid->ClientWidth()) << "after a resize";
+}
+
 TEST_F(DBGridTest, TheGridFollowsTheDatasetAndScrollsIt) {
     ds->Next();
     EXPECT_EQ(grid->Row(), 2);

@@ -260,3 +260,59 @@ TEST_F(DragDockTest, DockingMovesTheControlIntoTheSiteUnlessItsOldSiteRefuses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DragDockTest, ADockDroppedAwayFromEverySiteFloatsInAWindowOfItsOwn) {
+    target->SetDockSite(true);
+    auto* tool = Make<TPanel>("tool", target, 10, 10);
+    tool->SetBounds(10, 10, 30, 40);
+    tool->SetDragKind(dkDock);
+    tool->SetDragMode(dmAutomatic);
+    bool allow = true;
+    target->OnUnDock = TUnDockEvent::Closure([&](TObject* s, TControl* client, TWinControl* to, bool& ok) {
+        Add(s, "UnDock(" + client->Name() + "->" + NameOf(to) + ")");
+        ok = allow;
+    });
+    tool->OnEndDock = TEndDragEvent::Closure([&](TObject* s, TObject* t, int, int) {
+        Add(s, std::string("EndDock(") + (dynamic_cast<TFloatingDockForm*>(t) ? "window" : NameOf(t)) + ")");
+    });
+
+    // The site it leaves refuses: the control stays.
+    allow = false;
+    tool->MouseDown(mbLeft, {}, 5, 5);
+    tool->MouseMove({}, -100, 100);  // screen 110,120: the form, no dock site
+    tool->MouseUp(mbLeft, {}, -100, 100);
+    EXPECT_EQ(trace, "pnl:UnDock(tool->nil);tool:EndDock(nil);");
+    EXPECT_EQ(tool->Parent(), target);
+
+    // Allowed: a shown window of its own takes it there, held at the point it was grabbed by.
+    trace.clear();
+    allow = true;
+    tool->MouseDown(mbLeft, {}, 5, 5);
+    tool->MouseMove({}, -100, 100);
+    tool->MouseUp(mbLeft, {}, -100, 100);
+    EXPECT_EQ(trace, "pnl:UnDock(tool->nil);tool:EndDock(window);");
+    auto* window = dynamic_cast<TFloatingDockForm*>(tool->Parent());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->Visible());
+    EXPECT_EQ(window->Owner(), form);
+    EXPECT_EQ(window->BorderStyle(), bsToolWindow);
+    EXPECT_EQ(window->BoundsRect(), Bounds(105, 115, 30, 40));
+    EXPECT_EQ(tool->Align(), alClient);
+    EXPECT_EQ(tool->HostDockSite(), window);
+    EXPECT_EQ(target->DockClientCount(), 0);
+
+    // Docked back into the site, the empty window goes.
+    trace.clear();
+    tool->MouseDown(mbLeft, {}, 5, 5);
+    tool->MouseMove({}, 100, -100);  // screen 215,25: pnl
+    tool->MouseUp(mbLeft, {}, 100, -100);
+    EXPECT_EQ(tool->Parent(), target);
+    EXPECT_FALSE(window->Visible());
+    Application->ProcessMessages();
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        EXPECT_EQ(dynamic_cast<TFloatingDockForm*>(form->Components(i)), nullptr) << "freed";
+}
+
+}  // namespace

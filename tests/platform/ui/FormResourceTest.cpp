@@ -263,6 +263,17 @@ TEST(InheritedFormResourceTest, ToolBarPicturesComeFromNamedBitmapsAndMenusKeepG
     EXPECT_EQ(ColorToRGB(canvas.Pixel(1, 0)), ColorToRGB(clBlue));
     EXPECT_EQ(ColorToRGB(canvas.Pixel(0, 1)), ColorToRGB(clWhite));
 
+    // Images appended by code stay when a later level of the resource ends in Loaded again.
+    auto* more = new TImageList(form);
+    more->SetWidth(2);
+    more->SetHeight(2);
+    TBitmap extra;
+    extra.SetSize(2, 2);
+    more->AddMasked(&extra, clNone);
+    images->AddImages(more);
+    images->Loaded();
+    EXPECT_EQ(images->Count(), 4);
+
     // The inheriting form's button takes the bar's button size and its place like the others.
     auto* add = dynamic_cast<TToolButton*>(form->FindComponent("btnAdd"));
     auto* confirm = dynamic_cast<TToolButton*>(form->FindComponent("btnConfirm"));

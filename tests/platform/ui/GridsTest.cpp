@@ -63,6 +63,20 @@ TEST_F(GridsTest, CellsGeometryAndMouse) {
     EXPECT_THROW(grid->SetFixedCols(4), EInvalidOperation);
 }
 
+TEST_F(GridsTest, FewerFixedColumnsAndRowsBringTheFormerlyFixedOnesIntoView) {
+    // A grid of a form resource: no fixed column and one fixed row, as a condition grid has.
+    grid->SetFixedCols(0);
+    EXPECT_EQ(grid->LeftCol(), 0);
+    EXPECT_EQ(grid->CellRect(0, 1), Rect(0, 21, 50, 41));
+    grid->SetFixedRows(0);
+    EXPECT_EQ(grid->TopRow(), 0);
+    EXPECT_EQ(grid->CellRect(0, 0), Rect(0, 0, 50, 20));
+    // More fixed ones: scrolling starts after them.
+    grid->SetFixedCols(2);
+    EXPECT_EQ(grid->LeftCol(), 2);
+    EXPECT_EQ(grid->CellRect(2, 0), Rect(102, 0, 152, 20));
+}
+
 TEST_F(GridsTest, KeysMoveTheCurrentCellAndSelectCellMayRefuse) {
     grid->OnSelectCell = TSelectCellEvent(&trace, &GridTrace::SelectCell);
     form->Show();
