@@ -38,7 +38,10 @@ class DocumentCopy : public DoubleFormSession {
 
 TEST_F(DocumentCopy, TheHeadAndEveryLineAreCopiedButNotKeysOrAuditColumns) {
     // Another user's declaration, to tell the audit columns apart.
-    ExecuteSql("UPDATE IPSTG SET CREATOR = 'ZHAO', CREATE_DATE = '20261101' WHERE TG002 = '20261100001'");
+    // (This form knows no confirmer column: the source has none.)
+    ExecuteSql(
+        "UPDATE IPSTG SET CREATOR = 'ZHAO', CREATE_DATE = '20261101', TG042 = NULL WHERE TG002 = "
+        "'20261100001'");
     // The source is confirmed: its confirm codes stay behind, the copy starts open.
     form->SetConfirmCodeField("TG037");
     form->SetBodyConfirmCodeField("TI025");

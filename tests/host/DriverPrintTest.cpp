@@ -88,10 +88,12 @@ TEST_P(DriverPrintTest, ACopiedDeclarationIsPrintedOnceSaved) {
             "  click BBOK\n"
             "end-modal\n"
             "click mnuCopy\n"
-            "row cdsMain TG001,TG002,TG006,TG017,TG018,CREATOR\n"
+            "row cdsMain TG001,TG002,TG006,TG017,TG018,TG037,TG042,CREATOR\n"
             "rows cdsBody1 TI003,TI004,TI005,TI006,TI010,TI017\n"
             "click btnOK\n");
     EXPECT_FALSE(Has(transcript, "error")) << transcript;
+    // The source is confirmed; the copy is open, with no confirmer, by the one who copied it.
+    EXPECT_TRUE(Has(transcript, "TG006=S001 TG017=USD TG018=7.1 TG037=N TG042= CREATOR=CHEN")) << transcript;
     std::smatch number;
     ASSERT_TRUE(
         std::regex_search(transcript, number, std::regex("print ZTRR35 3301\\|\\|(\\d{11}) -> (\\S+)")))
