@@ -12,6 +12,7 @@
 #include "platform/data/AppServer.h"
 #include "platform/data/DeltaResolver.h"
 #include "server/app/AppServerErrors.h"
+#include "server/app/ConfirmColumns.h"
 #include "server/app/DocumentNumbering.h"
 #include "server/app/ServerDates.h"
 #include "server/app/ServerLog.h"
@@ -43,10 +44,13 @@ struct TColumnMap {
     std::vector<std::string> stored;  // per field: its column name when the table stores it, else empty
     std::vector<int> keys;            // per key column of the table: its field (-1 when the packet has none)
     int flag = -1;                    // the FLAG field (-1 when none)
+    // The table's confirm-code column and its field (-1 when the table or the packet has none).
+    std::string code;
+    int codeField = -1;
 };
 
 TColumnMap MapColumns(const TDocumentTable& table, const std::vector<std::string>& tableColumns,
-                      const TPacketFieldDefs& fields) {
+                      const TPacketFieldDefs& fields, const char* codeColumn) {
     const std::unordered_set<std::string> has(tableColumns.begin(), tableColumns.end());
     std::unordered_map<std::string, int> byName;  // the first field of each (upper-case) name
     TColumnMap map;
@@ -63,6 +67,10 @@ TColumnMap MapColumns(const TDocumentTable& table, const std::vector<std::string
     for (const auto& k : table.keys)
         map.keys.push_back(fieldOf(k));
     map.flag = fieldOf(kFlag);
+    if (codeColumn) {
+        map.codeField = fieldOf(codeColumn);
+        if (map.codeField >= 0) map.code = UpperCase(std::string(codeColumn));
+    }
     return map;
 }
 
@@ -142,7 +150,9 @@ class TDocumentResolver : public IDeltaResolver {
     TTarget Target(const TDeltaChange& change);
     // The map of table's columns among fields (made on first use, kept for the apply).
     const TColumnMap& Columns(const TDocumentTable& table, const TPacketFieldDefs& fields);
-    // " WHERE key = ? AND ... AND FLAG = ?" with the original values.
+    // " WHERE key = ? AND ... AND FLAG = ?" with the original values, and the confirm code as it was read
+    // (any open code for an open one): a void or unvoid that left FLAG as it was still tells whoever read
+    // the document before it that the document changed.
     static std::string MatchOriginal(const TDeltaChange& change, const TTarget& target, DbParams& params);
     static std::string KeyText(const TDeltaChange& change, const TTarget& target);
     void Number(TDeltaChange& change);
@@ -247,7 +257,8 @@ const TColumnMap& TDocumentResolver::Columns(const TDocumentTable& table, const 
     auto cached = columns_.find(table.table);
     if (cached == columns_.end())
         cached = columns_.emplace(table.table, TableColumns(db_, table.table)).first;
-    return maps_.emplace(id, MapColumns(table, cached->second, fields)).first->second;
+    const char* code = ConfirmCodeColumn(session_.Identity().program, table);
+    return maps_.emplace(id, MapColumns(table, cached->second, fields, code)).first->second;
 }
 
 std::string TDocumentResolver::KeyText(const TDeltaChange& change, const TTarget& target) {
@@ -274,6 +285,17 @@ std::string TDocumentResolver::MatchOriginal(const TDeltaChange& change, const T
     } else {
         where += " AND FLAG = ?";
         params.push_back(flag);
+    }
+    if (target.columns->codeField >= 0) {
+        const std::string& code = target.columns->code;
+        const Variant& read = change.oldValues.at(static_cast<std::size_t>(target.columns->codeField));
+        if (IsOpenConfirmCode(read)) {
+            where +=
+                " AND (" + code + " IS NULL OR TRIM(" + code + ") = '' OR UPPER(TRIM(" + code + ")) = 'N')";
+        } else {
+            where += " AND UPPER(TRIM(" + code + ")) = ?";
+            params.push_back(Variant(UpperCase(Trim(VarToStr(read)))));
+        }
     }
     return where;
 }
@@ -351,7 +373,13 @@ void TDocumentResolver::UpdateRow(TDeltaChange& change) {
         params.push_back(change.newValues[f]);
         flagSet = flagSet || name == kFlag;
     }
-    if (!flagSet) {
+    // A head change that voids or unvoids the document (a plain save may change its code in no other way)
+    // and leaves its FLAG keeps the FLAG it has, as the older edition's clients store it; the match on the
+    // confirm code refuses the saves of those who read the document before. Any other change that the
+    // client did not count is counted here.
+    const bool voidsKeepingFlag = !flagSet && target.columns->codeField >= 0 && change.master == nullptr &&
+                                  change.changed[static_cast<std::size_t>(target.columns->codeField)];
+    if (!flagSet && !voidsKeepingFlag) {
         const Variant& flag = change.oldValues.at(Required(target.columns->flag, kFlag));
         const double old = flag.IsNull() || flag.IsEmpty() ? 0 : std::fabs(flag.AsFloat());
         set += std::string(set.empty() ? "" : ", ") + "FLAG = ?";

@@ -127,9 +127,9 @@ TEST_F(DoubleConfirm, VoidAndUnvoidChangeHeadAndLinesInOnePacket) {
     TakeShown();
     form->miInvalid->Click();
     EXPECT_TRUE(Shown("C", "200002")) << "voiding asks first";
-    // Edition 9.0 counts the head's FLAG on itself, 999 to 1; edition 7.0.10 leaves it to the server.
+    // Edition 9.0 counts the head's FLAG on itself, 999 to 1; edition 7.0.10 leaves it as it was.
     const bool own = Edition::Is90;
-    EXPECT_EQ(Stored(kOpen), own ? "V/20261205//1 V/2" : "V/20261205//0 V/2");
+    EXPECT_EQ(Stored(kOpen), own ? "V/20261205//1 V/2" : "V/20261205//999 V/2");
     EXPECT_EQ(form->StampName(), "INVALID");
     EXPECT_TRUE(form->miInvalid->Checked()) << "the void command now unvoids";
     EXPECT_FALSE(form->btnEdit->Enabled());
@@ -137,7 +137,7 @@ TEST_F(DoubleConfirm, VoidAndUnvoidChangeHeadAndLinesInOnePacket) {
     EXPECT_EQ(SeenBySecondForm(kOpen), "V/INVALID");
 
     form->miInvalid->Click();
-    const std::string unvoided = own ? "N/20261205//2 N/3" : "N/20261205//1 N/3";
+    const std::string unvoided = own ? "N/20261205//2 N/3" : "N/20261205//999 N/3";
     EXPECT_EQ(Stored(kOpen), unvoided);
     EXPECT_EQ(form->StampName(), "");
     EXPECT_FALSE(form->miInvalid->Checked());

@@ -125,6 +125,44 @@ TEST_P(DocumentTest, TheSecondOfTwoConcurrentEditsIsRefusedAndNothingIsLost) {
     EXPECT_FALSE(Apply(server_, deltaA).empty());  // A's old edit again: refused
 }
 
+// A void that leaves FLAG as it was (as edition 7.0.10 voids) keeps that FLAG, and still refuses the head
+// and line changes of whoever read the document before it; read again, their changes go through.
+TEST_P(DocumentTest, AVoidThatKeepsItsFlagStillRefusesTheSavesOfThoseWhoReadBefore) {
+    const char* condition = "IPSTG.TG001 = '3301' AND IPSTG.TG002 = '20261200001'";
+    const char* flagSql = "SELECT FLAG FROM IPSTG WHERE TG002 = '20261200001' AND TG001 = '3301'";
+    Variant other = SignedIn("LIN");
+    const TDataPacket readA = Fetch(server_, condition);
+    const TDataPacket readB = Fetch(other, condition);
+    ASSERT_EQ(readA.rows.size(), 1u);
+    const char* stateSql =
+        "SELECT COALESCE(TG037, 'N') || '/' || COALESCE(TG038, '') FROM IPSTG WHERE TG002 = '20261200001' "
+        "AND TG001 = '3301'";
+    const int flag = Db().QueryScalar(flagSql).AsInteger();
+    const std::string note = VarToStr(Db().QueryScalar(stateSql)).substr(2);
+
+    ASSERT_TRUE(Apply(server_, declpackets::ChangeHead(readA, {{"TG037", Variant("V")}})).empty());
+    EXPECT_EQ(Db().QueryScalar(flagSql).AsInteger(), flag);
+
+    const TDataPacket headChange =
+        declpackets::ChangeHead(readB, {{"TG038", Variant("B")}, {"FLAG", Variant(flag + 1)}});
+    const TDataPacket lineChange = declpackets::ChangeLine(readB, {{"TI026", Variant("B")}});
+    for (const TDataPacket* stale : {&headChange, &lineChange}) {
+        const auto errors = Apply(other, *stale);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].message.find("changed or deleted by another user"), std::string::npos)
+            << errors[0].message;
+    }
+    EXPECT_EQ(VarToStr(Db().QueryScalar(stateSql)), "V/" + note);
+
+    // Unvoided the same way, FLAG stays again; read afresh, a change goes through and is counted.
+    const TDataPacket voided = Fetch(server_, condition);
+    ASSERT_TRUE(Apply(server_, declpackets::ChangeHead(voided, {{"TG037", Variant("N")}})).empty());
+    EXPECT_EQ(Db().QueryScalar(flagSql).AsInteger(), flag);
+    const TDataPacket again = Fetch(other, condition);
+    EXPECT_TRUE(Apply(other, declpackets::ChangeHead(again, {{"TG038", Variant("B")}})).empty());
+    EXPECT_EQ(Db().QueryScalar(flagSql).AsInteger(), flag + 1);
+}
+
 TEST_P(DocumentTest, DeletingRemovesLinesBeforeTheHeadAndAStaleDeleteIsRefused) {
     const TDataPacket read = Fetch(server_, "IPSTG.TG001 = '3302'");
     ASSERT_EQ(read.rows.size(), 1u);
