@@ -656,12 +656,8 @@ bool TdmDouble::CanModify() {
 
 void TdmDouble::cdsBody1ReconcileError(TClientDataSet*, EReconcileError* E, TUpdateKind, TReconcileAction&) {
     if (!E) return;
-    TMsgBoxDialog dialog;
-    dialog.Text = E->Message();
     // "保存错误" (save error)
-    dialog.Caption = ModuleText("sSaveError", "\xE4\xBF\x9D\xE5\xAD\x98\xE9\x94\x99\xE8\xAF\xAF");
-    dialog.DlgType = TMsgBoxType::Error;
-    RunMessageDialog(dialog);
+    ShowErrorBox(E->Message(), ModuleText("sSaveError", "\xE4\xBF\x9D\xE5\xAD\x98\xE9\x94\x99\xE8\xAF\xAF"));
     try {
         const AnsiString log = Chs(kFailedSaveLog);
         WriteAlertLog(log, "Context :" + E->Context(), "D");

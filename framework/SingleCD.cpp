@@ -364,10 +364,7 @@ void TdmSingle::SortMainByField(const AnsiString& fieldName) {
 
 void TdmSingle::cdsMainReconcileError(TClientDataSet*, EReconcileError* E, TUpdateKind, TReconcileAction&) {
     if (!E) return;
-    TMsgBoxDialog dialog;
-    dialog.Text = RuleConvertUIText(E->Message());
-    dialog.DlgType = TMsgBoxType::Error;
-    RunMessageDialog(dialog);
+    ShowErrorBox(RuleConvertUIText(E->Message()));
     try {
         const AnsiString failed = Utf8ToAnsi(kFailedSave, 936);
         LogAlert("Single" + failed + "Context :" + E->Context());

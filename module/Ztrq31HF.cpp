@@ -274,10 +274,7 @@ void TfrmZtrq31HF::ApplyAtOnce() {
         if (declaration_->SaveDataSet(head)) return;
     } catch (const std::exception& e) {
         if (IsSilentAbort(e)) throw;
-        TMsgBoxDialog dialog;
-        dialog.Text = declaration_->RuleConvertUIText(e.what());
-        dialog.DlgType = TMsgBoxType::Error;
-        RunMessageDialog(dialog);
+        ShowErrorBox(declaration_->RuleConvertUIText(e.what()));
     }
 }
 

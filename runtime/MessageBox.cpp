@@ -202,6 +202,12 @@ int RunMessageDialog(const TMsgBoxDialog& dialog) {
     return hook ? hook(dialog) : VisualDialog(dialog);
 }
 
+int ShowErrorBox(const AnsiString& text, const AnsiString& caption) {
+    TMessageBoxContext context;
+    context.Caption = caption;
+    return RunMessageDialog(BuildDialog(MessageKindRule("E"), text, 0, context));
+}
+
 int ShowCatalogueMessage(const AnsiString& kind, const AnsiString& catalogueText,
                          std::initializer_list<FormatArg> args, bool abortFlag, int defaultIndex,
                          const TMessageBoxContext& context) {

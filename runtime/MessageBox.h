@@ -100,6 +100,8 @@ using TMessageDialogHook = std::function<int(const TMsgBoxDialog& dialog)>;
 TMessageDialogHook SetMessageDialogHook(TMessageDialogHook hook);
 // Shows the dialog through the hook, else through the visual layer's message dialog.
 int RunMessageDialog(const TMsgBoxDialog& dialog);
+// An error box of the text with its OK button, for a failure that has no catalogue message.
+int ShowErrorBox(const AnsiString& text, const AnsiString& caption = AnsiString());
 
 // The settings that the broker's owner form gives the message box.
 struct TMessageBoxContext {
