@@ -73,6 +73,20 @@ void FetchAllRows(TDataSet* dataSet, TExportRun& run) {
     if constexpr (Edition::Is90) run.SetMaximum(dataSet->RecordCount());
 }
 
+// The tab-separated text as the file holds it: UTF-16 (little-endian) after its byte-order mark, the
+// spreadsheet's own Unicode text, which it reads the same on a machine of any code page and which keeps
+// every character of any screen's code page.
+AnsiString UnicodeTextFile(const AnsiString& text) {
+    const WideString wide = MultiByteToWide(CP_ACP, text);
+    AnsiString bytes("\xFF\xFE");
+    bytes.reserve(2 + wide.size() * 2);
+    for (char16_t unit : wide) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
 // The number of rows to write: all of them, or the sheet's limit after telling the user.
 int LimitRows(TComponent* owner, int total) {
     if (total <= SheetRowLimit()) return total;
@@ -358,7 +372,7 @@ bool TdmSingle::ExportAsTabText(TDataSet* dataSet, TComponent* owner) {
     });
     if (fileName.empty()) return false;
     try {
-        WriteFileBytes(fileName, text);
+        WriteFileBytes(fileName, UnicodeTextFile(text));
     } catch (const std::exception& e) {
         if (IsSilentAbort(e)) throw;
         Warn(owner, Format(ExportLanguageText("sSaveAsError", kSaveAsError), {fileName}));

@@ -259,25 +259,41 @@ class TWorkbookObject : public TAutoObject {
     std::shared_ptr<BookState> book_;
 };
 
-// A tab-separated text (the process's code page) as a one-sheet workbook.
-TXlsWorkbook WorkbookFromText(const AnsiString& text, const std::string& sheetName) {
+// The text of a file as UTF-8: UTF-16 (little-endian) or UTF-8 by its byte-order mark, else the
+// process's code page.
+std::string TextFileToUtf8(const AnsiString& bytes) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        WideString wide;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            wide += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        return WideToUtf8(wide);
+    }
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return bytes.substr(3);
+    return AnsiToUtf8(bytes);
+}
+
+// A tab-separated text as a one-sheet workbook: one row a line, one cell a value.
+TXlsWorkbook WorkbookFromText(const AnsiString& bytes, const std::string& sheetName) {
+    const std::string text = TextFileToUtf8(bytes);
     TXlsWorkbook book;
     TXlsSheet& sheet = book.AddSheet(sheetName.empty() ? "Sheet1" : sheetName);
     int row = 0;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        if (end == AnsiString::npos) end = text.size();
-        AnsiString line = text.substr(start, end - start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         int column = 0;
         std::size_t from = 0;
         for (;;) {
             const std::size_t tab = line.find('\t', from);
-            const AnsiString value =
-                line.substr(from, tab == AnsiString::npos ? AnsiString::npos : tab - from);
-            if (!value.empty()) sheet.SetText(row, column, AnsiToUtf8(value));
-            if (tab == AnsiString::npos) break;
+            const std::string value =
+                line.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
+            if (!value.empty()) sheet.SetText(row, column, value);
+            if (tab == std::string::npos) break;
             from = tab + 1;
             ++column;
         }

@@ -7,7 +7,8 @@
 //                SheetsInNewWorkbook (get/put, 1 to 255), Workbooks (get), ActiveWorkbook (get),
 //                Quit (closes every workbook unsaved)
 //   Workbooks    Add -> workbook (SheetsInNewWorkbook sheets "Sheet1", ...), Open(file) -> workbook (a
-//                .xls workbook, or a tab-separated text whose lines are rows), Count
+//                .xls workbook, or a tab-separated text whose lines are rows: UTF-16 or UTF-8 by its
+//                byte-order mark, else in the process's code page), Count
 //   workbook     ActiveSheet (get), SaveAs(file), Close, FullName (get)
 //   sheet        Name (get/put), Cells(row, column) (get -> cell; put -> the cell's value)
 //   cell         Value (get/put: Empty or Null clears, a number, date or boolean is a number, anything

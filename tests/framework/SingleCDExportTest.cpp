@@ -182,10 +182,17 @@ TEST_F(SingleExportFixture, UnformattedAndTextExportsWriteTexts) {
         EXPECT_EQ(Text(sheet, 1, 4), "Y");
     } else {
         // A tab after every value but one of the dataset's last field; the question names the wizard.
-        const AnsiString text = ReadFileBytes(LatestExportPath());
-        const AnsiString header = Chs("单号") + "\tQTY\tAMOUNT\tRATE\tOK\r\n";
+        // The file is the spreadsheet's Unicode text: UTF-16 after its byte-order mark.
+        const AnsiString bytes = ReadFileBytes(LatestExportPath());
+        ASSERT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+        WideString wide;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            wide += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        const std::string text = WideToUtf8(wide);
+        const std::string header = "单号\tQTY\tAMOUNT\tRATE\tOK\r\n";
         EXPECT_EQ(text.substr(0, header.size()), header);
-        EXPECT_NE(text.find("A001\t" + qty + "\t"), AnsiString::npos) << text;
+        EXPECT_NE(text.find("A001\t" + qty + "\t"), std::string::npos) << text;
         EXPECT_NE(DialogScript().Last().Text.find(Chs("文本导入向导")), AnsiString::npos);
     }
 }

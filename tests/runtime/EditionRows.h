@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Font.h"
 #include "runtime/EditionTraits.h"
 
 namespace editiontest {
@@ -25,6 +26,18 @@ inline void ExpectEditionRows(const std::vector<TEditionRow>& rows) {
         SCOPED_TRACE(row.operation);
         EXPECT_EQ(row.observe(), Edition::Is90 ? row.ed90 : row.ed7010);
     }
+}
+
+// The font that a grid's cell-colour handler leaves of a red bold one: "red, bold", "black, regular", ...
+template <class Paint>
+std::string PaintedFont(Paint paint) {
+    TFont font;
+    font.SetColor(clRed);
+    font.SetStyle(TFontStyles{fsBold});
+    TBrush brush;
+    paint(&font, &brush);
+    const std::string color = font.Color() == clRed ? "red" : font.Color() == clBlack ? "black" : "other";
+    return color + (font.Style().Contains(fsBold) ? ", bold" : ", regular");
 }
 
 }  // namespace editiontest
