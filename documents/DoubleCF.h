@@ -110,7 +110,8 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySou
     bool Relocate = true;
     bool BatchRunning = false;
     AnsiString SignOffSetting = "N";
-    AnsiString PrintFormatName = "F01";
+    // The voucher-format set of the user-defined defaults of a copy: "F01" in edition 9.0, none in 7.0.10.
+    AnsiString PrintFormatName;
     // The body fields a line cannot be posted without (","-separated), set by the document's form.
     AnsiString BodyRequiredFields;
     // What an empty body does on save: 1 ask (W 100079), 2 refuse (E 000032), 0 and 3 no check.

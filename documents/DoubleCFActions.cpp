@@ -11,6 +11,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
 #include "runtime/Brokers.h"
+#include "runtime/EditionTraits.h"
 #include "runtime/LibStrs.h"
 
 namespace {
@@ -131,7 +132,16 @@ void TfrmDouble::btnFlowClick(TObject*) {
 }
 
 void TfrmDouble::QVPagerClick(TObject*) {
-    ShowNotAvailable(MenuCaption(QVPager));
+    if constexpr (Edition::Is7010) {
+        // The document's key condition goes out as a pager notice (the broker tells how that went); the
+        // form stays as it is.
+        TdmDouble* dm = DoubleModule();
+        const bool hasDocument = dm && dm->cdsMain->Active() && !dm->cdsMain->IsEmpty();
+        const AnsiString condition = hasDocument ? KeyCondition() : AnsiString();
+        if (!condition.empty() && Broker()) Broker()->SendDocument(2, VarArrayOf({Variant(condition)}));
+    } else {
+        ShowNotAvailable(MenuCaption(QVPager));
+    }
 }
 
 void TfrmDouble::btnVellumorClick(TObject* Sender) {

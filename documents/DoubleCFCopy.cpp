@@ -11,6 +11,7 @@
 #include "platform/data/Fields.h"
 #include "platform/ui/Dialogs.h"
 #include "runtime/Brokers.h"
+#include "runtime/EditionTraits.h"
 #include "runtime/LibStrs.h"
 
 namespace {
@@ -121,7 +122,8 @@ bool TfrmDouble::CopyFromSourceDocument(const Variant& sourceKeys, Variant& head
         FilterCopyHeadFields(head->Fields()->Fields(i), value);
         headCopy.push_back(value);
     }
-    copyHeadKeys_ = KeyValues(head, dm->KeyFields());
+    // Edition 7.0.10 applies no user-defined defaults to a copy and keeps no source keys for them.
+    if constexpr (Edition::Is90) copyHeadKeys_ = KeyValues(head, dm->KeyFields());
 
     std::vector<Variant> rows;
     std::vector<Variant> extras;
@@ -139,7 +141,7 @@ bool TfrmDouble::CopyFromSourceDocument(const Variant& sourceKeys, Variant& head
             Variant extra;
             CollectCopyLineExtra(extra);
             extras.push_back(extra);
-            copyLineKeys_.push_back(KeyValues(body, dm->BodyKeyFields()));
+            if constexpr (Edition::Is90) copyLineKeys_.push_back(KeyValues(body, dm->BodyKeyFields()));
         }
     } catch (...) {
         body->EnableControls();
@@ -168,16 +170,20 @@ void TfrmDouble::CopyDocument() {
         return;
     }
     const AnsiString program = Broker() ? Broker()->ProgramCode() : ProgramCode();
-    {
-        TConstraintsOff off(head);
-        AssignCopiedValues(head, headValues);
+    // The user-defined defaults of a set for a copied head or line (edition 9.0).
+    auto applyDefaults = [&](const AnsiString& set, TDataSet* dataSet, const Variant& sourceKeys) {
         try {
-            AssignCopiedUDFValues(program, PrintFormatName, head, copyHeadKeys_);
+            AssignCopiedUDFValues(program, set, dataSet, sourceKeys);
         } catch (const std::exception& e) {
             // The set's defaults are an extra of the copy: what the source gave stays.
             if (IsSilentAbort(e)) throw;
             LogAlert(AnsiString("DoubleCF-copy defaults:") + e.what());
         }
+    };
+    {
+        TConstraintsOff off(head);
+        AssignCopiedValues(head, headValues);
+        if constexpr (Edition::Is90) applyDefaults(PrintFormatName, head, copyHeadKeys_);
         AfterCopyHead();
     }
 
@@ -190,13 +196,9 @@ void TfrmDouble::CopyDocument() {
         if (body->State() != dsInsert) body->Append();
         AssignCopiedValues(body, rows[i]);
         AfterCopyBodyLine();
-        try {
-            AssignCopiedUDFValues(program, PrintFormatName + "D", body,
-                                  i < copyLineKeys_.size() ? copyLineKeys_[i] : Variant());
-        } catch (const std::exception& e) {
-            if (IsSilentAbort(e)) throw;
-            LogAlert(AnsiString("DoubleCF-copy defaults:") + e.what());
-        }
+        if constexpr (Edition::Is90)
+            applyDefaults(PrintFormatName + "D", body,
+                          i < copyLineKeys_.size() ? copyLineKeys_[i] : Variant());
         body->Post();
         if (i < extras.size() && VarIsArray(extras[i])) ApplyCopyLineExtra(extras[i]);
     }

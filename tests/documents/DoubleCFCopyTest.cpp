@@ -13,25 +13,9 @@ using doubleformtest::DoubleFormSession;
 
 class DocumentCopy : public DoubleFormSession {
   protected:
-    // Runs the copy with the dialog answered: the source keys on the first page, the new number on the
-    // second. What the dialog showed on its source page after Next stays in sourcePageAfterNext.
+    // Runs the copy; what the dialog showed on its source page after Next stays in sourcePageAfterNext.
     void Copy(const char* type, const char* number, const char* newNumber) {
-        TScopedModalHandler handler([&](TCustomForm* f) {
-            auto* dialog = dynamic_cast<TfrmCopy*>(f);
-            ASSERT_NE(dialog, nullptr);
-            dialog->SourceEdit(1)->SetText(type);
-            dialog->SourceEdit(2)->SetText(number);
-            dialog->BBOKClick(dialog->BBOK);
-            sourcePageAfterNext = dialog->PageControl1->ActivePage() == dialog->tbsSource;
-            if (sourcePageAfterNext) {
-                f->SetModalResult(mrCancel);
-                return;
-            }
-            form->Main()->FieldByName("TG001")->SetAsString(type);
-            form->Main()->FieldByName("TG002")->SetAsString(newNumber);
-            f->SetModalResult(mrOk);
-        });
-        form->mnuCopyClick(form->mnuCopy);
+        sourcePageAfterNext = !doubleformtest::RunCopy(form, type, number, newNumber);
     }
     bool sourcePageAfterNext = false;
 };

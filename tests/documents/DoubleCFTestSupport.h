@@ -14,10 +14,14 @@
 #include "platform/base/SysUtils.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 #include "runtime/Brokers.h"
 #include "tests/framework/BaseCFTestSupport.h"
+#include "tools/QvCopy.h"
 
 class TDoubleTestForm : public TfrmDouble {
     ZTRQ_CLASS(TDoubleTestForm, TfrmDouble)
@@ -166,5 +170,28 @@ class DoubleFormSession : public baseformtest::BaseFormSession {
 
     TDoubleTestForm* form = nullptr;
 };
+
+// Runs the form's copy with the dialog answered: the source keys on the first page, the new number on the
+// second. True when the dialog went on past its source page.
+inline bool RunCopy(TDoubleTestForm* form, const char* type, const char* number, const char* newNumber) {
+    bool passedSource = false;
+    TScopedModalHandler handler([&](TCustomForm* f) {
+        auto* dialog = dynamic_cast<TfrmCopy*>(f);
+        ASSERT_NE(dialog, nullptr);
+        dialog->SourceEdit(1)->SetText(type);
+        dialog->SourceEdit(2)->SetText(number);
+        dialog->BBOKClick(dialog->BBOK);
+        passedSource = dialog->PageControl1->ActivePage() != dialog->tbsSource;
+        if (!passedSource) {
+            f->SetModalResult(mrCancel);
+            return;
+        }
+        form->Main()->FieldByName("TG001")->SetAsString(type);
+        form->Main()->FieldByName("TG002")->SetAsString(newNumber);
+        f->SetModalResult(mrOk);
+    });
+    form->mnuCopyClick(form->mnuCopy);
+    return passedSource;
+}
 
 }  // namespace doubleformtest

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/BaseCF.h"
@@ -74,6 +75,13 @@ class TTestHostServices : public TServerHostServices {
         if (refuseNumbers) return false;
         return TServerHostServices::QueryMaxSeq(context, request, result);
     }
+    // The named server functions relayed, with their parameters (then answered by the server).
+    Variant GetCounter(const AnsiString& name, const Variant& params, const AnsiString& company,
+                       const AnsiString& database) override {
+        counterCalls.push_back({name, params});
+        return TServerHostServices::GetCounter(name, params, company, database);
+    }
+    std::vector<std::pair<AnsiString, Variant>> counterCalls;
     // Programs the form asked the host to run: the caller array, the parameters and the options.
     int ExecWork(const Variant& caller, const Variant& parameters, const Variant& options, int,
                  Variant&) override {
