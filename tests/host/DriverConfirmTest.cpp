@@ -72,22 +72,22 @@ TEST_P(DriverConfirmTest, ConfirmUnconfirmVoidAndUnvoidASavedDeclaration) {
     Expect(kSecondClient, {"TG037=N TG041=" + today + " TG042= FLAG=2", "TI003=0001 TI025=N"});
 
     // Meanwhile other clerks count the FLAG up to 999 again; the clerk refreshes and voids, asked first:
-    // head and line "V", FLAG counted on (edition 9.0 counts 999 on to 1 itself, edition 7.0.10 leaves it
-    // to the server, which wraps to 0), the stamp, the void command checked (it unvoids now), Edit off.
+    // head and line "V", the stamp, the void command checked (it unvoids now), Edit off; edition 9.0 counts
+    // FLAG on from 999 to 1, edition 7.0.10 leaves it as it was.
     ExecuteSql("UPDATE IPSTG SET FLAG = 999 WHERE TG001 = '3301' AND TG002 = '20261200001'");
     const bool edition90 = GetParam() == 90;
     Expect(AnsiString("click btnReFresh\n"
                       "click btnInvalid\n"
                       "expect-dialog 作废\n") +
                kRows + kCommands,
-           {"TG037=V TG041=" + today + " TG042= FLAG=" + (edition90 ? "1" : "0"), "TI003=0001 TI025=V",
+           {"TG037=V TG041=" + today + " TG042= FLAG=" + (edition90 ? "1" : "999"), "TI003=0001 TI025=V",
             "state miInvalid: enabled, checked", "state btnInvalid: enabled", "state btnEdit: disabled",
             "state btnConfirm: disabled", "state ImgConfirm: enabled\n"});
     Expect(kSecondClient, {"TG037=V", "TI003=0001 TI025=V", "state ImgConfirm: enabled\n"});
 
     // Unvoid: "N" in head and line, the void command plain again.
     Expect(AnsiString("click btnInvalid\n") + kRows + kCommands,
-           {"TG037=N TG041=" + today + " TG042= FLAG=" + (edition90 ? "2" : "1"), "TI003=0001 TI025=N",
+           {"TG037=N TG041=" + today + " TG042= FLAG=" + (edition90 ? "2" : "999"), "TI003=0001 TI025=N",
             "state miInvalid: enabled\n", "state ImgConfirm: enabled, hidden"});
     Expect(kSecondClient, {"TG037=N", "TI003=0001 TI025=N"});
 }
@@ -126,6 +126,72 @@ TEST_P(DriverConfirmTest, WithoutSys025TheDialogProposesTheConfirmDate) {
                "click btnConfirm\n"
                "row cdsMain TG002,TG037\n",
            {"state edDate01: enabled, text \"2026/12/05\"", "TG002=20261200001 TG037=N"});
+}
+
+TEST_P(DriverConfirmTest, ADeclarationEnteredSavedConfirmedAndVoidedAndAStaleEditRefused) {
+    // Entered in the new declaration the program opened with, and saved (the saved one stays on screen).
+    Expect(
+        "modal\n"
+        "  click chkKeepOnAdd\n"
+        "  click btnOK\n"
+        "end-modal\n"
+        "click miOptions\n"
+        "set cdsMain.TG001 3301\n"
+        "set cdsMain.TG003 20261210\n"
+        "set cdsMain.TG005 F01\n"
+        "set cdsMain.TG006 S001\n"
+        "set cdsMain.TG007 BL-7010\n"
+        "append cdsBody1\n"
+        "set cdsBody1.TI004 3101\n"
+        "set cdsBody1.TI005 20261100001\n"
+        "set cdsBody1.TI006 0001\n"
+        "post cdsBody1\n"
+        "click btnOK\n"
+        "expect-status 0 浏览\n"
+        "row cdsMain TG002,TG007,TG037\n"
+        "rows cdsBody1 TI003,TI004,TI005,TI006,TI025\n",
+        {"TG002=20261200002 TG007=BL-7010 TG037=N", "TI003=0001 TI004=3101 TI005=20261100001 TI006=0001"});
+    // Confirmed, and unconfirmed again.
+    Expect(
+        "modal\n"
+        "  click btnOK\n"
+        "end-modal\n"
+        "click btnConfirm\n"
+        "row cdsMain TG002,TG037,TG042\n"
+        "click btnUnConfirm\n"
+        "row cdsMain TG002,TG037\n",
+        {"TG002=20261200002 TG037=Y TG042=CHEN", "TG002=20261200002 TG037=N"});
+    // A second client voids it while this window still shows it open; this window's edit, made on what it
+    // read before the void, is refused, and the void stands.
+    Expect(
+        "open ZTRQ31 0\n"
+        "click miFirst\n"
+        "click miNext\n"
+        "click miNext\n"
+        "row cdsMain TG002,TG037\n"
+        "click btnInvalid\n"
+        "expect-dialog 作废\n"
+        "row cdsMain TG002,TG037\n"
+        "close\n",
+        {"TG002=20261200002 TG037=N", "TG002=20261200002 TG037=V"});
+    const AnsiString stale =
+        Run("click btnEdit\n"
+            "set cdsMain.TG007 BL-LATE\n"
+            "click btnOK\n"
+            "row cdsMain TG002,TG007,TG037\n");
+    // Refused with the server's reason; the clerk's change stays on the screen, unsaved.
+    EXPECT_NE(stale.find("changed or deleted by another user"), AnsiString::npos) << stale;
+    EXPECT_EQ(stale.find("error"), AnsiString::npos) << stale;
+    Expect(AnsiString("dialog 1\n"
+                      "key Esc\n"
+                      "open ZTRQ31 0\n"
+                      "click miFirst\n"
+                      "click miNext\n"
+                      "click miNext\n"
+                      "row cdsMain TG002,TG007,TG037\n"
+                      "rows cdsBody1 TI003,TI025\n"
+                      "close\n"),
+           {"TG002=20261200002 TG007=BL-7010 TG037=V", "TI003=0001 TI025=V"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, DriverConfirmTest, ::testing::Values(90, 7010),
