@@ -1,6 +1,7 @@
 #include "host/driver/FormCommands.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "host/driver/DriverErrors.h"
 #include "platform/base/SysUtils.h"
@@ -197,6 +198,16 @@ bool TFormCommands::Execute(const std::vector<AnsiString>& words) {
         TShiftState shift;
         ShortCutToKey(shortCut, key, shift);
         Guarded([&] { PressKey(&Form(), key, shift); });
+    } else if (command == "wheel") {
+        Require(words, 3, "wheel NAME NOTCHES");
+        auto* control = dynamic_cast<TControl*>(&Find(words[1]));
+        if (!control) throw EHostDriverError(words[1] + " is not a control");
+        if (!control->Enabled()) throw EHostDriverError(words[1] + " is disabled");
+        int notches = 0;
+        if (!TryStrToInt(words[2], notches) || notches == 0 || std::abs(notches) > 100)
+            throw EHostDriverError("wheel takes a number of notches from -100 to 100, not 0: " + words[2]);
+        const TPoint middle{control->ClientWidth() / 2, control->ClientHeight() / 2};
+        Guarded([&] { control->MouseWheel({}, notches * WHEEL_DELTA, middle); });
     } else if (command == "edit" || command == "append" || command == "post" || command == "cancel") {
         Require(words, 2, "edit|append|post|cancel DATASET");
         TDataSet& dataSet = DataSet(words[1]);
