@@ -72,7 +72,7 @@ class ShellWindowTest : public ::testing::Test {
 TEST_F(ShellWindowTest, SignInListsTheProgramsAndOpeningZtrq31ShowsIt) {
     ASSERT_TRUE(window_->SignIn({"DS", "DEMO", "DEMO", "ds-demo"}));
     QTreeWidget* list = window_->ProgramList();
-    ASSERT_EQ(list->topLevelItemCount(), 6);
+    ASSERT_EQ(list->topLevelItemCount(), 7);
     const auto found = list->findItems("ZTRQ31", Qt::MatchExactly, 0);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0]->text(3), "installed");
