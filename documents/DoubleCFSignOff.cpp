@@ -66,6 +66,10 @@ void TfrmDouble::ApplySignOffStatus() {
     TdmDouble* dm = DoubleModule();
     if (!dm || !dm->cdsMain->Active() || !dm->cdsMain->FindField(signOffStatusFieldName_)) return;
     Enable(miViewVellumor, true);
+    // The send items follow their direct commands as the confirm code and the rights leave them.
+    Enable(miGoConfirm, ItemEnabled(miConfirm));
+    Enable(miGoUnConfirm, ItemEnabled(miUnConfirm));
+    Enable(miGoInvalid, ItemEnabled(miInvalid) && !miInvalid->Checked());
     const AnsiString status = SignOffStatus();
     if (IsIn(status, {"S", "0", "2", "3"})) {
         // A send item stays enabled only while its action goes to sign-off; the direct command then waits.
@@ -78,6 +82,14 @@ void TfrmDouble::ApplySignOffStatus() {
         Enable(btnUnConfirm, btnUnConfirm && btnUnConfirm->Enabled() && !ItemEnabled(miGoUnConfirm));
         Enable(miInvalid, ItemEnabled(miInvalid) && !ItemEnabled(miGoInvalid));
         Enable(btnInvalid, btnInvalid && btnInvalid->Enabled() && !ItemEnabled(miGoInvalid));
+        // A document being sent is the sign-off flow's until the approver has it: the server refuses
+        // its changes.
+        if (status == "S") {
+            for (TMenuItem* item : {miEdit, miDelete})
+                Enable(item, false);
+            for (TControl* button : {static_cast<TControl*>(btnEdit), static_cast<TControl*>(btnDelete)})
+                Enable(button, false);
+        }
     } else if (IsIn(status, {"1", "4", "5", "6"})) {
         for (TMenuItem* item : {miEdit, miDelete, miConfirm, miUnConfirm, miInvalid, miGoConfirm,
                                 miGoUnConfirm, miGoInvalid, mConfirmErp, mUpdateConfirm})

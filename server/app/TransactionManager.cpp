@@ -182,12 +182,13 @@ class TDocumentTransaction {
     }
 
     // A document in sign-off waits for the approver; a type that signs off confirmations is confirmed
-    // once approved.
+    // once approved. "DoCheck" asks whether the transaction could run once approved (the form checks so
+    // before it sends a document for sign-off).
     void CheckSignOff(const TConfirmColumns& columns, const TDocumentTable& head) {
         if (!SignOffStatusColumn(columns.program)) return;
         const AnsiString status = StoredSignOffStatus(db_, columns.program, head, request_.keys);
         if (IsInSignOff(status)) throw ETransactionRefused{kSignOff, "200611", {keyText_, status}};
-        if (!request_.confirm || status == "3") return;
+        if (!request_.confirm || request_.check || status == "3") return;
         const AnsiString setting = ConfirmSignOffSetting(db_, session_.Identity().company, columns.program,
                                                          VarToStr(request_.keys.front()));
         if (setting == "Y" || setting == "C" || setting == "y")

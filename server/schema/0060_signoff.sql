@@ -110,17 +110,21 @@ CREATE TABLE ADMMS (
 );
 
 -- The sign-off row of a program's document type ("ADMMQ" "02" with [program code, document type]): one
--- row a sign-off field, or one row without a field when the type has none: 0 sign-off on confirm (Y, C
+-- row a sign-off field (the type's own fields, else those of every type '****'), or one row without a
+-- field when there are none: 0 sign-off on confirm (Y, C
 -- or y: a type without sign-off has no row), 1 sign-off flow, 2 the type the setting is kept for, 3
 -- field, 4 table, 5 label.
 DELETE FROM SYS_CHECK WHERE CK_TABLE = 'ADMMQ' AND CK_KIND = '02';
 INSERT INTO SYS_CHECK (CK_TABLE, CK_KIND, CK_KEYS, CK_SQL, CK_NOTE) VALUES
     ('ADMMQ', '02', '1,2',
-     'SELECT S.MQ003, S.MQ004, S.MQ002, F.MS004, F.MS005, F.MS006 FROM (SELECT MQ001, MQ002, MQ003, MQ004 FROM ADMMQ WHERE MQ001 = ? AND (MQ002 = ? OR MQ002 = ''****'') ORDER BY CASE WHEN MQ002 = ''****'' THEN 1 ELSE 0 END LIMIT 1) S LEFT JOIN ADMMS F ON F.MS001 = S.MQ001 AND F.MS002 = S.MQ002 WHERE S.MQ003 IN (''Y'', ''C'', ''y'') ORDER BY F.MS003',
+     'SELECT S.MQ003, S.MQ004, S.MQ002, F.MS004, F.MS005, F.MS006 FROM (SELECT MQ001, MQ002, MQ003, MQ004 FROM ADMMQ WHERE MQ001 = ? AND (MQ002 = ? OR MQ002 = ''****'') ORDER BY CASE WHEN MQ002 = ''****'' THEN 1 ELSE 0 END LIMIT 1) S LEFT JOIN ADMMS F ON F.MS001 = S.MQ001 AND (F.MS002 = S.MQ002 OR (F.MS002 = ''****'' AND NOT EXISTS (SELECT 1 FROM ADMMS X WHERE X.MS001 = S.MQ001 AND X.MS002 = S.MQ002))) WHERE S.MQ003 IN (''Y'', ''C'', ''y'') ORDER BY F.MS003',
      'sign-off row of a program and document type: 0 on confirm, 1 flow, 2 type, 3 field, 4 table, 5 label'),
     ('VLJOBQUE', '02', '1,2,3',
      'SELECT VL004, VL017, VL005 FROM VLJOBQUE WHERE VL001 = ? AND VL002 = ? AND VL003 = ? AND VL017 IN (''S'', ''1'')',
-     'the open sign-off job of a document (company, program, key values joined by ||): 0 job, 1 state, 2 action');
+     'the open sign-off job of a document (company, program, key values joined by ||): 0 job, 1 state, 2 action'),
+    ('QVRMA', '01', '1',
+     'SELECT MF001, MF002 FROM ADMMF WHERE MF001 = ? AND MF007 = ''Y''',
+     'a person a sign-off job may name (an active user): 0 id, 1 name');
 
 -- The approval program: its confirm right (letter 5) makes an approver of every program's jobs.
 INSERT INTO ADMMB (MB001, MB002, MB003, MB004, MB005, MB006, MB007, MB008, MB009, MB010, MB011, MB012, MB013,
