@@ -20,8 +20,8 @@
 // carry the request's FLAG (anyone else's change since the client read it is refused), have a confirm
 // code that allows the action (DO: open or "U"; UNDO: "Y" or "U"), not be in sign-off, and for DO the
 // confirm date must be a real date and a document whose type signs off confirmations must be approved
-// (SignOffColumns.h). DO then sets the head's confirm code "Y", confirm date and confirmer, every line's confirm
-// code "Y"; UNDO sets the codes back to "N" and clears the confirmer (the date stays, the next
+// (SignOffColumns.h). DO then sets the head's confirm code "Y", confirm date and confirmer, every line's
+// confirm code "Y"; UNDO sets the codes back to "N" and clears the confirmer (the date stays, the next
 // confirmation's proposal). Head and lines are stamped MODIFIER and MODI_DATE and their FLAG counted on
 // (999 wraps to 1).
 //
