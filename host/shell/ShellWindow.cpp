@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "host/core/HostErrors.h"
+#include "host/shell/MessageCentreWindow.h"
 #include "platform/base/CodePage.h"
 #include "platform/ui/Application.h"
 
@@ -38,9 +39,13 @@ TShellWindow::TShellWindow(THostEngine& engine, bool modalErrors)
     open_->setEnabled(false);
     buttons->addWidget(open_);
     layout->addLayout(buttons);
+    centre_ = std::make_unique<THostMessageCentre>(engine_);
+    messages_ = new TMessageCentreWindow(
+        *centre_, [this](std::size_t index) { OpenMessage(index); }, central);
+    layout->addWidget(messages_);
     setCentralWidget(central);
     statusBar()->showMessage("Ready");
-    resize(640, 400);
+    resize(720, 560);
 
     connect(programs_, &QTreeWidget::itemActivated, this, [this] { OpenSelected(); });
     connect(programs_, &QTreeWidget::itemSelectionChanged, this,
@@ -109,6 +114,22 @@ bool TShellWindow::OpenProgram(const AnsiString& code) {
     if (!run->Opened()) {
         statusBar()->showMessage(ShellText(code + ": not opened"));
         ShowError(ShellText(code + " " + run->program.name), ShellText(run->error));
+        return false;
+    }
+    Watch(run);
+    return true;
+}
+
+bool TShellWindow::OpenMessage(std::size_t index) {
+    std::shared_ptr<TProgramRun> run;
+    try {
+        run = centre_->Open(index, static_cast<HWND>(winId()));
+    } catch (const Exception& e) {
+        ShowError("Message centre", ShellText(e.Message()));
+        return false;
+    }
+    if (!run->Opened()) {
+        ShowError(ShellText(run->program.code), ShellText(run->error));
         return false;
     }
     Watch(run);
