@@ -161,6 +161,9 @@ bool TfrmDouble::BuildSignOffFieldTexts(const Variant& rows, AnsiString& values,
     if (!dm) return false;
     const AnsiString headTable = HeadTable();
     const AnsiString bodyTable = BodyTable();
+    // The number key: the last of the head's keys.
+    const AnsiString keyList = dm->KeyFields();
+    const AnsiString numberKey = Trim(GetTokenN(keyList, ",", CountTokens(keyList, ",")));
     std::vector<Variant> names;
     std::vector<Variant> found;
     for (int r = 0; r < ItemCount(rows); ++r) {
@@ -181,7 +184,7 @@ bool TfrmDouble::BuildSignOffFieldTexts(const Variant& rows, AnsiString& values,
         if (!field) continue;
         AnsiString value = field->AsString();
         // A new, automatically numbered document goes with the number the server gave it.
-        if (prefix == "M;" && SameText(name, dm->GetNumberField()) && FormMode() == 2 && dm->AutoNumber() &&
+        if (prefix == "M;" && SameText(name, numberKey) && FormMode() == 2 && dm->AutoNumber() &&
             !FinalNumber.empty())
             value = FinalNumber;
         const AnsiString type = TypeLetter(field);

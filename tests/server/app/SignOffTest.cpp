@@ -26,7 +26,7 @@ class SignOffTest : public AppServerTest {
         Db().Execute(
             "INSERT INTO ADMMQ (MQ001, MQ002, MQ003, MQ004, MQ005, MQ006, MQ007, MQ008) VALUES "
             "('ZTRQ31', '3301', 'Y', 'CUSFLOW', '', 'Y', 'Y', 'N')");
-        Db().Execute("UPDATE IPSTG SET TG047 = '0' WHERE TG002 = ?", {Variant(kOpen)});
+        Db().Execute("UPDATE IPSTG SET TG047 = '0' WHERE TG001 = '3301' AND TG002 = ?", {Variant(kOpen)});
         approver_ = SignedIn("QIAN", "VLSQ01");
     }
 
@@ -43,10 +43,13 @@ class SignOffTest : public AppServerTest {
                                        Variant(""), Variant("936"), Variant("SP7")})});
     }
     AnsiString Status() {
-        return VarToStr(Db().QueryScalar("SELECT TG047 FROM IPSTG WHERE TG002 = ?", {Variant(kOpen)}));
+        return VarToStr(
+            Db().QueryScalar("SELECT TG047 FROM IPSTG WHERE TG001 = '3301' AND TG002 = ?", {Variant(kOpen)}));
     }
     int Flag() {
-        return Db().QueryScalar("SELECT FLAG FROM IPSTG WHERE TG002 = ?", {Variant(kOpen)}).AsInteger();
+        return Db()
+            .QueryScalar("SELECT FLAG FROM IPSTG WHERE TG001 = '3301' AND TG002 = ?", {Variant(kOpen)})
+            .AsInteger();
     }
     Variant Approver(const char* name, const Variant& params) {
         return approver_.Exec("GETCOUNTER", {Variant(name), params});
@@ -142,19 +145,25 @@ TEST_P(SignOffTest, AnApprovedVoidIsCarriedOutAndAReturnedOneLeavesTheDocumentAs
     EXPECT_EQ(Status(), "5");
     Approver("SignOffDecide", VarArrayOf({Variant(OnlyJob()), Variant("2"), Variant("")}));
     EXPECT_EQ(Status(), "0");
-    EXPECT_EQ(VarToStr(Db().QueryScalar("SELECT TG037 FROM IPSTG WHERE TG002 = ?", {Variant(kOpen)})), "N");
+    EXPECT_EQ(VarToStr(Db().QueryScalar("SELECT TG037 FROM IPSTG WHERE TG001 = '3301' AND TG002 = ?",
+                                        {Variant(kOpen)})),
+              "N");
     ASSERT_EQ(Counter("INSERTVLJOB", Job("2")).AsInteger(), 0);
     Approver("SignOffDecide", VarArrayOf({Variant(OnlyJob()), Variant("3"), Variant("")}));
     EXPECT_EQ(Status(), "0");
-    EXPECT_EQ(VarToStr(Db().QueryScalar("SELECT TG037 FROM IPSTG WHERE TG002 = ?", {Variant(kOpen)})), "V");
-    EXPECT_EQ(VarToStr(Db().QueryScalar("SELECT TI025 FROM IPSTI WHERE TI002 = ?", {Variant(kOpen)})), "V");
+    EXPECT_EQ(VarToStr(Db().QueryScalar("SELECT TG037 FROM IPSTG WHERE TG001 = '3301' AND TG002 = ?",
+                                        {Variant(kOpen)})),
+              "V");
+    EXPECT_EQ(VarToStr(Db().QueryScalar("SELECT TI025 FROM IPSTI WHERE TI001 = '3301' AND TI002 = ?",
+                                        {Variant(kOpen)})),
+              "V");
 }
 
 TEST_P(SignOffTest, JobsTheServerRefuses) {
     // No flow for the action (unvoid is not signed off here): E 200128's answer; nobody may approve: 2.
-    Db().Execute("UPDATE IPSTG SET TG037 = 'V' WHERE TG002 = ?", {Variant(kOpen)});
+    Db().Execute("UPDATE IPSTG SET TG037 = 'V' WHERE TG001 = '3301' AND TG002 = ?", {Variant(kOpen)});
     EXPECT_EQ(Counter("INSERTVLJOB", Job("3")).AsInteger(), 1);
-    Db().Execute("UPDATE IPSTG SET TG037 = 'N' WHERE TG002 = ?", {Variant(kOpen)});
+    Db().Execute("UPDATE IPSTG SET TG037 = 'N' WHERE TG001 = '3301' AND TG002 = ?", {Variant(kOpen)});
     Db().Execute("DELETE FROM ADMMG WHERE MG002 = 'VLSQ01'");
     Db().Execute("UPDATE ADMMF SET MF007 = 'N' WHERE MF005 = 'Y'");
     EXPECT_EQ(Counter("INSERTVLJOB", Job("0")).AsInteger(), 2);
