@@ -8,7 +8,9 @@
 #include "platform/base/FileUtils.h"
 #include "platform/base/OleAuto.h"
 #include "platform/base/SysUtils.h"
+#include "platform/base/UserLanguage.h"
 #include "platform/data/SocketConnection.h"
+#include "platform/ui/Dialogs.h"
 #include "server/app/RegisterServerObjects.h"
 #include "server/app/host/ServerHostServices.h"
 
@@ -136,13 +138,15 @@ AnsiString NotificationName(int code) {
 }
 
 THostEngine::THostEngine(THostEngineOptions options) : options_(std::move(options)) {
-    if (options_.databaseFile.empty()) throw EHostDriverError("The host engine needs a database file");
-    ServerConfig config;
-    config.database.target = options_.databaseFile;
-    config.migrate = true;
-    // The modules' sessions in this process are the signed-in user's (none before the sign-in).
-    config.processUser = [this] { return SignedIn() ? identity_.user : AnsiString(); };
-    RegisterServerObjects(config);
+    if (options_.server.inProcess) {
+        if (options_.databaseFile.empty()) throw EHostDriverError("The host engine needs a database file");
+        ServerConfig config;
+        config.database.target = options_.databaseFile;
+        config.migrate = true;
+        // The modules' sessions in this process are the signed-in user's (none before the sign-in).
+        config.processUser = [this] { return SignedIn() ? identity_.user : AnsiString(); };
+        RegisterServerObjects(config);
+    }
     services_ = std::make_shared<TServices>(*this);
     recorder_ = std::make_shared<TRecordingHostServices>(services_);
     THostAutomationOptions automation;
@@ -162,20 +166,89 @@ THostEngine::~THostEngine() {
     }
     runs_.clear();
     UnregisterHostOleServers();
-    UnregisterServerObjects();
+    server_ = Variant();
+    lookupConnection_.reset();
+    connection_.reset();
+    if (options_.server.inProcess) UnregisterServerObjects();
     TSocketConnection::SetSignInCredential("", "");
+    SetUserUILanguage("");
 }
 
-void THostEngine::SignIn(const THostIdentity& identity, const AnsiString& program) {
-    Variant server = CreateOleObject(kAppServerProgId);
+AnsiString THostEngine::ServerText() const {
+    if (options_.server.inProcess) return "in process (" + options_.databaseFile + ")";
+    return options_.server.host + ":" + IntToStr(options_.server.port);
+}
+
+std::unique_ptr<TSocketConnection> THostEngine::DaemonConnection(const char* progId,
+                                                                 const THostIdentity& identity,
+                                                                 const AnsiString& program) const {
+    auto connection = std::make_unique<TSocketConnection>();
+    connection->SetAddress(options_.server.host);
+    connection->SetPort(options_.server.port);
+    connection->SetServerName(progId);
+    connection->SetProgramCode(program);
+    connection->SetUserName(identity.user);
+    connection->SetCompany(identity.company);
+    connection->SetDatabaseName(identity.database);
+    return connection;
+}
+
+Variant THostEngine::LookupServer() {
+    if (options_.server.inProcess) return CreateOleObject(kLookupServerProgId);
+    if (!SignedIn()) throw EHostDriverError("Sign in before asking the lookup server");
+    if (!lookupConnection_ || !lookupConnection_->Connected()) {
+        // The password goes with the hello: the sign-in left it for the signed-in user.
+        lookupConnection_ = DaemonConnection(kLookupServerProgId, identity_, program_);
+    }
+    return lookupConnection_->AppServer();
+}
+
+Variant THostEngine::Connect(const THostIdentity& identity, const AnsiString& program) {
+    const Variant request = VarArrayOf({Variant(program), Variant(identity.user), Variant(identity.company),
+                                        Variant(identity.database), Variant(true), Variant(false),
+                                        Variant(AnsiString(identity.password))});
+    if (options_.server.inProcess) {
+        Variant server = CreateOleObject(kAppServerProgId);
+        try {
+            server.Exec("Connect", {request});
+        } catch (const Exception& e) {
+            throw EHostDriverError("Sign-in refused: " + e.Message());
+        }
+        return server;
+    }
+    auto connection = DaemonConnection(kAppServerProgId, identity, program);
+    connection->SetPassword(identity.password);
+    Variant server;
     try {
-        server.Exec("Connect",
-                    {VarArrayOf({Variant(program), Variant(identity.user), Variant(identity.company),
-                                 Variant(identity.database), Variant(true), Variant(false),
-                                 Variant(AnsiString(identity.password))})});
+        server = connection->AppServer();
+    } catch (const ESocketError& e) {
+        // The clients' default port is not the daemon's: say so when that is the likely cause.
+        const AnsiString hint =
+            options_.server.port == kDefaultServerPort
+                ? " (it listens on 2110 unless given --port: name that port, ServerPort=2110)"
+                : AnsiString();
+        throw EHostDriverError("The application server at " + ServerText() + " cannot be reached (" +
+                               e.Message() + "); is the daemon (appserver) running there" + hint + "?");
+    } catch (const Exception& e) {
+        // The daemon checks the password in the connection's hello.
+        throw EHostDriverError("Sign-in refused: " + e.Message());
+    }
+    try {
+        server.Exec("Connect", {request});
+    } catch (const ESocketError& e) {
+        throw EHostDriverError("The application server at " + ServerText() + " went away (" + e.Message() +
+                               ")");
     } catch (const Exception& e) {
         throw EHostDriverError("Sign-in refused: " + e.Message());
     }
+    // The previous session's connection (if any) closes once the new one stands.
+    connection_ = std::move(connection);
+    return server;
+}
+
+void THostEngine::SignIn(const THostIdentity& identity, const AnsiString& program) {
+    Variant server = Connect(identity, program);
+    lookupConnection_.reset();
     identity_ = identity;
     identity_.password.clear();
     TSocketConnection::SetSignInCredential(identity_.user, identity.password);
@@ -189,6 +262,7 @@ void THostEngine::SignIn(const THostIdentity& identity, const AnsiString& progra
                      Variant(""), Variant(""), Variant("N")})});
     language_ = VarIsArray(language) ? Trim(VarToStr(language[0][0])) : AnsiString();
     if (language_.empty()) language_ = "CHS";
+    SetUserUILanguage(language_);
     programs_ = ReadPrograms(server_, language_);
 }
 
@@ -227,8 +301,16 @@ std::shared_ptr<TProgramRun> THostEngine::OpenProgram(const AnsiString& code, bo
             TModuleLibrary::LoadFromFolders(TModuleLibrary::FileNameOf(program->code + "C"),
                                             options_.moduleFolders),
             hostObject_);
-        if (!run->module->Open(THostSession{identity_.user, identity_.company, identity_.database, window}))
-            throw EHostCallError("The program " + program->code + " did not open");
+        const std::size_t shownBefore = DialogScript().Shown().size();
+        if (!run->module->Open(THostSession{identity_.user, identity_.company, identity_.database, window})) {
+            // The module tells why in its own message boxes: their texts are the cause.
+            AnsiString why;
+            const auto& shown = DialogScript().Shown();
+            for (std::size_t i = shownBefore; i < shown.size(); ++i)
+                why += (why.empty() ? "" : "\n") + shown[i].Text;
+            throw EHostCallError("The program " + program->code + " did not open" +
+                                 (why.empty() ? AnsiString() : ": " + why));
+        }
         // A user who may not add opens the program showing its documents instead.
         int openMode = mode < 0 ? options_.openMode : mode;
         if (openMode == 1 && !(run->rights & kRightAdd)) openMode = 0;

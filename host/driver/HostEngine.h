@@ -1,6 +1,7 @@
-// The host without a screen: the embedded application server over an SQLite file, the sign-in, the
-// installed programs, and programs opened through the host contract with the host automation object
-// answering from the server. The scripted driver and the Qt shell both stand on it.
+// The host without a screen: the application server (embedded over an SQLite file, or a server daemon
+// reached over TCP), the sign-in, the installed programs, and programs opened through the host contract
+// with the host automation object answering from the server. The scripted driver and the Qt shell both
+// stand on it.
 //
 //     THostEngine engine({"/tmp/demo.db", {"build/edition-9.0/"}});
 //     engine.SignIn({"DS", "DEMO", "DEMO", "ds-demo"});
@@ -11,6 +12,13 @@
 // Every call the modules make to the host's services is recorded (HostCalls()). The pick windows and
 // help are the host's own: they are answered by the services set with SetPickServices, or reported as
 // not available. "ExecWork" opens another installed program through the engine.
+//
+// The server is the one the client settings name (ReadAppServerAddress, runtime/AppServerAddress.h),
+// for the host as for its modules: none named, the server objects are made in this process over
+// databaseFile; a host and port, the daemon there. Sign-in, the program list, rights and the host's
+// services then come from the same database as the modules' documents. The signed-in user's language
+// becomes the user interface language of the process (GetUserUILanguage), which the modules' client
+// configuration takes when its own settings name none.
 //
 // The sign-in checks the user's password on the server. The modules' own sessions then go on with it:
 // the server objects made in this process take the signed-in user (and no other) without a password,
@@ -26,9 +34,14 @@
 #include "host/core/HostModule.h"
 #include "host/driver/HostCallLog.h"
 #include "host/driver/ProgramCatalog.h"
+#include "runtime/AppServerAddress.h"
+
+class TSocketConnection;
 
 struct THostEngineOptions {
-    // The SQLite database; created, with the schema and the demo data, when missing.
+    // The application server: in process (the default) or a daemon's host and port.
+    TAppServerAddress server;
+    // In process: the SQLite database; created, with the schema and the demo data, when missing.
     AnsiString databaseFile;
     // Where module libraries are looked for, in order (folder texts may end in '\' or '/').
     std::vector<AnsiString> moduleFolders;
@@ -64,8 +77,8 @@ class THostEngine {
   public:
     using TProgramObserver = std::function<void(TProgramRun&)>;
 
-    // Opens (creating and seeding when missing) the database and registers the in-process server
-    // objects and the host's own automation servers.
+    // In process: opens (creating and seeding when missing) the database and registers the in-process
+    // server objects. Registers the host's own automation servers.
     explicit THostEngine(THostEngineOptions options);
     // Frees every program still open and unregisters the automation servers.
     ~THostEngine();
@@ -75,7 +88,8 @@ class THostEngine {
     // Signs in on the application server with the user's password and reads the installed programs.
     // The server refuses a session without a defined program; the host's session names program
     // (default "ZTRQ31"). Raises EHostDriverError with the server's reason when it refuses (a wrong
-    // password after a pause); the user signed in before, if any, stays signed in then.
+    // password after a pause), or naming the address when the daemon cannot be reached; the user signed
+    // in before, if any, stays signed in then.
     void SignIn(const THostIdentity& identity, const AnsiString& program = "ZTRQ31");
     bool SignedIn() const noexcept { return !VarIsEmpty(server_); }
     const THostIdentity& Identity() const noexcept { return identity_; }
@@ -83,6 +97,13 @@ class THostEngine {
     const AnsiString& Language() const noexcept { return language_; }
     // The signed-in session's server object.
     const Variant& Server() const noexcept { return server_; }
+    // "in process (FILE)" or "HOST:PORT": where the server is, for the user to read.
+    AnsiString ServerText() const;
+    const THostEngineOptions& Options() const noexcept { return options_; }
+    // A lookup server object ("KivrelS.Class1") for the host's lookup windows: a new one in process,
+    // or the one of the host's own connection to the daemon (made on first use). Raises before sign-in
+    // when the server is a daemon.
+    Variant LookupServer();
 
     const std::vector<THostProgram>& Programs() const noexcept { return programs_; }
     const THostProgram* FindProgram(const AnsiString& code) const;
@@ -114,7 +135,15 @@ class THostEngine {
     class TServices;
     int ExecWork(const AnsiString& code);
 
+    // The host's own session: in process, or a connection to the daemon.
+    Variant Connect(const THostIdentity& identity, const AnsiString& program);
+    // A connection (not opened) to the daemon for the server object, its hello naming who asks.
+    std::unique_ptr<TSocketConnection> DaemonConnection(const char* progId, const THostIdentity& identity,
+                                                        const AnsiString& program) const;
+
     THostEngineOptions options_;
+    std::unique_ptr<TSocketConnection> connection_;
+    std::unique_ptr<TSocketConnection> lookupConnection_;
     THostIdentity identity_;
     AnsiString language_;
     AnsiString program_;
