@@ -37,7 +37,7 @@ bool TfrmDouble::MakeSignOffImages(TSignOffImages& images) {
     AnsiString name;
     for (const AnsiString& key : SignOffKeyTexts())
         name += (name.empty() ? "" : "-") + StringReplace(key, "*", " ", rfReplaceAll);
-    const AnsiString base = NativePath(TTrivaneIniC().SettingsPath() + "c_temp\\") + name;
+    const AnsiString base = NativePath(TTrivaneIniC().ClientPath() + "c_temp\\") + name;
     const int attempts = Edition::Is90 ? 2 : 1;
     AnsiString failure;
     for (int attempt = 0; attempt < attempts; ++attempt) {
@@ -64,8 +64,8 @@ bool TfrmDouble::MakeSignOffImages(TSignOffImages& images) {
         }
         const std::vector<AnsiString> files = PageFiles(base, Edition::Is90);
         if (status != 0 || files.empty()) {
-            failure =
-                "print program " + PrintProgram() + " answered " + IntToStr(status) + " and wrote no image";
+            failure = "print program " + PrintProgram() + " answered " + IntToStr(status) +
+                      " and wrote no image " + base + ".gif";
             continue;
         }
         AnsiString stream;

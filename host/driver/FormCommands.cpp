@@ -14,6 +14,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ListCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -74,6 +75,11 @@ AnsiString StateText(TComponent& target) {
                 for (int c = 0; c < grid->ColCount(); ++c)
                     text += (c == 0 ? "" : "|") + grid->Cells(c, r);
             }
+        }
+        if (auto* list = dynamic_cast<TCustomListBox*>(control)) {
+            text += ", items";
+            for (int i = 0; i < list->Items()->Count(); ++i)
+                text += " \"" + list->Items()->Strings(i) + "\"";
         }
     } else {
         throw EHostDriverError(target.Name() + " is neither a control nor a menu item");

@@ -3,6 +3,7 @@
 #include "host/driver/DriverErrors.h"
 #include "platform/base/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace {
 
@@ -62,6 +63,26 @@ THostDriver::THostDriver(THostEngineOptions options)
     centre_->SetObserver([this](const TMessageLink& link) {
         Write("message centre received " + IntToStr(static_cast<int>(centre_->Links().size())) + " " +
               (link.Readable() ? link.program : AnsiString("unreadable")));
+    });
+    engine_.SetPrintObserver([this](const TPrintJob& job) {
+        const AnsiString what = job.request.output == TPrintRequest::TOutput::Preview  ? "preview"
+                                : job.request.output == TPrintRequest::TOutput::Images ? "images"
+                                                                                       : "print";
+        AnsiString keys;
+        for (const AnsiString& key : job.request.keys)
+            keys += (keys.empty() ? "" : "||") + key;
+        if (!job.error.empty()) {
+            Write(what + " " + job.request.printProgram + " " + keys + " failed: " + job.error);
+            return;
+        }
+        AnsiString files = job.pdf;
+        if (!job.preview.empty()) files += " " + job.preview;
+        for (const AnsiString& image : job.images)
+            files += " " + image;
+        Write(what + " " + job.request.printProgram + " " + keys + " -> " + files);
+    });
+    engine_.SetNotInstalledObserver([this](const TNotInstalledProgram& program) {
+        Write("not installed " + program.code + " condition " + program.condition);
     });
     DialogScript().Reset();
     DialogScript().AnswerDefault(true);
@@ -213,6 +234,9 @@ void THostDriver::Execute(const std::vector<AnsiString>& words) {
     } else if (command == "dialog") {
         RequireWords(words, 2, "dialog RESULT");
         DialogScript().Answer(static_cast<TModalResult>(StrToInt(words[1])));
+    } else if (command == "file") {
+        RequireWords(words, 2, "file PATH");
+        FileDialogScript().Answer(words[1]);
     } else if (command == "pick") {
         RequireWords(words, 3, "pick NAME VALUE");
         picks_->Answer(words[1], words[2]);

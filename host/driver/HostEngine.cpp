@@ -4,6 +4,7 @@
 
 #include "host/core/HostErrors.h"
 #include "host/core/HostOleServers.h"
+#include "host/driver/AttachmentWindow.h"
 #include "host/driver/DriverErrors.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/OleAuto.h"
@@ -11,6 +12,7 @@
 #include "platform/base/UserLanguage.h"
 #include "platform/data/SocketConnection.h"
 #include "platform/ui/Dialogs.h"
+#include "runtime/TrivaneINI.h"
 #include "server/app/RegisterServerObjects.h"
 #include "server/app/host/ServerHostServices.h"
 
@@ -26,8 +28,11 @@ class THostEngine::TServices : public IHostServices {
     AnsiString GetMessage(const AnsiString& kind, const AnsiString& code) override {
         return Server("GetMessage").GetMessage(kind, code);
     }
-    int ExecWork(const Variant& caller, const Variant&, const Variant&, int, Variant&) override {
-        return engine_.ExecWork(Trim(VarToStr(caller[VarArrayLowBound(caller, 1) + 2])));
+    int ExecWork(const Variant& caller, const Variant& parameters, const Variant& options, int,
+                 Variant&) override {
+        TPrintRequest print;
+        if (ReadPrintRequest(caller, options, print)) return engine_.Print(print);
+        return engine_.ExecWork(Trim(VarToStr(caller[VarArrayLowBound(caller, 1) + 2])), parameters);
     }
     void CallHelp(const AnsiString& system, const AnsiString& helpId) override {
         Picks("CallHelp").CallHelp(system, helpId);
@@ -153,6 +158,21 @@ THostEngine::THostEngine(THostEngineOptions options) : options_(std::move(option
     automation.dependencyVersion = options_.dependencyVersion;
     hostObject_ = CreateAutoObject<TRecordedHostAutomation>(recorder_, automation);
     RegisterHostOleServers(recorder_, automation);
+    RegisterOleObjectFactory(kAttachmentProgId, [this] {
+        return CreateAttachmentObject(
+            [this](const AnsiString& function, const Variant& params) {
+                return recorder_->GetCounter(function, params, identity_.company, identity_.database);
+            },
+            IncludeTrailingPathDelimiter(ClientFolder()) + "c_temp/attach/");
+    });
+}
+
+AnsiString THostEngine::ClientFolder() const {
+    if (!options_.printer.clientFolder.empty()) return options_.printer.clientFolder;
+    const TTrivaneIniC client;
+    return client.Loaded() && !Trim(client.ClientPath()).empty()
+               ? NativePath(client.ClientPath())
+               : ExtractFilePath(options_.databaseFile) + "client/";
 }
 
 THostEngine::~THostEngine() {
@@ -165,6 +185,7 @@ THostEngine::~THostEngine() {
         }
     }
     runs_.clear();
+    UnregisterOleObjectFactory(kAttachmentProgId);
     UnregisterHostOleServers();
     server_ = Variant();
     lookupConnection_.reset();
@@ -287,7 +308,7 @@ void THostEngine::SetPickServices(std::shared_ptr<IHostServices> picks) {
 }
 
 std::shared_ptr<TProgramRun> THostEngine::OpenProgram(const AnsiString& code, bool visible, HWND window,
-                                                      int mode) {
+                                                      int mode, const Variant& params) {
     if (!SignedIn()) throw EHostDriverError("Sign in before opening a program");
     auto run = std::make_shared<TProgramRun>();
     const THostProgram* program = FindProgram(code);
@@ -311,6 +332,8 @@ std::shared_ptr<TProgramRun> THostEngine::OpenProgram(const AnsiString& code, bo
             throw EHostCallError("The program " + program->code + " did not open" +
                                  (why.empty() ? AnsiString() : ": " + why));
         }
+        if (!VarIsEmpty(params) && !run->module->SetParams(params))
+            throw EHostCallError("The program " + program->code + " did not take its parameters");
         // A user who may not add opens the program showing its documents instead.
         int openMode = mode < 0 ? options_.openMode : mode;
         if (openMode == 1 && !(run->rights & kRightAdd)) openMode = 0;
@@ -345,10 +368,31 @@ void THostEngine::CloseProgram(TProgramRun& run) {
     }
 }
 
-int THostEngine::ExecWork(const AnsiString& code) {
-    if (!FindProgram(code) || ModulePath(code).empty()) return kExecWorkNotFound;
-    const std::shared_ptr<TProgramRun> run = OpenProgram(code);
+int THostEngine::ExecWork(const AnsiString& code, const Variant& parameters) {
+    // The caller's condition (a link's, a query menu's): the first parameter, when it is a text.
+    AnsiString condition;
+    if (VarIsArray(parameters) && VarArrayHighBound(parameters, 1) >= VarArrayLowBound(parameters, 1)) {
+        const Variant first = parameters[VarArrayLowBound(parameters, 1)];
+        if (!VarIsArray(first)) condition = VarToStr(first);
+    }
+    if (!FindProgram(code) || ModulePath(code).empty()) {
+        notInstalled_.push_back({UpperCase(code), condition});
+        if (notInstalledObserver_) notInstalledObserver_(notInstalled_.back());
+        return kExecWorkNotFound;
+    }
+    const std::shared_ptr<TProgramRun> run =
+        OpenProgram(code, true, 0, condition.empty() ? -1 : 0,
+                    condition.empty() ? Variant() : VarArrayOf({Variant(0), Variant(condition)}));
     if (!run->Opened()) return run->module ? -6 : run->rights == 0 ? -5 : -2;
     if (observer_) observer_(*run);
     return 0;
+}
+
+int THostEngine::Print(const TPrintRequest& request) {
+    THostPrinterOptions options = options_.printer;
+    options.clientFolder = ClientFolder();
+    const AnsiString database = identity_.database;
+    printJobs_.push_back(THostPrinter(options).Run(*services_, request, database));
+    if (printObserver_) printObserver_(printJobs_.back());
+    return printJobs_.back().error.empty() ? 0 : -6;
 }

@@ -11,7 +11,10 @@
 //
 // Every call the modules make to the host's services is recorded (HostCalls()). The pick windows and
 // help are the host's own: they are answered by the services set with SetPickServices, or reported as
-// not available. "ExecWork" opens another installed program through the engine.
+// not available. "ExecWork" opens another installed program through the engine, on the condition the
+// caller gives (a program that is not installed here is recorded with it), and runs the print program
+// for a print request (HostPrinter.h). The attachment window "AttachC.Class1" (AttachmentWindow.h) is
+// the engine's too.
 //
 // The server is the one the client settings name (ReadAppServerAddress, runtime/AppServerAddress.h),
 // for the host as for its modules: none named, the server objects are made in this process over
@@ -33,6 +36,7 @@
 #include "host/core/HostAutomation.h"
 #include "host/core/HostModule.h"
 #include "host/driver/HostCallLog.h"
+#include "host/driver/HostPrinter.h"
 #include "host/driver/ProgramCatalog.h"
 #include "runtime/AppServerAddress.h"
 
@@ -50,6 +54,15 @@ struct THostEngineOptions {
     // The open mode the host hands to SetMode when it opens a program: 0 shows the documents, 1 starts a
     // new one (see the controller's SetMode for the others).
     int openMode = 1;
+    // Printing: the print program and where its files go (by default the client folder of the client
+    // configuration, else "client/" beside the database file), and whether a preview has a window.
+    THostPrinterOptions printer;
+};
+
+// A program "ExecWork" was asked to run that is not installed here, with the condition it was given.
+struct TNotInstalledProgram {
+    AnsiString code;
+    AnsiString condition;
 };
 
 struct THostIdentity {
@@ -116,14 +129,26 @@ class THostEngine {
     // any right to the program is refused before the module is loaded. A failure of the module (a missing
     // library, an Open the module refuses) is kept in the run's error with the notifications that came
     // before it, and the module is freed; the engine goes on. Raises EHostDriverError before sign-in.
+    // params: what the program's SetParams takes before it is shown ([0, condition text] opens it on
+    // the condition), nothing when Empty.
     std::shared_ptr<TProgramRun> OpenProgram(const AnsiString& code, bool visible = true, HWND window = 0,
-                                             int mode = -1);
+                                             int mode = -1, const Variant& params = Variant());
     // Closes the program's form as its own close would, and frees its controller.
     void CloseProgram(TProgramRun& run);
     // The programs opened and not closed.
     const std::vector<std::shared_ptr<TProgramRun>>& Runs() const noexcept { return runs_; }
     // Called after a program was opened by "ExecWork" (the shell shows it).
     void SetProgramObserver(TProgramObserver observer) { observer_ = std::move(observer); }
+    // The print jobs run so far, in order, and the programs asked for that are not installed here; the
+    // observers hear of each as it happens (the shell tells the clerk).
+    const std::vector<TPrintJob>& PrintJobs() const noexcept { return printJobs_; }
+    const std::vector<TNotInstalledProgram>& NotInstalledPrograms() const noexcept { return notInstalled_; }
+    void SetPrintObserver(std::function<void(const TPrintJob&)> observer) {
+        printObserver_ = std::move(observer);
+    }
+    void SetNotInstalledObserver(std::function<void(const TNotInstalledProgram&)> observer) {
+        notInstalledObserver_ = std::move(observer);
+    }
 
     // Answers the pick windows and help (nullptr: not available).
     void SetPickServices(std::shared_ptr<IHostServices> picks);
@@ -133,7 +158,10 @@ class THostEngine {
 
   private:
     class TServices;
-    int ExecWork(const AnsiString& code);
+    int ExecWork(const AnsiString& code, const Variant& parameters);
+    // The client folder the host's files go to (print files, opened attachments).
+    AnsiString ClientFolder() const;
+    int Print(const TPrintRequest& request);
 
     // The host's own session: in process, or a connection to the daemon.
     Variant Connect(const THostIdentity& identity, const AnsiString& program);
@@ -154,4 +182,8 @@ class THostEngine {
     Variant hostObject_;
     std::vector<std::shared_ptr<TProgramRun>> runs_;
     TProgramObserver observer_;
+    std::vector<TPrintJob> printJobs_;
+    std::vector<TNotInstalledProgram> notInstalled_;
+    std::function<void(const TPrintJob&)> printObserver_;
+    std::function<void(const TNotInstalledProgram&)> notInstalledObserver_;
 };

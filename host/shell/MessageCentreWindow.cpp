@@ -15,20 +15,20 @@ TMessageCentreWindow::TMessageCentreWindow(THostMessageCentre& centre,
     : QWidget(parent), centre_(centre), opener_(std::move(opener)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QString::fromUtf8("消息中心"), this));
+    title_ = new QLabel(this);
+    layout->addWidget(title_);
     list_ = new QTreeWidget(this);
     list_->setColumnCount(4);
-    list_->setHeaderLabels({QString::fromUtf8("时间"), QString::fromUtf8("作业"), QString::fromUtf8("公司"),
-                            QString::fromUtf8("单据")});
     list_->setRootIsDecorated(false);
     list_->header()->setSectionResizeMode(3, QHeaderView::Stretch);
     layout->addWidget(list_);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
-    open_ = new QPushButton(QString::fromUtf8("打开单据"), this);
+    open_ = new QPushButton(this);
     open_->setEnabled(false);
     buttons->addWidget(open_);
     layout->addLayout(buttons);
+    Retranslate("CHS");
     for (const TMessageLink& link : centre_.Links())
         Add(link);
     centre_.SetObserver([this](const TMessageLink& link) { Add(link); });
@@ -36,6 +36,14 @@ TMessageCentreWindow::TMessageCentreWindow(THostMessageCentre& centre,
     connect(list_, &QTreeWidget::itemSelectionChanged, this,
             [this] { open_->setEnabled(!list_->selectedItems().isEmpty()); });
     connect(open_, &QPushButton::clicked, this, [this] { OpenSelected(); });
+}
+
+void TMessageCentreWindow::Retranslate(const AnsiString& language) {
+    title_->setText(ShellTr(TShellText::MessageCentre, language));
+    list_->setHeaderLabels({ShellTr(TShellText::Time, language), ShellTr(TShellText::Job, language),
+                            ShellTr(TShellText::CompanyColumn, language),
+                            ShellTr(TShellText::Document, language)});
+    open_->setText(ShellTr(TShellText::OpenDocument, language));
 }
 
 void TMessageCentreWindow::Add(const TMessageLink& link) {

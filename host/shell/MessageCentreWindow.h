@@ -7,6 +7,7 @@
 
 #include "host/driver/MessageCentre.h"
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 
@@ -17,6 +18,9 @@ class TMessageCentreWindow : public QWidget {
     TMessageCentreWindow(THostMessageCentre& centre, std::function<void(std::size_t)> opener,
                          QWidget* parent = nullptr);
 
+    // The window's texts in the language ("CHS", "CHT", "ENG").
+    void Retranslate(const AnsiString& language);
+
     QTreeWidget* List() const { return list_; }
     // Opens the link selected (nothing without one).
     void OpenSelected();
@@ -26,6 +30,7 @@ class TMessageCentreWindow : public QWidget {
 
     THostMessageCentre& centre_;
     std::function<void(std::size_t)> opener_;
+    QLabel* title_ = nullptr;
     QTreeWidget* list_ = nullptr;
     QPushButton* open_ = nullptr;
 };

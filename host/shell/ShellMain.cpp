@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
         engineOptions.moduleFolders = HostModuleFolders(options.moduleFolders, options.edition);
         engineOptions.dependencyVersion = HostVersionForEdition(options.edition);
         engineOptions.openMode = options.openMode;
+        // A preview has a window of its own unless the shell runs without anyone at the screen.
+        engineOptions.printer.previewWindow = !options.Unattended();
         THostEngine engine(engineOptions);
         // The pick windows are real dialogs here (the scripted driver answers them from its script).
         TPickServicesOptions picks;

@@ -57,18 +57,33 @@ TShellWindow::TShellWindow(THostEngine& engine, bool modalErrors)
         for (const auto& r : engine_.Runs())
             if (r.get() == &run) Watch(r);
     });
+    // Printing and linked programs: what became of them is told in the status bar, a failure in a box.
+    engine_.SetPrintObserver([this](const TPrintJob& job) {
+        if (!job.error.empty()) {
+            ShowError("Print", ShellText(job.request.printProgram + ": " + job.error));
+            return;
+        }
+        statusBar()->showMessage(ShellText(job.request.printProgram + ": " + job.pdf));
+    });
+    engine_.SetNotInstalledObserver([this](const TNotInstalledProgram& program) {
+        statusBar()->showMessage(ShellText("The program " + program.code +
+                                           " is not installed here (condition: " + program.condition + ")"));
+    });
 }
 
 TShellWindow::~TShellWindow() {
     // The programs report to this window while they close: close them while it still stands.
     CloseAllPrograms();
     engine_.SetProgramObserver(nullptr);
+    engine_.SetPrintObserver(nullptr);
+    engine_.SetNotInstalledObserver(nullptr);
 }
 
 void TShellWindow::Retranslate() {
     programs_->setHeaderLabels(
         {Tr(TShellText::Program), Tr(TShellText::Name), Tr(TShellText::System), Tr(TShellText::Module)});
     open_->setText(Tr(TShellText::Open));
+    messages_->Retranslate(language_);
 }
 
 void TShellWindow::CloseAllPrograms() {
@@ -145,7 +160,7 @@ bool TShellWindow::OpenMessage(std::size_t index) {
     try {
         run = centre_->Open(index, static_cast<HWND>(winId()));
     } catch (const Exception& e) {
-        ShowError("Message centre", ShellText(e.Message()));
+        ShowError(Tr(TShellText::MessageCentre), ShellText(e.Message()));
         return false;
     }
     if (!run->Opened()) {

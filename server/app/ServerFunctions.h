@@ -15,6 +15,8 @@
 //   "TransactionManager"  TransactionManager.h
 //   "INSERTVLJOB", "SignOffJobs", "SignOffDecide"  SignOffJobs.h
 //   "GetVLApprove", "CallWebService"  SignOffHistory.h
+//   "PrintData"       PrintData.h
+//   "AttachmentList", "AttachmentGet", "AttachmentAdd", "AttachmentRemove"  Attachments.h
 // An unknown name raises EAppServerError naming it.
 #pragma once
 

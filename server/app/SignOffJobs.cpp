@@ -382,15 +382,12 @@ Variant ListSignOffJobs(TServerSession& session, const Variant&) {
     TakeQueuedIntoApproval(session);
     transaction.Commit();
     const DbResult rows = db.Query(
-        "SELECT VL004, VL002, VL003, VL005, VL017, VL018, VL019, VL013, VL014, VL008 FROM VLJOBQUE WHERE "
+        "SELECT VL004, VL002, VL003, VL005, VL017, VL018, VL019, VL013, VL014, VL008, VL020 FROM VLJOBQUE "
+        "WHERE "
         "VL001 = ? "
         "AND VL017 IN ('S', '1') ORDER BY VL004",
         {Variant(session.Identity().company)});
-    if (rows.Empty()) return Variant();
-    std::vector<Variant> list;
-    for (std::size_t i = 0; i < rows.RowCount(); ++i)
-        list.push_back(VarArrayOf(rows.Row(i)));
-    return VarArrayOf(list);
+    return rows.RowArrays();
 }
 
 Variant DecideSignOffJob(TServerSession& session, const Variant& params) {

@@ -18,7 +18,8 @@
 //   "SignOffJobs"    [] -> the open jobs of the session's company, oldest first, after taking the queued
 //                    ones into approval (job "1"; the document "1", "4", "5" or "6" by the action; an
 //                    approval step received now): rows [job, program, key values, action, state, sender,
-//                    sent, urgency, related person, field values]; Empty when none.
+//                    sent, urgency, related person, field values, page image sizes joined by ";"]; Empty
+//                    when none.
 //   "SignOffDecide"  [job, decision "3" approve or "2" return, comment] -> "". A confirm job leaves the
 //                    document approved ("3") or returned ("2"); an approved unconfirm, void or unvoid is
 //                    carried out on the confirm codes of head and lines and leaves the document pending

@@ -7,6 +7,7 @@
 //
 // The password is $ZTRQ_PASSWORD, else the first line of the standard input. Exit status 0 when done; 1
 // with the reason on standard error otherwise (2 for a wrong command line).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -81,10 +82,12 @@ void List(const Variant& jobs) {
         const Variant& j = jobs[i];
         const AnsiString action = Text(j[3]);
         const int a = action.size() == 1 && action[0] >= '0' && action[0] <= '3' ? action[0] - '0' : -1;
-        std::printf("job %s  %s %s  %s  from %s at %s  urgency %s  person %s  %s\n", Text(j[0]).c_str(),
-                    Text(j[1]).c_str(), Text(j[2]).c_str(), a < 0 ? action.c_str() : actions[a],
-                    Text(j[5]).c_str(), Text(j[6]).c_str(), Text(j[7]).c_str(), Text(j[8]).c_str(),
-                    Text(j[9]).c_str());
+        const AnsiString sizes = Text(j[10]);
+        const long pages = sizes.empty() ? 0 : 1 + std::count(sizes.begin(), sizes.end(), ';');
+        std::printf("job %s  %s %s  %s  from %s at %s  urgency %s  person %s  pages %ld  %s\n",
+                    Text(j[0]).c_str(), Text(j[1]).c_str(), Text(j[2]).c_str(),
+                    a < 0 ? action.c_str() : actions[a], Text(j[5]).c_str(), Text(j[6]).c_str(),
+                    Text(j[7]).c_str(), Text(j[8]).c_str(), pages, Text(j[9]).c_str());
     }
 }
 

@@ -3,21 +3,7 @@
 -- company's web-service settings, the fields a job shows the approver, and the approval program whose
 -- confirm right makes an approver.
 
--- VLSMC: the sign-off flow settings by program and document type ('****' every type), read in place of
--- the program's own settings (ADMMQ) when SYS174 is "Y".
-CREATE TABLE IF NOT EXISTS VLSMC (
-    MC001 VARCHAR(20) NOT NULL,   -- program code
-    MC002 VARCHAR(4) NOT NULL,    -- document type or '****'
-    MC003 VARCHAR(60),            -- remark
-    MC004 VARCHAR(20),            -- form of the sign-off system
-    MC005 VARCHAR(20),            -- spare
-    MC006 VARCHAR(1),             -- sign-off on confirm: Y, C, y or N
-    MC007 VARCHAR(1),             -- sign-off on unconfirm (Y)
-    MC008 VARCHAR(1),             -- sign-off on void (Y)
-    MC009 VARCHAR(20),            -- sign-off flow
-    @AUDIT@
-    PRIMARY KEY (MC001, MC002)
-);
+-- The flow settings by program and document type (VLSMC) are in 0040_print_and_attachments.sql.
 
 -- VLJOBQUE: one row a job. A job is queued ("S"), taken into approval ("1") when an approver first
 -- lists the jobs, and decided: approved ("3") or returned ("2"). A document has at most one open job.

@@ -148,7 +148,9 @@ TEST(DoubleSignOffHistory, ParseApproveInfoByErrNumAndBranches) {
         const Variant rows = TfrmDouble::ParseApproveInfo(c.text, errNum, errDis);
         EXPECT_EQ(errNum, c.errNum);
         EXPECT_EQ(VarIsArray(rows) ? VarArrayElementCount(rows) : 0, c.rows);
-        if (errNum == "7") EXPECT_EQ(errDis, "no flow");
+        if (errNum == "7") {
+            EXPECT_EQ(errDis, "no flow");
+        }
         if (c.rows == 3) {
             const char* expected[] = {"1", "2", "B", "t1", "t2", "ok & <fine>", "CHEN", "c", "QIAN", "q"};
             for (int i = 0; i < 10; ++i)

@@ -3,8 +3,12 @@
 // where the form lets nothing change it), approved ("3") and then confirmed through the transaction
 // manager; a second one returned ("2"), edited and sent again; the history the status dialog shows; and
 // the link the form posts to the message centre, which opens the same declaration. Edition 9.0.
+#include <stdlib.h>
+
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <optional>
 
 #include "platform/base/SysUtils.h"
 #include "tests/host/DriverWindowTestSupport.h"
@@ -16,11 +20,27 @@ class DriverSignOffTest : public drivertest::DriverEditionTest {
     void SetUp() override {
         DriverEditionTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // The installation's client folder, where the print program leaves the page images for the
+        // module to pack: the host's folder beside the database.
+        const char* old = getenv("ZTRQ_REGISTRY");
+        oldRegistry_ = old ? std::optional<std::string>(old) : std::nullopt;
+        std::ofstream(folder_ / "registry.ini")
+            << "[HKEY_LOCAL_MACHINE\\Software\\QVR\\Trivane]\nClientPath=" << (folder_ / "client").string()
+            << "/\n";
+        setenv("ZTRQ_REGISTRY", (folder_ / "registry.ini").c_str(), 1);
         ExecuteSql("UPDATE SYS_PARAM SET PARAM_VALUE = 'Y' WHERE PARAM_CODE = 'SYS060'");
         ExecuteSql(
             "INSERT INTO ADMMQ (MQ001, MQ002, MQ003, MQ004, MQ005, MQ006, MQ007, MQ008) VALUES "
             "('ZTRQ31', '3301', 'Y', 'CUSFLOW', '', 'Y', 'Y', 'N')");
         ExecuteSql("UPDATE IPSTG SET TG047 = '0' WHERE TG001 = '3301'");
+    }
+    void TearDown() override {
+        DriverEditionTest::TearDown();
+        if (oldRegistry_) {
+            setenv("ZTRQ_REGISTRY", oldRegistry_->c_str(), 1);
+        } else {
+            unsetenv("ZTRQ_REGISTRY");
+        }
     }
     // The approver's tool on the host's database, as QIAN; its output.
     std::string Approver(const std::string& command) {
@@ -42,24 +62,27 @@ class DriverSignOffTest : public drivertest::DriverEditionTest {
     static constexpr const char* kState =
         "row cdsMain TG002,TG037,TG047\nstate "
         "miGoConfirm,btnConfirm,btnEdit,btnDelete,btnInvalid,mConfirmErp\n";
+    std::optional<std::string> oldRegistry_;
 };
 
 TEST_P(DriverSignOffTest, SendApproveAndConfirmADeclaration) {
     if (GetParam() != 90) GTEST_SKIP() << "the round runs in edition 9.0";
     // The clerk sends the open declaration from the sign-off menu of a second window: the confirm date
-    // of the check, the urgency and person, no page images (no print program here), and the server has
-    // it "S". The first window, which still shows it as it was, cannot send it again: E 200130.
+    // of the check, the urgency and person, the page image the print program renders, and the server
+    // has it "S". The first window, which still shows it as it was, cannot send it again: E 200130.
     Expect(AnsiString(kShowOpenDeclaration) + kState + "open ZTRQ31 0\nclick miFirst\nclick miNext\n" +
                "modal\n  click btnOK\nend-modal\n"
                "modal\n  click btnOK\nend-modal\n"
                "click miGoConfirm\n" +
                kState + "close\nclick miGoConfirm\n",
            {"TG002=20261200001 TG037=N TG047=0", "state miGoConfirm: enabled", "state btnConfirm: disabled",
-            "modal frmSetVLINFO", "TG047=S", "state btnEdit: disabled", "此单据已在签核队列中"});
+            "modal frmSetVLINFO", "images ZTRR35 3301||20261200001 -> ", "TG047=S", "state btnEdit: disabled",
+            "此单据已在签核队列中"});
 
     // The approver lists it: in approval. The form lets nothing change it.
     const std::string jobs = Approver("list");
     EXPECT_NE(jobs.find("ZTRQ31 3301||20261200001  confirm  from CHEN"), std::string::npos) << jobs;
+    EXPECT_NE(jobs.find("pages 1  "), std::string::npos) << jobs;
     Expect(AnsiString("click btnReFresh\n") + kState,
            {"TG047=1", "state miGoConfirm: disabled", "state btnConfirm: disabled", "state btnEdit: disabled",
             "state btnDelete: disabled", "state btnInvalid: disabled"});
