@@ -71,7 +71,7 @@ void TfrmDouble::ApplySignOffStatus() {
     Enable(miGoUnConfirm, ItemEnabled(miUnConfirm));
     Enable(miGoInvalid, ItemEnabled(miInvalid) && !miInvalid->Checked());
     const AnsiString status = SignOffStatus();
-    if (IsIn(status, {"S", "0", "2", "3"})) {
+    if (IsIn(status, {"0", "2", "3"})) {
         // A send item stays enabled only while its action goes to sign-off; the direct command then waits.
         const std::pair<TMenuItem*, int> sends[] = {{miGoConfirm, 3}, {miGoUnConfirm, 2}, {miGoInvalid, 1}};
         for (const auto& [item, action] : sends)
@@ -82,15 +82,9 @@ void TfrmDouble::ApplySignOffStatus() {
         Enable(btnUnConfirm, btnUnConfirm && btnUnConfirm->Enabled() && !ItemEnabled(miGoUnConfirm));
         Enable(miInvalid, ItemEnabled(miInvalid) && !ItemEnabled(miGoInvalid));
         Enable(btnInvalid, btnInvalid && btnInvalid->Enabled() && !ItemEnabled(miGoInvalid));
-        // A document being sent is the sign-off flow's until the approver has it: the server refuses
-        // its changes.
-        if (status == "S") {
-            for (TMenuItem* item : {miEdit, miDelete})
-                Enable(item, false);
-            for (TControl* button : {static_cast<TControl*>(btnEdit), static_cast<TControl*>(btnDelete)})
-                Enable(button, false);
-        }
-    } else if (IsIn(status, {"1", "4", "5", "6"})) {
+    } else if (IsIn(status, {"S", "1", "4", "5", "6"})) {
+        // In approval, or queued for it ("S" lasts until the approver takes the job): the document is
+        // the sign-off flow's, and the server refuses its changes and confirmations until it is decided.
         for (TMenuItem* item : {miEdit, miDelete, miConfirm, miUnConfirm, miInvalid, miGoConfirm,
                                 miGoUnConfirm, miGoInvalid, mConfirmErp, mUpdateConfirm})
             Enable(item, false);

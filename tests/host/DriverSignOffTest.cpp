@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <regex>
 
 #include "platform/base/SysUtils.h"
 #include "tests/host/DriverWindowTestSupport.h"
@@ -98,6 +99,33 @@ TEST_P(DriverSignOffTest, SendApproveAndConfirmADeclaration) {
     // The history the status dialog shows is what the approver did.
     Expect("modal\n  state StringGrid1\n  click btnOK\nend-modal\nclick miViewVellumor\n",
            {"|1|1|CUSFLOW|", "|核准: looks right|CHEN|陈关务|QIAN|钱会计"});
+}
+
+TEST_P(DriverSignOffTest, SavingANewDeclarationOfATypeThatRequiresSignOffSendsIt) {
+    if (GetParam() != 90) GTEST_SKIP() << "the round runs in edition 9.0";
+    // A declaration copied from last month's and saved (to stay on the screen): the type's setting "Y"
+    // sends it at once, with the confirm date of the check and no send dialog (urgency 1, the clerk).
+    const AnsiString transcript =
+        Run("close\nopen ZTRQ31 0\n"
+            "modal\n  click chkKeepOnAdd\n  click btnOK\nend-modal\nclick miOptions\n"
+            "modal\n  focus edSource1\n  type 3301\n  focus edSource2\n  type 20261100001\n  click BBOK\n"
+            "  focus edDest1\n  type 3301\n  key Tab\n  click BBOK\nend-modal\n"
+            "click mnuCopy\nrow cdsMain TG047\n"
+            "modal\n  click btnOK\nend-modal\n"
+            "click btnOK\nrow cdsMain TG002,TG037,TG047\nstate btnEdit,btnConfirm\n");
+    EXPECT_EQ(transcript.find("modal frmSetVLINFO"), AnsiString::npos) << transcript;
+    std::smatch number;
+    const std::string text = transcript;
+    ASSERT_TRUE(std::regex_search(text, number, std::regex("TG002=(\\d{11}) TG037=N TG047=S"))) << text;
+    EXPECT_NE(number[1].str(), "20261100001");
+    for (const std::string& line :
+         {std::string("TG047=0"), "images ZTRR35 3301||" + number[1].str() + " -> ",
+          std::string("state btnEdit: disabled"), std::string("state btnConfirm: disabled")})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    const std::string jobs = Approver("list");
+    EXPECT_NE(jobs.find("ZTRQ31 3301||" + number[1].str() + "  confirm  from CHEN"), std::string::npos)
+        << jobs;
+    EXPECT_NE(jobs.find("urgency 1  person CHEN  pages 1"), std::string::npos) << jobs;
 }
 
 TEST_P(DriverSignOffTest, AReturnedDeclarationIsEditedAndSentAgain) {
