@@ -112,6 +112,62 @@ TEST_F(DoubleSignOff, FieldTextsOfHeadAndBodyFieldsAndOfANewNumberedDocument) {
     form->SetMode(0);
 }
 
+TEST_F(DoubleSignOff, SendingStopsForAQueuedDocumentATypeWithoutFieldsAndAnUnvoidOfTheFlows) {
+    form->btnVellumor->SetVisible(true);
+    form->Broker()->SetSysParam("SYS060", "Y");
+    const auto sql = [this](const std::string& text) { OpenDatabase(config_.database)->Execute(text); };
+    sql("INSERT INTO VLSMC (MC001, MC002, MC006, MC007, MC008, MC009) VALUES "
+        "('ZTRQ31', '3301', 'Y', 'Y', 'Y', 'CUSFLOW')");
+    struct Case {
+        const char* what;
+        const char* sys174;
+        const char* admmq;  // the type's ADMMQ sign-off setting ("" no row)
+        bool queued;
+        const char* code;  // the declaration's confirm code
+        int action;
+        const char* shown;  // the error shown ("" none)
+    };
+    const Case cases[] = {
+        {"already queued", "N", "Y", true, "N", 3, "200130"},
+        {"no sign-off fields for the type", "Y", "", false, "N", 3, "200132"},
+        {"an unvoid under the flows", "Y", "Y", false, "V", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!Edition::Is90 && *c.sys174 == 'Y') continue;  // the flows are edition 9.0's
+        sql("DELETE FROM ADMMQ WHERE MQ001 = 'ZTRQ31' AND MQ002 = '3301'");
+        sql("DELETE FROM VLJOBQUE");
+        if (*c.admmq)
+            sql(std::string(
+                    "INSERT INTO ADMMQ (MQ001, MQ002, MQ003, MQ004, MQ005, MQ006, MQ007, MQ008) VALUES "
+                    "('ZTRQ31', '3301', '") +
+                c.admmq + "', 'CUSFLOW', '', 'Y', 'Y', 'Y')");
+        if (c.queued)
+            sql("INSERT INTO VLJOBQUE (VL001, VL002, VL003, VL004, VL005, VL017, VL018) VALUES "
+                "('DEMO', 'ZTRQ31', '3301||20261200001', 7, '0', 'S', 'LIN')");
+        sql(std::string("UPDATE IPSTG SET TG037 = '") + c.code + "', TG047 = '0' WHERE TG002 = '" + kOpen +
+            "'");
+        form->Broker()->SetSysParam("SYS174", c.sys174);
+        form->LoadDocTypeSettings();
+        Show(kOpen);
+        TakeShown();
+        EXPECT_FALSE(form->SendForSignOff(false, c.action, true));
+        if (*c.shown) {
+            EXPECT_TRUE(Shown("E", c.shown));
+        } else {
+            EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().Text;
+        }
+        // Nothing was queued on the way.
+        EXPECT_EQ(OpenDatabase(config_.database)->Query("SELECT COUNT(*) FROM VLJOBQUE").Scalar().AsInteger(),
+                  c.queued ? 1 : 0);
+    }
+    // The flows send a void for sign-off but never an unvoid (its setting is "N").
+    if (!Edition::Is90) return;
+    sql(std::string("UPDATE IPSTG SET TG037 = 'N' WHERE TG002 = '") + kOpen + "'");
+    Show(kOpen);
+    EXPECT_TRUE(form->NeedsSignOff(1));
+}
+
 TEST(DoubleSignOffHistory, ParseApproveInfoByErrNumAndBranches) {
     const AnsiString receiver =
         "<RecTime>t1</RecTime><ApproveTime>t2</ApproveTime><ApproveRet>ok &amp; &lt;fine&gt;</ApproveRet>"
