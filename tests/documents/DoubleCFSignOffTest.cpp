@@ -3,11 +3,14 @@
 // takes the server's number), the approval history answer, and the message-centre link.
 #include <array>
 
+#include "platform/base/Exceptions.h"
 #include "platform/base/SysUtils.h"
 #include "platform/classes/Messages.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
 #include "runtime/EditionTraits.h"
 #include "tests/documents/DoubleCFTestSupport.h"
+#include "tools/QVConfirmDate.h"
 
 namespace {
 
@@ -112,8 +115,10 @@ TEST_F(DoubleSignOff, FieldTextsOfHeadAndBodyFieldsAndOfANewNumberedDocument) {
     form->SetMode(0);
 }
 
-TEST_F(DoubleSignOff, SendingStopsForAQueuedDocumentATypeWithoutFieldsAndAnUnvoidOfTheFlows) {
+TEST_F(DoubleSignOff, SendingStopsForAQueuedDocumentATypeWithoutFieldsAFailedCheckAndAnUnvoidOfTheFlows) {
     form->btnVellumor->SetVisible(true);
+    form->SetConfirmCodeField("TG037");
+    form->SetConfirmDateField("TG041");
     form->Broker()->SetSysParam("SYS060", "Y");
     const auto sql = [this](const std::string& text) { OpenDatabase(config_.database)->Execute(text); };
     sql("INSERT INTO VLSMC (MC001, MC002, MC006, MC007, MC008, MC009) VALUES "
@@ -123,14 +128,18 @@ TEST_F(DoubleSignOff, SendingStopsForAQueuedDocumentATypeWithoutFieldsAndAnUnvoi
         const char* sys174;
         const char* admmq;  // the type's ADMMQ sign-off setting ("" no row)
         bool queued;
+        bool changed;      // another client changed the declaration since it was shown
         const char* code;  // the declaration's confirm code
         int action;
-        const char* shown;  // the error shown ("" none)
+        const char* shown;  // part of the error shown ("" none)
     };
     const Case cases[] = {
-        {"already queued", "N", "Y", true, "N", 3, "200130"},
-        {"no sign-off fields for the type", "Y", "", false, "N", 3, "200132"},
-        {"an unvoid under the flows", "Y", "Y", false, "V", 0, ""},
+        {"already queued", "N", "Y", true, false, "N", 3, "此单据已在签核队列中"},  // E 200130
+        {"no sign-off fields for the type", "Y", "", false, false, "N", 3,
+         "此单别未设置签核栏位"},  // E 200132
+        {"an unvoid under the flows", "Y", "Y", false, false, "V", 0, ""},
+        // The transaction manager's check of the confirmation fails: the send stops with its message.
+        {"a failed check", "N", "Y", false, true, "N", 3, "已被其他用户修改"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,10 +159,26 @@ TEST_F(DoubleSignOff, SendingStopsForAQueuedDocumentATypeWithoutFieldsAndAnUnvoi
         form->Broker()->SetSysParam("SYS174", c.sys174);
         form->LoadDocTypeSettings();
         Show(kOpen);
+        if (c.changed) sql(std::string("UPDATE IPSTG SET FLAG = FLAG + 1 WHERE TG002 = '") + kOpen + "'");
         TakeShown();
-        EXPECT_FALSE(form->SendForSignOff(false, c.action, true));
+        {
+            // The check's confirm date.
+            TScopedModalHandler clerk([](TCustomForm* f) {
+                if (auto* dialog = dynamic_cast<TQVConfirmDateForm*>(f))
+                    dialog->edDate01->SetText("2026/12/08");
+                f->SetModalResult(mrOk);
+            });
+            // An error the transaction manager answers aborts silently once shown, as from the menu.
+            bool sent = false;
+            try {
+                sent = form->SendForSignOff(false, c.action, true);
+            } catch (const std::exception& e) {
+                EXPECT_TRUE(IsSilentAbort(e)) << e.what();
+            }
+            EXPECT_FALSE(sent);
+        }
         if (*c.shown) {
-            EXPECT_TRUE(Shown("E", c.shown));
+            EXPECT_TRUE(ShownText(Cp936(c.shown)));
         } else {
             EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().Text;
         }
