@@ -11,6 +11,7 @@
 #include "server/app/SessionList.h"
 #include "server/app/SignOffJobs.h"
 #include "server/app/UserRights.h"
+#include "server/app/XmlEscape.h"
 
 namespace {
 
@@ -25,21 +26,6 @@ struct TDocument {
     AnsiString program;
     AnsiString keyValues;
 };
-
-AnsiString Escaped(const AnsiString& text) {
-    AnsiString out;
-    for (char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
-    }
-    return out;
-}
 
 void RequireReader(TServerSession& session, const AnsiString& program) {
     if (!ProgramRights(session, program).empty()) return;
@@ -78,7 +64,7 @@ std::vector<TApprovalStep> Steps(TServerSession& session, const TDocument& docum
 }
 
 AnsiString Tag(const char* name, const AnsiString& value) {
-    return AnsiString("<") + name + ">" + Escaped(value) + "</" + name + ">";
+    return AnsiString("<") + name + ">" + XmlEscaped(value) + "</" + name + ">";
 }
 
 AnsiString ApprovalAnswer(const std::vector<TApprovalStep>& steps) {
@@ -124,32 +110,15 @@ std::string PercentEncoded(const std::string& text) {
     return out;
 }
 
-std::string HtmlEscaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '"')
-            out += "&quot;";
-        else
-            out += c;
-    }
-    return out;
-}
-
 // The history page (UTF-8 HTML) as a data address.
 std::string HistoryPage(DbConnection& db, const TDocument& document,
                         const std::vector<TApprovalStep>& steps) {
     const auto cell = [&](const AnsiString& ansi) {
-        return "<td>" + HtmlEscaped(AnsiToUtf8(ansi, db.CodePage())) + "</td>";
+        return "<td>" + XmlEscaped(AnsiToUtf8(ansi, db.CodePage()), true) + "</td>";
     };
     std::string html =
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>签核状况</title></head><body><h3>" +
-        HtmlEscaped(AnsiToUtf8(document.program + " " + document.keyValues, db.CodePage())) +
+        XmlEscaped(AnsiToUtf8(document.program + " " + document.keyValues, db.CodePage()), true) +
         "</h3><table border=\"1\" cellspacing=\"0\" cellpadding=\"4\"><tr><th>关号</th><th>支号</th>"
         "<th>流程角色</th><th>要求时间</th><th>签核时间</th><th>签核状态</th><th>收件者编号</th>"
         "<th>收件者</th><th>签核者编号</th><th>签核者</th></tr>";
