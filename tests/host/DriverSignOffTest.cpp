@@ -11,6 +11,7 @@
 #include <optional>
 #include <regex>
 
+#include "platform/base/DesktopOpen.h"
 #include "platform/base/SysUtils.h"
 #include "tests/host/DriverWindowTestSupport.h"
 
@@ -142,6 +143,36 @@ TEST_P(DriverSignOffTest, AReturnedDeclarationIsEditedAndSentAgain) {
            {"TG047=2", "state btnEdit: enabled", "state miGoConfirm: enabled", "TG047=S"});
     const std::string jobs = Approver("list");
     EXPECT_NE(jobs.find("job 2"), std::string::npos) << jobs;
+}
+
+TEST_P(DriverSignOffTest, UnderTheSignOffFlowsTheStatusViewOpensTheHistoryPage) {
+    if (GetParam() != 90) GTEST_SKIP() << "the sign-off flows are edition 9.0's";
+    // SYS174 "Y": the flow settings of VLSMC, no page images, and the status view asks the sign-off
+    // system's web service for the page of the document, which the desktop's browser shows.
+    ExecuteSql("UPDATE SYS_PARAM SET PARAM_VALUE = 'Y' WHERE PARAM_CODE = 'SYS174'");
+    ExecuteSql(
+        "INSERT INTO VLSMC (MC001, MC002, MC006, MC007, MC008, MC009) VALUES "
+        "('ZTRQ31', '3301', 'Y', 'N', 'N', 'CUSFLOW')");
+    const AnsiString sent = Run(AnsiString(kShowOpenDeclaration) +
+                                "modal\n  click btnOK\nend-modal\nmodal\n  click btnOK\nend-modal\n"
+                                "click miGoConfirm\nrow cdsMain TG047\n");
+    EXPECT_NE(sent.find("TG047=S"), AnsiString::npos) << sent;
+    EXPECT_EQ(sent.find("images ZTRR35"), AnsiString::npos) << sent;
+    EXPECT_NE(Approver("approve 1 fine").find("job 1 approved"), std::string::npos);
+    std::vector<AnsiString> opened;
+    TDesktopProgramHook previous = SetDesktopProgramHook([&](const std::vector<AnsiString>& argv) {
+        opened.push_back(argv.back());
+        TDesktopRun run;
+        run.started = true;
+        run.exitStatus = 0;
+        return run;
+    });
+    const AnsiString viewed = Run("click btnReFresh\nclick miViewVellumor\n");
+    SetDesktopProgramHook(std::move(previous));
+    ASSERT_EQ(opened.size(), 1u) << viewed;
+    EXPECT_EQ(opened[0].rfind("data:text/html", 0), 0u) << opened[0];
+    for (const char* part : {"QIAN", "fine", "CUSFLOW"})
+        EXPECT_NE(opened[0].find(part), AnsiString::npos) << part << "\n" << opened[0];
 }
 
 TEST_P(DriverSignOffTest, TheMessageCentreOpensTheLinkedDeclaration) {
