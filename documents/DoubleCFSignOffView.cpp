@@ -7,6 +7,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/DesktopOpen.h"
 #include "platform/base/SysUtils.h"
+#include "platform/base/XmlEscape.h"
 #include "platform/classes/Messages.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
@@ -156,13 +157,15 @@ void TfrmDouble::LoadSignOffSteps() {
                           TBrokers::SqlQuote(broker->CompanyCode()),
                       "MB008,MB009,MB010,MB011", service);
     const Variant settings = Item(service, 0);
+    // The values go in as text: a "<" or "&" in them cannot change the request's shape.
     const AnsiString request =
         AnsiString("<Request><RequestMethod>GetApproveOpinion</RequestMethod><LogOnInfo><SenderIP>") +
-        kSignOffSenderAddress + "</SenderIP><ReceiverIP>" + VarToStr(Item(settings, 3)) + "</ReceiverIP>" +
-        "<VLSiteName>" + VarToStr(Item(settings, 2)) + "</VLSiteName>" + "<VLLogonID>" + broker->UserCode() +
-        "</VLLogonID>" + "<SystemID>Tamrio</SystemID >" + "</LogOnInfo>" + "<RequestContent>" +
-        "<ContentText>" + "<Form>" + "<TargetFormID>" + formId + "</TargetFormID>" + "<TargetSheetNo>" +
-        sheetNo + "</TargetSheetNo>" + "</Form>" + "</ContentText>" + "</RequestContent>" + "</Request>";
+        kSignOffSenderAddress + "</SenderIP><ReceiverIP>" + XmlEscaped(VarToStr(Item(settings, 3))) +
+        "</ReceiverIP>" + "<VLSiteName>" + XmlEscaped(VarToStr(Item(settings, 2))) + "</VLSiteName>" +
+        "<VLLogonID>" + XmlEscaped(broker->UserCode()) + "</VLLogonID>" + "<SystemID>Tamrio</SystemID >" +
+        "</LogOnInfo>" + "<RequestContent>" + "<ContentText>" + "<Form>" + "<TargetFormID>" +
+        XmlEscaped(formId) + "</TargetFormID>" + "<TargetSheetNo>" + XmlEscaped(sheetNo) +
+        "</TargetSheetNo>" + "</Form>" + "</ContentText>" + "</RequestContent>" + "</Request>";
     Variant answer;
     broker->GetCounter("CallWebService",
                        VarArrayOf({Item(settings, 0), Item(settings, 1), Variant(request), Variant("N")}),

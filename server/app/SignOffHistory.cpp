@@ -6,12 +6,12 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/SysUtils.h"
+#include "platform/base/XmlEscape.h"
 #include "server/app/AppServerErrors.h"
 #include "server/app/ServerArgs.h"
 #include "server/app/SessionList.h"
 #include "server/app/SignOffJobs.h"
 #include "server/app/UserRights.h"
-#include "server/app/XmlEscape.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <map>
 
 #include "platform/base/SysUtils.h"
+#include "platform/base/XmlEscape.h"
 #include "server/app/AppServerErrors.h"
 #include "server/app/ServerArgs.h"
-#include "server/app/XmlEscape.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "server/app/XmlEscape.h"
+#include "platform/base/XmlEscape.h"
 
 AnsiString XmlEscaped(const AnsiString& text, bool quotes) {
     AnsiString out;
