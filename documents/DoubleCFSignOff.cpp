@@ -2,6 +2,7 @@
 // sign-off flow settings, and sending a document for sign-off with its job (the field texts, the page
 // images, the job array the broker's send-document call takes).
 #include "documents/DoubleCF.h"
+#include "documents/VarElements.h"
 #include "platform/base/DateUtils.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/OleAuto.h"
@@ -21,13 +22,6 @@ bool IsIn(const AnsiString& text, std::initializer_list<const char*> values) {
     for (const char* v : values)
         if (text == v) return true;
     return false;
-}
-
-// Element i of a one-dimensional array counted from its low bound (Empty past its end).
-Variant Item(const Variant& array, int i) {
-    if (!VarIsArray(array) || VarArrayDimCount(array) != 1) return Variant();
-    const int at = VarArrayLowBound(array, 1) + i;
-    return at <= VarArrayHighBound(array, 1) ? array[at] : Variant();
 }
 
 int ItemCount(const Variant& array) {
@@ -111,11 +105,11 @@ void TfrmDouble::LoadSignOffFlows() {
             TBrokers::SqlQuote(ProgramCode()) + " ORDER BY MC002 ",
         "MC002,MC006,AAA,MD003,MD005,MD004,BBB,MC007,MC008,CCC", rows);
     for (int r = 0; r < ItemCount(rows); ++r) {
-        const Variant row = Item(rows, r);
+        const Variant row = VarElement(rows, r);
         AnsiString settings;
         for (int c = 1; c <= 9; ++c)
-            settings += (c > 1 ? AnsiString(1, '\3') : AnsiString()) + VarToStr(Item(row, c));
-        DocTypes.Add(Trim(VarToStr(Item(row, 0))));
+            settings += (c > 1 ? AnsiString(1, '\3') : AnsiString()) + VarToStr(VarElement(row, c));
+        DocTypes.Add(Trim(VarToStr(VarElement(row, 0))));
         DocTypeSettings.Add(settings);
     }
 }
@@ -161,10 +155,10 @@ bool TfrmDouble::BuildSignOffFieldTexts(const Variant& rows, AnsiString& values,
     std::vector<Variant> names;
     std::vector<Variant> found;
     for (int r = 0; r < ItemCount(rows); ++r) {
-        const Variant row = Item(rows, r);
-        const AnsiString name = Trim(VarToStr(Item(row, 3)));
-        const AnsiString table = Trim(VarToStr(Item(row, 4)));
-        const AnsiString label = Trim(VarToStr(Item(row, 5)));
+        const Variant row = VarElement(rows, r);
+        const AnsiString name = Trim(VarToStr(VarElement(row, 3)));
+        const AnsiString table = Trim(VarToStr(VarElement(row, 4)));
+        const AnsiString label = Trim(VarToStr(VarElement(row, 5)));
         if (name.empty()) continue;
         TField* field = nullptr;
         AnsiString prefix;
@@ -205,12 +199,18 @@ Variant TfrmDouble::BuildSignOffJob(const Variant& signOffRow, int actionType, c
         keys += (keys.empty() ? "" : "||") + key;
     Variant info;
     BuildTransactionManagerInfo(info);
-    std::vector<Variant> job{Item(signOffRow, 1),     Variant(SignOffKeyCondition()),
-                             Variant(values),         Variant(IntToStr(3 - actionType)),
-                             Variant(PrintProgram()), Variant(SignOffStatus()),
-                             Variant(keys),           Item(info, 0),
-                             Item(info, 1),           Item(sendInfo, 0),
-                             Item(sendInfo, 1),       Variant(PrintFormatName)};
+    std::vector<Variant> job{VarElement(signOffRow, 1),
+                             Variant(SignOffKeyCondition()),
+                             Variant(values),
+                             Variant(IntToStr(3 - actionType)),
+                             Variant(PrintProgram()),
+                             Variant(SignOffStatus()),
+                             Variant(keys),
+                             VarElement(info, 0),
+                             VarElement(info, 1),
+                             VarElement(sendInfo, 0),
+                             VarElement(sendInfo, 1),
+                             Variant(PrintFormatName)};
     if (!images.sizes.empty()) {
         job.push_back(images.bytes);
         job.emplace_back(images.sizes);
@@ -294,7 +294,8 @@ bool TfrmDouble::SendForSignOff(bool fromSave, int actionType, bool showErrors) 
     const bool imaged = SignOffImageSwitch != "N" && !(Edition::Is90 && broker->SysParam("SYS174") == "Y");
     if (imaged && !MakeSignOffImages(images)) return false;
     // 8. The job; once it is in the queue the server has the document "S" (being sent): show it so.
-    const Variant job = BuildSignOffJob(Item(rows, 0), actionType, sendInfo, values, descriptions, images);
+    const Variant job =
+        BuildSignOffJob(VarElement(rows, 0), actionType, sendInfo, values, descriptions, images);
     if (!broker->SendDocument(1, job)) return false;
     if (Edition::Is90) {
         AnsiString keys;

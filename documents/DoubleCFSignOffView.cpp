@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include "documents/DoubleCF.h"
+#include "documents/VarElements.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/DesktopOpen.h"
 #include "platform/base/SysUtils.h"
@@ -23,12 +24,6 @@ namespace {
 // The sender address of the status request: this installation's own.
 constexpr const char* kSignOffSenderAddress = "127.0.0.1";
 constexpr const char* kMessageCentreClass = "QVR_Trivane_MainMenu";
-
-Variant Item(const Variant& array, int i) {
-    if (!VarIsArray(array) || VarArrayDimCount(array) != 1) return Variant();
-    const int at = VarArrayLowBound(array, 1) + i;
-    return at <= VarArrayHighBound(array, 1) ? array[at] : Variant();
-}
 
 AnsiString Unescaped(const AnsiString& text) {
     AnsiString out = StringReplace(text, "&lt;", "<", rfReplaceAll);
@@ -105,10 +100,10 @@ void TfrmDouble::ShowSignOffHistory() {
     Variant row;
     broker->CheckValue("ADMMQ", "02", row, VarArrayOf({Variant(ProgramCode()), dm->KeyValues(1)}));
     Variant answer;
-    broker->GetCounter(
-        "GetVLApprove",
-        VarArrayOf({Variant(broker->UserCode()), Item(row, 1), Variant(KeyCondition()), Variant("936")}),
-        answer);
+    broker->GetCounter("GetVLApprove",
+                       VarArrayOf({Variant(broker->UserCode()), VarElement(row, 1), Variant(KeyCondition()),
+                                   Variant("936")}),
+                       answer);
     AnsiString errNum;
     AnsiString errDis;
     const Variant rows = ParseApproveInfo(VarToStr(answer), errNum, errDis);
@@ -143,7 +138,7 @@ void TfrmDouble::LoadSignOffSteps() {
         "ME007", forms);
     AnsiString formId;
     AnsiString sheetNo;
-    const AnsiString form = VarToStr(Item(Item(forms, 0), 0));
+    const AnsiString form = VarToStr(VarElement(VarElement(forms, 0), 0));
     if (!form.empty()) {
         pugi::xml_document document;
         LoadXmlDocument(form, document);
@@ -156,20 +151,21 @@ void TfrmDouble::LoadSignOffSteps() {
     broker->SimpleSql(" SELECT MB008, MB009, MB010, MB011 FROM QVRMB WHERE MB001 = " +
                           TBrokers::SqlQuote(broker->CompanyCode()),
                       "MB008,MB009,MB010,MB011", service);
-    const Variant settings = Item(service, 0);
+    const Variant settings = VarElement(service, 0);
     // The values go in as text: a "<" or "&" in them cannot change the request's shape.
     const AnsiString request =
         AnsiString("<Request><RequestMethod>GetApproveOpinion</RequestMethod><LogOnInfo><SenderIP>") +
-        kSignOffSenderAddress + "</SenderIP><ReceiverIP>" + XmlEscaped(VarToStr(Item(settings, 3))) +
-        "</ReceiverIP>" + "<VLSiteName>" + XmlEscaped(VarToStr(Item(settings, 2))) + "</VLSiteName>" +
+        kSignOffSenderAddress + "</SenderIP><ReceiverIP>" + XmlEscaped(VarToStr(VarElement(settings, 3))) +
+        "</ReceiverIP>" + "<VLSiteName>" + XmlEscaped(VarToStr(VarElement(settings, 2))) + "</VLSiteName>" +
         "<VLLogonID>" + XmlEscaped(broker->UserCode()) + "</VLLogonID>" + "<SystemID>Tamrio</SystemID >" +
         "</LogOnInfo>" + "<RequestContent>" + "<ContentText>" + "<Form>" + "<TargetFormID>" +
         XmlEscaped(formId) + "</TargetFormID>" + "<TargetSheetNo>" + XmlEscaped(sheetNo) +
         "</TargetSheetNo>" + "</Form>" + "</ContentText>" + "</RequestContent>" + "</Request>";
     Variant answer;
-    broker->GetCounter("CallWebService",
-                       VarArrayOf({Item(settings, 0), Item(settings, 1), Variant(request), Variant("N")}),
-                       answer);
+    broker->GetCounter(
+        "CallWebService",
+        VarArrayOf({VarElement(settings, 0), VarElement(settings, 1), Variant(request), Variant("N")}),
+        answer);
     pugi::xml_document response;
     LoadXmlDocument("<?xml version=\"1.0\" encoding=\"GB2312\"?>" + VarToStr(answer), response);
     const AnsiString url = XmlNodeText(SelectXmlNode(response, "//Response/ResponseContent/ContentText/URL"));
