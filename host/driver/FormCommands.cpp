@@ -13,6 +13,7 @@
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Grids.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ListCtrls.h"
 #include "platform/ui/Menus.h"
@@ -56,7 +57,7 @@ AnsiString StatusText(TStatusBar* bar) {
 }
 
 // "enabled" or "disabled", then "hidden" for a control or item not shown, "checked" for a checked menu
-// item, and the text of an edit.
+// item, the text of an edit and the cells of a string grid.
 AnsiString StateText(TComponent& target) {
     AnsiString text;
     if (auto* item = dynamic_cast<TMenuItem*>(&target)) {
@@ -67,6 +68,15 @@ AnsiString StateText(TComponent& target) {
         text = control->Enabled() ? "enabled" : "disabled";
         if (!control->Visible()) text += ", hidden";
         if (auto* edit = dynamic_cast<TCustomEdit*>(control)) text += ", text \"" + edit->Text() + "\"";
+        if (auto* grid = dynamic_cast<TStringGrid*>(control)) {
+            // Each row's cells joined by "|", rows by " / ".
+            text += ", cells";
+            for (int r = 0; r < grid->RowCount(); ++r) {
+                text += r == 0 ? " " : " / ";
+                for (int c = 0; c < grid->ColCount(); ++c)
+                    text += (c == 0 ? "" : "|") + grid->Cells(c, r);
+            }
+        }
         if (auto* list = dynamic_cast<TCustomListBox*>(control)) {
             text += ", items";
             for (int i = 0; i < list->Items()->Count(); ++i)
