@@ -18,6 +18,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "runtime/CodeConverter.h"
+#include "runtime/EditionTraits.h"
 #include "runtime/MessageBox.h"
 #include "runtime/TrivaneINI.h"
 
@@ -127,7 +128,7 @@ void TfrmRadical::FormCreate(TObject* Sender) {
         const TPropInfo* ime = GetPropInfo(component, "ImeName");
         if (ime && ime->Kind == tkLString) SetStrProp(component, "ImeName", "");
     }
-    pickPhase_ = 0;
+    if constexpr (Edition::HasPickWindow) pickPhase_ = 0;
 }
 
 void TfrmRadical::SetModuleFileName(const AnsiString& name) {

@@ -188,7 +188,8 @@ class TfrmRadical : public TQVForm, public IBrokerOwner {
                              const AnsiString& subKind);
     void PickLookupIntoFields(TField* field, const AnsiString& fieldList, Byte option1, Byte option2,
                               const Variant& keyValues, const AnsiString& kind, const AnsiString& subKind);
-    // The pick window's two calls.
+    // The pick window's two calls (edition 9.0: edition 7.0.10 has no pick window, no pick phase, and
+    // nothing calls these).
     void GetBaseClassParam(TObject* sender, TBaseClassParam& record);
     void SetReturn(TObject* sender, const TPickResult& result);
 

@@ -123,7 +123,7 @@ Word LookupRequestKey(UINT message) {
 }
 
 bool TfrmRadical::RunFormLookupKey(Word& key, TWinControl* control) {
-    if constexpr (Edition::Is90) {
+    if constexpr (Edition::HasPickWindow) {
         if (key == VK_F2) pickPhase_ = 0;
     }
     return RunLookupKey(*this, key, control);

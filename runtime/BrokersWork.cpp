@@ -92,13 +92,18 @@ void TBrokers::LookupProgramName(const AnsiString& programCode, AnsiString& name
 bool TBrokers::SendDocument(int kind, const Variant& data) {
     switch (kind) {
         case 1:
-            if constexpr (Edition::Is7010) return SendSignOffJob7(data);
-            return SendSignOffJob(data);
+            if constexpr (Edition::Is7010)
+                return SendSignOffJob7(data);
+            else
+                return SendSignOffJob(data);
         case 2:
             return SendPagerNotice(data);
         case 3:
-            if constexpr (Edition::Is7010) return false;
-            return SendTaskMessage(data);
+            // Edition 7.0.10 has no task message.
+            if constexpr (Edition::Is7010)
+                return false;
+            else
+                return SendTaskMessage(data);
         default:
             return false;
     }
@@ -137,23 +142,6 @@ bool TBrokers::SendSignOffJob(const Variant& data) {
         return false;
     }
     return SendJobToCounter(VarArrayOf({VarArrayOf(request)}));
-}
-
-bool TBrokers::SendSignOffJob7(const Variant& data) {
-    if (!VarIsArray(data) || VarArrayDimCount(data) != 1) return false;
-    std::vector<Variant> request;
-    try {
-        request = SignOffJobRequest(data);
-        if (VarArrayElementCount(data) > 13) {
-            request.push_back(data[12]);
-            request.push_back(data[13]);
-        }
-    } catch (const std::exception& e) {
-        // Data too short for the job record (or without a text form) is not sent; the caller reads the false.
-        if (IsSilentAbort(e)) throw;
-        return false;
-    }
-    return SendJobToCounter(VarArrayOf(request));
 }
 
 bool TBrokers::SendJobToCounter(const Variant& params) {

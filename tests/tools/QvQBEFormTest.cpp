@@ -525,23 +525,9 @@ TEST_F(QBEForm, NameDialogRefusesEmptyNamesAndAsksBeforeReplacing) {
 
 TEST_F(QBEForm, TheNameCheckSeesTheNameAsTheSchemesAreStoredOnABig5Screen) {
     // A Big5 screen over a GB database: names are typed in Big5 and stored in GB.
-    const AnsiString oldLibrary = TCodeConverter::SetLanguageLibraryName(langtest::LanguageLibraryFile());
-    TCodeConverterSettings big5;
-    big5.SysCodePage = "936";
-    big5.UICodePage = "950";
-    big5.DBCodePage = "936";
-    big5.UIMode = 2;
-    big5.DBMode = 2;
-    TCodeConverter::SetSettingsReader([big5](TDesignType) { return big5; });
-    struct Restore {
-        AnsiString library;
-        ~Restore() {
-            TCodeConverter::SetSettingsReader(nullptr);
-            TCodeConverter::SetLanguageLibraryName(library);
-        }
-    } restore{oldLibrary};
+    const langtest::TBig5Screen screen;
     qbe = NewQBE();
-    const AnsiString typed = langtest::Big5("报关方案");
+    const AnsiString typed = langtest::Big5("報關方案");
     ASSERT_TRUE(qbe->SaveScheme(typed, false));
     TScopedModalHandler user([&](TCustomForm* f) {
         auto* dialog = dynamic_cast<TfrmDocuCondition*>(f);
