@@ -171,8 +171,10 @@ class TBrokers : public TComponent {
     // message E 000032 when it is negative and showErrors is set. options default to [0, 4, Unassigned].
     int ExecWork(const AnsiString& programCode, const Variant& parameters, bool showErrors, Variant& result,
                  const Variant& options = Variant());
-    // Asks the host to print: "ExecWork"(programInfo, Unassigned, [6, 0, parameter], 0, result).
-    void ExecWorkPrint(const Variant& programInfo, const Variant& parameter);
+    // Asks the host to print: "ExecWork"(programInfo, Unassigned, [6, 0, parameter], 0, result). Returns
+    // the host's status (0 done, kExecWorkNotFound -1 when the print program is not there; -1 as well
+    // without a host).
+    int ExecWorkPrint(const Variant& programInfo, const Variant& parameter);
     // The program's name (the code itself when the server has no row for it).
     void LookupProgramName(const AnsiString& programCode, AnsiString& name);
 

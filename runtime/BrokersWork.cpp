@@ -61,10 +61,11 @@ int TBrokers::ExecWork(const AnsiString& programCode, const Variant& parameters,
     return status;
 }
 
-void TBrokers::ExecWorkPrint(const Variant& programInfo, const Variant& parameter) {
+int TBrokers::ExecWorkPrint(const Variant& programInfo, const Variant& parameter) {
     std::vector<Variant> args{programInfo, Variant(), VarArrayOf({6, 0, parameter}), 0, Variant()};
     Variant answer;
-    Invoke(host_, "ExecWork", args, answer);
+    if (!Invoke(host_, "ExecWork", args, answer) || VarIsClear(answer)) return -1;
+    return answer.AsInteger();
 }
 
 void TBrokers::LookupProgramName(const AnsiString& programCode, AnsiString& name) {
