@@ -13,7 +13,6 @@
 
 namespace {
 
-using doubleformtest::Cp936;
 using editiontest::ExpectEditionRows;
 
 constexpr const char* kPagerProgId = "QVRPagerC.Class1";
@@ -51,21 +50,23 @@ TEST_F(EditionDoubleForm, OperationsThatDifferByEdition) {
     ExpectEditionRows({
         {"FormCreate: the print-format name", "F01", "",
          [this] { return std::string(form->PrintFormatName); }},
-        {"QVPagerClick on a document", "not available", "pager notice of the key condition",
+        {"QVPagerClick on a document", "message centre link, minimised",
+         "pager notice of the key condition, as it was",
          [this] {
              std::string notice;
              RegisterOleObjectFactory(kPagerProgId,
                                       [&notice] { return CreateAutoObject<TPagerRecorder>(&notice); });
              Go("20261200001");
-             TakeShown();
+             form->SetWindowState(wsNormal);
              form->QVPagerClick(form->QVPager);
              UnregisterOleObjectFactory(kPagerProgId);
-             const bool notAvailable = ShownText(Cp936("暂未提供"));
+             std::string sent = "message centre link";
              if (!notice.empty())
-                 return notice == std::string(form->KeyCondition())
-                            ? std::string("pager notice of the key condition")
-                            : "pager notice " + notice;
-             return std::string(notAvailable ? "not available" : "nothing");
+                 sent = notice == std::string(form->KeyCondition()) ? "pager notice of the key condition"
+                                                                    : "pager notice " + notice;
+             const bool minimised = form->WindowState() == wsMinimized;
+             form->SetWindowState(wsNormal);
+             return sent + (minimised ? ", minimised" : ", as it was");
          }},
         {"RunDocumentAction: the stored head FLAG 5 after a void and an unvoid", "6 7", "5 5",
          [this] {
