@@ -67,7 +67,7 @@ TEST_F(DoubleSignOff, TheJobArrayWithAndWithoutPageImages) {
                                     "ZTRQ31",
                                     "2",
                                     "LIN",
-                                    "F01"};
+                                    Edition::Is90 ? "F01" : ""};
         for (int i = 0; i < 12; ++i)
             EXPECT_EQ(VarToStr(job[i]), fixed[i]) << i;
         if (c.images == &two) {

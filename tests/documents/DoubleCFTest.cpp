@@ -56,7 +56,7 @@ TEST_F(DoubleForm, OpensWithTheBodyGridUnderTheHeadPages) {
     EXPECT_EQ(form->miBodyToExcel->ShortCut(), TextToShortCut("Ctrl+F3"));
     EXPECT_EQ(form->miBodyToExcel2->ShortCut(), TextToShortCut("Ctrl+F4"));
     EXPECT_EQ(form->AutoConfirm, 2);
-    EXPECT_EQ(form->PrintFormatName, "F01");
+    EXPECT_EQ(form->PrintFormatName, Edition::Is90 ? "F01" : "");
     EXPECT_EQ(form->Module()->BodyKeyFields(), "TI001,TI002,TI003");
     EXPECT_EQ(form->HeadTable(), "IPSTG");
     EXPECT_EQ(form->BodyTable(), "IPSTI");

@@ -93,6 +93,9 @@ TEST_F(EditionDoubleForm, OperationsThatDifferByEdition) {
         {"AfterInitialize: btnVellumor with SYS060 and SYS174 \"Y\" and no program elements 5 and 6",
          "visible", "hidden",
          [this] {
+             // The program definition names no sign-off settings (its elements 5 and 6).
+             ExecuteSql("UPDATE ADMMB SET MB007 = '', MB008 = '' WHERE MB001 = 'ZTRQ31'");
+             form->Broker()->LoadProgramRow();
              form->SetSignOffStatusField("TG047");
              form->Broker()->SetSysParam("SYS060", "Y");
              form->Broker()->SetSysParam("SYS174", "Y");
