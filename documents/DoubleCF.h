@@ -239,6 +239,8 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
     void ShowNotAvailable(const AnsiString& command);
     // The head panel laid out: shown with the height of its controls when it holds any, else hidden.
     virtual void AdjustHeadPanel();
+    // The head pages' height from their contents (the browse page and hidden pages aside).
+    void FitHeadPages();
     // Stamp and confirm commands by the confirm code.
     void ShowConfirmState();
     // Status panels 2 and 3: the head's count and position on the browse page, else the body's ("0/0"

@@ -126,8 +126,12 @@ int TTabSheet::TabIndex() const {
 }
 
 void TTabSheet::SetTabVisible(bool value) {
+    if (value == tabVisible_) return;
     tabVisible_ = value;
-    if (pageControl_) pageControl_->Invalidate();
+    if (!pageControl_) return;
+    // The first tab shown or the last one hidden brings or takes away the row of tabs.
+    pageControl_->AlignControls();
+    pageControl_->Invalidate();
 }
 
 // --- TPageControl --------------------------------------------------------------------------------------
@@ -277,7 +281,9 @@ TRect TPageControl::TabRect(int tabIndex) const {
 }
 
 TRect TPageControl::DisplayRect() const {
-    return Rect(4, tabHeight_ + 4, std::max(Width() - 4, 4), std::max(Height() - 4, tabHeight_ + 4));
+    // Pages whose tabs are all hidden take the whole control: no empty row of tabs above them.
+    const int top = TabCount() > 0 ? tabHeight_ + 4 : 4;
+    return Rect(4, top, std::max(Width() - 4, 4), std::max(Height() - 4, top));
 }
 
 void TPageControl::PaintTo(TCanvas* canvas) {
