@@ -278,6 +278,7 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
     // Batch confirm and unconfirm need their right, browsing, a confirm-code field and selected rows.
     void UpdateBatchPrintStates() override;
     void pgHeadChange(TObject* Sender) override;
+    void ShowRecordPosition() override;
     TField* FindHeadField(const AnsiString& table, const AnsiString& field) override;
     TField* FieldByTableField(const AnsiString& reference) override;
     void OpenDataSetWhere(TClientDataSet* dataSet, const AnsiString& where, const AnsiString& order) override;

@@ -148,6 +148,7 @@ void TfrmDouble::ShowBodyStatus() {
 
 void TfrmDouble::BodyDataChanged() {
     ShowBodyStatus();
+    if (!IsBrowsePageActive()) ShowCounters();
 }
 
 // --- Required combo boxes ----------------------------------------------------------------------------------

@@ -173,8 +173,11 @@ bool TfrmDouble::HeadPageShown() const {
 }
 
 void TfrmDouble::SetStatusPanelText(int panel, const AnsiString& text) {
-    if (!Status || panel < 0 || panel >= Status->Panels()->Count()) return;
-    Status->Panels()->Items(panel)->SetText(text);
+    SetStatusText(panel, text);
+}
+
+void TfrmDouble::ShowRecordPosition() {
+    ShowCounters();
 }
 
 void TfrmDouble::FocusBodyFirstColumn() {

@@ -248,7 +248,7 @@ void TfrmSimpleBody::ShowLinePosition() {
     AnsiString text = "0/0";
     if (LineDataSet->Active() && !LineDataSet->IsEmpty())
         text = IntToStr(LineDataSet->RecNo()) + "/" + IntToStr(LineDataSet->RecordCount());
-    Status->Panels()->Items(3)->SetText(QvConverter->ConvertTextUI(text));
+    SetStatusText(3, QvConverter->ConvertTextUI(text));
 }
 
 void TfrmSimpleBody::LinesAfterScroll(TDataSet* dataSet) {

@@ -232,6 +232,7 @@ void TfrmSingle::FormDestroy(TObject*) {
 void TfrmSingle::FormResize(TObject* Sender) {
     TfrmRadical::FormResize(Sender);
     if (Status && Status->Panels()->Count() > 1) Status->Panels()->Items(1)->SetWidth(Width() - 290);
+    FitStatusPanels();
 }
 
 // --- Initialisation ----------------------------------------------------------------------------------------

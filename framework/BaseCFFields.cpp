@@ -81,11 +81,9 @@ void TfrmBase::LoadSystemParameters() {
     dm->AfterSystemParameters();
     ShowModeStatus(1);
     ApplyOwnerRights(dm->cdsMain);
-    if (Status && Status->Panels()->Count() > 0 && dm->MIDAS) {
-        Status->Panels()
-            ->Items(Status->Panels()->Count() - 1)
-            ->SetText(dm->MIDAS->Address() + " - " + IntToStr(dm->MIDAS->Port()));
-    }
+    if (Status && Status->Panels()->Count() > 0 && dm->MIDAS)
+        SetStatusText(Status->Panels()->Count() - 1,
+                      dm->MIDAS->Address() + " - " + IntToStr(dm->MIDAS->Port()));
 }
 
 void TfrmBase::AfterInitialize() {
