@@ -169,8 +169,9 @@ void TfrmSingle::FormCreate(TObject* Sender) {
 
 void TfrmSingle::AddToolButtons() {
     if (!ToolBar1 || !ToolButton6) return;
+    // The form's own pictures (calculator, colour filter) go after the tool bar's.
     const int images = ImageList1 ? ImageList1->Count() : 0;
-    AddOwnImages();
+    if (ImageList1 && ImageList2) ImageList1->AddImages(ImageList2);
     if (gdHead && SortMapList) gdHead->SetTitleImageList(SortMapList);
     btnColorQuery = new TToolButton(this);
     btnColorQuery->SetName("btnColorQuery");
