@@ -214,8 +214,8 @@ TQBEForm::~TQBEForm() = default;
 void TQBEForm::SetupGrid() {
     AnsiString title;
     const std::pair<const char*, const char*> titles[] = {
-        {"Cells00", "查询字段"}, {"Cells10", "操作符"}, {"Cells20", "条件"}};
-    for (int col = 0; col < 3; ++col) {
+        {"Cells00", "查询字段"}, {"Cells10", "操作符"}, {"Cells20", "条件"}, {"Cells30", "逻辑"}};
+    for (int col = 0; col < 4; ++col) {
         GetTranslatedText("TQBEForm", titles[col].first, title, false, Chs(titles[col].second));
         sg1->SetCells(col, 0, title);
     }

@@ -25,6 +25,7 @@ inherited QBEForm: TQBEForm
         FixedCols = 0
         FixedRows = 1
         DefaultRowHeight = 20
+        Options = [goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect, goEditing]
         AfterLastCellEdit = lc_stop
         OnSelectCell = sg1SelectCell
         OnValidateEdit = sg1ValidateEdit

@@ -101,6 +101,21 @@ TEST_F(QBEForm, HeadKeysGiveTheInitialRowsAndTheGridQueryRunsOnTheServer) {
     EXPECT_EQ(qbe->QueryWhereText(), where);
 }
 
+TEST_F(QBEForm, TheClerkTypesConditionsUnderATitleForEachColumn) {
+    const char* titles[] = {"查询字段", "操作符", "条件", "逻辑"};
+    for (int col = 0; col < 4; ++col)
+        EXPECT_EQ(qbe->sg1->Cells(col, 0), Cp936(titles[col])) << col;
+    EXPECT_TRUE(qbe->sg1->Options().Contains(goEditing));
+    qbe->Show();
+    qbe->sg1->FocusCell(TQBEForm::kValueColumn, 1);
+    qbe->sg1->ShowEditor();
+    ASSERT_NE(qbe->sg1->InplaceEditor(), nullptr) << "the value cell opens its editor";
+    qbe->sg1->InplaceEditor()->SetText("3301");
+    qbe->sg1->FocusCell(TQBEForm::kLogicColumn, 1);
+    EXPECT_EQ(qbe->sg1->Cells(TQBEForm::kValueColumn, 1), "3301");
+    qbe->Hide();
+}
+
 TEST_F(QBEForm, ModalRunReturnsTheAdvancedPageAndItsOrder) {
     {
         TScopedModalHandler user([&](TCustomForm* f) {
