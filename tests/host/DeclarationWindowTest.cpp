@@ -30,6 +30,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/host/LoadedModules.h"
 #include "tests/host/ShellTestSupport.h"
@@ -41,7 +42,22 @@ struct TWindowCase {
     const char* language;  // LangType
     const char* codePage;  // UICodePage
     int edition;           // 90 or 7010
+    // What status panels 0 and 2 read (UTF-8): the mode, the body's and the head's counter labels.
+    const char* browse;
+    const char* lines;
+    const char* documents;
+    // The document type edit's label, the first head page's tab and the first menu (UTF-8).
+    const char* docType;
+    const char* firstPage;
+    const char* dataMenu;
 };
+
+#define ZTRQ_CHS "浏览", "单身笔数", "单头笔数", "报关单别", "提单信息", "资料(&D)"
+#define ZTRQ_CHT "瀏覽", "單身筆數", "單頭筆數", "報關單別", "提單信息", "資料(&D)"
+#define ZTRQ_ENG "Browse", "Lines", "Documents", "Doc. type", "Bill of lading", "&Data"
+const TWindowCase kCases[] = {{"CHS", "936", 90, ZTRQ_CHS},   {"CHT", "950", 90, ZTRQ_CHT},
+                              {"ENG", "437", 90, ZTRQ_ENG},   {"CHS", "936", 7010, ZTRQ_CHS},
+                              {"CHT", "950", 7010, ZTRQ_CHT}, {"ENG", "437", 7010, ZTRQ_ENG}};
 
 std::string CaseName(const testing::TestParamInfo<TWindowCase>& info) {
     return std::string(info.param.language) + "_" + std::to_string(info.param.edition);
@@ -168,6 +184,44 @@ void ExpectTransparentStamp(const TBitmap& shot, TControl* stamp, const AnsiStri
     EXPECT_GT(red, 300) << where << ": the stamp shows";
 }
 
+// A text of the window as the clerk reads it (the control's font tells its code page).
+std::string Shown(const AnsiString& text, const TFont& font) {
+    const int page = font.Charset() == CHINESEBIG5_CHARSET ? 950 : font.Charset() == GB2312_CHARSET ? 936 : 0;
+    return WideToUtf8(MultiByteToWide(page, text));
+}
+
+// Status panels 0, 2 and 3 read the mode, the counter's label and position of the page's dataset, each
+// panel wide enough for its text; the last panel shows the server's address whole.
+void ExpectStatus(TStatusBar* status, const TWindowCase& c, bool browsePage, const AnsiString& position,
+                  const AnsiString& where) {
+    TStatusPanels* panels = status->Panels();
+    ASSERT_EQ(panels->Count(), 5);
+    EXPECT_EQ(Shown(panels->Items(0)->Text(), *status->Font()), c.browse) << where;
+    EXPECT_EQ(Shown(panels->Items(2)->Text(), *status->Font()), browsePage ? c.documents : c.lines) << where;
+    EXPECT_EQ(panels->Items(3)->Text(), position) << where;
+    for (int i : {0, 2, 3, 4}) {
+        const TRect r = status->PanelRect(i);
+        EXPECT_LE(FontMetrics().TextWidth(*status->Font(), panels->Items(i)->Text()) + 4, r.Width())
+            << where << ": status panel " << i << " cuts its text";
+        EXPECT_LE(r.Right, status->ClientWidth()) << where << ": status panel " << i;
+    }
+}
+
+// The texts read in the user's language, in the character set they are drawn with.
+TEST_P(DeclarationWindow, TextsReadInTheUsersLanguage) {
+    const TWindowCase& c = GetParam();
+    auto* edit = form_->FindComponent("edTG001");
+    ASSERT_NE(edit, nullptr);
+    auto* label = dynamic_cast<TLabel*>(edit->FindComponent("EditLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(Shown(label->Caption(), *label->Font()), c.docType);
+    TTabSheet* first = HeadPages()->Pages(0);
+    EXPECT_EQ(Shown(first->Caption(), *HeadPages()->Font()), c.firstPage);
+    auto* menu = Find<TMenuItem>("miData");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Shown(menu->Caption(), *Screen->MenuFont()), c.dataMenu);
+}
+
 TEST_P(DeclarationWindow, EveryPage) {
     TPageControl* pages = HeadPages();
     ASSERT_NE(pages, nullptr);
@@ -180,6 +234,9 @@ TEST_P(DeclarationWindow, EveryPage) {
         TBitmap shot;
         GrabForm(form_, shot);
         ExpectNoEmptyBand(form_, pages, what);
+        const bool browse = pages->ActivePage()->Name() == "tbsBrowse";
+        // The first declaration of three, with its two lines.
+        ExpectStatus(Find<TStatusBar>("Status"), GetParam(), browse, browse ? "1/3" : "1/2", what);
         if (pages->ActivePageIndex() == 0) ExpectTransparentStamp(shot, stamp, what);
     };
     for (int tab = 0; tab < pages->TabCount(); ++tab) {
@@ -193,10 +250,6 @@ TEST_P(DeclarationWindow, EveryPage) {
     check("resized");
 }
 
-INSTANTIATE_TEST_SUITE_P(, DeclarationWindow,
-                         testing::Values(TWindowCase{"CHS", "936", 90}, TWindowCase{"CHT", "950", 90},
-                                         TWindowCase{"ENG", "437", 90}, TWindowCase{"CHS", "936", 7010},
-                                         TWindowCase{"CHT", "950", 7010}, TWindowCase{"ENG", "437", 7010}),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(, DeclarationWindow, testing::ValuesIn(kCases), CaseName);
 
 }  // namespace
