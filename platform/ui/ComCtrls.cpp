@@ -273,11 +273,15 @@ TRect TPageControl::TabRect(int tabIndex) const {
     int left = 2;
     for (TTabSheet* page : pages_) {
         if (!page->tabVisible_) continue;
-        const int w = FontMetrics().TextWidth(*Font(), StripHotkey(page->Caption())) + 12;
+        const int w = TabTextWidth(page) + 12;
         if (page->TabIndex() == tabIndex) return Rect(left, 2, left + w, tabHeight_);
         left += w;
     }
     return {};
+}
+
+int TPageControl::TabTextWidth(const TTabSheet* page) const {
+    return FontMetrics().TextWidth(*Font(), StripHotkey(page->Caption()));
 }
 
 TRect TPageControl::DisplayRect() const {

@@ -30,6 +30,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/host/LoadedModules.h"
@@ -169,6 +170,45 @@ void ExpectNoEmptyBand(TCustomForm* form, TPageControl* pages, const AnsiString&
     EXPECT_EQ(body->Top() + body->Height(), status->Top()) << where;
 }
 
+// Every visible control of the container lies inside it and clear of the others: no label over an edit,
+// its button or the text beside it, none cut at the container's edge.
+void ExpectNothingOverlaps(const TWinControl* container, const AnsiString& where) {
+    std::vector<const TControl*> shown;
+    for (int i = 0; i < container->ControlCount(); ++i) {
+        const TControl* c = container->Controls(i);
+        if (c->Visible() && c->Width() > 0 && c->Height() > 0) shown.push_back(c);
+    }
+    auto name = [](const TControl* c) {
+        return c->Name().empty() && c->Owner() ? c->Owner()->Name() + "'s label" : c->Name();
+    };
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const TRect a = shown[i]->BoundsRect();
+        EXPECT_GE(a.Left, 0) << where << ": " << name(shown[i]) << " is cut on the left";
+        EXPECT_LE(a.Right, container->ClientWidth())
+            << where << ": " << name(shown[i]) << " is cut on the right";
+        for (std::size_t k = i + 1; k < shown.size(); ++k) {
+            const TRect b = shown[k]->BoundsRect();
+            const bool apart =
+                a.Right <= b.Left || b.Right <= a.Left || a.Bottom <= b.Top || b.Bottom <= a.Top;
+            EXPECT_TRUE(apart) << where << ": " << name(shown[i]) << " overlaps " << name(shown[k]);
+        }
+    }
+}
+
+// Every tab as wide as its caption in bold (the active tab's font).
+void ExpectWholeTabs(TPageControl* pages, const AnsiString& where) {
+    TFont bold;
+    bold.Assign(pages->Font());
+    bold.SetStyle(bold.Style() << fsBold);
+    for (int i = 0; i < pages->PageCount(); ++i) {
+        TTabSheet* page = pages->Pages(i);
+        if (!page->TabVisible()) continue;
+        EXPECT_GE(pages->TabRect(page->TabIndex()).Width(),
+                  FontMetrics().TextWidth(bold, StripHotkey(page->Caption())) + 4)
+            << where << ": the tab of " << page->Name() << " cuts its caption";
+    }
+}
+
 // The stamp's ground is the page's: not one pixel of the bitmap's magenta.
 void ExpectTransparentStamp(const TBitmap& shot, TControl* stamp, const AnsiString& where) {
     const TPoint at = InForm(stamp);
@@ -234,6 +274,9 @@ TEST_P(DeclarationWindow, EveryPage) {
         TBitmap shot;
         GrabForm(form_, shot);
         ExpectNoEmptyBand(form_, pages, what);
+        ExpectWholeTabs(pages, what);
+        ExpectNothingOverlaps(Find<TWinControl>("pnlHead"), what + " head panel");
+        if (pages->ActivePage()->Name() != "tbsBrowse") ExpectNothingOverlaps(pages->ActivePage(), what);
         const bool browse = pages->ActivePage()->Name() == "tbsBrowse";
         // The first declaration of three, with its two lines.
         ExpectStatus(Find<TStatusBar>("Status"), GetParam(), browse, browse ? "1/3" : "1/2", what);

@@ -66,7 +66,8 @@ inline TDataPacket ChangeLine(const TDataPacket& read, const TValues& values) {
     TPacketRow head = read.rows.at(0);
     for (auto& set : head.details)
         set.clear();
-    AddModified(head.details.at(0), Nested(read.fields, "qryBody"), read.rows.at(0).details.at(0).at(0), values);
+    AddModified(head.details.at(0), Nested(read.fields, "qryBody"), read.rows.at(0).details.at(0).at(0),
+                values);
     delta.rows.push_back(std::move(head));
     return delta;
 }
