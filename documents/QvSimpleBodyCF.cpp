@@ -498,6 +498,8 @@ void TfrmSimpleBody::FormShow(TObject* Sender) {
     TfrmBase::FormShow(Sender);
     UpdateCommandStates();
     if (TopEditing() && !HasRows()) SetMaintenance(true);
+    // The lines were read before the window showed: their counter starts at the current line.
+    ShowLinePosition();
     // A width nudge lays the grid out again.
     SetWidth(Width() + 2);
     SetWidth(Width() - 2);

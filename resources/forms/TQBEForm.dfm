@@ -214,6 +214,9 @@ inherited QBEForm: TQBEForm
     object ToolBar1: TToolBar
       Align = alTop
       Height = 26
+      ButtonWidth = 48
+      Flat = True
+      ShowCaptions = True
       object ToolButton1: TToolButton
         Caption = '检视'
         OnClick = ToolButton1Click

@@ -1,7 +1,7 @@
 // The customs declaration window as a clerk sees it: the real plug-in of each edition opened by the Qt
 // shell on Qt's offscreen platform over the demo database, in Simplified Chinese, Traditional Chinese and
 // English (the client settings' LangType and UICodePage). Every head page, the browse page, a larger and
-// a resized window, the fee window and the query menu are grabbed and checked: texts whole and in their
+// a resized window, the fee window and the query window are grabbed and checked: texts whole and in their
 // language, nothing overlapping or cut, no empty band between the head pages and the body, the status
 // bar's panels wide enough, the stamp without a ground of its own.
 //
@@ -181,17 +181,26 @@ void ExpectNothingOverlaps(const TWinControl* container, const AnsiString& where
     auto name = [](const TControl* c) {
         return c->Name().empty() && c->Owner() ? c->Owner()->Name() + "'s label" : c->Name();
     };
+    const TRect inside = container->ClientRect();
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const TRect a = shown[i]->BoundsRect();
-        EXPECT_GE(a.Left, 0) << where << ": " << name(shown[i]) << " is cut on the left";
-        EXPECT_LE(a.Right, container->ClientWidth())
-            << where << ": " << name(shown[i]) << " is cut on the right";
+        EXPECT_GE(a.Left, inside.Left) << where << ": " << name(shown[i]) << " is cut on the left";
+        EXPECT_LE(a.Right, inside.Right) << where << ": " << name(shown[i]) << " is cut on the right";
         for (std::size_t k = i + 1; k < shown.size(); ++k) {
             const TRect b = shown[k]->BoundsRect();
             const bool apart =
                 a.Right <= b.Left || b.Right <= a.Left || a.Bottom <= b.Top || b.Bottom <= a.Top;
             EXPECT_TRUE(apart) << where << ": " << name(shown[i]) << " overlaps " << name(shown[k]);
         }
+    }
+}
+
+// The same for the window and every container in it.
+void ExpectNothingOverlapsWithin(const TWinControl* window, const AnsiString& where) {
+    ExpectNothingOverlaps(window, where);
+    for (int i = 0; i < window->ControlCount(); ++i) {
+        const auto* inner = dynamic_cast<const TWinControl*>(window->Controls(i));
+        if (inner && inner->Visible()) ExpectNothingOverlapsWithin(inner, where + "." + inner->Name());
     }
 }
 
@@ -291,6 +300,32 @@ TEST_P(DeclarationWindow, EveryPage) {
     check("large");
     form_->SetBounds(form_->Left(), form_->Top(), 760, 600);
     check("resized");
+}
+
+// The windows the toolbar opens over the declaration (the fee window, the query window): each grabbed as
+// the clerk sees it, nothing in it cut or overlapping.
+TEST_P(DeclarationWindow, ToolbarWindows) {
+    std::vector<AnsiString> shown;
+    TScopedModalHandler modal([&](TCustomForm* window) {
+        shown.push_back(window->ClassName());
+        QApplication::processEvents();
+        SaveFormScreenshot(window, ScreenshotPath((Prefix() + "-" + window->ClassName() + ".png").c_str()));
+        ExpectNothingOverlapsWithin(window, window->ClassName());
+        // The fee window counts the declaration's two fees from the first.
+        if (auto* status = dynamic_cast<TStatusBar*>(window->FindComponent("Status"))) {
+            EXPECT_EQ(status->Panels()->Items(3)->Text(), "1/2") << window->ClassName();
+        }
+        window->SetModalResult(mrCancel);
+    });
+    DialogScript().AnswerDefault(true);
+    for (const char* button : {"btnHand", "btnQuery"}) {
+        auto* tool = Find<TToolButton>(button);
+        ASSERT_NE(tool, nullptr) << button;
+        ASSERT_TRUE(tool->Visible() && tool->Enabled()) << button;
+        const std::size_t before = shown.size();
+        tool->Click();
+        EXPECT_EQ(shown.size(), before + 1) << button << " opens a window";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, DeclarationWindow, testing::ValuesIn(kCases), CaseName);

@@ -525,23 +525,30 @@ TEST_F(QBEForm, NameDialogRefusesEmptyNamesAndAsksBeforeReplacing) {
     EXPECT_EQ(third->cbTopRow->Text(), "1500");
 }
 
+// A Big5 screen over a GB database and process while it lives.
+class TBig5Screen {
+  public:
+    TBig5Screen() : library_(TCodeConverter::SetLanguageLibraryName(langtest::LanguageLibraryFile())) {
+        TCodeConverterSettings big5;
+        big5.SysCodePage = "936";
+        big5.UICodePage = "950";
+        big5.DBCodePage = "936";
+        big5.UIMode = 2;
+        big5.DBMode = 2;
+        TCodeConverter::SetSettingsReader([big5](TDesignType) { return big5; });
+    }
+    ~TBig5Screen() {
+        TCodeConverter::SetSettingsReader(nullptr);
+        TCodeConverter::SetLanguageLibraryName(library_);
+    }
+
+  private:
+    AnsiString library_;
+};
+
 TEST_F(QBEForm, TheNameCheckSeesTheNameAsTheSchemesAreStoredOnABig5Screen) {
-    // A Big5 screen over a GB database: names are typed in Big5 and stored in GB.
-    const AnsiString oldLibrary = TCodeConverter::SetLanguageLibraryName(langtest::LanguageLibraryFile());
-    TCodeConverterSettings big5;
-    big5.SysCodePage = "936";
-    big5.UICodePage = "950";
-    big5.DBCodePage = "936";
-    big5.UIMode = 2;
-    big5.DBMode = 2;
-    TCodeConverter::SetSettingsReader([big5](TDesignType) { return big5; });
-    struct Restore {
-        AnsiString library;
-        ~Restore() {
-            TCodeConverter::SetSettingsReader(nullptr);
-            TCodeConverter::SetLanguageLibraryName(library);
-        }
-    } restore{oldLibrary};
+    // Names are typed in Big5 and stored in GB.
+    TBig5Screen screen;
     qbe = NewQBE();
     const AnsiString typed = langtest::Big5("报关方案");
     ASSERT_TRUE(qbe->SaveScheme(typed, false));
@@ -557,6 +564,25 @@ TEST_F(QBEForm, TheNameCheckSeesTheNameAsTheSchemesAreStoredOnABig5Screen) {
     qbe->btnInsertClick(qbe->btnInsert);
     // The check found the stored scheme and asked before replacing it.
     ASSERT_EQ(DialogScript().Shown().size(), 1u);
+}
+
+// The grid draws its texts as they are: on a Big5 screen its titles, the fields it offers and the
+// operators are Big5 like the converted controls around it, and a condition picked there still runs.
+TEST_F(QBEForm, TheGridReadsInBig5OnABig5Screen) {
+    TBig5Screen screen;
+    qbe = NewQBE();
+    EXPECT_EQ(qbe->sg1->Cells(TQBEForm::kFieldColumn, 0), langtest::Big5("查詢字段"));
+    EXPECT_EQ(qbe->sg1->Cells(TQBEForm::kOperatorColumn, 1), langtest::Big5("等於"));
+    EXPECT_EQ(qbe->CbOperator->Items()->Strings(0), langtest::Big5("等於"));
+    // A field and an operator picked in the grid after it was shown.
+    qbe->SetGridField(2, qbe->sg1->Cells(TQBEForm::kFieldColumn, 1));
+    qbe->sg1->SetCells(TQBEForm::kOperatorColumn, 2, langtest::Big5("起始於"));
+    qbe->sg1->SetCells(TQBEForm::kValueColumn, 1, "3301");
+    qbe->sg1->SetCells(TQBEForm::kValueColumn, 2, "33");
+    AnsiString where, order;
+    qbe->ComposeCondition(where, order);
+    EXPECT_NE(where.find("IPSTG.TG001 = '3301'"), AnsiString::npos) << where;
+    EXPECT_NE(where.find("IPSTG.TG001 like '33%'"), AnsiString::npos) << where;
 }
 
 }  // namespace
