@@ -81,9 +81,12 @@ void TfrmBase::LoadSystemParameters() {
     dm->AfterSystemParameters();
     ShowModeStatus(1);
     ApplyOwnerRights(dm->cdsMain);
-    if (Status && Status->Panels()->Count() > 0 && dm->MIDAS)
+    // The server's address and port; blank for the server in this process.
+    if (Status && Status->Panels()->Count() > 0 && dm->MIDAS) {
         SetStatusText(Status->Panels()->Count() - 1,
-                      dm->MIDAS->Address() + " - " + IntToStr(dm->MIDAS->Port()));
+                      dm->MIDAS->InProcess() ? AnsiString()
+                                             : dm->MIDAS->Address() + " - " + IntToStr(dm->MIDAS->Port()));
+    }
 }
 
 void TfrmBase::AfterInitialize() {

@@ -9,21 +9,112 @@ constexpr TConfirmColumns kPrograms[] = {
     {"ZTRQ31", "TG037", "TG041", "TG042", "TI025"},
 };
 
+constexpr const char* kTransactionManagerOnly =
+    "; documents are confirmed and unconfirmed by the transaction manager only";
+
 AnsiString CodeText(const Variant& code) {
     return code.IsNull() || code.IsEmpty() ? AnsiString() : UpperCase(Trim(VarToStr(code)));
 }
 
-// The confirm-code column of the table in the program's document: the head's, the body's, or none.
-const char* CodeColumnOf(const TConfirmColumns& columns, const TDocumentTable& table) {
-    if (table.fieldName.empty()) return columns.code;
-    return SameText(table.fieldName, "qryBody") ? columns.bodyCode : nullptr;
+bool IsOpen(const AnsiString& code) {
+    return code.empty() || code == "N";
 }
 
-[[noreturn]] void Refuse(const TDeltaChange& change, const char* column, const AnsiString& problem) {
-    throw EAppServerError("The confirm code " + AnsiString(column) + " of " + change.tableName + " " +
-                          problem +
-                          "; documents are confirmed and unconfirmed by the transaction manager only");
+// A value that says something: not Null, empty or blank.
+bool Given(const Variant& value) {
+    return !value.IsNull() && !value.IsEmpty() && !Trim(VarToStr(value)).empty();
 }
+
+[[noreturn]] void Refuse(const AnsiString& problem) {
+    throw EAppServerError(problem + kTransactionManagerOnly);
+}
+
+// The fields of the change that write column.
+std::vector<std::size_t> FieldsOf(const std::vector<std::string>& stored, const char* column) {
+    std::vector<std::size_t> fields;
+    for (std::size_t f = 0; f < stored.size(); ++f)
+        if (SameText(stored[f], column)) fields.push_back(f);
+    return fields;
+}
+
+class TConfirmationJudge {
+  public:
+    TConfirmationJudge(DbConnection& db, const TDocumentTable& table, const TDeltaChange& change,
+                       const std::vector<std::string>& stored)
+        : db_(db), table_(table), change_(change), stored_(stored) {}
+
+    // The confirm code: a new row is open; an update goes between open and voided only, on a row not
+    // stored confirmed or not approved.
+    TSavedConfirmation Code(const char* column) {
+        const AnsiString where = AnsiString(column) + " of " + table_.table;
+        const std::vector<std::size_t> fields = FieldsOf(stored_, column);
+        if (change_.kind == usInserted) {
+            for (std::size_t f : fields) {
+                const AnsiString code = CodeText(change_.newValues.at(f));
+                if (!IsOpen(code))
+                    Refuse("The confirm code " + where + " of a new row must be open, not " + code);
+            }
+            return TSavedConfirmation::kNone;
+        }
+        bool changed = false;
+        AnsiString wanted;
+        for (std::size_t f : fields) {
+            if (!change_.changed.at(f)) continue;
+            wanted = CodeText(change_.newValues.at(f));
+            if (!IsOpen(wanted) && wanted != "V")
+                Refuse("The confirm code " + where + " cannot be set to " + wanted + " by a save");
+            changed = true;
+        }
+        if (!changed) return TSavedConfirmation::kNone;
+        const AnsiString now = Stored(column);
+        if (now == "Y" || now == "U")
+            Refuse("The confirm code " + where + " is " + now + " and cannot be changed by a save");
+        if (wanted == "V") return now == "V" ? TSavedConfirmation::kNone : TSavedConfirmation::kVoids;
+        return now == "V" ? TSavedConfirmation::kUnvoids : TSavedConfirmation::kNone;
+    }
+
+    // The confirmer: never written by a save.
+    void Confirmer(const char* column) {
+        for (std::size_t f : FieldsOf(stored_, column)) {
+            const bool writes =
+                change_.kind == usInserted ? Given(change_.newValues.at(f)) : bool(change_.changed.at(f));
+            if (writes)
+                Refuse("The confirmer " + AnsiString(column) + " of " + table_.table +
+                       " cannot be written by a save");
+        }
+    }
+
+    // The confirm date: left as it was confirmed while the document is confirmed or not approved.
+    void Date(const char* date, const char* code) {
+        if (change_.kind != usModified) return;
+        for (std::size_t f : FieldsOf(stored_, date)) {
+            if (!change_.changed.at(f)) continue;
+            const AnsiString now = Stored(code);
+            if (now == "Y" || now == "U")
+                Refuse("The confirm date " + AnsiString(date) + " of " + table_.table +
+                       " cannot be changed by a save while the confirm code is " + now);
+            return;
+        }
+    }
+
+  private:
+    // The code column's value as stored now, by the row's original key.
+    AnsiString Stored(const char* column) {
+        std::string where;
+        DbParams key;
+        for (const std::string& name : table_.keys) {
+            where += (where.empty() ? " WHERE " : " AND ") + name + " = ?";
+            key.push_back(change_.oldValues.at(static_cast<std::size_t>(change_.FieldIndex(name))));
+        }
+        return CodeText(
+            db_.QueryScalar("SELECT " + std::string(column) + " FROM " + table_.table + where, key));
+    }
+
+    DbConnection& db_;
+    const TDocumentTable& table_;
+    const TDeltaChange& change_;
+    const std::vector<std::string>& stored_;
+};
 
 }  // namespace
 
@@ -33,38 +124,27 @@ const TConfirmColumns* FindConfirmColumns(const AnsiString& program) {
     return nullptr;
 }
 
-bool IsOpenConfirmCode(const Variant& code) {
-    const AnsiString text = CodeText(code);
-    return text.empty() || text == "N";
+const char* ConfirmCodeColumn(const AnsiString& program, const TDocumentTable& table) {
+    const TConfirmColumns* columns = FindConfirmColumns(program);
+    if (!columns) return nullptr;
+    if (table.fieldName.empty()) return columns->code;
+    return SameText(table.fieldName, "qryBody") ? columns->bodyCode : nullptr;
 }
 
-void CheckSavedConfirmCode(DbConnection& db, const AnsiString& program, const TDocumentTable& table,
-                           const TDeltaChange& change) {
+bool IsOpenConfirmCode(const Variant& code) {
+    return IsOpen(CodeText(code));
+}
+
+TSavedConfirmation JudgeSavedConfirmation(DbConnection& db, const AnsiString& program,
+                                          const TDocumentTable& table, const TDeltaChange& change,
+                                          const std::vector<std::string>& stored) {
     const TConfirmColumns* columns = FindConfirmColumns(program);
-    const char* column = columns ? CodeColumnOf(*columns, table) : nullptr;
-    if (!column || change.kind == usDeleted) return;
-    int at = -1;
-    for (std::size_t f = 0; f < change.fields->size() && at < 0; ++f)
-        if (SameText((*change.fields)[f].name, column)) at = static_cast<int>(f);
-    if (at < 0) return;
-    const Variant& value = change.newValues[static_cast<std::size_t>(at)];
-    if (change.kind == usInserted) {
-        if (!IsOpenConfirmCode(value))
-            Refuse(change, column, "of a new row must be open, not " + CodeText(value));
-        return;
+    const char* code = ConfirmCodeColumn(program, table);
+    if (!code || change.kind == usDeleted) return TSavedConfirmation::kNone;
+    TConfirmationJudge judge(db, table, change, stored);
+    if (table.fieldName.empty()) {
+        judge.Confirmer(columns->user);
+        judge.Date(columns->date, code);
     }
-    if (!change.changed[static_cast<std::size_t>(at)]) return;
-    const AnsiString wanted = CodeText(value);
-    if (!wanted.empty() && wanted != "N" && wanted != "V")
-        Refuse(change, column, "cannot be set to " + wanted + " by a save");
-    std::string where;
-    DbParams key;
-    for (const std::string& name : table.keys) {
-        where += (where.empty() ? " WHERE " : " AND ") + name + " = ?";
-        key.push_back(change.oldValues.at(static_cast<std::size_t>(change.FieldIndex(name))));
-    }
-    const AnsiString stored =
-        CodeText(db.QueryScalar("SELECT " + std::string(column) + " FROM " + table.table + where, key));
-    if (stored == "Y" || stored == "U")
-        Refuse(change, column, "is " + stored + " and cannot be changed by a save");
+    return judge.Code(code);
 }

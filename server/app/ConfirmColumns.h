@@ -1,12 +1,23 @@
 // The confirmation columns of the programs whose documents the transaction manager confirms
-// (TransactionManager.h), and the rule that keeps plain saves away from them.
+// (TransactionManager.h), and the one rule that keeps plain saves away from them.
 //
 // Confirm codes: null, "" or "N" open, "Y" confirmed, "U" not approved, "V" voided. Confirming and
-// unconfirming ("Y" in, "Y" out) are the transaction manager's alone. A change packet may void an open
-// document and unvoid a voided one (the form does both on the confirm-code columns itself), but it never
-// sets "Y" or "U", never creates a row that is not open, and never changes the code of a confirmed or
-// not-approved row.
+// unconfirming are the transaction manager's alone, which checks the confirm or unconfirm right on the
+// server. A change packet (a plain save):
+// - may void an open row and unvoid a voided one (the form does both on the confirm-code columns of the
+//   head and its lines itself); who may is the rights' business (UserRights.h: the void right);
+// - never sets "Y", "U" or a code of its own, never changes the code of a row stored confirmed or not
+//   approved, and never creates a row that is not open;
+// - never writes the confirmer (only the transaction manager does), and leaves the confirm date of a
+//   document stored confirmed or not approved as it was confirmed; the date of an open or voided
+//   document is the proposal for its next confirmation, which the form sets as any other field.
+// Codes are judged by what is stored (read in the save's transaction by the row's original key), not by
+// what the client says it read, and every field of the packet that writes a confirmation column is
+// judged.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "platform/base/SysTypes.h"
 #include "platform/data/DeltaResolver.h"
@@ -24,11 +35,19 @@ struct TConfirmColumns {
 // documents.
 const TConfirmColumns* FindConfirmColumns(const AnsiString& program);
 
+// The confirm-code column of table in the program's document (the head's, the body's); nullptr for a
+// table without one or a program the transaction manager does not confirm.
+const char* ConfirmCodeColumn(const AnsiString& program, const TDocumentTable& table);
+
 // The confirm code is open: null, blank or "N".
 bool IsOpenConfirmCode(const Variant& code);
 
-// Raises EAppServerError when a change packet's change of program's document would confirm, unconfirm
-// or create a row that is not open (see above). table is the change's table in the program's layout; an
-// update is judged by the code stored now (read by the row's original key in the save's transaction).
-void CheckSavedConfirmCode(DbConnection& db, const AnsiString& program, const TDocumentTable& table,
-                           const TDeltaChange& change);
+// What a change of a plain save does to the confirmation of its row.
+enum class TSavedConfirmation { kNone, kVoids, kUnvoids };
+
+// Judges a change packet's change of program's document by the rule above: raises EAppServerError for
+// what no save may do, else tells whether the change voids or unvoids its row. table is the change's
+// table in the program's layout; stored: per field of the change, the column it writes ("" for none).
+TSavedConfirmation JudgeSavedConfirmation(DbConnection& db, const AnsiString& program,
+                                          const TDocumentTable& table, const TDeltaChange& change,
+                                          const std::vector<std::string>& stored);

@@ -12,7 +12,6 @@
 #include "platform/data/AppServer.h"
 #include "platform/data/DeltaResolver.h"
 #include "server/app/AppServerErrors.h"
-#include "server/app/ConfirmColumns.h"
 #include "server/app/DocumentNumbering.h"
 #include "server/app/ServerDates.h"
 #include "server/app/ServerLog.h"
@@ -294,10 +293,9 @@ void TDocumentResolver::Number(TDeltaChange& change) {
 
 void TDocumentResolver::InsertRow(TDeltaChange& change) {
     const TTarget target = Target(change);
-    rights_.CheckChange(change, target.table->table, layout_.head.table, target.columns->stored);
+    rights_.CheckChange(change, *target.table, layout_.head, target.columns->stored);
     TouchDocument(change);
     const TDocumentTable& table = *target.table;
-    CheckSavedConfirmCode(db_, session_.Identity().program, table, change);
     std::vector<Variant> sent = change.newValues;
     const bool isHead = change.master == nullptr;
     if (isHead && session_.autoNumber) Number(change);
@@ -340,10 +338,9 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
 
 void TDocumentResolver::UpdateRow(TDeltaChange& change) {
     const TTarget target = Target(change);
-    rights_.CheckChange(change, target.table->table, layout_.head.table, target.columns->stored);
+    rights_.CheckChange(change, *target.table, layout_.head, target.columns->stored);
     TouchDocument(change);
     const TDocumentTable& table = *target.table;
-    CheckSavedConfirmCode(db_, session_.Identity().program, table, change);
     std::string set;
     DbParams params;
     bool flagSet = false;
@@ -368,7 +365,7 @@ void TDocumentResolver::UpdateRow(TDeltaChange& change) {
 
 void TDocumentResolver::DeleteRow(TDeltaChange& change) {
     const TTarget target = Target(change);
-    rights_.CheckChange(change, target.table->table, layout_.head.table, target.columns->stored);
+    rights_.CheckChange(change, *target.table, layout_.head, target.columns->stored);
     TouchDocument(change);
     const TDocumentTable& table = *target.table;
     DbParams params;

@@ -11,7 +11,7 @@
 #include "server/app/DocumentLayout.h"
 #include "server/app/ServerArgs.h"
 #include "server/app/ServerDates.h"
-#include "server/app/SessionList.h"
+#include "server/app/UserRights.h"
 #include "server/app/ValidatorMethods.h"
 #include "server/db/SqlText.h"
 
@@ -21,9 +21,6 @@ constexpr const char* kCall = "TransactionManager";
 // Fixed elements of the parameter array besides the head keys.
 constexpr int kFixedParams = 7;
 constexpr int kMaxKeys = 10;
-// Positions (0-based) of the right letters.
-constexpr std::size_t kRightConfirm = 4;
-constexpr std::size_t kRightUnconfirm = 5;
 // The body lines' dataset field in the program's layout.
 constexpr const char* kBodyField = "qryBody";
 // FLAG counts changes from 1 to 999.
@@ -149,7 +146,7 @@ class TDocumentTransaction {
         if (request_.confirm && !IsRealDate(request_.date))
             throw ETransactionRefused{kConfirmDate, "200608", {request_.date}};
         DbTransaction transaction(db_);
-        CheckDocument(*columns, layout.head);
+        CheckDocument(*columns, layout);
         if (request_.check) return;  // the transaction rolls back: a check changes nothing
         Write(*columns, layout);
         transaction.Commit();
@@ -157,19 +154,20 @@ class TDocumentTransaction {
 
   private:
     void CheckRight(const TConfirmColumns& columns) {
-        const AnsiString rights = ProgramRights(session_, columns.program);
-        const std::size_t letter = request_.confirm ? kRightConfirm : kRightUnconfirm;
-        if (letter < rights.size() && rights[letter] == 'Y') return;
+        const TUserRights rights(session_, columns.program);
+        if (request_.confirm ? rights.CanConfirm() : rights.CanUnconfirm()) return;
         throw ETransactionRefused{kNoRight,
                                   request_.confirm ? "200602" : "200603",
                                   {session_.Identity().user, AnsiString(columns.program)}};
     }
 
-    void CheckDocument(const TConfirmColumns& columns, const TDocumentTable& head) {
+    void CheckDocument(const TConfirmColumns& columns, const TDocumentLayout& layout) {
+        const TDocumentTable& head = layout.head;
         const DbResult row = db_.Query("SELECT " + std::string(columns.code) + ", FLAG FROM " + head.table +
                                            KeyCondition(head.keys, head.keys.size()),
                                        request_.keys);
         if (row.Empty()) throw ETransactionRefused{kNotFound, "200604", {keyText_}};
+        CheckBaseData(layout);
         const double stored = row.Value(0, 1).IsNull() ? 0 : row.Value(0, 1).AsFloat();
         if (std::lround(stored) != std::lround(request_.flag))
             throw ETransactionRefused{
@@ -178,6 +176,26 @@ class TDocumentTransaction {
         const bool allowed = request_.confirm ? code == "N" || code == "U" : code == "Y" || code == "U";
         if (!allowed)
             throw ETransactionRefused{kConfirmCode, request_.confirm ? "200606" : "200607", {keyText_, code}};
+    }
+
+    // A user limited to some base data confirms only what the transaction writes within them: a head out
+    // of reach is no document of the user's (as a read leaves it out); a body line out of reach refuses.
+    void CheckBaseData(const TDocumentLayout& layout) {
+        const TUserRights rights(session_, request_.program);
+        if (!rights.LimitsBaseData()) return;
+        const std::size_t keys = request_.keys.size();
+        auto permitted = [&](const TDocumentTable& table) {
+            const DbResult rows =
+                db_.Query("SELECT * FROM " + table.table + KeyCondition(table.keys, keys), request_.keys);
+            const auto filter = rights.RowFilter(table.table, rows.Columns());
+            for (std::size_t r = 0; filter && r < rows.RowCount(); ++r)
+                if (!filter(rows.Row(r))) return false;
+            return true;
+        };
+        if (!permitted(layout.head)) throw ETransactionRefused{kNotFound, "200604", {keyText_}};
+        for (const TDocumentTable& detail : layout.details)
+            if (SameText(detail.fieldName, kBodyField) && !permitted(detail))
+                throw ETransactionRefused{kNoRight, "200609", {session_.Identity().user, keyText_}};
     }
 
     void Write(const TConfirmColumns& columns, const TDocumentLayout& layout) {

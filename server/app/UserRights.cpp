@@ -1,6 +1,7 @@
 #include "server/app/UserRights.h"
 
 #include "platform/base/SysUtils.h"
+#include "server/app/ConfirmColumns.h"
 #include "server/app/SessionList.h"
 
 namespace {
@@ -10,12 +11,6 @@ const std::string kNoKind;
 // The changes a save stamps on every row it touches: they alone make no edit.
 bool IsChangeStamp(const std::string& column) {
     return column == "FLAG" || column == "MODIFIER" || column == "MODI_DATE";
-}
-
-// A confirm code: Null, empty or blank is "N", open, like "N" itself.
-std::string Code(const Variant& value) {
-    const std::string code = VarIsNull(value) || VarIsEmpty(value) ? "" : UpperCase(Trim(VarToStr(value)));
-    return code.empty() ? "N" : code;
 }
 
 // A value that says something: not Null, empty, blank or zero.
@@ -29,21 +24,21 @@ bool Meaningful(const Variant& value) {
 
 }  // namespace
 
-TUserRights::TUserRights(TServerSession& session) {
-    const TSessionIdentity& id = session.Identity();
-    user_ = id.user;
-    program_ = id.program;
-    letters_ = ProgramRights(session);
+TUserRights::TUserRights(TServerSession& session) : TUserRights(session, session.Identity().program) {}
+
+TUserRights::TUserRights(TServerSession& session, const AnsiString& program) : db_(session.Db()) {
+    user_ = session.Identity().user;
+    program_ = program;
+    letters_ = ProgramRights(session, program);
     limits_ = LoadBaseLimits(session);
-    DbConnection& db = session.Db();
-    const DbResult columns = db.Query("SELECT TABLE_NAME, COLUMN_NAME, RIGHT_KIND FROM SYS_RIGHT_COLUMN");
+    const DbResult columns = db_.Query("SELECT TABLE_NAME, COLUMN_NAME, RIGHT_KIND FROM SYS_RIGHT_COLUMN");
     for (std::size_t i = 0; i < columns.RowCount(); ++i) {
         columns_[UpperCase(Trim(VarToStr(columns.Value(i, 0))))]
                 [UpperCase(Trim(VarToStr(columns.Value(i, 1))))] =
                     UpperCase(Trim(VarToStr(columns.Value(i, 2))));
     }
     if (limits_.empty()) return;
-    const DbResult limited = db.Query("SELECT TABLE_NAME, COLUMN_NAME, BASE_KIND FROM SYS_BASE_LIMIT_FIELD");
+    const DbResult limited = db_.Query("SELECT TABLE_NAME, COLUMN_NAME, BASE_KIND FROM SYS_BASE_LIMIT_FIELD");
     for (std::size_t i = 0; i < limited.RowCount(); ++i) {
         const std::string kind = UpperCase(Trim(VarToStr(limited.Value(i, 2))));
         if (!limits_.count(kind)) continue;
@@ -100,20 +95,21 @@ void TUserRights::Refuse(const std::string& what) const {
     throw ERightsRefused("The user " + user_ + " has no right " + what);
 }
 
-void TUserRights::CheckChange(const TDeltaChange& change, const std::string& table,
-                              const std::string& headTable, const std::vector<std::string>& stored) const {
+void TUserRights::CheckChange(const TDeltaChange& change, const TDocumentTable& table,
+                              const TDocumentTable& head, const std::vector<std::string>& stored) const {
     CheckFunction(change, table, stored);
-    CheckColumns(change, table, stored);
+    CheckConfirmation(change, table, stored);
+    CheckColumns(change, table.table, stored);
     if (limits_.empty()) return;
     if (change.kind == usInserted || change.kind == usModified)
-        CheckLimits(table, *change.fields, change.newValues);
+        CheckLimits(table.table, *change.fields, change.newValues);
     if (change.kind == usModified || change.kind == usDeleted)
-        CheckLimits(table, *change.fields, change.oldValues);
+        CheckLimits(table.table, *change.fields, change.oldValues);
     // A line belongs to its document: the head must be within the limits too.
-    if (change.master) CheckLimits(headTable, *change.master->fields, change.master->CurrentValues());
+    if (change.master) CheckLimits(head.table, *change.master->fields, change.master->CurrentValues());
 }
 
-void TUserRights::CheckFunction(const TDeltaChange& change, const std::string& table,
+void TUserRights::CheckFunction(const TDeltaChange& change, const TDocumentTable& table,
                                 const std::vector<std::string>& stored) const {
     const std::string documents = " documents of program " + program_;
     const TDeltaChange* head = change.master;
@@ -126,48 +122,44 @@ void TUserRights::CheckFunction(const TDeltaChange& change, const std::string& t
             if (!head && !CanDelete()) Refuse("to delete" + documents);
             if (head && head->kind != usDeleted && !CanEdit()) Refuse("to change" + documents);
             return;
-        case usModified:
-            // Confirm codes and stamps are the confirming rights' business (CheckColumns).
+        case usModified: {
+            // Voiding and unvoiding change the confirm code alone: the void right's business
+            // (CheckConfirmation), no edit.
+            const char* code = ConfirmCodeColumn(program_, table);
             for (std::size_t f = 0; f < stored.size() && f < change.changed.size(); ++f) {
                 if (!change.changed[f] || stored[f].empty() || IsChangeStamp(stored[f])) continue;
-                const std::string& kind = KindOf(table, stored[f]);
-                if (kind == "CONFIRM" || kind == "STAMP") continue;
+                if (code && SameText(stored[f], code)) continue;
                 if (!CanEdit()) Refuse("to change" + documents);
                 return;
             }
             return;
+        }
         default:
             return;
     }
 }
 
+void TUserRights::CheckConfirmation(const TDeltaChange& change, const TDocumentTable& table,
+                                    const std::vector<std::string>& stored) const {
+    const TSavedConfirmation confirmation = JudgeSavedConfirmation(db_, program_, table, change, stored);
+    if (confirmation == TSavedConfirmation::kNone || CanVoid()) return;
+    Refuse(std::string(confirmation == TSavedConfirmation::kVoids ? "to void" : "to unvoid") +
+           " documents of program " + program_ + " (" + table.table + "." +
+           ConfirmCodeColumn(program_, table) + ")");
+}
+
 void TUserRights::CheckColumns(const TDeltaChange& change, const std::string& table,
                                const std::vector<std::string>& stored) const {
     if (change.kind != usInserted && change.kind != usModified) return;
-    const std::string documents = " documents of program " + program_;
     for (std::size_t f = 0; f < stored.size(); ++f) {
         if (stored[f].empty()) continue;
         const std::string& kind = KindOf(table, stored[f]);
         if (kind.empty()) continue;
-        const Variant& now = change.newValues.at(f);
         const bool inserted = change.kind == usInserted;
-        if (inserted ? !Meaningful(now) : !change.changed.at(f)) continue;
-        const Variant before = inserted ? Variant() : change.oldValues.at(f);
-        const std::string where = " (" + table + "." + stored[f] + ")";
-        if (kind == "CONFIRM") {
-            const std::string from = Code(before), to = Code(now);
-            if (to == "Y" && from != "Y" && !CanConfirm()) Refuse("to confirm" + documents + where);
-            if (from == "Y" && to != "Y" && !CanUnconfirm()) Refuse("to unconfirm" + documents + where);
-            if ((to == "V") != (from == "V") && !CanVoid()) Refuse("to void or unvoid" + documents + where);
-            const bool plain = to != "Y" && from != "Y" && to != "V" && from != "V";
-            if (plain && to != from && !CanConfirm()) Refuse("to confirm" + documents + where);
-        } else if (kind == "STAMP") {
-            if (Meaningful(now) && !CanConfirm()) Refuse("to confirm" + documents + where);
-            if (!Meaningful(now) && Meaningful(before) && !CanUnconfirm())
-                Refuse("to unconfirm" + documents + where);
-        } else if ((kind == "PRICE" && !SeesPrices()) || (kind == "AMOUNT" && !SeesAmounts())) {
-            Refuse(std::string("to change the ") + (kind == "PRICE" ? "prices" : "amounts") + where);
-        }
+        if (inserted ? !Meaningful(change.newValues.at(f)) : !change.changed.at(f)) continue;
+        if ((kind == "PRICE" && !SeesPrices()) || (kind == "AMOUNT" && !SeesAmounts()))
+            Refuse(std::string("to change the ") + (kind == "PRICE" ? "prices" : "amounts") + " (" + table +
+                   "." + stored[f] + ")");
     }
 }
 

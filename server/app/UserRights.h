@@ -2,18 +2,21 @@
 // and every read, whatever the client shows:
 //   function rights   add, edit, delete, confirm, unconfirm and void, from the user's (else the group's)
 //                     right letters for the program (SessionList.h: letters 2 to 6; void is letter 10,
-//                     which the host hands the form as its void right); a super user has every right
-//   column rights     the columns of SYS_RIGHT_COLUMN: confirm codes and stamps change only with the
-//                     confirming rights; prices and amounts are seen and changed only with the price
-//                     (letter 7) and amount (letter 8) rights, "Y" or "R"
+//                     which the host hands the form as its void right); a super user has every right.
+//                     Confirming and unconfirming are the transaction manager's, which checks those
+//                     rights (TransactionManager.h); what a save may do to the confirmation columns at
+//                     all is ConfirmColumns.h's rule, and voiding or unvoiding there takes the void right
+//                     (a change of the confirm codes alone is no edit)
+//   column rights     the columns of SYS_RIGHT_COLUMN: prices and amounts are seen and changed only with
+//                     the price (letter 7) and amount (letter 8) rights, "Y" or "R"
 //   base-data limits  a row whose base-data columns (SYS_BASE_LIMIT_FIELD) hold a code the user may not
-//                     use is neither read nor written (BaseDataRights.h)
+//                     use is neither read nor written (BaseDataRights.h), nor confirmed
 //
 // CheckChange judges one change of a save (DocumentResolver.h); RowFilter and HiddenColumns shape what
 // a read of documents returns (MainProvider.h), and HiddenColumns what the reading connection of
 // clients' queries returns (ServerSession.h). The rows a client's free query may read are the database
-// role's business, not the user's: the base-data limits narrow the documents the server reads, and every
-// save.
+// role's business, not the user's: the base-data limits narrow the documents the server reads and
+// confirms, and every save.
 #pragma once
 
 #include <functional>
@@ -25,6 +28,7 @@
 #include "platform/data/DeltaResolver.h"
 #include "server/app/AppServerErrors.h"
 #include "server/app/BaseDataRights.h"
+#include "server/app/DocumentLayout.h"
 #include "server/app/ServerSession.h"
 
 // A save that the user's rights do not allow.
@@ -34,6 +38,9 @@ class TUserRights {
   public:
     // The rights of the session's signed-in user for its program.
     explicit TUserRights(TServerSession& session);
+    // The same user's rights for another program (the program whose documents the transaction manager
+    // confirms).
+    TUserRights(TServerSession& session, const AnsiString& program);
 
     bool CanAdd() const { return Has(kAdd); }
     bool CanEdit() const { return Has(kEdit); }
@@ -43,6 +50,8 @@ class TUserRights {
     bool CanVoid() const { return Has(kVoid); }
     bool SeesPrices() const { return Sees(kPrices); }
     bool SeesAmounts() const { return Sees(kAmounts); }
+    // True when some base data is out of the user's reach (RowFilter may then refuse rows).
+    bool LimitsBaseData() const { return !limits_.empty(); }
 
     // The columns of table (upper case) the user may not see: its price or amount columns without the
     // right. Empty for a table without such columns.
@@ -55,10 +64,12 @@ class TUserRights {
     using TRowFilter = std::function<bool(const std::vector<Variant>& row)>;
     TRowFilter RowFilter(const std::string& table, const std::vector<DbColumn>& columns) const;
 
-    // Raises ERightsRefused unless the user may make change: a change of the document's head (table)
-    // when change.master is null, else of one of its lines (table) under the head change.master
-    // (headTable). stored: per field of the change, the column it writes ("" for a field not stored).
-    void CheckChange(const TDeltaChange& change, const std::string& table, const std::string& headTable,
+    // Raises ERightsRefused unless the user may make change, and EAppServerError for a change of the
+    // confirmation columns that no save may make (ConfirmColumns.h): a change of the document's head
+    // (table) when change.master is null, else of one of its lines (table) under the head change.master
+    // (head). stored: per field of the change, the column it writes ("" for a field not stored). Reads
+    // the confirm codes stored now through the session's connection (in the save's transaction).
+    void CheckChange(const TDeltaChange& change, const TDocumentTable& table, const TDocumentTable& head,
                      const std::vector<std::string>& stored) const;
 
   private:
@@ -69,16 +80,19 @@ class TUserRights {
     bool Sees(std::size_t right) const {
         return right < letters_.size() && (letters_[right] == 'Y' || letters_[right] == 'R');
     }
-    // The right kind of a column of table ("CONFIRM", "STAMP", "PRICE", "AMOUNT"; "" for none).
+    // The right kind of a column of table ("PRICE", "AMOUNT"; "" for none).
     const std::string& KindOf(const std::string& table, const std::string& column) const;
     [[noreturn]] void Refuse(const std::string& what) const;
-    void CheckFunction(const TDeltaChange& change, const std::string& table,
+    void CheckFunction(const TDeltaChange& change, const TDocumentTable& table,
                        const std::vector<std::string>& stored) const;
+    void CheckConfirmation(const TDeltaChange& change, const TDocumentTable& table,
+                           const std::vector<std::string>& stored) const;
     void CheckColumns(const TDeltaChange& change, const std::string& table,
                       const std::vector<std::string>& stored) const;
     void CheckLimits(const std::string& table, const TPacketFieldDefs& fields,
                      const std::vector<Variant>& values) const;
 
+    DbConnection& db_;
     AnsiString user_;
     AnsiString program_;
     AnsiString letters_;

@@ -3,15 +3,13 @@
 // select the current document and those after it, and nothing before it.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "platform/base/SysUtils.h"
 #include "server/db/Database.h"
 #include "tests/documents/DoubleCFTestSupport.h"
+#include "tests/server/db/PgTestSchema.h"
 
 namespace {
 
@@ -20,12 +18,8 @@ class DoubleRefresh : public doubleformtest::DoubleFormSession,
   protected:
     void SetUp() override {
         if (GetParam() == DbBackend::PostgreSQL) {
-            const char* conninfo = std::getenv("ZTRQ_PG_CONNINFO");
-            if (!conninfo || !*conninfo) GTEST_SKIP() << "PostgreSQL is not configured (ZTRQ_PG_CONNINFO)";
-            static std::atomic<int> counter{0};
-            schema_ = "dbl" + std::to_string(getpid()) + "_" + std::to_string(++counter);
-            admin_ = conninfo;
-            OpenDatabase({DbBackend::PostgreSQL, admin_})->ExecuteScript("CREATE SCHEMA " + schema_);
+            if (pgtest::Cluster().empty()) GTEST_SKIP() << pgtest::kNotConfigured;
+            schema_ = std::make_unique<pgtest::TPgTestSchema>("dbl");
         }
         DoubleFormSession::SetUp();
         for (const char* row : {"('3399', 'A001', '20261201', 10)", "('3399', 'A002', '20261202', 20)",
@@ -37,13 +31,10 @@ class DoubleRefresh : public doubleformtest::DoubleFormSession,
     }
     void TearDown() override {
         DoubleFormSession::TearDown();
-        if (!schema_.empty())
-            OpenDatabase({DbBackend::PostgreSQL, admin_})
-                ->ExecuteScript("DROP SCHEMA " + schema_ + " CASCADE");
+        schema_.reset();
     }
     DbConfig TestDatabase() override {
-        if (schema_.empty()) return DoubleFormSession::TestDatabase();
-        return {DbBackend::PostgreSQL, admin_ + " options='-c search_path=" + schema_ + "'"};
+        return schema_ ? schema_->Database() : DoubleFormSession::TestDatabase();
     }
     // Opens the heads of the condition, stands on the number, refreshes onward and lists the numbers.
     AnsiString RefreshFrom(const char* number) {
@@ -60,8 +51,7 @@ class DoubleRefresh : public doubleformtest::DoubleFormSession,
         return numbers;
     }
 
-    std::string schema_;
-    std::string admin_;
+    std::unique_ptr<pgtest::TPgTestSchema> schema_;
 };
 
 TEST_P(DoubleRefresh, SelectsTheCurrentDocumentAndThoseAfterIt) {

@@ -155,7 +155,7 @@ TEST_P(DriverDeclarationTest, TheScriptCanDoOnlyWhatTheClerkCan) {
     // A purchasing clerk, who may only query and print, is shown the declarations rather than a new one.
     Run("dialog 7\n"
         "close\n"
-        "signin ZHAO DEMO DEMO\n"
+        "signin ZHAO DEMO DEMO zhao-demo\n"
         "open ZTRQ31\n"
         "expect-status 0 浏览\n");
 }

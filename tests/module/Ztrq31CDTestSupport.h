@@ -7,10 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +23,7 @@
 #include "server/app/host/ServerHostServices.h"
 #include "server/db/Database.h"
 #include "tests/framework/DoubleCDTestSupport.h"
+#include "tests/server/db/PgTestSchema.h"
 
 namespace declarationtest {
 
@@ -90,29 +87,21 @@ class DeclarationFixture : public radicaltest::RadicalFixture {
         host_ = Variant();
         broker->SetHost(Variant());
         UnregisterServerObjects();
-        if (!pgSchema_.empty())
-            OpenDatabase({DbBackend::PostgreSQL, std::getenv("ZTRQ_PG_CONNINFO")})
-                ->ExecuteScript("DROP SCHEMA IF EXISTS " + pgSchema_ + " CASCADE");
+        pgSchema_.reset();
         RadicalFixture::TearDown();
     }
 
     // The database the server runs on: a file of the test's folder, or, for a test that sets backend to
     // PostgreSQL, a schema of its own in the cluster named by ZTRQ_PG_CONNINFO (skipped without one).
     void ChooseDatabase() {
-        config_.database.backend = backend;
         if (backend == DbBackend::SQLite) {
+            config_.database.backend = backend;
             config_.database.target = folder / "appserver.db";
             return;
         }
-        const char* conninfo = std::getenv("ZTRQ_PG_CONNINFO");
-        if (!conninfo || !*conninfo)
-            GTEST_SKIP()
-                << "PostgreSQL is not configured: set ZTRQ_PG_CONNINFO (eval \"$(scripts/pg.sh start)\")";
-        static std::atomic<int> counter{0};
-        pgSchema_ = "decl" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-        OpenDatabase({DbBackend::PostgreSQL, conninfo})
-            ->ExecuteScript("DROP SCHEMA IF EXISTS " + pgSchema_ + " CASCADE; CREATE SCHEMA " + pgSchema_);
-        config_.database.target = std::string(conninfo) + " options='-c search_path=" + pgSchema_ + "'";
+        if (pgtest::Cluster().empty()) GTEST_SKIP() << pgtest::kNotConfigured;
+        pgSchema_ = std::make_unique<pgtest::TPgTestSchema>("decl");
+        config_.database = pgSchema_->Database();
     }
 
     // The references of the messages shown since the last call ("E100007", "W000004", ...).
@@ -175,7 +164,7 @@ class DeclarationFixture : public radicaltest::RadicalFixture {
   private:
     Variant hostServer_;
     Variant host_;
-    std::string pgSchema_;
+    std::unique_ptr<pgtest::TPgTestSchema> pgSchema_;
 };
 
 }  // namespace declarationtest

@@ -1,6 +1,6 @@
 // The declaration's fee window over the seeded database: creation over the owner's fee lines, new fee
 // lines, command states, the supplier's tax rate, and closing (totals, cost, reallocation over the body
-// of a confirmed document, the immediate apply and its silent failure).
+// of a confirmed document, the immediate apply and what a failed one tells the clerk).
 #include <gtest/gtest.h>
 
 #include "module/Ztrq31HF.h"
@@ -8,6 +8,7 @@
 #include "platform/ui/DBCombos.h"
 #include "platform/ui/Keyboard.h"
 #include "tests/module/Ztrq31CDTestSupport.h"
+#include "tests/server/ServerLogCapture.h"
 
 // The declaration form's part: the data module, the mode and the browse-entry switch.
 class TFeeTestOwnerForm : public TfrmBase, public IZtrq31FeeFormOwner {
@@ -62,6 +63,29 @@ class FeeForm : public declarationtest::DeclarationFixture {
     }
     AnsiString ServerText(const std::string& sql) {
         return VarToStr(OpenDatabase(config_.database)->QueryScalar(sql));
+    }
+    // A fee changed while the document is browsing, after meanwhile ran on the server: applying it at once
+    // is refused, the clerk is told reason (and no incident), and the change is kept, not written.
+    void ExpectRefusedWithItsReason(const char* meanwhile, const char* reason) {
+        TServerLogCapture log;
+        OpenDeclaration("3301", "20261200001", 0);
+        ownerForm->enteredInBrowse = true;
+        ExecuteSql(meanwhile);
+        EditFee("0001");
+        Type(Fee("TH005"), "1000");
+        hand->Post();
+        fees->Close();
+        ASSERT_EQ(dialogs.shown.size(), 1u) << "the clerk is told";
+        const std::string told = dialogs.shown[0].Text;
+        dialogs.shown.clear();
+        EXPECT_NE(told.find(reason), std::string::npos) << told;
+        EXPECT_EQ(IncidentNumber(told), "") << told;
+        EXPECT_EQ(log.Text(), "") << "no incident of the server's";
+        EXPECT_GT(head->ChangeCount(), 0) << "nothing is dropped";
+        EXPECT_DOUBLE_EQ(H("TG030")->AsFloat(), 1000);
+        EXPECT_DOUBLE_EQ(Fee("TH005")->AsFloat(), 1000);
+        EXPECT_DOUBLE_EQ(
+            ServerValue("SELECT TH005 FROM IPSTH WHERE TH001 = '3301' AND TH002 = '20261200001'"), 3689.4);
     }
 
     TFeeTestOwnerForm* ownerForm = nullptr;
@@ -203,6 +227,8 @@ TEST_F(FeeForm, FeesEnteredInBrowseAreAppliedAtOnce) {
 }
 
 TEST_F(FeeForm, AFailedImmediateApplySaysWhyAndKeepsTheChangesForTheNextSave) {
+    // The database refuses the fee line's update: a failure that is the server's business.
+    TServerLogCapture log;
     ExecuteSql("CREATE TRIGGER refuse_fees BEFORE UPDATE ON IPSTH BEGIN SELECT RAISE(ABORT, 'refused'); END");
     OpenDeclaration("3301", "20261200001", 0);
     ownerForm->enteredInBrowse = true;
@@ -210,9 +236,17 @@ TEST_F(FeeForm, AFailedImmediateApplySaysWhyAndKeepsTheChangesForTheNextSave) {
     Type(Fee("TH005"), "1000");
     hand->Post();
     fees->Close();
+    // The clerk is told that the server failed and under which incident; the statement and the
+    // database's words are in the server's log under that number, not on the clerk's screen.
     ASSERT_EQ(dialogs.shown.size(), 1u) << "the clerk is told";
-    EXPECT_NE(dialogs.shown[0].Text.find("refused"), AnsiString::npos) << dialogs.shown[0].Text;
+    const std::string told = dialogs.shown[0].Text;
     dialogs.shown.clear();
+    EXPECT_NE(told.find(Cp936("服务器处理请求时出错")), std::string::npos) << told;
+    const std::string incident = log.Incident(IncidentNumber(told));
+    EXPECT_NE(incident.find("refused"), std::string::npos) << told << "\n" << log.Text();
+    EXPECT_NE(incident.find("UPDATE IPSTH"), std::string::npos) << incident;
+    for (const char* hidden : {"refused", "IPSTH", "UPDATE"})
+        EXPECT_EQ(told.find(hidden), std::string::npos) << told;
     EXPECT_GT(head->ChangeCount(), 0) << "nothing is dropped";
     EXPECT_DOUBLE_EQ(H("TG030")->AsFloat(), 1000);
     EXPECT_DOUBLE_EQ(Fee("TH005")->AsFloat(), 1000);
@@ -228,6 +262,21 @@ TEST_F(FeeForm, AFailedImmediateApplySaysWhyAndKeepsTheChangesForTheNextSave) {
                      1000);
     EXPECT_DOUBLE_EQ(ServerValue("SELECT TH005 FROM IPSTH WHERE TH001 = '3301' AND TH002 = '20261200001'"),
                      1000);
+}
+
+// Another user's change since the declaration was read, and a right the clerk lost meanwhile, are the
+// clerk's business: the clerk reads the reason itself, not an incident of the server's, and the changes
+// stay for when it is dealt with.
+TEST_F(FeeForm, AChangeByAnotherUserIsToldAsItIs) {
+    ExpectRefusedWithItsReason(
+        "UPDATE IPSTG SET TG038 = 'other', FLAG = FLAG + 1 WHERE TG001 = '3301' AND TG002 = '20261200001'",
+        "was changed or deleted by another user");
+}
+
+TEST_F(FeeForm, ARightTheClerkLacksIsToldAsItIs) {
+    ExpectRefusedWithItsReason(
+        "INSERT INTO ADMMG (MG001, MG002, MG006, MG009) VALUES ('CHEN', 'ZTRQ31', 'YYYYYYYNYY', '')",
+        "no right to change the amounts");
 }
 
 TEST_F(FeeForm, ChangesMadeWhileBrowsingAreSavedWithTheirModifier) {

@@ -12,6 +12,7 @@
 #include "platform/data/PacketStream.h"
 #include "server/app/AppServerErrors.h"
 #include "server/app/LookupServer.h"
+#include "tests/server/ServerLogCapture.h"
 #include "tests/server/app/AppServerFixture.h"
 
 namespace {
@@ -115,23 +116,47 @@ TEST_P(LookupServerTest, LinkRightsAndMapBlocksComeFromTheDefinitions) {
     EXPECT_EQ(Block(layout, "MAPMA011", layout.find("<CHS>")), Cp936("供应商\t1"));
     EXPECT_EQ(layout.find("--MAPMA011", layout.find("==============MI005 END")), std::string::npos);
 
-    // A block that would break the layout, or names what the query does not return, is refused.
-    const char* broken[] = {
-        "('PURTD', '06', 'MAPTD010', '', 'PCS')",
-        "('PURTD', '06', 'MONEYFIELDS', '', 'TD099')",
-        "('PURTD', '06', 'MAPTD010', '', '--DISPLAY')",
-        "('PURTD', '06', 'COLOR', '', 'x')",
-        "('PURTD', '06', 'PMID', 'XX', 'ZTRQ31')",
-        "('PURTD', '06', 'LINK', 'CHS', 'KMVQ47,TD001,TD002')",
-        "('PURTD', '06', 'LINK', 'ENG', 'KMVQ47,TD001,TD999,TC001,TC002')",
+    // A block that would break the layout, or names what the query does not return, is refused. A broken
+    // definition is the server's business: the client is told the catalogue message with an incident
+    // number and nothing of the definition, the server's log which block is wrong and why.
+    const struct {
+        const char* values;
+        const char* problem;
+    } broken[] = {
+        {"('PURTD', '06', 'MAPTD010', '', 'PCS')", "block MAPTD010 that has the line 'PCS' without a TAB"},
+        {"('PURTD', '06', 'MONEYFIELDS', '', 'TD099')", "block MONEYFIELDS that names the column 'TD099'"},
+        {"('PURTD', '06', 'MAPTD010', '', '--DISPLAY')",
+         "block MAPTD010 that has a line that would start another part of the layout: '--DISPLAY'"},
+        {"('PURTD', '06', 'COLOR', '', 'x')", "block COLOR that is not one of"},
+        {"('PURTD', '06', 'PMID', 'XX', 'ZTRQ31')", "block PMID that is for an unknown language 'XX'"},
+        {"('PURTD', '06', 'LINK', 'CHS', 'KMVQ47,TD001,TD002')",
+         "block LINK that has the item 'KMVQ47,TD001,TD002' without its five parts"},
+        {"('PURTD', '06', 'LINK', 'ENG', 'KMVQ47,TD001,TD999,TC001,TC002')",
+         "block LINK that names the column 'TD999'"},
     };
-    for (const char* values : broken) {
-        SCOPED_TRACE(values);
+    TServerLogCapture log;
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.values);
         Db().Execute(
             std::string("INSERT INTO SYS_LOOKUP_BLOCK (LK_KIND, LK_SUBKIND, LB_NAME, LB_LANG, LB_TEXT) "
                         "VALUES ") +
-            values);
-        EXPECT_THROW(Prepare(Request("PURTD", "06")), EDatabaseError);
+            b.values);
+        try {
+            Prepare(Request("PURTD", "06"));
+            ADD_FAILURE() << "a broken definition was served";
+        } catch (const EBadRequest& e) {
+            ADD_FAILURE() << "told as the client's fault: " << e.Message();
+        } catch (const EAppServerError& e) {
+            const std::string message = e.Message();
+            EXPECT_NE(message.find(Cp936("编号")), std::string::npos) << message;
+            for (const char* hidden : {"PURTD", "SYS_LOOKUP_BLOCK", "SELECT", "block", "TD0"})
+                EXPECT_EQ(message.find(hidden), std::string::npos) << message;
+            const std::string incident = log.Incident(IncidentNumber(message));
+            EXPECT_NE(incident.find("The lookup definition PURTD 06 has a " + std::string(b.problem)),
+                      std::string::npos)
+                << message << "\n"
+                << log.Text();
+        }
         Db().Execute(
             "DELETE FROM SYS_LOOKUP_BLOCK WHERE LK_KIND = 'PURTD' AND LK_SUBKIND = '06' AND "
             "(LB_NAME NOT IN ('LINK', 'PMID', 'PRICEFIELDS') OR LB_LANG <> '')");

@@ -1,9 +1,11 @@
-// Rights that the server enforces on every save and read, whatever the client sends: confirming takes
-// the confirming rights, a user limited to some base data neither reads nor writes documents of other
-// base data, prices and amounts reach only users with the right, and two saves of one document never
-// both pass (one confirming it while the other adds a line).
+// Rights that the server enforces on every save and read, whatever the client sends: confirming and
+// unconfirming are the transaction manager's, with the confirming rights, and a plain save never does
+// either (it voids and unvoids with the void right); a user limited to some base data neither reads nor
+// writes documents of other base data; prices and amounts reach only users with the right; and a
+// confirmation and a save of one document never both pass (one confirming it while the other adds a line).
 #include <gtest/gtest.h>
 
+#include "tests/server/TransactionRequests.h"
 #include "tests/server/app/DocumentFixture.h"
 
 namespace {
@@ -21,14 +23,7 @@ class RightsTest : public DocumentTestBase {
     }
     // A delta that changes the first line of read (its head unchanged: a carrier).
     static TDataPacket ChangeLine(const TDataPacket& read, const TValues& values) {
-        TDataPacket delta = Delta(read);
-        TPacketRow head = read.rows.at(0);
-        for (auto& set : head.details)
-            set.clear();
-        const TPacketFieldDefs& body = Nested(read.fields, "qryBody");
-        AddModified(head.details[0], body, read.rows.at(0).details[0].at(0), values);
-        delta.rows.push_back(std::move(head));
-        return delta;
+        return declpackets::ChangeLine(read, values);
     }
     // A delta that adds a line to the document of read (its head unchanged).
     static TDataPacket AddLine(const TDataPacket& read, const char* line, const char* item = "M0001") {
@@ -50,56 +45,134 @@ class RightsTest : public DocumentTestBase {
         const auto errors = Apply(server, delta);
         return errors.empty() ? std::string() : std::string(errors[0].message);
     }
+    // The transaction manager's confirmation ("DO") or unconfirmation ("UNDO") of the document of read,
+    // as user read it: the refusal's catalogue code ("" when it passed).
+    static std::string Transaction(const Variant& server, const char* user, const char* word,
+                                   const TDataPacket& read) {
+        txnrequests::TTxn t;
+        t.user = user;
+        t.word = word;
+        const std::string number = VarToStr(Value(read.fields, read.rows.at(0), "TG002"));
+        t.number = number.c_str();
+        t.flag = Value(read.fields, read.rows.at(0), "FLAG").AsInteger();
+        const Variant answer = txnrequests::Run(server, t);
+        return answer[0].AsBoolean() ? std::string() : std::string(txnrequests::RefusalCode(answer));
+    }
+    std::string HeadCode(const char* number) {
+        return VarToStr(Db().QueryScalar("SELECT TG037 FROM IPSTG WHERE TG001 = '3301' AND TG002 = ?",
+                                         {Variant(number)}));
+    }
 };
+
+// A plain save's refusal for what only the transaction manager does.
+constexpr const char* kManagerOnly = "by the transaction manager only";
 
 constexpr const char* kOpen = "IPSTG.TG001 = '3301' AND IPSTG.TG002 = '20261200001'";       // S002, N
 constexpr const char* kConfirmed = "IPSTG.TG001 = '3301' AND IPSTG.TG002 = '20261100001'";  // S001, Y
 
 TEST_P(RightsTest, ConfirmCodesChangeOnlyWithTheConfirmingRights) {
-    // LIN may add and edit, and neither confirm, unconfirm nor void; CHEN may do all of it.
+    // LIN may add and edit, and neither confirm, unconfirm nor void; CHEN may do all of it. A plain save
+    // confirms nothing for either: confirming is the transaction manager's.
     Variant lin = SignedIn("LIN");
+    Variant chen = SignedIn("CHEN");
     const TDataPacket open = Read(lin, kOpen);
     const TDataPacket confirmed = Read(lin, kConfirmed);
     struct {
         const char* what;
         TDataPacket delta;
-        const char* refusal;
+        const char* refusal;  // part of the refusal for LIN, and for CHEN when chen is set
+        const char* chen;
     } cases[] = {
-        {"confirm", ChangeHead(open, {{"TG037", Variant("Y")}}), "no right to confirm"},
+        {"confirm", ChangeHead(open, {{"TG037", Variant("Y")}}), "cannot be set to Y by a save", ""},
         {"confirm by date and user",
          ChangeHead(open, {{"TG041", Variant("20261206")}, {"TG042", Variant("LIN")}}),
-         "no right to confirm"},
-        {"unconfirm", ChangeHead(confirmed, {{"TG037", Variant("N")}, {"TG041", Variant("")}}),
-         "no right to unconfirm"},
-        {"unconfirm a line", ChangeLine(confirmed, {{"TI025", Variant("N")}}), "no right to unconfirm"},
-        {"confirm a line", ChangeLine(open, {{"TI025", Variant("Y")}}), "no right to confirm"},
-        {"void", ChangeHead(open, {{"TG037", Variant("V")}}), "no right to void"},
-        {"not approved", ChangeHead(open, {{"TG037", Variant("U")}}), "no right to confirm"},
-        {"a new document confirmed", NewDeclaration(open.fields, "20261200002"), "no right to confirm"},
-        {"an edit", ChangeHead(open, {{"TG038", Variant("checked")}, {"TG037", Variant("N")}}), ""},
+         "confirmer TG042 of IPSTG cannot be written by a save", ""},
+        {"unconfirm", ChangeHead(confirmed, {{"TG037", Variant("N")}}),
+         "is Y and cannot be changed by a save", ""},
+        {"unconfirm, the date cleared",
+         ChangeHead(confirmed, {{"TG037", Variant("N")}, {"TG041", Variant("")}}),
+         "cannot be changed by a save while the confirm code is Y", ""},
+        {"unconfirm a line", ChangeLine(confirmed, {{"TI025", Variant("N")}}), "is Y and cannot be changed",
+         ""},
+        {"confirm a line", ChangeLine(open, {{"TI025", Variant("Y")}}), "cannot be set to Y by a save", ""},
+        {"void a confirmed one", ChangeHead(confirmed, {{"TG037", Variant("V")}}),
+         "is Y and cannot be changed", ""},
+        {"void", ChangeHead(open, {{"TG037", Variant("V")}}), "no right to void", nullptr},
+        {"not approved", ChangeHead(open, {{"TG037", Variant("U")}}), "cannot be set to U by a save", ""},
+        {"a code of its own", ChangeHead(open, {{"TG037", Variant("X")}}), "cannot be set to X by a save",
+         ""},
+        {"a new document confirmed", NewDeclaration(open.fields, "20261200002"), "of a new row must be open",
+         ""},
     };
     // The new document comes confirmed, lines and all.
-    cases[7].delta.rows[0].values[static_cast<std::size_t>(FindPacketField(open.fields, "TG037"))] =
+    cases[10].delta.rows[0].values[static_cast<std::size_t>(FindPacketField(open.fields, "TG037"))] =
         Variant("Y");
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string refusal = Refusal(lin, c.delta);
-        if (*c.refusal) {
-            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
-        } else {
-            EXPECT_EQ(refusal, "");
-        }
+        EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+        if (!c.chen) continue;
+        const std::string chens = Refusal(chen, c.delta);
+        EXPECT_NE(chens.find(c.refusal), std::string::npos) << chens;
+        EXPECT_NE(chens.find(kManagerOnly), std::string::npos) << chens;
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG037 = 'Y'"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI025 = 'Y'"), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG042 = 'LIN'"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG"), 3);
-    // With the rights, the same saves pass.
-    Variant chen = SignedIn("CHEN");
-    EXPECT_EQ(
-        Refusal(chen, ChangeHead(Read(chen, kOpen), {{"TG037", Variant("Y")}, {"TG042", Variant("CHEN")}})),
-        "");
-    EXPECT_EQ(Refusal(chen, ChangeHead(Read(chen, kConfirmed), {{"TG037", Variant("N")}})), "");
+
+    // What a clerk without the confirming rights does save: an edit, a new declaration whose confirm date
+    // the form proposed from its date, and that proposal moved with the date of an open declaration.
+    TDataPacket dated = NewDeclaration(open.fields, "20261200002");
+    dated.rows[0].values[static_cast<std::size_t>(FindPacketField(open.fields, "TG041"))] =
+        Variant("20261205");
+    EXPECT_EQ(Refusal(lin, dated), "");
+    EXPECT_EQ(Refusal(lin, ChangeHead(open, {{"TG038", Variant("checked")}, {"TG037", Variant("N")}})), "");
+    EXPECT_EQ(Refusal(lin, ChangeHead(Read(lin, kOpen),
+                                      {{"TG003", Variant("20261207")}, {"TG041", Variant("20261207")}})),
+              "");
+    EXPECT_EQ(HeadCode("20261200002"), "");
+
+    // Through the transaction manager the confirming rights decide, checked on the server: LIN is
+    // refused both ways, CHEN confirms and unconfirms.
+    EXPECT_EQ(Transaction(lin, "LIN", "DO", Read(lin, kOpen)), "200602");
+    EXPECT_EQ(Transaction(lin, "LIN", "UNDO", Read(lin, kConfirmed)), "200603");
+    EXPECT_EQ(HeadCode("20261200001") + HeadCode("20261100001"), "NY");
+    EXPECT_EQ(Transaction(chen, "CHEN", "DO", Read(chen, kOpen)), "");
+    EXPECT_EQ(Transaction(chen, "CHEN", "UNDO", Read(chen, kConfirmed)), "");
+    EXPECT_EQ(HeadCode("20261200001") + HeadCode("20261100001"), "YN");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG037 = 'Y' AND TG042 = 'CHEN'"), 1);
+}
+
+TEST_P(RightsTest, VoidingAndUnvoidingTakeTheVoidRightAndNoEditRight) {
+    // The form voids a document by its confirm codes, head and lines, in one packet.
+    auto voiding = [this](const Variant& server, const char* code) {
+        const TDataPacket read = Read(server, kOpen);
+        TDataPacket delta = ChangeHead(read, {{"TG037", Variant(code)}});
+        const TPacketFieldDefs& body = Nested(read.fields, "qryBody");
+        AddModified(delta.rows[0].details[0], body, read.rows[0].details[0].at(0),
+                    {{"TI025", Variant(code)}});
+        return delta;
+    };
+    // LIN edits but may not void; a clerk who may void but not edit voids and unvoids.
+    Variant lin = SignedIn("LIN");
+    EXPECT_NE(Refusal(lin, voiding(lin, "V")).find("no right to void"), std::string::npos);
+    Db().Execute("UPDATE ADMMG SET MG006 = 'YNNNNNYYYY' WHERE MG001 = 'LIN' AND MG002 = 'ZTRQ31'");
+    lin = SignedIn("LIN");
+    EXPECT_EQ(Refusal(lin, voiding(lin, "V")), "");
+    EXPECT_EQ(HeadCode("20261200001"), "V");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 = '20261200001' AND TI025 = 'V'"), 1);
+    EXPECT_NE(
+        Refusal(lin, ChangeHead(Read(lin, kOpen), {{"TG038", Variant("edited")}})).find("no right to change"),
+        std::string::npos);
+    EXPECT_EQ(Refusal(lin, voiding(lin, "N")), "");
+    EXPECT_EQ(HeadCode("20261200001"), "N");
+    // Without the void right again, no unvoid either.
+    EXPECT_EQ(Refusal(lin, voiding(lin, "V")), "");
+    Db().Execute("UPDATE ADMMG SET MG006 = 'YYYNNNYYYN' WHERE MG001 = 'LIN' AND MG002 = 'ZTRQ31'");
+    lin = SignedIn("LIN");
+    EXPECT_NE(Refusal(lin, voiding(lin, "N")).find("no right to unvoid"), std::string::npos);
+    EXPECT_EQ(HeadCode("20261200001"), "V");
 }
 
 TEST_P(RightsTest, ABaseLimitedUserNeitherReadsNorSavesOtherBaseData) {
@@ -172,24 +245,27 @@ TEST_P(RightsTest, ConfirmingWhileAnotherAddsALineRefusesTheSecondSave) {
     Variant chen = SignedIn("CHEN");
     Variant lin = SignedIn("LIN");
     const Int64 lines = Count("SELECT COUNT(*) FROM IPSTI");
-    // The clerk confirms, the other adds a line to the document as both read it: the second is refused,
-    // and the confirmed document stays as it was confirmed.
+    // The clerk confirms through the transaction manager, the other adds a line to the document as both
+    // read it: the second is refused, and the confirmed document stays as it was confirmed.
     TDataPacket confirming = Read(chen, kOpen);
     TDataPacket adding = Read(lin, kOpen);
-    EXPECT_EQ(Refusal(chen, ChangeHead(confirming, {{"TG037", Variant("Y")}})), "");
+    EXPECT_EQ(Transaction(chen, "CHEN", "DO", confirming), "");
     EXPECT_NE(Refusal(lin, AddLine(adding, "0009")).find("changed or deleted by another user"),
               std::string::npos);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI"), lines);
+    EXPECT_EQ(
+        Count("SELECT COUNT(*) FROM IPSTI WHERE TI001 = '3301' AND TI002 = '20261200001' AND TI025 <> 'Y'"),
+        0);
 
     // The other way round: the line goes in first, and the confirmation of the document as it was is
-    // refused. The head's new FLAG comes back with the line's save, so its next save passes.
-    EXPECT_EQ(Refusal(chen, ChangeHead(Read(chen, kOpen), {{"TG037", Variant("N")}})), "");
+    // refused as changed by another user. The head's new FLAG comes back with the line's save, so its
+    // next save passes.
+    EXPECT_EQ(Transaction(chen, "CHEN", "UNDO", Read(chen, kOpen)), "");
     confirming = Read(chen, kOpen);
     adding = Read(lin, kOpen);
     std::vector<TAppliedRow> applied;
     EXPECT_TRUE(Apply(lin, AddLine(adding, "0009"), &applied).empty());
-    EXPECT_NE(Refusal(chen, ChangeHead(confirming, {{"TG037", Variant("Y")}})).find("changed or deleted"),
-              std::string::npos);
+    EXPECT_EQ(Transaction(chen, "CHEN", "DO", confirming), "200605");
     const int flagAt = FindPacketField(adding.fields, "FLAG");
     bool headFlag = false;
     for (const TAppliedRow& row : applied)
@@ -198,6 +274,11 @@ TEST_P(RightsTest, ConfirmingWhileAnotherAddsALineRefusesTheSecondSave) {
     EXPECT_TRUE(headFlag);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG037 = 'Y'"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI"), lines + 1);
+    // Read again, the document with its new line is confirmed whole.
+    EXPECT_EQ(Transaction(chen, "CHEN", "DO", Read(chen, kOpen)), "");
+    EXPECT_EQ(
+        Count("SELECT COUNT(*) FROM IPSTI WHERE TI001 = '3301' AND TI002 = '20261200001' AND TI025 <> 'Y'"),
+        0);
 }
 
 INSTANTIATE_DB_BACKENDS(RightsTest);

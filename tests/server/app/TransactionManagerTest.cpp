@@ -4,45 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "server/app/AppServerErrors.h"
+#include "tests/server/TransactionRequests.h"
 #include "tests/server/app/AppServerFixture.h"
 
 namespace {
 
-constexpr const char* kOpen = "20261200001";       // 3301, open, one line
-constexpr const char* kConfirmed = "20261100001";  // 3301, confirmed, two lines
-
-struct TTxn {
-    const char* call = "DoIt2";
-    const char* word = "DO";
-    const char* type = "3301";
-    const char* number = kOpen;
-    int flag = 1;
-    const char* date = "20261206";
-    const char* program = "ZTRQ31";
-    const char* transaction = "ZTRQ31";
-    const char* user = "CHEN";
-    const char* company = "DEMO";
-};
-
-// [call, request, information]; parameters replaces the parameter array when given.
-Variant Params(const TTxn& t, Variant parameters = Variant()) {
-    if (VarIsEmpty(parameters))
-        parameters =
-            VarArrayOf({Variant(""), Variant("N"), Variant(t.word), Variant(t.type), Variant(t.number),
-                        Variant(t.flag), Variant(""), Variant(t.date), Variant(t.program)});
-    const Variant request = VarArrayOf({Variant(AnsiString("TXN") + t.transaction), Variant(t.company),
-                                        Variant("S"), Variant(t.user), Variant(""), parameters,
-                                        Variant("936"), Variant("936"), Variant(true), Variant()});
-    return VarArrayOf(
-        {Variant(t.call), request, VarArrayOf({Variant("Tronvask.TxnManager"), Variant(t.transaction)})});
-}
+using txnrequests::kConfirmed;
+using txnrequests::kOpen;
+using txnrequests::Params;
+using txnrequests::TTxn;
 
 class TransactionManagerTest : public AppServerTest {
   protected:
-    Variant Run(const TTxn& t, const Variant& server) {
-        return server.Exec("GETCOUNTER", {Variant("TransactionManager"), Params(t),
-                                          VarArrayOf({Variant("DEMO"), Variant("DEMO")})});
-    }
+    Variant Run(const TTxn& t, const Variant& server) { return txnrequests::Run(server, t); }
     Variant Run(const TTxn& t) { return Run(t, server_); }
     // Head code, date, confirmer, FLAG; then each line's code and FLAG.
     std::string State(const char* number) {
@@ -178,6 +152,51 @@ TEST_P(TransactionManagerTest, RefusalsAnswerTheCatalogueMessageAndWriteNothing)
         EXPECT_NE(VarToStr(answer[4]).find(Cp936(c.text)), std::string::npos) << VarToStr(answer[4]);
     }
     EXPECT_EQ(State(kOpen) + State(kConfirmed), before);
+}
+
+TEST_P(TransactionManagerTest, ABaseLimitedUserConfirmsOnlyWhatItsBaseDataReaches) {
+    // WU may use the suppliers S001 and SHP..., the items M0001 and M0002.
+    Variant wu = SignedIn("WU");
+    auto flag = [this](const char* number) {
+        return static_cast<int>(
+            Db().QueryScalar("SELECT FLAG FROM IPSTG WHERE TG001 = '3301' AND TG002 = ?", {Variant(number)})
+                .AsInteger());
+    };
+    auto as = [](const char* user, const char* word, const char* number, int flag) {
+        TTxn t;
+        t.user = user;
+        t.word = word;
+        t.number = number;
+        t.flag = flag;
+        return t;
+    };
+    // The declaration of the supplier S002 is none of WU's, as a read leaves it out.
+    const std::string open = State(kOpen);
+    Variant answer = Run(as("WU", "DO", kOpen, flag(kOpen)), wu);
+    EXPECT_FALSE(answer[0].AsBoolean());
+    EXPECT_EQ(answer[2].AsInteger(), 3);
+    EXPECT_EQ(txnrequests::RefusalCode(answer), "200604");
+    EXPECT_EQ(State(kOpen), open);
+
+    // WU's own declaration, its lines within WU's items: unconfirmed.
+    answer = Run(as("WU", "UNDO", kConfirmed, flag(kConfirmed)), wu);
+    EXPECT_TRUE(answer[0].AsBoolean()) << VarToStr(answer[4]);
+    // A line of another item (entered by someone else): WU cannot confirm the declaration with it.
+    Db().Execute(
+        "INSERT INTO IPSTI (TI001, TI002, TI003, TI010, FLAG) VALUES ('3301', '20261100001', '0009', "
+        "'M0004', "
+        "1)");
+    const std::string unconfirmed = State(kConfirmed);
+    answer = Run(as("WU", "DO", kConfirmed, flag(kConfirmed)), wu);
+    EXPECT_FALSE(answer[0].AsBoolean());
+    EXPECT_EQ(answer[2].AsInteger(), 2);
+    EXPECT_EQ(txnrequests::RefusalCode(answer), "200609");
+    EXPECT_NE(VarToStr(answer[4]).find(Cp936("用户 WU 无权使用单据 3301-20261100001 中的部分基础资料")),
+              std::string::npos)
+        << VarToStr(answer[4]);
+    EXPECT_EQ(State(kConfirmed), unconfirmed);
+    // A user without limits confirms it.
+    EXPECT_TRUE(Run(as("CHEN", "DO", kConfirmed, flag(kConfirmed)))[0].AsBoolean());
 }
 
 TEST_P(TransactionManagerTest, DoCheckChecksWithoutChanging) {

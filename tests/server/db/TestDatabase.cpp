@@ -1,9 +1,7 @@
 #include "tests/server/db/TestDatabase.h"
 
 #include <stdlib.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 
 std::string BackendTestName(const ::testing::TestParamInfo<DbBackend>& info) {
@@ -18,16 +16,8 @@ void DbTestBase::SetUp() {
         db_ = Open();
         return;
     }
-    const char* conninfo = std::getenv("ZTRQ_PG_CONNINFO");
-    if (!conninfo || !*conninfo) {
-        GTEST_SKIP()
-            << "PostgreSQL is not configured: set ZTRQ_PG_CONNINFO (eval \"$(scripts/pg.sh start)\")";
-    }
-    static std::atomic<int> counter{0};
-    schema_ = "t" + std::to_string(getpid()) + "_" + std::to_string(++counter);
-    auto admin = OpenDatabase({DbBackend::PostgreSQL, conninfo});
-    admin->ExecuteScript("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_);
-    conninfo_ = std::string(conninfo) + " options='-c search_path=" + schema_ + "'";
+    if (pgtest::Cluster().empty()) GTEST_SKIP() << pgtest::kNotConfigured;
+    schema_ = std::make_unique<pgtest::TPgTestSchema>("t");
     db_ = Open();
 }
 
@@ -37,18 +27,15 @@ void DbTestBase::TearDown() {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
-    if (!schema_.empty()) {
-        auto admin = OpenDatabase({DbBackend::PostgreSQL, std::getenv("ZTRQ_PG_CONNINFO")});
-        admin->ExecuteScript("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
-    }
+    schema_.reset();
 }
 
 DbConfig DbTestBase::Config(int codePage) const {
+    if (GetParam() == DbBackend::PostgreSQL) return schema_->Database(codePage);
     DbConfig config;
-    config.backend = GetParam();
-    config.target = GetParam() == DbBackend::SQLite ? folder_ + "/test.db" : conninfo_;
+    config.backend = DbBackend::SQLite;
+    config.target = folder_ + "/test.db";
     config.codePage = codePage;
-    if (GetParam() == DbBackend::PostgreSQL) config.readerTarget = conninfo_ + " user=ztrq_reader";
     return config;
 }
 

@@ -1,7 +1,7 @@
 // A fresh, empty database for each test, on SQLite (a file in a temporary folder) or on PostgreSQL (a
-// schema of its own in the cluster named by ZTRQ_PG_CONNINFO, dropped afterwards). Test suites are
-// parameterised over the backend so the same test bodies run on both; without ZTRQ_PG_CONNINFO the
-// PostgreSQL instances are skipped.
+// schema of its own in the cluster named by ZTRQ_PG_CONNINFO, as the server's own role, dropped
+// afterwards: PgTestSchema.h). Test suites are parameterised over the backend so the same test bodies run
+// on both; without ZTRQ_PG_CONNINFO the PostgreSQL instances are skipped.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "server/db/Database.h"
+#include "tests/server/db/PgTestSchema.h"
 
 class DbTestBase : public ::testing::TestWithParam<DbBackend> {
   protected:
@@ -18,8 +19,8 @@ class DbTestBase : public ::testing::TestWithParam<DbBackend> {
 
     // Another connection to the same database (for visibility and concurrency checks).
     std::unique_ptr<DbConnection> Open(int codePage = 936) const;
-    // The database's configuration; on PostgreSQL with the connection string of the reading role
-    // ztrq_reader (scripts/pg-roles.sql) for clients' queries.
+    // The database's configuration; on PostgreSQL the server's own role with the reading role of clients'
+    // queries (PgTestSchema.h).
     DbConfig Config(int codePage = 936) const;
     DbConnection& Db() { return *db_; }
     DbBackend Backend() const { return GetParam(); }
@@ -27,9 +28,8 @@ class DbTestBase : public ::testing::TestWithParam<DbBackend> {
     std::unique_ptr<DbConnection> db_;
 
   private:
-    std::string folder_;    // SQLite: the temporary folder
-    std::string conninfo_;  // PostgreSQL: the connection string with the test's search path
-    std::string schema_;    // PostgreSQL: the test's schema
+    std::string folder_;                             // SQLite: the temporary folder
+    std::unique_ptr<pgtest::TPgTestSchema> schema_;  // PostgreSQL: the test's schema
 };
 
 // The suffix of a parameterised test's name: "SQLite" or "PostgreSQL".

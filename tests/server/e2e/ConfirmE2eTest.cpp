@@ -3,28 +3,23 @@
 #include <gtest/gtest.h>
 
 #include "server/daemon/PausingConnection.h"
+#include "tests/server/TransactionRequests.h"
 #include "tests/server/e2e/E2eSupport.h"
 
 namespace {
 
-constexpr const char* kOpen = "20261200001";       // 3301, open, one line
-constexpr const char* kConfirmed = "20261100001";  // 3301, confirmed, two lines
+using txnrequests::kConfirmed;
+using txnrequests::kOpen;
 
 class ConfirmE2eTest : public E2eTest {
   protected:
     // The transaction manager's call for 3301-number by CHEN, as the client object relays it.
     static Variant Confirm(const Variant& server, const char* word, const char* number, int flag) {
-        const Variant parameters =
-            VarArrayOf({Variant(""), Variant("N"), Variant(word), Variant("3301"), Variant(number),
-                        Variant(flag), Variant(""), Variant("20261206"), Variant("ZTRQ31")});
-        const Variant request =
-            VarArrayOf({Variant("TXNZTRQ31"), Variant("DEMO"), Variant("S"), Variant("CHEN"), Variant(""),
-                        parameters, Variant("936"), Variant("936"), Variant(true), Variant()});
-        return server.Exec("GETCOUNTER",
-                           {Variant("TransactionManager"),
-                            VarArrayOf({Variant("DoIt2"), request,
-                                        VarArrayOf({Variant("Tronvask.TxnManager"), Variant("ZTRQ31")})}),
-                            VarArrayOf({Variant("DEMO"), Variant("DEMO")})});
+        txnrequests::TTxn t;
+        t.word = word;
+        t.number = number;
+        t.flag = flag;
+        return txnrequests::Run(server, t);
     }
     // Code/confirmer/FLAG of the head, then code/FLAG of each line.
     std::string State(const char* number) {

@@ -150,20 +150,9 @@ void E2eTest::SetUp() {
         folder_ = pattern;
         config_.target = folder_ + "/ztrq.db";
     } else {
-        const char* conninfo = std::getenv("ZTRQ_PG_CONNINFO");
-        if (!conninfo || !*conninfo) {
-            GTEST_SKIP()
-                << "PostgreSQL is not configured: set ZTRQ_PG_CONNINFO (eval \"$(scripts/pg.sh start)\")";
-        }
-        static std::atomic<int> counter{0};
-        schema_ = "e2e" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-        OpenDatabase({DbBackend::PostgreSQL, conninfo})
-            ->ExecuteScript("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_ +
-                            " AUTHORIZATION ztrq_app");
-        const std::string path = " options='-c search_path=" + schema_ + "'";
-        config_.target = std::string(conninfo) + path;
-        daemonTarget_ = std::string(conninfo) + " user=ztrq_app" + path;
-        readerTarget_ = std::string(conninfo) + " user=ztrq_reader" + path;
+        if (pgtest::Cluster().empty()) GTEST_SKIP() << pgtest::kNotConfigured;
+        schema_ = std::make_unique<pgtest::TPgTestSchema>("e2e");
+        config_.target = schema_->AdminTarget();
     }
     StartDaemon();
 }
@@ -175,15 +164,12 @@ void E2eTest::TearDown() {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
-    if (!schema_.empty()) {
-        OpenDatabase({DbBackend::PostgreSQL, std::getenv("ZTRQ_PG_CONNINFO")})
-            ->ExecuteScript("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
-    }
+    schema_.reset();
 }
 
 std::vector<std::string> E2eTest::DatabaseArgs() const {
     if (GetParam() == DbBackend::SQLite) return {"--sqlite", config_.target};
-    return {"--pg", daemonTarget_, "--pg-reader", readerTarget_};
+    return {"--pg", schema_->ServerTarget(), "--pg-reader", schema_->ReaderTarget()};
 }
 
 void E2eTest::StartDaemon(std::vector<std::string> environment) {

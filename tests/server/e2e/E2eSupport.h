@@ -20,6 +20,7 @@
 #include "server/db/Database.h"
 #include "tests/server/DeclarationPackets.h"
 #include "tests/server/RawFrames.h"
+#include "tests/server/db/PgTestSchema.h"
 
 // A running appserver; its stderr is read through a pipe. The destructor kills it (SIGKILL) and waits.
 class TDaemonProcess {
@@ -60,9 +61,9 @@ class TDaemonProcess {
 
 // A private database on each backend (SQLite: a file in a temporary folder; PostgreSQL: a schema of its
 // own in the cluster of ZTRQ_PG_CONNINFO, owned by the daemon's role ztrq_app, skipped with a reason
-// when that is not set), a daemon over it on a free port (on PostgreSQL as ztrq_app, no superuser, with
-// clients' queries as ztrq_reader: scripts/pg-roles.sql), and a direct connection for checking what was
-// written.
+// when that is not set: PgTestSchema.h), a daemon over it on a free port (on PostgreSQL as ztrq_app, no
+// superuser, with clients' queries as ztrq_reader: scripts/pg-roles.sql), and a direct connection for
+// checking what was written.
 class E2eTest : public ::testing::TestWithParam<DbBackend> {
   protected:
     void SetUp() override;
@@ -93,12 +94,10 @@ class E2eTest : public ::testing::TestWithParam<DbBackend> {
     int port_ = 0;
 
   private:
+    // The direct connection's database (on PostgreSQL the cluster's superuser in the test's schema).
     DbConfig config_;
-    // PostgreSQL: the daemon's connection strings (its own role, and the reading role).
-    std::string daemonTarget_;
-    std::string readerTarget_;
     std::string folder_;
-    std::string schema_;
+    std::unique_ptr<pgtest::TPgTestSchema> schema_;
     std::unique_ptr<DbConnection> db_;
 };
 

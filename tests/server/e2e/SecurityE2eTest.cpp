@@ -223,7 +223,8 @@ TEST_P(SecurityE2eTest, ALongQueryEndsWhenItsClientLeaves) {
     EXPECT_NE(daemon_->WaitForLine(tag + " "), "") << daemon_->Output();
     if (Postgres()) {
         EXPECT_EQ(
-            Count("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = 'ztrq_reader' AND state = 'active'"),
+            Count("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = 'ztrq_reader' AND state = 'active' "
+                  "AND application_name = current_setting('application_name')"),
             0);
     }
     ExpectSignInAndSave();
@@ -244,9 +245,10 @@ TEST_P(SecurityE2eTest, AConnectionThePostgresServerEndedIsOpenedAgain) {
     const Variant server = client->AppServer();
     EXPECT_EQ(VarToStr(e2e::SimpleSql(server, "SELECT MF001 FROM ADMMF WHERE MF001 = 'CHEN'")[0][0]), "CHEN");
     const TDataPacket read = e2e::Fetch(server, "1=2");
-    // Every connection of the daemon's roles ends: its sessions', its sign-in's.
+    // Every connection of the daemon's roles ends: its sessions', its sign-in's (this test's daemon's
+    // alone: the others running beside it keep theirs).
     EXPECT_GT(Count("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE usename IN "
-                    "('ztrq_app', 'ztrq_reader')"),
+                    "('ztrq_app', 'ztrq_reader') AND application_name = current_setting('application_name')"),
               0);
     EXPECT_EQ(VarToStr(e2e::SimpleSql(server, "SELECT MF001 FROM ADMMF WHERE MF001 = 'CHEN'")[0][0]), "CHEN");
     EXPECT_TRUE(e2e::Apply(server, e2e::NewDeclaration(read.fields, "20261200002", 1, 1)).empty());
