@@ -321,7 +321,8 @@ TEST_P(DeclarationWindow, ToolbarWindows) {
     for (const char* button : {"btnHand", "btnQuery"}) {
         auto* tool = Find<TToolButton>(button);
         ASSERT_NE(tool, nullptr) << button;
-        ASSERT_TRUE(tool->Visible()) << button;
+        // The declaration opens browsing in every language: its commands are there to use.
+        ASSERT_TRUE(tool->Visible() && tool->Enabled()) << button;
         const std::size_t before = shown.size();
         tool->Click();
         EXPECT_EQ(shown.size(), before + 1) << button << " opens a window";
