@@ -280,17 +280,30 @@ TEST_F(QBEForm, ALongListItemShowsItsWholeTextOverTheItem) {
     EXPECT_FALSE(qbe->ItemHint()->Visible());
 }
 
-TEST_F(QBEForm, AWheelStepFirstRemovesRowsWithoutAField) {
+TEST_F(QBEForm, AWheelStepOverTheGridFirstRemovesRowsWithoutAFieldAndIsThenSpent) {
+    // Rows 2 and 4 have no field. The form's resource ties the grid's wheel to the form.
+    qbe->sg1->SetRowCount(5);
+    for (int row = 1; row < 5; ++row)
+        for (int col = 0; col < qbe->sg1->ColCount(); ++col)
+            qbe->sg1->SetCells(col, row, "");
     SetRow(1, "TG001", "等于", "3301");
-    const int filled = qbe->sg1->RowCount();
-    qbe->sg1->SetRowCount(filled + 2);
-    bool handled = false;
-    qbe->sg1MouseWheel(qbe->sg1, {}, -120, TPoint{0, 0}, handled);
-    EXPECT_TRUE(handled);
-    EXPECT_EQ(qbe->sg1->RowCount(), filled);
-    handled = false;
-    qbe->sg1MouseWheel(qbe->sg1, {}, -120, TPoint{0, 0}, handled);
-    EXPECT_FALSE(handled);
+    SetRow(3, "TG002", "等于", "1");
+    qbe->sg1->FocusCell(TQBEForm::kValueColumn, 1);
+    EXPECT_TRUE(qbe->sg1->MouseWheel({}, -WHEEL_DELTA, TPoint{10, 30}));
+    ASSERT_EQ(qbe->sg1->RowCount(), 3);
+    EXPECT_EQ(qbe->sg1->Cells(TQBEForm::kFieldColumn, 2), Label("TG002"));
+    EXPECT_EQ(qbe->sg1->Row(), 1) << "the step that removed rows is spent";
+    // Nothing to remove: the step moves to the next row.
+    qbe->sg1->MouseWheel({}, -WHEEL_DELTA, TPoint{10, 30});
+    EXPECT_EQ(qbe->sg1->Row(), 2);
+
+    // The only data row, without a field, is emptied instead; the step still moves on.
+    qbe->sg1->SetRowCount(2);
+    for (int col = 0; col < qbe->sg1->ColCount(); ++col)
+        qbe->sg1->SetCells(col, 1, col == TQBEForm::kValueColumn ? "3301" : "");
+    qbe->sg1->MouseWheel({}, WHEEL_DELTA, TPoint{10, 30});
+    EXPECT_EQ(qbe->sg1->RowCount(), 2);
+    EXPECT_EQ(qbe->sg1->Cells(TQBEForm::kValueColumn, 1), "");
 }
 
 TEST_F(QBEForm, OfferedFieldsAndRecordInformation) {
@@ -525,32 +538,11 @@ TEST_F(QBEForm, NameDialogRefusesEmptyNamesAndAsksBeforeReplacing) {
     EXPECT_EQ(third->cbTopRow->Text(), "1500");
 }
 
-// A Big5 screen over a GB database and process while it lives.
-class TBig5Screen {
-  public:
-    TBig5Screen() : library_(TCodeConverter::SetLanguageLibraryName(langtest::LanguageLibraryFile())) {
-        TCodeConverterSettings big5;
-        big5.SysCodePage = "936";
-        big5.UICodePage = "950";
-        big5.DBCodePage = "936";
-        big5.UIMode = 2;
-        big5.DBMode = 2;
-        TCodeConverter::SetSettingsReader([big5](TDesignType) { return big5; });
-    }
-    ~TBig5Screen() {
-        TCodeConverter::SetSettingsReader(nullptr);
-        TCodeConverter::SetLanguageLibraryName(library_);
-    }
-
-  private:
-    AnsiString library_;
-};
-
 TEST_F(QBEForm, TheNameCheckSeesTheNameAsTheSchemesAreStoredOnABig5Screen) {
-    // Names are typed in Big5 and stored in GB.
-    TBig5Screen screen;
+    // A Big5 screen over a GB database: names are typed in Big5 and stored in GB.
+    const langtest::TBig5Screen screen;
     qbe = NewQBE();
-    const AnsiString typed = langtest::Big5("报关方案");
+    const AnsiString typed = langtest::Big5("報關方案");
     ASSERT_TRUE(qbe->SaveScheme(typed, false));
     TScopedModalHandler user([&](TCustomForm* f) {
         auto* dialog = dynamic_cast<TfrmDocuCondition*>(f);
@@ -569,7 +561,7 @@ TEST_F(QBEForm, TheNameCheckSeesTheNameAsTheSchemesAreStoredOnABig5Screen) {
 // The grid draws its texts as they are: on a Big5 screen its titles, the fields it offers and the
 // operators are Big5 like the converted controls around it, and a condition picked there still runs.
 TEST_F(QBEForm, TheGridReadsInBig5OnABig5Screen) {
-    TBig5Screen screen;
+    const langtest::TBig5Screen screen;
     qbe = NewQBE();
     EXPECT_EQ(qbe->sg1->Cells(TQBEForm::kFieldColumn, 0), langtest::Big5("查詢字段"));
     EXPECT_EQ(qbe->sg1->Cells(TQBEForm::kOperatorColumn, 1), langtest::Big5("等於"));
