@@ -204,8 +204,11 @@ TChild Spawn(const std::vector<std::string>& args, bool pipes, const std::string
 // A daemon on PostgreSQL, stopped (SIGTERM) when this goes.
 class TDaemon {
   public:
-    TDaemon(const std::string& appserver, const std::string& conninfo, const std::string& log) : log_(log) {
-        child_ = Spawn({appserver, "--pg", conninfo, "--address", "127.0.0.1", "--port", "0"}, false, log);
+    TDaemon(const std::string& appserver, const pgtest::TPgTestSchema& schema, const std::string& log)
+        : log_(log) {
+        child_ = Spawn({appserver, "--pg", schema.ServerTarget(), "--pg-reader", schema.ReaderTarget(),
+                        "--address", "127.0.0.1", "--port", "0"},
+                       false, log);
         for (int waited = 0; waited < 1200; ++waited) {
             std::ifstream in(log_);
             std::stringstream text;
@@ -283,13 +286,14 @@ double RunClients(const std::vector<const TDaemon*>& daemons, int clients, int s
 }
 
 int Main(int clients, int saves) {
-    const std::string conninfo = bench::PgConnInfo();
-    if (conninfo.empty()) throw std::runtime_error("ZTRQ_PG_CONNINFO is not set");
+    // A schema of its own, owned by the daemon's role; the ceiling's connections log in as that role.
+    const auto schema = bench::PgSchema();
+    const std::string conninfo = schema->ServerTarget();
     const std::string self = SelfPath();
     const std::string appserver = self.substr(0, self.rfind('/')) + "/../server/appserver";
     const std::string logBase = "/tmp/ztrq-bench-daemon-" + std::to_string(::getpid());
     // The first daemon brings the schema up to date before the ceiling runs.
-    TDaemon first(appserver, conninfo, logBase + "-1.log");
+    TDaemon first(appserver, *schema, logBase + "-1.log");
     const double total = static_cast<double>(clients) * saves;
     auto report = [&](const char* what, double seconds) {
         std::printf("%-34s %5d declarations in %7.2f s: %7.1f a second\n", what, clients * saves, seconds,
@@ -302,7 +306,7 @@ int Main(int clients, int saves) {
     report("ceiling: plain SQL, libpq", ceiling);
     const double one = RunClients({&first}, clients, saves);
     report("ours: 1 daemon", one);
-    TDaemon second(appserver, conninfo, logBase + "-2.log");
+    TDaemon second(appserver, *schema, logBase + "-2.log");
     const double two = RunClients({&first, &second}, clients, saves);
     report("ours: 2 daemons", two);
     std::printf("daemons' peak memory: %.1f MB and %.1f MB\n", first.PeakMB(), second.PeakMB());
