@@ -102,6 +102,7 @@ struct PgConnection::Bound {
     std::string sql;
     std::vector<std::string> texts;
     std::vector<const char*> values;
+    Prepared* prepared = nullptr;  // our statement's prepared form, nullptr to run it unprepared
 };
 
 namespace {
@@ -151,6 +152,9 @@ PgConnection::~PgConnection() {
 }
 
 void PgConnection::Open() {
+    // A new session on the server knows none of the statements prepared on the old one.
+    for (auto& entry : prepared_)
+        entry.second.name.clear();
     if (conn_) {
         PQreset(conn_);
     } else {
@@ -205,16 +209,62 @@ void PgConnection::Fail(PGresult* result, const std::string& sql) const {
                     MessageText(message));
 }
 
-PgConnection::Result PgConnection::RunOnce(const Bound& bound) {
-    return Result(PQexecParams(conn_, bound.sql.c_str(), static_cast<int>(bound.values.size()), nullptr,
-                               bound.values.data(), nullptr, nullptr, 0));
+PgConnection::Prepared* PgConnection::PreparedFor(const std::string& sql) {
+    const bool ours = !confined_ && (StartsWith(sql, "SELECT") || StartsWith(sql, "INSERT") ||
+                                     StartsWith(sql, "UPDATE") || StartsWith(sql, "DELETE"));
+    if (!ours) return nullptr;
+    if (const auto found = prepared_.find(sql); found != prepared_.end()) return &found->second;
+    if (prepared_.size() >= kPreparedLimit) {
+        // Start over. Should the server not take the DEALLOCATE now (a failed transaction), the old
+        // names stay unused there: new ones never repeat them.
+        Result ignored(PQexec(conn_, "DEALLOCATE ALL"));
+        prepared_.clear();
+    }
+    TranslatedSql translated = NumberPlaceholders(sql);
+    return &prepared_.emplace(sql, Prepared{std::move(translated.sql), translated.parameterCount, {}})
+                .first->second;
 }
 
-PgConnection::Bound PgConnection::BindAll(const std::string& sql, const DbParams& params) const {
-    TranslatedSql translated = NumberPlaceholders(sql);
-    CheckParameterCount(sql, translated.parameterCount, params.size());
+PgConnection::Result PgConnection::EnsurePrepared(const Bound& bound) {
+    Prepared* p = bound.prepared;
+    if (!p || !p->name.empty()) return Result(nullptr);
+    const std::string name = "ztrq_s" + std::to_string(++preparedSerial_);
+    Result result(PQprepare(conn_, name.c_str(), p->text.c_str(), static_cast<int>(p->parameters), nullptr));
+    if (Succeeded(result.get())) p->name = name;
+    return result;
+}
+
+bool PgConnection::ForgetStalePlan(const Bound& bound, PGresult* result) {
+    // "cached plan must not change result type": a table of the statement changed since it was prepared.
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (!bound.prepared || bound.prepared->name.empty() || !state || std::strcmp(state, "0A000") != 0)
+        return false;
+    Result ignored(PQexec(conn_, ("DEALLOCATE " + bound.prepared->name).c_str()));
+    bound.prepared->name.clear();
+    return true;
+}
+
+PgConnection::Result PgConnection::RunOnce(const Bound& bound) {
+    if (!bound.prepared)
+        return Result(PQexecParams(conn_, bound.sql.c_str(), static_cast<int>(bound.values.size()), nullptr,
+                                   bound.values.data(), nullptr, nullptr, 0));
+    Result preparing = EnsurePrepared(bound);
+    if (preparing.get() && !Succeeded(preparing.get())) return preparing;
+    return Result(PQexecPrepared(conn_, bound.prepared->name.c_str(), static_cast<int>(bound.values.size()),
+                                 bound.values.data(), nullptr, nullptr, 0));
+}
+
+PgConnection::Bound PgConnection::BindAll(const std::string& sql, const DbParams& params) {
     Bound bound;
-    bound.sql = std::move(translated.sql);
+    bound.prepared = PreparedFor(sql);
+    if (bound.prepared) {
+        CheckParameterCount(sql, bound.prepared->parameters, params.size());
+        bound.sql = bound.prepared->text;
+    } else {
+        TranslatedSql translated = NumberPlaceholders(sql);
+        CheckParameterCount(sql, translated.parameterCount, params.size());
+        bound.sql = std::move(translated.sql);
+    }
     bound.texts.resize(params.size());
     bound.values.assign(params.size(), nullptr);
     for (std::size_t i = 0; i < params.size(); ++i) {
@@ -252,6 +302,10 @@ PgConnection::Result PgConnection::RunBound(const std::string& sql, const Bound&
         Open();
         result = RunOnce(bound);
     }
+    // A plan gone stale is made anew; inside a transaction the failure has ended it, so only the next
+    // statement gains.
+    if (!Succeeded(result.get()) && ForgetStalePlan(bound, result.get()) && !InTransaction())
+        result = RunOnce(bound);
     if (!Succeeded(result.get())) Fail(result.get(), sql);
     return result;
 }
@@ -331,8 +385,21 @@ DbResult PgConnection::ReadRows(const std::string& sql, const Bound& bound, std:
     // One row at a time, so that an answer past the bound is refused before it is all read.
     EnsureOpen();
     for (int attempt = 0;; ++attempt) {
-        if (PQsendQueryParams(conn_, bound.sql.c_str(), static_cast<int>(bound.values.size()), nullptr,
-                              bound.values.data(), nullptr, nullptr, 0) == 0) {
+        const Result preparing = EnsurePrepared(bound);
+        if (preparing.get() && !Succeeded(preparing.get())) {
+            if (attempt == 0 && repeatable && Broken()) {
+                Open();
+                continue;
+            }
+            Fail(preparing.get(), sql);
+        }
+        const int sent = bound.prepared ? PQsendQueryPrepared(conn_, bound.prepared->name.c_str(),
+                                                              static_cast<int>(bound.values.size()),
+                                                              bound.values.data(), nullptr, nullptr, 0)
+                                        : PQsendQueryParams(conn_, bound.sql.c_str(),
+                                                            static_cast<int>(bound.values.size()), nullptr,
+                                                            bound.values.data(), nullptr, nullptr, 0);
+        if (sent == 0) {
             if (attempt == 0 && repeatable && Broken()) {
                 Open();
                 continue;
@@ -376,6 +443,9 @@ DbResult PgConnection::ReadRows(const std::string& sql, const Bound& bound, std:
             Open();
             continue;
         }
+        if (attempt == 0 && result.RowCount() == 0 && ForgetStalePlan(bound, failure.get()) &&
+            !InTransaction())
+            continue;
         Fail(failure.get(), sql);
     }
 }
@@ -388,11 +458,18 @@ DbResult PgConnection::DoQuery(const std::string& sql, const DbParams& params, s
 DbResult PgConnection::QueryConfined(const std::string& sql, const DbParams& params, std::size_t maxBytes) {
     // Each query in a transaction of its own that cannot write, with the time limit set anew (so that
     // a statement that changed the session's setting cannot lift it for the next one).
+    // The transaction and its limit are one round trip.
     const Bound bound = BindAll(sql, params);
-    Run("BEGIN READ ONLY", {}, true);
+    const std::string begin = "BEGIN READ ONLY; SET LOCAL statement_timeout = " +
+                              std::to_string(std::max(0, confinement_.statementTimeoutMs));
+    EnsureOpen();
+    Result started(PQexec(conn_, begin.c_str()));
+    if (!Succeeded(started.get()) && Broken()) {
+        Open();
+        started = Result(PQexec(conn_, begin.c_str()));
+    }
     try {
-        Run("SET LOCAL statement_timeout = " + std::to_string(std::max(0, confinement_.statementTimeoutMs)),
-            {}, false);
+        if (!Succeeded(started.get())) Fail(started.get(), begin);
         DbResult result = ReadRows(sql, bound, maxBytes, false);
         Run("ROLLBACK", {}, false);
         return result;
