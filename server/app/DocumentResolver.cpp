@@ -45,16 +45,18 @@ struct TColumnMap {
     int flag = -1;                    // the FLAG field (-1 when none)
 };
 
-TColumnMap MapColumns(const TDocumentTable& table, const std::vector<std::string>& tableColumns,
-                      const TPacketFieldDefs& fields) {
-    const std::unordered_set<std::string> has(tableColumns.begin(), tableColumns.end());
+TColumnMap MapColumns(TServerSession& session, const TDocumentTable& table, const TPacketFieldDefs& fields) {
+    std::vector<std::string> names;
+    names.reserve(fields.size());
+    for (const auto& f : fields)
+        names.push_back(UpperCase(f.name));
+    const std::vector<bool> stored = session.tableColumns.Stored(session.Db(), table.table, names);
     std::unordered_map<std::string, int> byName;  // the first field of each (upper-case) name
     TColumnMap map;
     map.stored.resize(fields.size());
     for (std::size_t f = 0; f < fields.size(); ++f) {
-        std::string name = UpperCase(fields[f].name);
-        byName.emplace(name, static_cast<int>(f));
-        if (has.count(name)) map.stored[f] = std::move(name);
+        byName.emplace(names[f], static_cast<int>(f));
+        if (stored[f] && fields[f].dataType != ftDataSet) map.stored[f] = names[f];
     }
     auto fieldOf = [&byName](const std::string& name) {
         const auto found = byName.find(UpperCase(name));
@@ -107,6 +109,12 @@ DbParams KeyOf(const TDocumentTable& table, const TColumnMap& map, const std::ve
     return key;
 }
 
+// A value the server wrote differs from what the client sent (Empty: nothing was written).
+bool Differs(const Variant& now, const Variant& sent) {
+    if (now.IsEmpty() || (now.IsNull() && sent.IsNull())) return false;
+    return VarType(now) != VarType(sent) || now.IsNull() || !(now == sent);
+}
+
 class TDocumentResolver : public IDeltaResolver {
   public:
     TDocumentResolver(TServerSession& session, TDocumentLayout layout)
@@ -117,38 +125,35 @@ class TDocumentResolver : public IDeltaResolver {
     void DeleteRow(TDeltaChange& change) override;
 
     const AnsiString& SavedNumber() const noexcept { return savedNumber_; }
-    // The rows written, read back as they now stand (in the transaction): those whose stored values
-    // differ from what the client sent (a number or FLAG the server assigned, a key taken from the head),
-    // each with the differing values only (Empty for the others).
-    std::vector<TAppliedRow> ReadBack();
+    // The rows written whose stored values differ from what the client sent (a number or FLAG the
+    // server assigned, a key taken from the head, a column default), each with the differing values
+    // only (Empty for the others), in the order they were written. The server knows them from what it
+    // bound (and what an insert returned), so nothing is read again.
+    std::vector<TAppliedRow>& Applied() noexcept { return applied_; }
     // The row a refused update or delete met, as it now stands; empty when there is none.
     std::vector<Variant> CurrentRow(const TDataPacket& delta, const EDeltaResolveError& error);
 
   private:
-    struct TWritten {
-        TPacketRowPath path;
-        TUpdateStatus kind;
-        const TDocumentTable* table;
-        const TPacketFieldDefs* fields;
-        const TColumnMap* columns;
-        DbParams key;
-        std::vector<Variant> sent;
-    };
     struct TTarget {
         const TDocumentTable* table;
         const TColumnMap* columns;  // the table's columns among the change's fields
     };
-    void NoteWritten(const TDeltaChange& change, const TTarget& target, std::vector<Variant> sent);
     TTarget Target(const TDeltaChange& change);
     // The map of table's columns among fields (made on first use, kept for the apply).
     const TColumnMap& Columns(const TDocumentTable& table, const TPacketFieldDefs& fields);
     // " WHERE key = ? AND ... AND FLAG = ?" with the original values.
     static std::string MatchOriginal(const TDeltaChange& change, const TTarget& target, DbParams& params);
     static std::string KeyText(const TDeltaChange& change, const TTarget& target);
-    void Number(TDeltaChange& change);
+    // Gives a new head its final number (none for a type numbered by hand), noting it among given.
+    void Number(TDeltaChange& change, std::vector<std::pair<std::size_t, Variant>>& given);
     // Before a change of a line or fee of an existing document whose head the packet leaves unchanged:
     // the head's FLAG is matched and counted on, once per document and save.
     void TouchDocument(const TDeltaChange& change);
+    // The applied row of change with one value set.
+    void NoteApplied(const TDeltaChange& change, std::size_t field, const Variant& value);
+    // The INSERT of table for the columns of the fields marked, made once per apply.
+    const std::string& InsertText(const TTarget& target, const TPacketFieldDefs& fields,
+                                  const std::vector<bool>& bound, const std::vector<std::size_t>& returned);
 
     TServerSession& session_;
     DbConnection& db_;
@@ -157,57 +162,20 @@ class TDocumentResolver : public IDeltaResolver {
     // The heads (by row index) whose FLAG this save counted on already.
     std::set<std::size_t> touched_;
     AnsiString savedNumber_;
-    std::map<std::string, std::vector<std::string>> columns_;  // per table
     std::map<std::pair<const TDocumentTable*, const TPacketFieldDefs*>, TColumnMap> maps_;
-    std::vector<TWritten> written_;
+    std::map<std::pair<const TPacketFieldDefs*, std::vector<bool>>, std::string> inserts_;
+    std::vector<TAppliedRow> applied_;
 };
 
-void TDocumentResolver::NoteWritten(const TDeltaChange& change, const TTarget& target,
-                                    std::vector<Variant> sent) {
-    written_.push_back({change.path, change.kind, target.table, change.fields, target.columns,
-                        KeyOf(*target.table, *target.columns, change.newValues), std::move(sent)});
-}
-
-std::vector<TAppliedRow> TDocumentResolver::ReadBack() {
-    // The lines of a document are read in one query per table and head key, not one per line.
-    auto keyText = [](const DbParams& key, std::size_t count) {
-        std::string text;
-        for (std::size_t k = 0; k < count && k < key.size(); ++k)
-            text += VarToStr(key[k]) + '\x1f';
-        return text;
+void TDocumentResolver::NoteApplied(const TDeltaChange& change, std::size_t field, const Variant& value) {
+    auto samePath = [](const TPacketRowPath& a, const TPacketRowPath& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+            return x.row == y.row && x.dataset == y.dataset;
+        });
     };
-    std::map<std::string, std::map<std::string, std::vector<Variant>>> groups;
-    std::vector<TAppliedRow> applied;
-    for (const TWritten& w : written_) {
-        const std::size_t prefix =
-            w.path.size() > 1 ? std::min(layout_.head.keys.size(), w.key.size()) : w.key.size();
-        const DbParams groupKey(w.key.begin(), w.key.begin() + static_cast<std::ptrdiff_t>(prefix));
-        const std::string group = w.table->table + '\x1e' + keyText(groupKey, prefix);
-        auto found = groups.find(group);
-        if (found == groups.end()) {
-            std::map<std::string, std::vector<Variant>>& byKey = groups[group];
-            for (auto& row : ReadRows(db_, *w.table, *w.columns, *w.fields, groupKey))
-                byKey.emplace(keyText(KeyOf(*w.table, *w.columns, row), w.key.size()), std::move(row));
-            found = groups.find(group);
-        }
-        const auto stored = found->second.find(keyText(w.key, w.key.size()));
-        if (stored == found->second.end())
-            throw EAppServerError("The row just written to " + w.table->table + " could not be read back");
-        // Only the values that differ from what the client sent travel back (Empty for the others).
-        std::vector<Variant> values(stored->second.size());
-        bool same = true;
-        for (std::size_t f = 0; f < values.size(); ++f) {
-            const Variant& now = stored->second[f];
-            const Variant& sent = w.sent[f];
-            if (now.IsEmpty() || (now.IsNull() && sent.IsNull()) ||
-                (VarType(now) == VarType(sent) && !now.IsNull() && now == sent))
-                continue;
-            values[f] = now;
-            same = false;
-        }
-        if (!same) applied.push_back({w.path, w.kind, std::move(values)});
-    }
-    return applied;
+    if (applied_.empty() || !samePath(applied_.back().path, change.path))
+        applied_.push_back({change.path, change.kind, std::vector<Variant>(change.fields->size())});
+    applied_.back().values.at(field) = value;
 }
 
 std::vector<Variant> TDocumentResolver::CurrentRow(const TDataPacket& delta,
@@ -223,16 +191,17 @@ std::vector<Variant> TDocumentResolver::CurrentRow(const TDataPacket& delta,
 void TDocumentResolver::TouchDocument(const TDeltaChange& change) {
     const TDeltaChange* head = change.master;
     if (!head || head->kind != usUnmodified || !touched_.insert(head->path.front().row).second) return;
-    TDeltaChange carrier = *head;
-    const TTarget target{&layout_.head, &Columns(layout_.head, *carrier.fields)};
+    const TTarget target{&layout_.head, &Columns(layout_.head, *head->fields)};
     DbParams params;
-    const Variant& flag = carrier.oldValues.at(Required(target.columns->flag, kFlag));
+    const std::size_t flagAt = Required(target.columns->flag, kFlag);
+    const Variant& flag = head->oldValues.at(flagAt);
     const double old = flag.IsNull() || flag.IsEmpty() ? 0 : std::fabs(flag.AsFloat());
-    params.push_back(Variant(std::fmod(old + 1, kFlagModulo)));
-    const std::string where = MatchOriginal(carrier, target, params);
+    const Variant counted(std::fmod(old + 1, kFlagModulo));
+    params.push_back(counted);
+    const std::string where = MatchOriginal(*head, target, params);
     if (db_.Execute("UPDATE " + layout_.head.table + " SET FLAG = ?" + where, params) != 1)
-        throw EUpdateConflict(ConflictMessage(layout_.head.table, KeyText(carrier, target)));
-    NoteWritten(carrier, target, carrier.newValues);
+        throw EUpdateConflict(ConflictMessage(layout_.head.table, KeyText(*head, target)));
+    if (Differs(counted, head->newValues.at(flagAt))) NoteApplied(*head, flagAt, counted);
 }
 
 TDocumentResolver::TTarget TDocumentResolver::Target(const TDeltaChange& change) {
@@ -244,10 +213,7 @@ TDocumentResolver::TTarget TDocumentResolver::Target(const TDeltaChange& change)
 const TColumnMap& TDocumentResolver::Columns(const TDocumentTable& table, const TPacketFieldDefs& fields) {
     const auto id = std::make_pair(&table, &fields);
     if (auto found = maps_.find(id); found != maps_.end()) return found->second;
-    auto cached = columns_.find(table.table);
-    if (cached == columns_.end())
-        cached = columns_.emplace(table.table, TableColumns(db_, table.table)).first;
-    return maps_.emplace(id, MapColumns(table, cached->second, fields)).first->second;
+    return maps_.emplace(id, MapColumns(session_, table, fields)).first->second;
 }
 
 std::string TDocumentResolver::KeyText(const TDeltaChange& change, const TTarget& target) {
@@ -278,7 +244,7 @@ std::string TDocumentResolver::MatchOriginal(const TDeltaChange& change, const T
     return where;
 }
 
-void TDocumentResolver::Number(TDeltaChange& change) {
+void TDocumentResolver::Number(TDeltaChange& change, std::vector<std::pair<std::size_t, Variant>>& given) {
     const TDocumentTable& head = layout_.head;
     if (head.keys.size() < 2) return;
     const TColumnMap& columns = Columns(head, *change.fields);
@@ -287,8 +253,31 @@ void TDocumentResolver::Number(TDeltaChange& change) {
     const AnsiString type = Trim(VarToStr(change.newValues[typeAt]));
     const auto rule = NumberingRule(db_, type, DateOfProposal(Trim(VarToStr(change.newValues[numberAt]))));
     if (!rule) return;  // numbered by hand
-    change.newValues[numberAt] = Variant(TakeDocumentNumber(db_, session_.Identity().company, head.table,
-                                                            head.keys[0], head.keys[1], type, *rule));
+    Variant number(TakeDocumentNumber(db_, session_.Identity().company, head.table, head.keys[0],
+                                      head.keys[1], type, *rule));
+    if (Differs(number, change.newValues[numberAt])) given.emplace_back(numberAt, number);
+    change.newValues[numberAt] = std::move(number);
+}
+
+const std::string& TDocumentResolver::InsertText(const TTarget& target, const TPacketFieldDefs& fields,
+                                                 const std::vector<bool>& bound,
+                                                 const std::vector<std::size_t>& returned) {
+    // The columns returned are those stored and not bound: the marks decide them as well.
+    const auto id = std::make_pair(&fields, bound);
+    if (const auto found = inserts_.find(id); found != inserts_.end()) return found->second;
+    std::string columns;
+    std::string marks;
+    for (std::size_t f = 0; f < bound.size(); ++f) {
+        if (!bound[f]) continue;
+        columns += (columns.empty() ? "" : ", ") + target.columns->stored[f];
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    if (columns.empty()) throw EAppServerError("The new row of " + target.table->table + " has no values");
+    std::string sql = "INSERT INTO " + target.table->table + " (" + columns + ") VALUES (" + marks + ")";
+    // Columns the client left unassigned take the table's defaults, which go back to it.
+    for (std::size_t i = 0; i < returned.size(); ++i)
+        sql += (i ? ", " : " RETURNING ") + target.columns->stored[returned[i]];
+    return inserts_.emplace(id, std::move(sql)).first->second;
 }
 
 void TDocumentResolver::InsertRow(TDeltaChange& change) {
@@ -296,33 +285,44 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
     rights_.CheckChange(change, *target.table, layout_.head, target.columns->stored);
     TouchDocument(change);
     const TDocumentTable& table = *target.table;
-    std::vector<Variant> sent = change.newValues;
     const bool isHead = change.master == nullptr;
-    if (isHead && session_.autoNumber) Number(change);
+    // What the server gives the row in place of the client's values: the number, the head's key.
+    std::vector<std::pair<std::size_t, Variant>> given;
+    if (isHead && session_.autoNumber) Number(change, given);
     if (!isHead && change.master->kind == usInserted) {
         // A new head's lines carry its key (which the server may just have given it).
         const TColumnMap& master = Columns(layout_.head, *change.master->fields);
         for (std::size_t k = 0; k < master.keys.size() && k < target.columns->keys.size(); ++k) {
             const int from = master.keys[k];
             const int to = target.columns->keys[k];
-            if (from >= 0 && to >= 0)
-                change.newValues[static_cast<std::size_t>(to)] =
-                    change.master->newValues[static_cast<std::size_t>(from)];
+            if (from < 0 || to < 0) continue;
+            const Variant& key = change.master->newValues[static_cast<std::size_t>(from)];
+            Variant& value = change.newValues[static_cast<std::size_t>(to)];
+            if (Differs(key, value)) given.emplace_back(static_cast<std::size_t>(to), key);
+            value = key;
         }
     }
-    std::string columns;
-    std::string marks;
+    const std::size_t count = change.fields->size();
+    std::vector<bool> bound(count);
+    std::vector<std::size_t> returned;
     DbParams params;
-    for (std::size_t f = 0; f < change.fields->size(); ++f) {
-        const std::string& name = target.columns->stored[f];
-        if (name.empty() || change.newValues[f].IsEmpty()) continue;
-        columns += (columns.empty() ? "" : ", ") + name;
-        marks += marks.empty() ? "?" : ", ?";
+    params.reserve(count);
+    for (std::size_t f = 0; f < count; ++f) {
+        if (target.columns->stored[f].empty()) continue;
+        if (change.newValues[f].IsEmpty()) {
+            returned.push_back(f);
+            continue;
+        }
+        bound[f] = true;
         params.push_back(change.newValues[f]);
     }
-    if (columns.empty()) throw EAppServerError("The new row of " + table.table + " has no values");
+    const std::string& sql = InsertText(target, *change.fields, bound, returned);
+    DbResult defaults;
     try {
-        db_.Execute("INSERT INTO " + table.table + " (" + columns + ") VALUES (" + marks + ")", params);
+        if (returned.empty())
+            db_.Execute(sql, params);
+        else
+            defaults = db_.Query(sql, params);
     } catch (const ESqlError& e) {
         if (e.Kind() != DbErrorKind::UniqueViolation) throw;
         std::string key;
@@ -331,7 +331,12 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
         throw EAppServerError("The row " + key + " of " + table.table +
                               " exists already; nothing of this save was written");
     }
-    NoteWritten(change, target, std::move(sent));
+    for (auto& [field, value] : given)
+        NoteApplied(change, field, value);
+    for (std::size_t i = 0; i < returned.size() && defaults.RowCount() == 1; ++i) {
+        const Variant& value = defaults.Value(0, i);
+        if (Differs(value, change.newValues[returned[i]])) NoteApplied(change, returned[i], value);
+    }
     if (isHead && table.keys.size() >= 2)
         savedNumber_ = VarToStr(change.newValues[Required(target.columns->keys[1], table.keys[1])]);
 }
@@ -351,16 +356,19 @@ void TDocumentResolver::UpdateRow(TDeltaChange& change) {
         params.push_back(change.newValues[f]);
         flagSet = flagSet || name == kFlag;
     }
+    Variant counted;
     if (!flagSet) {
         const Variant& flag = change.oldValues.at(Required(target.columns->flag, kFlag));
         const double old = flag.IsNull() || flag.IsEmpty() ? 0 : std::fabs(flag.AsFloat());
+        counted = Variant(std::fmod(old + 1, kFlagModulo));
         set += std::string(set.empty() ? "" : ", ") + "FLAG = ?";
-        params.push_back(Variant(std::fmod(old + 1, kFlagModulo)));
+        params.push_back(counted);
     }
     const std::string where = MatchOriginal(change, target, params);
     if (db_.Execute("UPDATE " + table.table + " SET " + set + where, params) != 1)
         throw EUpdateConflict(ConflictMessage(table.table, KeyText(change, target)));
-    NoteWritten(change, target, change.newValues);
+    const std::size_t flagAt = static_cast<std::size_t>(target.columns->flag);
+    if (!flagSet && Differs(counted, change.newValues.at(flagAt))) NoteApplied(change, flagAt, counted);
 }
 
 void TDocumentResolver::DeleteRow(TDeltaChange& change) {
@@ -388,10 +396,12 @@ TDataPacket ApplyDocumentDelta(TServerSession& session, const TDataPacket& delta
     try {
         DbTransaction transaction(db);
         ResolveDelta(delta, resolver);
-        result.applied = resolver.ReadBack();
         transaction.Commit();
+        result.applied = std::move(resolver.Applied());
     } catch (const EDeltaResolveError& e) {
-        // The transaction was rolled back as it went out of scope: nothing of the packet is written.
+        // The transaction was rolled back as it went out of scope: nothing of the packet is written. The
+        // columns the session knows are probed again next time, in case the failure was a column gone.
+        session.tableColumns.Clear();
         errorCount = 1;
         TUpdateErrorInfo error;
         error.path = e.Path();
