@@ -41,6 +41,7 @@ AnsiString DateOfProposal(const AnsiString& number) {
 // for the whole apply rather than looked up again for every value of every row.
 struct TColumnMap {
     std::vector<std::string> stored;  // per field: its column name when the table stores it, else empty
+    std::vector<bool> defaulted;      // per field: its column has a default of its own
     std::vector<int> keys;            // per key column of the table: its field (-1 when the packet has none)
     int flag = -1;                    // the FLAG field (-1 when none)
 };
@@ -50,13 +51,16 @@ TColumnMap MapColumns(TServerSession& session, const TDocumentTable& table, cons
     names.reserve(fields.size());
     for (const auto& f : fields)
         names.push_back(UpperCase(f.name));
-    const std::vector<bool> stored = session.tableColumns.Stored(session.Db(), table.table, names);
+    const auto columns = session.tableColumns.Find(session.Db(), table.table, names);
     std::unordered_map<std::string, int> byName;  // the first field of each (upper-case) name
     TColumnMap map;
     map.stored.resize(fields.size());
+    map.defaulted.resize(fields.size());
     for (std::size_t f = 0; f < fields.size(); ++f) {
         byName.emplace(names[f], static_cast<int>(f));
-        if (stored[f] && fields[f].dataType != ftDataSet) map.stored[f] = names[f];
+        if (!columns[f].stored || fields[f].dataType == ftDataSet) continue;
+        map.stored[f] = names[f];
+        map.defaulted[f] = columns[f].defaulted;
     }
     auto fieldOf = [&byName](const std::string& name) {
         const auto found = byName.find(UpperCase(name));
@@ -151,9 +155,11 @@ class TDocumentResolver : public IDeltaResolver {
     void TouchDocument(const TDeltaChange& change);
     // The applied row of change with one value set.
     void NoteApplied(const TDeltaChange& change, std::size_t field, const Variant& value);
-    // The INSERT of table for the columns of the fields marked, made once per apply.
+    // How an insert treats each field: left out, bound, or returned (its column's default goes back).
+    enum TInsertUse : char { kLeftOut, kBound, kReturned };
+    // The INSERT of table for the fields as marked, made once per apply.
     const std::string& InsertText(const TTarget& target, const TPacketFieldDefs& fields,
-                                  const std::vector<bool>& bound, const std::vector<std::size_t>& returned);
+                                  const std::vector<TInsertUse>& uses);
 
     TServerSession& session_;
     DbConnection& db_;
@@ -163,7 +169,7 @@ class TDocumentResolver : public IDeltaResolver {
     std::set<std::size_t> touched_;
     AnsiString savedNumber_;
     std::map<std::pair<const TDocumentTable*, const TPacketFieldDefs*>, TColumnMap> maps_;
-    std::map<std::pair<const TPacketFieldDefs*, std::vector<bool>>, std::string> inserts_;
+    std::map<std::pair<const TPacketFieldDefs*, std::vector<TInsertUse>>, std::string> inserts_;
     std::vector<TAppliedRow> applied_;
 };
 
@@ -260,24 +266,27 @@ void TDocumentResolver::Number(TDeltaChange& change, std::vector<std::pair<std::
 }
 
 const std::string& TDocumentResolver::InsertText(const TTarget& target, const TPacketFieldDefs& fields,
-                                                 const std::vector<bool>& bound,
-                                                 const std::vector<std::size_t>& returned) {
-    // The columns returned are those stored and not bound: the marks decide them as well.
-    const auto id = std::make_pair(&fields, bound);
+                                                 const std::vector<TInsertUse>& uses) {
+    const auto id = std::make_pair(&fields, uses);
     if (const auto found = inserts_.find(id); found != inserts_.end()) return found->second;
     std::string columns;
     std::string marks;
-    for (std::size_t f = 0; f < bound.size(); ++f) {
-        if (!bound[f]) continue;
-        columns += (columns.empty() ? "" : ", ") + target.columns->stored[f];
-        marks += marks.empty() ? "?" : ", ?";
+    std::string returning;
+    for (std::size_t f = 0; f < uses.size(); ++f) {
+        const std::string& column = target.columns->stored[f];
+        if (uses[f] == kBound) {
+            columns += (columns.empty() ? "" : ", ") + column;
+            marks += marks.empty() ? "?" : ", ?";
+        } else if (uses[f] == kReturned) {
+            // A column the client left unassigned takes the table's default, which goes back to it.
+            returning += (returning.empty() ? " RETURNING " : ", ") + column;
+        }
     }
     if (columns.empty()) throw EAppServerError("The new row of " + target.table->table + " has no values");
-    std::string sql = "INSERT INTO " + target.table->table + " (" + columns + ") VALUES (" + marks + ")";
-    // Columns the client left unassigned take the table's defaults, which go back to it.
-    for (std::size_t i = 0; i < returned.size(); ++i)
-        sql += (i ? ", " : " RETURNING ") + target.columns->stored[returned[i]];
-    return inserts_.emplace(id, std::move(sql)).first->second;
+    return inserts_
+        .emplace(id, "INSERT INTO " + target.table->table + " (" + columns + ") VALUES (" + marks + ")" +
+                         returning)
+        .first->second;
 }
 
 void TDocumentResolver::InsertRow(TDeltaChange& change) {
@@ -303,20 +312,23 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
         }
     }
     const std::size_t count = change.fields->size();
-    std::vector<bool> bound(count);
+    std::vector<TInsertUse> uses(count, kLeftOut);
     std::vector<std::size_t> returned;
     DbParams params;
     params.reserve(count);
     for (std::size_t f = 0; f < count; ++f) {
+        const Variant& value = change.newValues[f];
         if (target.columns->stored[f].empty()) continue;
-        if (change.newValues[f].IsEmpty()) {
+        if (value.IsEmpty()) {
+            uses[f] = kReturned;
             returned.push_back(f);
-            continue;
+        } else if (!value.IsNull() || target.columns->defaulted[f]) {
+            // A Null the column would take anyway is left out: fewer values to bind and to store.
+            uses[f] = kBound;
+            params.push_back(value);
         }
-        bound[f] = true;
-        params.push_back(change.newValues[f]);
     }
-    const std::string& sql = InsertText(target, *change.fields, bound, returned);
+    const std::string& sql = InsertText(target, *change.fields, uses);
     DbResult defaults;
     try {
         if (returned.empty())

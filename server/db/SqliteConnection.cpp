@@ -339,7 +339,7 @@ sqlite3_stmt* SqliteConnection::Prepare(const std::string& sql, const DbParams& 
         int index = static_cast<int>(i) + 1, rc = SQLITE_OK;
         switch (v.kind) {
             case BoundValue::Null:
-                rc = sqlite3_bind_null(stmt, index);
+                // Every parameter is Null already: a statement's bindings are cleared after each use.
                 break;
             case BoundValue::Integer:
                 rc = sqlite3_bind_int64(stmt, index, v.integer);
