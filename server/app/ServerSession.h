@@ -68,7 +68,6 @@ class TServerSession {
     // State kept between calls.
     bool autoNumber = false;  // "SetIsSeq": assign the final document number when the next packet saves
     AnsiString lastSeqNo;     // "WhatIs"("SEQNO"): the number the last saved new document received
-    int recordCount = 0;      // "GetRecCount": the head rows of the last head query
     int topRow = 0;           // "SetTopRow": the row limit of the next head query (0: none)
     AnsiString schemeUser;    // "LoadTable": the saved query schemes the provider lists
     AnsiString schemeProgram;
