@@ -8,10 +8,10 @@
 
 namespace {
 
-// The rows a packet under a row filter reads at least, so that refused rows cost few queries.
-constexpr long long kFilteredRows = 100;
-// The rows each query reads while the filtered rows of a whole query are counted.
-constexpr int kCountingRows = 500;
+// A packet under a row filter reads twice the rows it still wants (and one), so that refused rows cost
+// few queries while a query stays within a few packets' size.
+// The permitted rows each query looks for while the filtered rows of a whole query are counted.
+constexpr int kCountingRows = 100;
 
 std::string Joined(const std::vector<std::string>& names) {
     std::string out;
@@ -80,7 +80,7 @@ DbResult THeadPager::Next(TServerSession& session, int count) {
         long long rows = -1;
         if (count >= 0) {
             const long long wanted = count - static_cast<long long>(out.RowCount());
-            rows = permitted_ ? std::max(wanted + 1, kFilteredRows) : wanted + 1;
+            rows = (permitted_ ? 2 * wanted : wanted) + 1;
         }
         if (query_.limit > 0) {
             const long long left = query_.limit - consumed_;
@@ -112,9 +112,12 @@ int THeadPager::RecordCount(TServerSession& session) {
     if (!started_) return 0;
     if (recordCount_) return *recordCount_;
     if (permitted_) {
-        // Only the filter can tell which rows count: the query is walked a few hundred rows at a time.
+        // Only the filter can tell which rows count: the query is walked a few hundred rows at a time, in
+        // the key order (whatever the client's), which continues without skipping rows.
+        TQuery keyOrder = query_;
+        keyOrder.order.clear();
         THeadPager walk;
-        walk.Start(query_, permitted_);
+        walk.Start(std::move(keyOrder), permitted_);
         int rows = 0;
         while (!walk.Exhausted())
             rows += static_cast<int>(walk.Next(session, kCountingRows).RowCount());

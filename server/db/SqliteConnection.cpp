@@ -375,6 +375,9 @@ DbResult SqliteConnection::DoQuery(const std::string& sql, const DbParams& param
     sqlite3_stmt* s = stmt.get();
     StartClock();
     std::size_t answer = 0;
+    // The columns are read after the first step: a statement kept since a table changed (on another
+    // connection, too) is prepared again by that step, with the table's columns as they now are.
+    int rc = sqlite3_step(s);
     const int n = sqlite3_column_count(s);
     std::vector<DbColumn> columns(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -383,8 +386,7 @@ DbResult SqliteConnection::DoQuery(const std::string& sql, const DbParams& param
         columns[i].size = SizeOfDeclared(sqlite3_column_decltype(s, i));
     }
     DbResult result(std::move(columns));
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(s)) {
         std::vector<Variant> row;
         row.reserve(static_cast<std::size_t>(n));
         std::size_t rowBytes = 0;

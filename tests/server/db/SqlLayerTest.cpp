@@ -209,6 +209,23 @@ TEST_P(SqlLayerTest, ScriptsRunSeveralStatements) {
                  EDatabaseError);
 }
 
+TEST_P(SqlLayerTest, StatementsRunOnAfterTheirTableChanged) {
+    // The same statements before and after a change made elsewhere: they are prepared once and kept.
+    const std::string insert = "INSERT INTO T (ID, NAME) VALUES (?, ?)";
+    const std::string all = "SELECT * FROM T ORDER BY ID";
+    Db().Execute(insert, {1, Variant("a")});
+    EXPECT_EQ(Db().Query(all).ColumnCount(), 4u);
+    EXPECT_EQ(Db().Query(all + " LIMIT 0").ColumnCount(), 4u);
+    Open()->ExecuteScript("ALTER TABLE T ADD COLUMN EXTRA VARCHAR(10)");
+    Db().Execute(insert, {2, Variant("b")});
+    const DbResult after = Db().Query(all);
+    EXPECT_EQ(after.ColumnCount(), 5u);
+    EXPECT_EQ(after.RowCount(), 2u);
+    EXPECT_TRUE(after.Value(1, "EXTRA").IsNull());
+    // A query without rows tells the new columns too.
+    EXPECT_EQ(Db().Query(all + " LIMIT 0").ColumnCount(), 5u);
+}
+
 TEST_P(SqlLayerTest, ScalarOfNoRowIsNull) {
     EXPECT_TRUE(Db().QueryScalar("SELECT ID FROM T WHERE ID = ?", {42}).IsNull());
     EXPECT_EQ(Db().Execute("UPDATE T SET NAME = ? WHERE ID = ?", {AnsiString("x"), 42}), 0);
