@@ -119,14 +119,30 @@ bool Differs(const Variant& now, const Variant& sent) {
     return VarType(now) != VarType(sent) || now.IsNull() || !(now == sent);
 }
 
+bool SamePath(const TPacketRowPath& a, const TPacketRowPath& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return x.row == y.row && x.dataset == y.dataset; });
+}
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
 class TDocumentResolver : public IDeltaResolver {
   public:
-    TDocumentResolver(TServerSession& session, TDocumentLayout layout)
-        : session_(session), db_(session.Db()), layout_(std::move(layout)), rights_(session) {}
+    // together: the inserts are held back and sent together at Finish (DbConnection::ExecuteDeferred),
+    // the new documents' numbers taken just before, so that the counters are held from there to the
+    // commit only; a failure is then raised by Finish, not by the change that caused it.
+    TDocumentResolver(TServerSession& session, TDocumentLayout layout, bool together)
+        : session_(session),
+          db_(session.Db()),
+          layout_(std::move(layout)),
+          rights_(session),
+          together_(together) {}
 
     void InsertRow(TDeltaChange& change) override;
     void UpdateRow(TDeltaChange& change) override;
     void DeleteRow(TDeltaChange& change) override;
+    // After the walk: takes the numbers and sends the inserts held back (together; nothing otherwise).
+    void Finish();
 
     const AnsiString& SavedNumber() const noexcept { return savedNumber_; }
     // The rows written whose stored values differ from what the client sent (a number or FLAG the
@@ -148,8 +164,11 @@ class TDocumentResolver : public IDeltaResolver {
     // " WHERE key = ? AND ... AND FLAG = ?" with the original values.
     static std::string MatchOriginal(const TDeltaChange& change, const TTarget& target, DbParams& params);
     static std::string KeyText(const TDeltaChange& change, const TTarget& target);
-    // Gives a new head its final number (none for a type numbered by hand), noting it among given.
-    void Number(TDeltaChange& change, std::vector<std::pair<std::size_t, Variant>>& given);
+    // Gives a new head its final number (none for a type numbered by hand), noting it among given; sets
+    // field to the number's field and sent to the client's number. Together, the row gets a mark in
+    // place of the number, which Finish takes: the result is then the mark's entry in pending_.
+    std::size_t Number(TDeltaChange& change, std::vector<std::pair<std::size_t, Variant>>& given,
+                       std::size_t& field, Variant& sent);
     // Before a change of a line or fee of an existing document whose head the packet leaves unchanged:
     // the head's FLAG is matched and counted on, once per document and save.
     void TouchDocument(const TDeltaChange& change);
@@ -171,15 +190,34 @@ class TDocumentResolver : public IDeltaResolver {
     std::map<std::pair<const TDocumentTable*, const TPacketFieldDefs*>, TColumnMap> maps_;
     std::map<std::pair<const TPacketFieldDefs*, std::vector<TInsertUse>>, std::string> inserts_;
     std::vector<TAppliedRow> applied_;
+    bool together_;
+    // An insert held back till Finish: its statement and values, the fields whose column default comes
+    // back, and its entry among applied_ for them (kNone when none come back).
+    struct THeldInsert {
+        const std::string* sql;
+        DbParams params;
+        std::vector<std::size_t> returned;
+        std::size_t applied;
+    };
+    std::vector<THeldInsert> held_;
+    // A number Finish takes for a new head, and where it goes then.
+    struct TPendingNumber {
+        AnsiString type;
+        TNumberingRule rule;
+        Variant mark;
+        std::vector<std::pair<std::size_t, std::size_t>> values;  // (held insert, its value)
+        struct TNote {
+            std::size_t entry, field;
+            Variant sent;  // the client's number
+        };
+        std::vector<TNote> notes;  // among applied_
+    };
+    std::vector<TPendingNumber> pending_;
+    std::map<std::size_t, std::size_t> pendingOfHead_;  // by the head's row
 };
 
 void TDocumentResolver::NoteApplied(const TDeltaChange& change, std::size_t field, const Variant& value) {
-    auto samePath = [](const TPacketRowPath& a, const TPacketRowPath& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-            return x.row == y.row && x.dataset == y.dataset;
-        });
-    };
-    if (applied_.empty() || !samePath(applied_.back().path, change.path))
+    if (applied_.empty() || !SamePath(applied_.back().path, change.path))
         applied_.push_back({change.path, change.kind, std::vector<Variant>(change.fields->size())});
     applied_.back().values.at(field) = value;
 }
@@ -250,19 +288,33 @@ std::string TDocumentResolver::MatchOriginal(const TDeltaChange& change, const T
     return where;
 }
 
-void TDocumentResolver::Number(TDeltaChange& change, std::vector<std::pair<std::size_t, Variant>>& given) {
+std::size_t TDocumentResolver::Number(TDeltaChange& change,
+                                      std::vector<std::pair<std::size_t, Variant>>& given, std::size_t& field,
+                                      Variant& sent) {
     const TDocumentTable& head = layout_.head;
-    if (head.keys.size() < 2) return;
+    if (head.keys.size() < 2) return kNone;
     const TColumnMap& columns = Columns(head, *change.fields);
     const std::size_t typeAt = Required(columns.keys[0], head.keys[0]);
     const std::size_t numberAt = Required(columns.keys[1], head.keys[1]);
     const AnsiString type = Trim(VarToStr(change.newValues[typeAt]));
     const auto rule = NumberingRule(db_, type, DateOfProposal(Trim(VarToStr(change.newValues[numberAt]))));
-    if (!rule) return;  // numbered by hand
+    if (!rule) return kNone;  // numbered by hand
+    field = numberAt;
+    sent = change.newValues[numberAt];
+    if (together_) {
+        // A mark no client number can be (it begins with a control character), unique in the save.
+        Variant mark(AnsiString("\x01#") + IntToStr(static_cast<int>(pending_.size())));
+        pending_.push_back({type, *rule, mark, {}, {}});
+        pendingOfHead_[change.path.front().row] = pending_.size() - 1;
+        given.emplace_back(numberAt, mark);
+        change.newValues[numberAt] = std::move(mark);
+        return pending_.size() - 1;
+    }
     Variant number(TakeDocumentNumber(db_, session_.Identity().company, head.table, head.keys[0],
                                       head.keys[1], type, *rule));
-    if (Differs(number, change.newValues[numberAt])) given.emplace_back(numberAt, number);
+    if (Differs(number, sent)) given.emplace_back(numberAt, number);
     change.newValues[numberAt] = std::move(number);
+    return kNone;
 }
 
 const std::string& TDocumentResolver::InsertText(const TTarget& target, const TPacketFieldDefs& fields,
@@ -297,17 +349,28 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
     const bool isHead = change.master == nullptr;
     // What the server gives the row in place of the client's values: the number, the head's key.
     std::vector<std::pair<std::size_t, Variant>> given;
-    if (isHead && session_.autoNumber) Number(change, given);
+    // The number Finish takes that this row carries (kNone: none), in which field, and the client's.
+    std::size_t pending = kNone;
+    std::size_t numberField = 0;
+    Variant sentNumber;
+    if (isHead && session_.autoNumber) pending = Number(change, given, numberField, sentNumber);
     if (!isHead && change.master->kind == usInserted) {
         // A new head's lines carry its key (which the server may just have given it).
         const TColumnMap& master = Columns(layout_.head, *change.master->fields);
+        const auto head = pendingOfHead_.find(change.master->path.front().row);
         for (std::size_t k = 0; k < master.keys.size() && k < target.columns->keys.size(); ++k) {
             const int from = master.keys[k];
             const int to = target.columns->keys[k];
             if (from < 0 || to < 0) continue;
             const Variant& key = change.master->newValues[static_cast<std::size_t>(from)];
             Variant& value = change.newValues[static_cast<std::size_t>(to)];
-            if (Differs(key, value)) given.emplace_back(static_cast<std::size_t>(to), key);
+            const bool number = k == 1 && head != pendingOfHead_.end();
+            if (number) {
+                pending = head->second;
+                numberField = static_cast<std::size_t>(to);
+                sentNumber = value;
+            }
+            if (number || Differs(key, value)) given.emplace_back(static_cast<std::size_t>(to), key);
             value = key;
         }
     }
@@ -316,6 +379,7 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
     std::vector<std::size_t> returned;
     DbParams params;
     params.reserve(count);
+    std::size_t numberValue = kNone;  // the number's place among params
     for (std::size_t f = 0; f < count; ++f) {
         const Variant& value = change.newValues[f];
         if (target.columns->stored[f].empty()) continue;
@@ -325,10 +389,28 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
         } else if (!value.IsNull() || target.columns->defaulted[f]) {
             // A Null the column would take anyway is left out: fewer values to bind and to store.
             uses[f] = kBound;
+            if (pending != kNone && f == numberField) numberValue = params.size();
             params.push_back(value);
         }
     }
     const std::string& sql = InsertText(target, *change.fields, uses);
+    for (auto& [field, value] : given)
+        NoteApplied(change, field, value);
+    if (isHead && table.keys.size() >= 2)
+        savedNumber_ = VarToStr(change.newValues[Required(target.columns->keys[1], table.keys[1])]);
+    if (together_) {
+        // What comes back of the insert goes to the row's own entry, kept in its place among applied_.
+        if (!returned.empty() && (applied_.empty() || !SamePath(applied_.back().path, change.path)))
+            applied_.push_back({change.path, change.kind, std::vector<Variant>(count)});
+        const std::size_t entry = returned.empty() ? kNone : applied_.size() - 1;
+        held_.push_back({&sql, std::move(params), std::move(returned), entry});
+        if (pending != kNone) {
+            TPendingNumber& number = pending_[pending];
+            if (numberValue != kNone) number.values.emplace_back(held_.size() - 1, numberValue);
+            number.notes.push_back({applied_.size() - 1, numberField, sentNumber});
+        }
+        return;
+    }
     DbResult defaults;
     try {
         if (returned.empty())
@@ -343,14 +425,41 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
         throw EAppServerError("The row " + key + " of " + table.table +
                               " exists already; nothing of this save was written");
     }
-    for (auto& [field, value] : given)
-        NoteApplied(change, field, value);
     for (std::size_t i = 0; i < returned.size() && defaults.RowCount() == 1; ++i) {
         const Variant& value = defaults.Value(0, i);
         if (Differs(value, change.newValues[returned[i]])) NoteApplied(change, returned[i], value);
     }
-    if (isHead && table.keys.size() >= 2)
-        savedNumber_ = VarToStr(change.newValues[Required(target.columns->keys[1], table.keys[1])]);
+}
+
+void TDocumentResolver::Finish() {
+    const TDocumentTable& head = layout_.head;
+    for (TPendingNumber& pending : pending_) {
+        const Variant number(TakeDocumentNumber(db_, session_.Identity().company, head.table, head.keys[0],
+                                                head.keys[1], pending.type, pending.rule));
+        for (const auto& [insert, value] : pending.values)
+            held_[insert].params[value] = number;
+        for (const TPendingNumber::TNote& note : pending.notes)
+            applied_[note.entry].values[note.field] = Differs(number, note.sent) ? number : Variant();
+        if (savedNumber_ == VarToStr(pending.mark)) savedNumber_ = VarToStr(number);
+    }
+    for (const THeldInsert& insert : held_) {
+        if (insert.returned.empty()) {
+            db_.ExecuteDeferred(*insert.sql, insert.params);
+            continue;
+        }
+        const DbResult defaults = db_.Query(*insert.sql, insert.params);
+        for (std::size_t i = 0; i < insert.returned.size() && defaults.RowCount() == 1; ++i) {
+            // The field was left unassigned (Empty): any value stored differs from it.
+            const Variant& value = defaults.Value(0, i);
+            if (Differs(value, Variant())) applied_[insert.applied].values[insert.returned[i]] = value;
+        }
+    }
+    db_.SendDeferred();
+    // Entries left with nothing the server gave: a number the client had right, defaults of Null.
+    std::erase_if(applied_, [](const TAppliedRow& row) {
+        return std::all_of(row.values.begin(), row.values.end(),
+                           [](const Variant& v) { return v.IsEmpty(); });
+    });
 }
 
 void TDocumentResolver::UpdateRow(TDeltaChange& change) {
@@ -401,15 +510,46 @@ AnsiString ConflictMessage(const std::string& table, const std::string& key) {
            " was changed or deleted by another user since it was read; nothing of this save was written";
 }
 
+namespace {
+
+TDataPacket Applied(TServerSession& session, TDocumentResolver& resolver, int& errorCount) {
+    errorCount = 0;
+    if (!resolver.SavedNumber().empty()) session.lastSeqNo = resolver.SavedNumber();
+    TApplyResult result;
+    result.applied = std::move(resolver.Applied());
+    return result.Empty() ? TDataPacket{} : MakeApplyResultPacket(result);
+}
+
+}  // namespace
+
 TDataPacket ApplyDocumentDelta(TServerSession& session, const TDataPacket& delta, int& errorCount) {
     DbConnection& db = session.Db();
-    TDocumentResolver resolver(session, LoadDocumentLayout(session));
-    TApplyResult result;
+    if (db.DefersWrites()) {
+        // The inserts of the save travel to the database together. Should anything fail before the
+        // commit, nothing was written, and the save is made again a statement at a time below, which
+        // tells the change that failed and why. A failing commit is not made again: whether it was
+        // written cannot be known.
+        TDocumentResolver resolver(session, LoadDocumentLayout(session), true);
+        DbTransaction transaction(db);
+        bool resolved = false;
+        try {
+            ResolveDelta(delta, resolver);
+            resolver.Finish();
+            resolved = true;
+        } catch (const Exception&) {
+            // Told below, where the save is made again.
+        }
+        if (resolved) {
+            transaction.Commit();
+            return Applied(session, resolver, errorCount);
+        }
+    }
+    TDocumentResolver resolver(session, LoadDocumentLayout(session), false);
     try {
         DbTransaction transaction(db);
         ResolveDelta(delta, resolver);
+        resolver.Finish();
         transaction.Commit();
-        result.applied = std::move(resolver.Applied());
     } catch (const EDeltaResolveError& e) {
         // The transaction was rolled back as it went out of scope: nothing of the packet is written. The
         // columns the session knows are probed again next time, in case the failure was a column gone.
@@ -435,7 +575,5 @@ TDataPacket ApplyDocumentDelta(TServerSession& session, const TDataPacket& delta
         }
         return MakeErrorPacket({error});
     }
-    errorCount = 0;
-    if (!resolver.SavedNumber().empty()) session.lastSeqNo = resolver.SavedNumber();
-    return result.Empty() ? TDataPacket{} : MakeApplyResultPacket(result);
+    return Applied(session, resolver, errorCount);
 }

@@ -215,6 +215,7 @@ PgConnection::Prepared* PgConnection::PreparedFor(const std::string& sql) {
     if (!ours) return nullptr;
     if (const auto found = prepared_.find(sql); found != prepared_.end()) return &found->second;
     if (prepared_.size() >= kPreparedLimit) {
+        if (!deferred_.empty()) return nullptr;  // the writes held back refer to the statements kept
         // Start over. Should the server not take the DEALLOCATE now (a failed transaction), the old
         // names stay unused there: new ones never repeat them.
         Result ignored(PQexec(conn_, "DEALLOCATE ALL"));
@@ -310,7 +311,87 @@ PgConnection::Result PgConnection::RunBound(const std::string& sql, const Bound&
     return result;
 }
 
+struct PgConnection::Deferred {
+    std::string sql;
+    Bound bound;
+};
+
+void PgConnection::DoExecuteDeferred(const std::string& sql, const DbParams& params) {
+    deferred_.push_back({sql, BindAll(sql, params)});
+}
+
+void PgConnection::DropDeferred() noexcept {
+    deferred_.clear();
+}
+
+void PgConnection::FlushDeferred() {
+    if (deferred_.empty()) return;
+    std::vector<Deferred> writes = std::move(deferred_);
+    deferred_.clear();
+    EnsureOpen();
+    for (std::size_t first = 0; first < writes.size(); first += kPipelineLength)
+        SendPipeline(writes, first, std::min(kPipelineLength, writes.size() - first));
+}
+
+void PgConnection::SendPipeline(std::vector<Deferred>& writes, std::size_t first, std::size_t count) {
+    // Each command sent: a write, or the preparing of its statement before it.
+    struct TCommand {
+        std::size_t write;
+        Prepared* preparing;
+    };
+    std::vector<TCommand> commands;
+    bool sent = PQenterPipelineMode(conn_) == 1;
+    for (std::size_t i = first; i < first + count && sent; ++i) {
+        Bound& b = writes[i].bound;
+        for (std::size_t v = 0; v < b.values.size(); ++v)
+            if (b.values[v]) b.values[v] = b.texts[v].c_str();
+        const int n = static_cast<int>(b.values.size());
+        if (Prepared* p = b.prepared; p && p->name.empty()) {
+            p->name = "ztrq_s" + std::to_string(++preparedSerial_);
+            commands.push_back({i, p});
+            sent = PQsendPrepare(conn_, p->name.c_str(), p->text.c_str(), static_cast<int>(p->parameters),
+                                 nullptr) == 1;
+            if (!sent) break;
+        }
+        sent = (b.prepared ? PQsendQueryPrepared(conn_, b.prepared->name.c_str(), n, b.values.data(), nullptr,
+                                                 nullptr, 0)
+                           : PQsendQueryParams(conn_, b.sql.c_str(), n, nullptr, b.values.data(), nullptr,
+                                               nullptr, 0)) == 1;
+        if (sent) commands.push_back({i, nullptr});
+    }
+    if (sent) sent = PQpipelineSync(conn_) == 1;
+    Result failure(nullptr);
+    std::size_t failed = first;
+    if (sent) {
+        for (const TCommand& c : commands) {
+            while (PGresult* r = PQgetResult(conn_)) {
+                Result holder(r);
+                const ExecStatusType status = PQresultStatus(r);
+                if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) continue;
+                if (c.preparing) c.preparing->name.clear();  // the statement was not made
+                const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+                if (!c.preparing && state && std::strcmp(state, "0A000") == 0 &&
+                    writes[c.write].bound.prepared)
+                    writes[c.write]
+                        .bound.prepared->name.clear();  // its plan went stale: prepared anew next time
+                if (!failure.get() && status != PGRES_PIPELINE_ABORTED) {
+                    failure = std::move(holder);
+                    failed = c.write;
+                }
+            }
+        }
+        const Result sync(PQgetResult(conn_));
+    } else {
+        // The server may or may not have taken what was sent: nothing of it is relied on.
+        for (const TCommand& c : commands)
+            if (c.preparing) c.preparing->name.clear();
+    }
+    PQexitPipelineMode(conn_);
+    if (!sent || failure.get()) Fail(failure.get(), writes[failed].sql);
+}
+
 Int64 PgConnection::DoExecute(const std::string& sql, const DbParams& params) {
+    FlushDeferred();
     Result result = Run(sql, params, !InTransaction() && StartsWith(sql, "BEGIN"));
     const char* count = PQcmdTuples(result.get());
     return count && *count ? std::strtoll(count, nullptr, 10) : 0;
@@ -451,6 +532,7 @@ DbResult PgConnection::ReadRows(const std::string& sql, const Bound& bound, std:
 }
 
 DbResult PgConnection::DoQuery(const std::string& sql, const DbParams& params, std::size_t maxBytes) {
+    FlushDeferred();
     if (confined_) return QueryConfined(sql, params, maxBytes);
     return ReadRows(sql, BindAll(sql, params), maxBytes, !InTransaction());
 }
@@ -519,6 +601,7 @@ void PgConnection::ConfineToReading(const DbReadConfinement& confinement) {
 }
 
 void PgConnection::DoExecuteScript(const std::string& sql) {
+    FlushDeferred();
     EnsureOpen();
     Result result(PQexec(conn_, sql.c_str()));
     ExecStatusType status = result.get() ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;

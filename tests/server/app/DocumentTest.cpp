@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -121,8 +122,9 @@ TEST_P(DocumentTest, AColumnAddedWhileSignedInIsReadAndWritten) {
     EXPECT_EQ(VarToStr(Db().QueryScalar("SELECT TG099 FROM IPSTG WHERE TG001 = '3302'")), "new");
 }
 
-TEST_P(DocumentTest, AFailingLineLeavesNothingOfTheDocument) {
+TEST_P(DocumentTest, AFailingLineLeavesNothingOfTheDocumentNorAGapInTheNumbers) {
     const TDataPacket read = Fetch(server_, "1=2");
+    server_.Exec("SetIsSeq", {Variant(true)});
     TDataPacket delta = NewDeclaration(read.fields, "20261200002");
     delta.rows[0].details[0][1].values[static_cast<std::size_t>(
         FindPacketField(Nested(read.fields, "qryBody"), "TI003"))] = Variant("0001");  // the same line twice
@@ -135,6 +137,10 @@ TEST_P(DocumentTest, AFailingLineLeavesNothingOfTheDocument) {
     EXPECT_EQ(errors[0].message.find("INSERT"), std::string::npos) << errors[0].message;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG002 = '20261200002'"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 = '20261200002'"), 0);
+    // The number the failed save took is given to the next one.
+    EXPECT_TRUE(Apply(server_, NewDeclaration(read.fields, "20261200002")).empty());
+    EXPECT_EQ(server_.Exec("WhatIs", {Variant("SEQNO")}).AsString(), "20261200002");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 = '20261200002'"), 2);
 }
 
 TEST_P(DocumentTest, TheSecondOfTwoConcurrentEditsIsRefusedAndNothingIsLost) {
@@ -222,8 +228,9 @@ TEST_P(DocumentTest, TheServerChecksTheUsersRights) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG"), 3);
 }
 
-TEST_P(DocumentTest, ConcurrentNewDeclarationsGetDistinctNumbers) {
+TEST_P(DocumentTest, ConcurrentNewDeclarationsGetDistinctConsecutiveNumbers) {
     const TPacketFieldDefs fields = Fetch(server_, "1=2").fields;
+    const int linesBefore = Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 LIKE '202612%'");
     constexpr int kClients = 4;
     constexpr int kEach = 10;
     std::vector<Variant> servers;
@@ -258,8 +265,17 @@ TEST_P(DocumentTest, ConcurrentNewDeclarationsGetDistinctNumbers) {
         EXPECT_EQ(failures[c], "");
         all.insert(numbers[c].begin(), numbers[c].end());
     }
-    EXPECT_EQ(all.size(), static_cast<std::size_t>(kClients * kEach));
+    // December's first number was the demo's: the saves took the next ones, none twice, none left out.
+    std::set<AnsiString> expected;
+    for (int n = 2; n <= kClients * kEach + 1; ++n) {
+        char number[16];
+        std::snprintf(number, sizeof number, "202612%05d", n);
+        expected.insert(number);
+    }
+    EXPECT_EQ(all, expected);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG003 = '20261205'"), kClients * kEach + 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 LIKE '202612%'"),
+              linesBefore + 2 * kClients * kEach);
 }
 
 INSTANTIATE_DB_BACKENDS(DocumentTest);
