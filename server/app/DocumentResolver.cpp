@@ -380,8 +380,9 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
     DbParams params;
     params.reserve(count);
     std::size_t numberValue = kNone;  // the number's place among params
+    const std::vector<int>& keys = target.columns->keys;
     for (std::size_t f = 0; f < count; ++f) {
-        const Variant& value = change.newValues[f];
+        Variant& value = change.newValues[f];
         if (target.columns->stored[f].empty()) continue;
         if (value.IsEmpty()) {
             uses[f] = kReturned;
@@ -390,7 +391,12 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
             // A Null the column would take anyway is left out: fewer values to bind and to store.
             uses[f] = kBound;
             if (pending != kNone && f == numberField) numberValue = params.size();
-            params.push_back(value);
+            // A line's values other than its key are not looked at again: they move on. (A head's
+            // stay: its lines' changes read them.)
+            if (!isHead && std::find(keys.begin(), keys.end(), static_cast<int>(f)) == keys.end())
+                params.push_back(std::move(value));
+            else
+                params.push_back(value);
         }
     }
     const std::string& sql = InsertText(target, *change.fields, uses);
@@ -522,7 +528,7 @@ TDataPacket Applied(TServerSession& session, TDocumentResolver& resolver, int& e
 
 }  // namespace
 
-TDataPacket ApplyDocumentDelta(TServerSession& session, const TDataPacket& delta, int& errorCount) {
+TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& errorCount) {
     DbConnection& db = session.Db();
     if (db.DefersWrites()) {
         // The inserts of the save travel to the database together. Should anything fail before the
@@ -547,7 +553,9 @@ TDataPacket ApplyDocumentDelta(TServerSession& session, const TDataPacket& delta
     TDocumentResolver resolver(session, LoadDocumentLayout(session), false);
     try {
         DbTransaction transaction(db);
-        ResolveDelta(delta, resolver);
+        // The last walk of the packet: its values move on to the statements. (Its fields stay, for
+        // CurrentRow below.)
+        ResolveDelta(std::move(delta), resolver);
         resolver.Finish();
         transaction.Commit();
     } catch (const EDeltaResolveError& e) {
