@@ -10,6 +10,7 @@
 // Prints declarations per second of each run and the ratio lines: P6 is two daemons against the
 // ceiling (time of the ceiling / time of ours, so 1.00 is the ceiling), P6-scale two daemons against one.
 #include <libpq-fe.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -107,6 +109,14 @@ void PlainClient(const std::string& conninfo, int client, int saves, std::string
     } catch (const std::exception& e) {
         error = e.what();
     }
+}
+
+// CPU seconds (user and system) of this process's threads, or of its children waited for.
+double CpuSeconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double RunCeiling(const std::string& conninfo, int clients, int saves) {
@@ -239,6 +249,17 @@ class TDaemon {
     TDaemon(const TDaemon&) = delete;
     TDaemon& operator=(const TDaemon&) = delete;
     int Port() const noexcept { return port_; }
+    // The CPU seconds the daemon has used so far.
+    double CpuSeconds() const {
+        std::ifstream stat("/proc/" + std::to_string(child_.pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        double ticks = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i)
+            if (i == 14 || i == 15) ticks += std::stod(field);  // utime, stime
+        return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
     // The daemon's peak resident memory so far, in MB.
     double PeakMB() const {
         std::ifstream status("/proc/" + std::to_string(child_.pid) + "/status");
@@ -270,6 +291,11 @@ double RunClients(const std::vector<const TDaemon*>& daemons, int clients, int s
             throw std::runtime_error("a client did not sign in");
     }
     const auto start = std::chrono::steady_clock::now();
+    // The clients' CPU counts their sign-in too (before the clock), the daemons' only the saves.
+    const double clientsCpu = CpuSeconds(RUSAGE_CHILDREN);
+    double daemonsCpu = 0;
+    for (const TDaemon* daemon : daemons)
+        daemonsCpu -= daemon->CpuSeconds();
     for (const TChild& child : children)
         if (::write(child.in, "go\n", 3) != 3) throw std::runtime_error("a client went away");
     bool failed = false;
@@ -282,6 +308,10 @@ double RunClients(const std::vector<const TDaemon*>& daemons, int clients, int s
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (failed) throw std::runtime_error("a client failed");
+    for (const TDaemon* daemon : daemons)
+        daemonsCpu += daemon->CpuSeconds();
+    std::printf("cpu %zu daemon(s): %.2f s in the clients (with their sign-in), %.2f s in the daemons\n",
+                daemons.size(), CpuSeconds(RUSAGE_CHILDREN) - clientsCpu, daemonsCpu);
     return seconds;
 }
 
@@ -302,7 +332,11 @@ int Main(int clients, int saves) {
         RemoveDeclarations(conninfo);
     };
     RemoveDeclarations(conninfo);
+    // Where the CPU goes (the database's own backends not counted): the machine's cores are shared by
+    // the clients, the daemons and the database.
+    const double ceilingCpu = CpuSeconds(RUSAGE_SELF);
     const double ceiling = RunCeiling(conninfo, clients, saves);
+    std::printf("cpu ceiling: %.2f s in its connections\n", CpuSeconds(RUSAGE_SELF) - ceilingCpu);
     report("ceiling: plain SQL, libpq", ceiling);
     const double one = RunClients({&first}, clients, saves);
     report("ours: 1 daemon", one);
