@@ -35,7 +35,7 @@
 #include "server/app/DocumentLayout.h"
 
 // Applies delta; on success the session's "SEQNO" becomes the number of the new head saved (when one).
-TDataPacket ApplyDocumentDelta(TServerSession& session, const TDataPacket& delta, int& errorCount);
+TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& errorCount);
 
 // The message of a conflict.
 AnsiString ConflictMessage(const std::string& table, const std::string& key);
