@@ -26,13 +26,10 @@
 #include <vector>
 
 #include "platform/data/DeltaResolver.h"
-#include "server/app/AppServerErrors.h"
 #include "server/app/BaseDataRights.h"
+#include "server/app/CatalogueRefusals.h"
 #include "server/app/DocumentLayout.h"
 #include "server/app/ServerSession.h"
-
-// A save that the user's rights do not allow.
-PLATFORM_DECLARE_EXCEPTION(ERightsRefused, EAppServerError);
 
 class TUserRights {
   public:
@@ -64,8 +61,8 @@ class TUserRights {
     using TRowFilter = std::function<bool(const std::vector<Variant>& row)>;
     TRowFilter RowFilter(const std::string& table, const std::vector<DbColumn>& columns) const;
 
-    // Raises ERightsRefused unless the user may make change, and EAppServerError for a change of the
-    // confirmation columns that no save may make (ConfirmColumns.h): a change of the document's head
+    // Raises ERightsRefused unless the user may make change, and EConfirmationRefused for a change of
+    // the confirmation columns that no save may make (ConfirmColumns.h): a change of the document's head
     // (table) when change.master is null, else of one of its lines (table) under the head change.master
     // (head). stored: per field of the change, the column it writes ("" for a field not stored). Reads
     // the confirm codes stored now through the session's connection (in the save's transaction).
@@ -82,7 +79,8 @@ class TUserRights {
     }
     // The right kind of a column of table ("PRICE", "AMOUNT"; "" for none).
     const std::string& KindOf(const std::string& table, const std::string& column) const;
-    [[noreturn]] void Refuse(const std::string& what) const;
+    // Raises ERightsRefused with the code, the user and args.
+    [[noreturn]] void Refuse(const char* code, std::vector<AnsiString> args) const;
     void CheckFunction(const TDeltaChange& change, const TDocumentTable& table,
                        const std::vector<std::string>& stored) const;
     void CheckConfirmation(const TDeltaChange& change, const TDocumentTable& table,

@@ -79,8 +79,7 @@ TEST_P(DocumentTest, AFailingLineLeavesNothingOfTheDocument) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].updateKind, usInserted);
     // The client is told which row, not the server's statement.
-    EXPECT_NE(errors[0].message.find("3301/20261200002/0001 of IPSTI exists already"), std::string::npos)
-        << errors[0].message;
+    EXPECT_EQ(errors[0].message, Told("CHS", "900011", {"3301/20261200002/0001", "IPSTI"}));
     EXPECT_EQ(errors[0].message.find("INSERT"), std::string::npos) << errors[0].message;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG002 = '20261200002'"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 = '20261200002'"), 0);
@@ -104,8 +103,8 @@ TEST_P(DocumentTest, TheSecondOfTwoConcurrentEditsIsRefusedAndNothingIsLost) {
     const auto errors = Apply(other, deltaB);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].updateKind, usModified);
-    EXPECT_NE(errors[0].message.find("changed or deleted by another user"), std::string::npos)
-        << errors[0].message;
+    EXPECT_EQ(errors[0].message, Told("CHT", "900010", {"3301/20261200001", "IPSTG"}));
+    EXPECT_EQ(errors[0].errorClass, "EUpdateConflict");
     EXPECT_EQ(errors[0].path.size(), 1u);
     EXPECT_EQ(
         VarToStr(Db().QueryScalar("SELECT TG038 FROM IPSTG WHERE TG002 = '20261200001' AND TG001 = '3301'")),
@@ -152,7 +151,7 @@ TEST_P(DocumentTest, TheServerChecksTheUsersRights) {
     Variant buyer = SignedIn("ZHAO");  // may query and print only
     auto errors = Apply(buyer, NewDeclaration(read.fields, "20261200002"));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].message.find("no right to add"), std::string::npos) << errors[0].message;
+    EXPECT_EQ(errors[0].message, Told("CHS", "900012", {"ZHAO", "ZTRQ31"}));
     TDataPacket edit = Delta(read);
     AddModified(edit.rows, read.fields, read.rows[0], {{"TG038", Variant("x")}});
     EXPECT_EQ(Apply(buyer, edit).size(), 1u);
@@ -165,10 +164,31 @@ TEST_P(DocumentTest, TheServerChecksTheUsersRights) {
         row.status = usDeleted;
     errors = Apply(lin, remove);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].message.find("no right to"), std::string::npos) << errors[0].message;
+    EXPECT_EQ(errors[0].message, Told("CHT", "900014", {"LIN", "ZTRQ31"}));
     EXPECT_TRUE(Apply(lin, edit).empty());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG001 = '3302'"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG"), 3);
+}
+
+TEST_P(DocumentTest, ARefusalIsToldInTheUsersLanguage) {
+    const TDataPacket read = Fetch(server_, "IPSTG.TG001 = '3302'");
+    TDataPacket edit = Delta(read);
+    AddModified(edit.rows, read.fields, read.rows[0], {{"TG038", Variant("x")}});
+    const struct {
+        const char* language;
+        const char* text;
+    } cases[] = {
+        {"CHS", "用户 ZHAO 没有更改 ZTRQ31 单据的权限！"},
+        {"CHT", "使用者 ZHAO 沒有更改 ZTRQ31 單據的權限！"},
+        {"ENG", "The user ZHAO has no right to change documents of program ZTRQ31."},
+    };
+    for (const auto& c : cases) {
+        Db().Execute("UPDATE ADMMF SET MF006 = ? WHERE MF001 = 'ZHAO'", {Variant(c.language)});
+        const auto errors = Apply(SignedIn("ZHAO"), edit);
+        ASSERT_EQ(errors.size(), 1u) << c.language;
+        EXPECT_EQ(errors[0].message, Cp936(c.text)) << c.language;
+        EXPECT_EQ(errors[0].errorClass, "ERightsRefused");
+    }
 }
 
 TEST_P(DocumentTest, ConcurrentNewDeclarationsGetDistinctNumbers) {
