@@ -37,7 +37,8 @@ bool Meaningful(const Variant& value) {
 
 TUserRights::TUserRights(TServerSession& session) : TUserRights(session, session.Identity().program) {}
 
-TUserRights::TUserRights(TServerSession& session, const AnsiString& program) : db_(session.Db()) {
+TUserRights::TUserRights(TServerSession& session, const AnsiString& program)
+    : db_(session.Db()), confirmed_(session.Db(), program) {
     user_ = session.Identity().user;
     program_ = program;
     letters_ = ProgramRights(session, program);
@@ -111,6 +112,7 @@ void TUserRights::CheckChange(const TDeltaChange& change, const TDocumentTable& 
                               const TDocumentTable& head, const std::vector<std::string>& stored) const {
     CheckFunction(change, table, stored);
     CheckConfirmation(change, table, stored);
+    confirmed_.Check(change, table, head, stored);
     CheckColumns(change, table.table, stored);
     if (limits_.empty()) return;
     if (change.kind == usInserted || change.kind == usModified)

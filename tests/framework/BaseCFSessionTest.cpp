@@ -10,6 +10,7 @@
 #include "platform/ui/Keyboard.h"
 #include "runtime/LibRTTI.h"
 #include "tests/framework/BaseCFTestSupport.h"
+#include "tests/server/DemoDeclarations.h"
 
 ZTRQ_PUBLISHED(TBaseTestForm) {}
 
@@ -25,6 +26,8 @@ class BaseForm : public baseformtest::BaseFormSession {
   protected:
     void SetUp() override {
         BaseFormSession::SetUp();
+        // The form edits and deletes the first declaration as a plain record.
+        ExecuteSql(demodeclarations::kOpenTheConfirmedOne);
         form = OpenForm();
         ASSERT_NE(form, nullptr);
         ASSERT_TRUE(form->Main()->Active());

@@ -16,6 +16,9 @@ namespace {
 
 class DocumentTest : public DocumentTestBase {};
 
+// An open declaration of the supplier S002 with one line and one fee.
+constexpr const char* kOpen = "IPSTG.TG001 = '3301' AND IPSTG.TG002 = '20261200001'";
+
 TEST_P(DocumentTest, FetchesHeadsWithTheirLinesAPacketAtATime) {
     int recs = 0;
     TDataPacket packet = Fetch(server_, "IPSTG.TG001 = '3301'", 1, &recs);
@@ -125,7 +128,7 @@ TEST_P(DocumentTest, TheSecondOfTwoConcurrentEditsIsRefusedAndNothingIsLost) {
 }
 
 TEST_P(DocumentTest, DeletingRemovesLinesBeforeTheHeadAndAStaleDeleteIsRefused) {
-    const TDataPacket read = Fetch(server_, "IPSTG.TG001 = '3302'");
+    const TDataPacket read = Fetch(server_, kOpen);
     ASSERT_EQ(read.rows.size(), 1u);
     auto deleteAll = [&]() {
         TDataPacket delta = Delta(read);
@@ -137,17 +140,19 @@ TEST_P(DocumentTest, DeletingRemovesLinesBeforeTheHeadAndAStaleDeleteIsRefused) 
         delta.rows.push_back(head);
         return delta;
     };
-    Db().Execute("UPDATE IPSTG SET FLAG = 5 WHERE TG001 = '3302'");  // someone saved it since
+    Db().Execute(
+        "UPDATE IPSTG SET FLAG = 5 WHERE TG001 = '3301' AND TG002 = '20261200001'");  // someone saved it
+                                                                                      // since
     EXPECT_EQ(Apply(server_, deleteAll()).size(), 1u);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI001 = '3302'"), 1);
-    Db().Execute("UPDATE IPSTG SET FLAG = 1 WHERE TG001 = '3302'");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI001 = '3301' AND TI002 = '20261200001'"), 1);
+    Db().Execute("UPDATE IPSTG SET FLAG = 1 WHERE TG001 = '3301' AND TG002 = '20261200001'");
     EXPECT_TRUE(Apply(server_, deleteAll()).empty());
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG001 = '3302'"), 0);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI001 = '3302'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG001 = '3301' AND TG002 = '20261200001'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI001 = '3301' AND TI002 = '20261200001'"), 0);
 }
 
 TEST_P(DocumentTest, TheServerChecksTheUsersRights) {
-    const TDataPacket read = Fetch(server_, "IPSTG.TG001 = '3302'");
+    const TDataPacket read = Fetch(server_, kOpen);
     Variant buyer = SignedIn("ZHAO");  // may query and print only
     auto errors = Apply(buyer, NewDeclaration(read.fields, "20261200002"));
     ASSERT_EQ(errors.size(), 1u);
@@ -160,18 +165,19 @@ TEST_P(DocumentTest, TheServerChecksTheUsersRights) {
     TDataPacket remove = Delta(read);
     remove.rows.push_back(read.rows[0]);
     remove.rows[0].status = usDeleted;
-    for (auto& row : remove.rows[0].details[0])
-        row.status = usDeleted;
+    for (auto& set : remove.rows[0].details)
+        for (auto& row : set)
+            row.status = usDeleted;
     errors = Apply(lin, remove);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].message, Told("CHT", "900014", {"LIN", "ZTRQ31"}));
     EXPECT_TRUE(Apply(lin, edit).empty());
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG001 = '3302'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG001 = '3301' AND TG002 = '20261200001'"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG"), 3);
 }
 
 TEST_P(DocumentTest, ARefusalIsToldInTheUsersLanguage) {
-    const TDataPacket read = Fetch(server_, "IPSTG.TG001 = '3302'");
+    const TDataPacket read = Fetch(server_, kOpen);
     TDataPacket edit = Delta(read);
     AddModified(edit.rows, read.fields, read.rows[0], {{"TG038", Variant("x")}});
     const struct {

@@ -217,12 +217,17 @@ TEST_P(RightsTest, ABaseLimitedUserNeitherReadsNorSavesOtherBaseData) {
     TDataPacket foreign = NewDeclaration(all.fields, "20261200002");
     foreign.rows[0].values[static_cast<std::size_t>(FindPacketField(all.fields, "TG006"))] = Variant("S002");
     EXPECT_EQ(Refusal(wu, foreign), s002);
-    // Its own document: not moved to another supplier, no line of another item; an edit passes.
-    EXPECT_EQ(Refusal(wu, ChangeHead(all, {{"TG006", Variant("S005")}})),
+    // Its own document, confirmed: no line at all, of whatever item.
+    EXPECT_EQ(Refusal(wu, AddLine(all, "0009", "M0002")),
+              Told("CHS", "900026", {"3301-20261100001", "Y", "IPSTI"}));
+    // Unconfirmed: not moved to another supplier, no line of another item; a line of its items passes.
+    EXPECT_EQ(Transaction(chen, "CHEN", "UNDO", Read(chen, kConfirmed)), "");
+    const TDataPacket mine = Read(wu, kConfirmed);
+    EXPECT_EQ(Refusal(wu, ChangeHead(mine, {{"TG006", Variant("S005")}})),
               Told("CHS", "900019", {"WU", "SUPPLIER", "S005", "IPSTG.TG006"}));
-    EXPECT_EQ(Refusal(wu, AddLine(all, "0009", "M0004")),
+    EXPECT_EQ(Refusal(wu, AddLine(mine, "0009", "M0004")),
               Told("CHS", "900019", {"WU", "ITEM", "M0004", "IPSTI.TI010"}));
-    EXPECT_EQ(Refusal(wu, AddLine(all, "0009", "M0002")), "");
+    EXPECT_EQ(Refusal(wu, AddLine(mine, "0009", "M0002")), "");
     EXPECT_EQ(
         Count("SELECT COUNT(*) FROM IPSTG WHERE TG038 = 'mine' OR TG006 = 'S005' AND TG002 <> '20261200001'"),
         0);
