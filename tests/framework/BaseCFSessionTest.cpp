@@ -104,6 +104,31 @@ TEST_F(BaseForm, CommandStatesFollowTheModeTheRightsWordAndTheFunctionRights) {
     }
 }
 
+TEST_F(BaseForm, TheFormTakesTheRightsTheServerKeeps) {
+    // The rights table's letters: LIN may add and edit and print, not delete; ZHAO may print only; QIAN
+    // sees prices and amounts read-only. The form reads them where the server enforces them.
+    const struct {
+        const char* user;
+        bool add, edit, del, print, amounts, amountsReadOnly;
+    } cases[] = {
+        {"CHEN", true, true, true, true, true, false},
+        {"LIN", true, true, false, true, true, false},
+        {"ZHAO", false, false, false, true, false, false},
+        {"QIAN", false, false, false, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        TBaseTestForm* reader = OpenForm(c.user);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->CanAdd, c.add);
+        EXPECT_EQ(reader->CanEdit, c.edit);
+        EXPECT_EQ(reader->CanDelete, c.del);
+        EXPECT_EQ(reader->CanPrint, c.print);
+        EXPECT_EQ(reader->CanViewListB, c.amounts);
+        EXPECT_EQ(reader->ListBReadOnly, c.amountsReadOnly);
+    }
+}
+
 TEST_F(BaseForm, TheComponentEnableListNeverGrantsWhatTheRightsRefuse) {
     form->SetCommandRights(0x1FF & ~0x08);  // no delete
     form->ParseRights(form->Broker()->SessionList().Values("POWER_DATA"), "'CUS'",
