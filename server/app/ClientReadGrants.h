@@ -1,6 +1,13 @@
-// What the PostgreSQL role of clients' queries may read: SELECT on every table of the schema but those
-// that hold secrets (kProtectedTables), and nothing else. Given by the schema's owner (the daemon's own
-// role) each time the daemon starts, so the tables a migration adds are readable too.
+// What the PostgreSQL role of clients' queries may read, given by the schema's owner (the daemon's own
+// role) each time the daemon starts, so that what a migration adds is covered too:
+// - every table of the schema but those that hold secrets (kProtectedTables), by SELECT, and nothing else;
+// - of the tables whose rows are limited or that hold price or amount columns (ClientReadLimits.h), not
+//   the table but its view in the reading schema (DbTypes.h: ClientReadingSchema), a security barrier of
+//   the same name and columns that shows the rows and columns the settings of the reading transaction
+//   allow (the user's base data, the kinds of columns the user sees; a transaction without them reads
+//   none), by the functions ztrq_code_permitted and ztrq_sees of the schema.
+// The reading role may not be a superuser, nor call set_config (scripts/pg-roles.sql takes it from
+// PUBLIC): with it a statement could change its own transaction's settings.
 #pragma once
 
 #include <string>
@@ -8,5 +15,6 @@
 #include "server/db/DbConnection.h"
 
 // owner: a connection of the role that owns the schema; readerTarget: the reading role's connection
-// string (its role is asked for by connecting). Raises when the reading role is a superuser.
+// string (its role is asked for by connecting). Raises EDatabaseError when the reading role is a
+// superuser or may call set_config.
 void GrantClientReading(DbConnection& owner, const std::string& readerTarget);

@@ -8,6 +8,10 @@ const char* DbBackendName(DbBackend backend) noexcept {
     return backend == DbBackend::PostgreSQL ? "postgresql" : "sqlite";
 }
 
+std::string ClientReadingSchema(const std::string& schema) {
+    return schema + "_reading";
+}
+
 int DbResult::ColumnIndex(const std::string& name) const noexcept {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         if (strcasecmp(columns_[i].name.c_str(), name.c_str()) == 0) return static_cast<int>(i);

@@ -12,14 +12,14 @@
 // outgrows the bound. Interrupt cancels the running statement on the server.
 //
 // ConfineToReading is for a connection logged in as a role that may only read: it refuses a superuser
-// role, runs each query in a read-only transaction with the statement timeout, and reads as NULL the
-// result columns taken straight from a hidden column.
+// role and a schema without its reading schema (DbTypes.h: ClientReadingSchema), and runs each query in a
+// read-only transaction with the statement timeout, the reading schema's views before the tables (the
+// search path) and the confinement's settings, all set anew for the transaction (so that nothing a
+// statement did to the session lifts them for the next one).
 #pragma once
 
 #include <mutex>
-#include <set>
 #include <string>
-#include <utility>
 
 #include "server/db/DbConnection.h"
 
@@ -57,6 +57,11 @@ class PgConnection : public DbConnection {
     Result RunOnce(const Bound& bound);
     DbResult ReadRows(const std::string& sql, const Bound& bound, std::size_t maxBytes, bool repeatable);
     DbResult QueryConfined(const std::string& sql, const DbParams& params, std::size_t maxBytes);
+    // Runs statements without parameters (several, separated by ";"); a broken connection is opened
+    // again and they run once more when repeatable.
+    void RunScript(const std::string& sql, bool repeatable);
+    // A text as an SQL literal.
+    std::string Literal(const std::string& text) const;
     [[noreturn]] void Fail(pg_result* result, const std::string& sql) const;
 
     std::string conninfo_;
@@ -65,7 +70,6 @@ class PgConnection : public DbConnection {
     std::mutex cancelLock_;
     pg_cancel* cancel_ = nullptr;
     bool confined_ = false;
-    DbReadConfinement confinement_;
-    // The stored columns that read as NULL: (table oid, column number).
-    std::set<std::pair<unsigned, int>> hidden_;
+    // What opens each confined query's transaction: the read-only transaction and its settings.
+    std::string confinedBegin_;
 };
