@@ -150,7 +150,22 @@ void PgConnection::Open() {
     if (conn_) {
         PQreset(conn_);
     } else {
-        conn_ = PQconnectdb(conninfo_.c_str());
+        // A server that cannot be reached, or that takes the connection and never answers, fails the
+        // connection in kConnectTimeoutSeconds rather than when the system gives up on it (minutes, or
+        // never); a dead peer of an open connection is noticed by TCP keepalives. The connection string
+        // (or PGCONNECT_TIMEOUT) may set other values: it comes after these defaults, which it overrides.
+        const std::string timeout = std::to_string(kConnectTimeoutSeconds);
+        const char* keywords[] = {
+            "connect_timeout", "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
+            "dbname",          nullptr};
+        const char* values[] = {std::getenv("PGCONNECT_TIMEOUT") ? nullptr : timeout.c_str(),
+                                "1",
+                                "60",
+                                "10",
+                                "6",
+                                conninfo_.c_str(),
+                                nullptr};
+        conn_ = PQconnectdbParams(keywords, values, 1);
     }
     auto fail = [&](const std::string& what, const std::string& message) {
         throw ESqlError(what + message, 0, "08006", DbErrorKind::Connection, what + message);

@@ -8,6 +8,10 @@
 // sees the break; a statement inside a transaction fails (the transaction is gone with its connection)
 // and the connection is opened again afterwards.
 //
+// Connecting gives up after kConnectTimeoutSeconds unless the connection string says otherwise, and an
+// open connection whose server vanished is noticed by TCP keepalives, so that a database that cannot be
+// reached fails a call with a connection error instead of holding it.
+//
 // A bounded query (maxBytes) reads its rows one at a time and cancels the statement once the answer
 // outgrows the bound. Interrupt cancels the running statement on the server.
 //
@@ -29,6 +33,8 @@ struct pg_cancel;
 
 class PgConnection : public DbConnection {
   public:
+    static constexpr int kConnectTimeoutSeconds = 10;
+
     explicit PgConnection(const std::string& conninfo);
     ~PgConnection() override;
 
