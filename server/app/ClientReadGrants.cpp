@@ -51,7 +51,12 @@ std::string Functions(const std::string& schema) {
            "CREATE OR REPLACE FUNCTION " +
            schema +
            ".ztrq_sees(kind text) RETURNS boolean LANGUAGE sql STABLE AS $$ SELECT COALESCE(kind = ANY (" +
-           "string_to_array(" + sees + ", ',')), false) $$";
+           "string_to_array(" + sees + ", ',')), false) $$; CREATE OR REPLACE FUNCTION " + schema + "." +
+           kRowTooLargeFunction +
+           "(size integer, bound integer) RETURNS boolean LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION "
+           "'A row of the answer takes % bytes, more than the % an answer may take', size, bound USING "
+           "ERRCODE = '" +
+           kRowTooLargeState + "'; END $f$";
 }
 
 // The price and amount columns by table (upper case): column -> kind.

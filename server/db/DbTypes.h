@@ -48,13 +48,19 @@ struct DbReadConfinement {
     std::map<std::string, std::string> settings;
     // The longest a statement may run; 0 for no limit.
     int statementTimeoutMs = 30'000;
-    // The largest single value (text or blob) a statement may build (SQLite); 0 for the default.
+    // The largest single value (text or blob) a statement may build (SQLite), the largest row of an answer
+    // (PostgreSQL); 0 for no bound of the connection's own.
     int maxValueBytes = 0;
 };
 
 // PostgreSQL: the schema of the views through which clients' queries read the tables of schema, made
 // by the schema's owner as the daemon starts (ClientReadGrants.h): schema + "_reading".
 std::string ClientReadingSchema(const std::string& schema);
+// PostgreSQL: the function of the schema, made with the reading schema, that a confined query calls for a
+// row of its answer larger than the largest value (DbReadConfinement::maxValueBytes): it raises
+// kRowTooLargeState, so that the row never leaves the database.
+inline constexpr const char* kRowTooLargeFunction = "ztrq_row_too_large";
+inline constexpr const char* kRowTooLargeState = "ZQ001";
 
 // The rows of a query. Values: Null for SQL NULL, integers as varInteger (varInt64 beyond 32 bits),
 // reals as varDouble, text as varString in the connection's code page, blobs as varString bytes.

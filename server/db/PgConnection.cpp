@@ -399,16 +399,36 @@ DbResult PgConnection::DoQuery(const std::string& sql, const DbParams& params, s
 DbResult PgConnection::QueryConfined(const std::string& sql, const DbParams& params, std::size_t maxBytes) {
     // Each query in a transaction of its own that cannot write, with its settings set anew (so that a
     // statement that changed the session's cannot lift them for the next one).
-    const Bound bound = BindAll(sql, params);
+    Bound bound = BindAll(sql, params);
     RunScript(confinedBegin_, true);
-    try {
-        DbResult result = ReadRows(sql, bound, maxBytes, false);
-        Run("ROLLBACK", {}, false);
-        return result;
-    } catch (...) {
+    auto rollBack = [this] {
         if (!Broken()) {
             Result ignored(PQexec(conn_, "ROLLBACK"));
         }
+    };
+    try {
+        if (!rowBoundTest_.empty()) {
+            // A row larger than the bound is refused by the database before it is sent, for libpq takes a
+            // row whole, however large. The statement is read as a sub-query for that; parsed alone
+            // first, so that it is one statement whose brackets close where its text ends.
+            Result parsed(
+                PQprepare(conn_, "", bound.sql.c_str(), static_cast<int>(bound.values.size()), nullptr));
+            if (!Succeeded(parsed.get())) Fail(parsed.get(), sql);
+            std::string inner = bound.sql;
+            while (!inner.empty() &&
+                   (std::isspace(static_cast<unsigned char>(inner.back())) || inner.back() == ';'))
+                inner.pop_back();
+            bound.sql = "SELECT ztrq_answer.* FROM (\n" + inner + "\n) AS ztrq_answer WHERE " + rowBoundTest_;
+        }
+        DbResult result = ReadRows(sql, bound, maxBytes, false);
+        Run("ROLLBACK", {}, false);
+        return result;
+    } catch (const ESqlError& e) {
+        rollBack();
+        if (e.SqlState() != kRowTooLargeState) throw;
+        throw EDbAnswerTooLarge(e.Primary() + ": narrow the query (a condition, fewer columns)");
+    } catch (...) {
+        rollBack();
         throw;
     }
 }
@@ -451,6 +471,13 @@ void PgConnection::ConfineToReading(const DbReadConfinement& confinement) {
     for (const auto& [name, value] : confinement.settings)
         begin += "; SET LOCAL " + CheckQualifiedName(name) + " = " + Literal(value);
     confinedBegin_ = begin;
+    rowBoundTest_.clear();
+    if (confinement.maxValueBytes > 0) {
+        const std::string size = "pg_column_size(ztrq_answer.*)",
+                          bound = std::to_string(confinement.maxValueBytes);
+        rowBoundTest_ = size + " <= " + bound + " OR " + identifier(schema) + "." + kRowTooLargeFunction +
+                        "(" + size + ", " + bound + ")";
+    }
     confined_ = true;
 }
 

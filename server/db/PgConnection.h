@@ -78,4 +78,6 @@ class PgConnection : public DbConnection {
     bool confined_ = false;
     // What opens each confined query's transaction: the read-only transaction and its settings.
     std::string confinedBegin_;
+    // The condition that a row of a confined query's answer (ztrq_answer) is within its bound, "" for none.
+    std::string rowBoundTest_;
 };
