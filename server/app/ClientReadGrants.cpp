@@ -36,23 +36,30 @@ std::string ReadingRole(const std::string& readerTarget) {
 }
 
 // The functions through which the views read the settings of the reading transaction
-// (ClientReadLimits.h): a code the user may use (no code at all, a kind that limits nothing, or a code
-// that one of the kind's patterns matches; none without the settings) and a kind of columns the user sees.
+// (ClientReadLimits.h). What depends on the settings alone is asked for by a sub-select of its own, which
+// the database works out once a statement, not once a row:
+// - ztrq_unlimited(kind): the user is limited in nothing (kind NULL), or not in kind; false without the
+//   settings;
+// - ztrq_patterns(kind): the user's patterns of kind (LIKE patterns), NULL without the settings;
+// - ztrq_code_permitted(patterns, code): the row's code is none, or one of the patterns matches it;
+// - ztrq_sees(kind): the user sees the columns of kind ("PRICE", "AMOUNT");
+// - kRowTooLargeFunction: raises for a row too large for the answer (DbTypes.h).
 std::string Functions(const std::string& schema) {
     const std::string limits = "current_setting(" + SqlLiteral(kBaseLimitsSetting) + ", true)";
     const std::string sees = "current_setting(" + SqlLiteral(kSeesSetting) + ", true)";
-    return "CREATE OR REPLACE FUNCTION " + schema +
-           ".ztrq_code_permitted(kind text, code text) RETURNS boolean LANGUAGE sql STABLE AS $$ SELECT CASE "
-           "WHEN code IS NULL OR btrim(code) = '' THEN true WHEN COALESCE(" +
-           limits + ", '') = '' THEN false WHEN (" + limits +
-           "::jsonb -> kind) IS NULL THEN true ELSE EXISTS (SELECT 1 FROM jsonb_array_elements_text(" +
-           limits +
-           "::jsonb -> kind) AS p(pattern) WHERE btrim(code) LIKE p.pattern ESCAPE '') END $$; "
-           "CREATE OR REPLACE FUNCTION " +
-           schema +
-           ".ztrq_sees(kind text) RETURNS boolean LANGUAGE sql STABLE AS $$ SELECT COALESCE(kind = ANY (" +
-           "string_to_array(" + sees + ", ',')), false) $$; CREATE OR REPLACE FUNCTION " + schema + "." +
-           kRowTooLargeFunction +
+    const std::string create = "CREATE OR REPLACE FUNCTION " + schema + ".";
+    return create +
+           "ztrq_unlimited(kind text) RETURNS boolean LANGUAGE sql STABLE AS $$ SELECT CASE WHEN COALESCE(" +
+           limits + ", '') = '' THEN false WHEN kind IS NULL THEN " + limits +
+           "::jsonb = '{}'::jsonb ELSE (" + limits + "::jsonb -> kind) IS NULL END $$; " + create +
+           "ztrq_patterns(kind text) RETURNS text[] LANGUAGE sql STABLE AS $$ SELECT CASE WHEN COALESCE(" +
+           limits + ", '') = '' THEN NULL ELSE ARRAY(SELECT jsonb_array_elements_text(" + limits +
+           "::jsonb -> kind)) END $$; " + create +
+           "ztrq_code_permitted(patterns text[], code text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ "
+           "SELECT code IS NULL OR btrim(code) = '' OR btrim(code) LIKE ANY (patterns) $$; " +
+           create +
+           "ztrq_sees(kind text) RETURNS boolean LANGUAGE sql STABLE AS $$ SELECT COALESCE(kind = ANY (" +
+           "string_to_array(" + sees + ", ',')), false) $$; " + create + kRowTooLargeFunction +
            "(size integer, bound integer) RETURNS boolean LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION "
            "'A row of the answer takes % bytes, more than the % an answer may take', size, bound USING "
            "ERRCODE = '" +
@@ -94,7 +101,9 @@ void GrantClientReading(DbConnection& owner, const std::string& readerTarget) {
     const TRowLimitPlan plan = LoadRowLimitPlan(owner);
     const auto rightColumns = RightColumns(owner);
     const TPermittedTest permitted = [&schema](const std::string& kind, const std::string& column) {
-        return schema + ".ztrq_code_permitted(" + SqlLiteral(kind) + ", " + column + ")";
+        return "((SELECT " + schema + ".ztrq_unlimited(" + SqlLiteral(kind) + ")) OR " + schema +
+               ".ztrq_code_permitted((SELECT " + schema + ".ztrq_patterns(" + SqlLiteral(kind) + ")), " +
+               column + "))";
     };
     const auto head = [&reading](const std::string& table) { return reading + "." + table; };
     std::map<std::string, std::string> views;
@@ -112,16 +121,19 @@ void GrantClientReading(DbConnection& owner, const std::string& readerTarget) {
             }
             select += select.empty() ? "" : ", ";
             if (kind) {
-                select += "CASE WHEN " + schema + ".ztrq_sees(" + SqlLiteral(*kind) + ") THEN " + table +
-                          "." + column + " END AS " + column;
+                select += "CASE WHEN (SELECT " + schema + ".ztrq_sees(" + SqlLiteral(*kind) + ")) THEN " +
+                          table + "." + column + " END AS " + column;
                 hides = true;
             } else {
                 select += table + "." + column;
             }
         }
         if (condition.empty() && !hides) continue;
+        // A user limited in nothing reads every row without a test of each.
         views[table] = "SELECT " + select + " FROM " + schema + "." + table +
-                       (condition.empty() ? "" : " WHERE " + condition);
+                       (condition.empty()
+                            ? ""
+                            : " WHERE (SELECT " + schema + ".ztrq_unlimited(NULL)) OR (" + condition + ")");
     }
 
     DbTransaction transaction(owner);

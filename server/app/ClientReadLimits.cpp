@@ -38,6 +38,16 @@ std::string GlobPattern(const std::string& pattern) {
     return glob;
 }
 
+// A code pattern as a LIKE pattern of PostgreSQL: a backslash, LIKE's escape, stands for itself.
+std::string LikePattern(const std::string& pattern) {
+    std::string like;
+    for (char c : pattern) {
+        if (c == '\\') like += '\\';
+        like += c;
+    }
+    return like;
+}
+
 std::string JsonText(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
@@ -150,7 +160,7 @@ std::map<std::string, std::string> UserReadingSettings(const TBaseLimits& limits
     for (const auto& [kind, patterns] : limits) {
         std::string list;
         for (const std::string& pattern : patterns)
-            list += (list.empty() ? "" : ",") + JsonText(pattern);
+            list += (list.empty() ? "" : ",") + JsonText(LikePattern(pattern));
         json += (json.empty() ? "" : ",") + JsonText(kind) + ":[" + list + "]";
     }
     return {{kSeesSetting, sees}, {kBaseLimitsSetting, "{" + json + "}"}};

@@ -112,7 +112,8 @@ TEST(ClientReadLimits, ReadingSettingsCarryTheUsersCodesAndColumns) {
     const TBaseLimits limits{{"ITEM", {"M\"1", "A\\%"}}, {"SUPPLIER", {"S001"}}};
     const auto settings = UserReadingSettings(limits, false, true);
     EXPECT_EQ(settings.at(kSeesSetting), "AMOUNT");
-    EXPECT_EQ(settings.at(kBaseLimitsSetting), R"({"ITEM":["M\"1","A\\%"],"SUPPLIER":["S001"]})");
+    // Patterns as LIKE patterns (a backslash for itself), in JSON.
+    EXPECT_EQ(settings.at(kBaseLimitsSetting), R"({"ITEM":["M\"1","A\\\\%"],"SUPPLIER":["S001"]})");
     EXPECT_EQ(UserReadingSettings({}, true, true).at(kBaseLimitsSetting), "{}");
     EXPECT_EQ(UserReadingSettings({}, true, true).at(kSeesSetting), "PRICE,AMOUNT");
 }
