@@ -32,6 +32,7 @@
 
 #include "documents/SingleCF.h"
 #include "framework/DoubleCD.h"
+#include "tools/QvCopy.h"
 
 class TBitmap;
 class TColorComponents;
@@ -42,7 +43,7 @@ class TSplitter;
 class TPageControl;
 class TUDFFields;
 
-class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
+class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySourceForm {
     ZTRQ_CLASS(TfrmDouble, TfrmSingle)
   public:
     explicit TfrmDouble(TComponent* owner);
@@ -221,6 +222,17 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
     virtual void ApplySignOffStatus();
     // Runs after a successful save; empty here.
     virtual void AfterSaveHook() {}
+
+    // --- Document copy (DoubleCFCopy.cpp) --------------------------------------------------------------
+    // The copy dialog over the head's keys; true on OK with the three copy results.
+    virtual bool RunCopyDialog(Variant& headValues, Variant& bodyRows, Variant& lineExtras);
+    // Loads the source document by its key values and starts the new one (see DoubleCFCopy.cpp).
+    bool CopyFromSourceDocument(const Variant& sourceKeys, Variant& headValues, Variant& lineExtras,
+                                Variant& bodyRows) override;
+    // A body line's extra for the copy, and what the new line does with an extra that is an array;
+    // nothing here.
+    virtual void CollectCopyLineExtra(Variant& extra) { extra = Variant(); }
+    virtual void ApplyCopyLineExtra(const Variant& extra) { (void)extra; }
 
     // --- Further operations ----------------------------------------------------------------------------
     // True when the action goes to electronic sign-off in place of running: by the settings of the
@@ -443,4 +455,7 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner {
     TQVConfirmDateForm* confirmDateForm_ = nullptr;
     // The manager information of the last transaction request.
     Variant transactionInfo_;
+    // During a copy: the source head's key values and each source line's body key values.
+    Variant copyHeadKeys_;
+    std::vector<Variant> copyLineKeys_;
 };

@@ -15,24 +15,6 @@
 
 namespace {
 
-const char* const kAuditColumns[] = {"COMPANY",  "CREATOR",   "USR_GROUP", "CREATE_DATE",
-                                     "MODIFIER", "MODI_DATE", "FLAG"};
-
-bool InList(const AnsiString& list, const AnsiString& name) {
-    for (int n = 1; n <= CountTokens(list, ","); ++n)
-        if (SameText(Trim(GetTokenN(list, ",", n)), name)) return true;
-    return false;
-}
-
-// The field's value for a copy: Unassigned for a key or an audit column.
-void CopyValue(TField* field, const AnsiString& keys, Variant& value) {
-    value = Variant();
-    if (!field || InList(keys, field->FieldName())) return;
-    for (const char* audit : kAuditColumns)
-        if (SameText(field->FieldName(), audit)) return;
-    value = field->Value();
-}
-
 AnsiString MenuCaption(const TMenuItem* item) {
     return item ? StringReplace(item->Caption(), "&", "", rfReplaceAll) : AnsiString();
 }
@@ -75,10 +57,6 @@ void TfrmDouble::LoadSignOffSteps() {
     ShowNotAvailable(MenuCaption(miViewVellumor));
 }
 
-void TfrmDouble::CopyDocument() {
-    ShowNotAvailable(MenuCaption(mnuCopy));
-}
-
 void TfrmDouble::BuildTransactionManagerInfo(Variant& info) {
     info = VarArrayOf({Variant(TransactionManagerProgID()), Variant(TransactionProgramCode())});
     if (!Broker()) return;
@@ -91,16 +69,6 @@ void TfrmDouble::BuildTransactionManagerInfo(Variant& info) {
 
 AnsiString TfrmDouble::TransactionProgramCode() {
     return Broker() ? Broker()->ProgramCode() : ProgramCode();
-}
-
-void TfrmDouble::FilterCopyHeadFields(TField* field, Variant& value) {
-    TdmDouble* dm = DoubleModule();
-    CopyValue(field, dm ? dm->KeyFields() : AnsiString(), value);
-}
-
-void TfrmDouble::FilterCopyBodyFields(TField* field, Variant& value) {
-    TdmDouble* dm = DoubleModule();
-    CopyValue(field, dm ? dm->BodyKeyFields() : AnsiString(), value);
 }
 
 void TfrmDouble::ApplySignOffStatus() {

@@ -49,22 +49,9 @@ void TfrmDouble::FormShow(TObject* Sender) {
 }
 
 void TfrmDouble::LoadLinkColumns() {
-    LinkColumns.clear();
-    if (!Broker()) return;
-    Variant rows;
-    Broker()->SimpleSql(
-        "SELECT MR004,MR005 FROM ADMMR WHERE MR001= " + TBrokers::SqlQuote(Broker()->ProgramCode()),
-        "MR004,MR005", rows);
-    if (!VarIsArray(rows)) return;
-    for (int r = VarArrayLowBound(rows, 1); r <= VarArrayHighBound(rows, 1); ++r) {
-        const Variant row = rows[r];
-        if (!VarIsArray(row)) continue;
-        for (int c = VarArrayLowBound(row, 1); c <= VarArrayHighBound(row, 1); ++c) {
-            const AnsiString name = Trim(VarToStr(row[c]));
-            if (!name.empty() && !IsLinkColumn(name)) LinkColumns += name + "\x03";
-        }
-    }
-    if (!LinkColumns.empty()) LinkColumns.pop_back();
+    // The same link definitions as the head's: one list serves the head grid and the body grid.
+    LoadLinkFields();
+    LinkColumns = LinkFields;
 }
 
 bool TfrmDouble::IsLinkColumn(const AnsiString& fieldName) const {
@@ -137,7 +124,7 @@ void TfrmDouble::gdBody1MouseMove(TObject*, TShiftState Shift, int X, int Y) {
 void TfrmDouble::gdBody1MouseDown(TObject*, TMouseButton Button, TShiftState Shift, int, int) {
     if (!linkPendingBody_ || Button != mbLeft || !Shift.Contains(ssCtrl) || !gdBody1) return;
     linkPendingBody_ = false;
-    if (TField* field = gdBody1->SelectedField()) RunCommand([this, field] { FollowLink(field); });
+    if (TdmDouble* dm = DoubleModule()) RunCommand([this, dm] { FollowLink(gdBody1, dm->cdsBody1); });
 }
 
 void TfrmDouble::gdBody1KeyUp(TObject*, Word&, TShiftState Shift) {

@@ -126,42 +126,14 @@ bool TfrmDouble::HandleBodyUDFKey(Word& key, TWinControl* control) {
 
     TMT_Doc* doc = GetCustomizationDoc();
     const AnsiString name = field->FieldName();
-    const AnsiString source = Trim(DocValue(doc, name, "DataSource"));
-    if (!source.empty() && !SameText(source, "Custom")) {
-        AnsiString file = DocValue(doc, name, "RefFileID");
-        AnsiString part1;
-        CutToken(file, "-", part1);
-        Variant link;
-        if (!Broker()->CheckValue("F2LINK", "01", link,
-                                  VarArrayOf({Variant("1"), Variant(part1), Variant(file)})))
-            return true;
-        // The condition: the texts of the fields RefCondID names, from the line or else the head.
-        Variant conditions = VarArrayCreate({0, 9});
-        for (int i = 0; i < 10; ++i)
-            conditions[i] = Variant(AnsiString());
-        const AnsiString condFields = DocValue(doc, name, "RefCondID");
-        for (int i = 1; i <= CountTokens(condFields, ",") && i <= 10; ++i) {
-            const AnsiString condName = Trim(GetTokenN(condFields, ",", i));
-            TField* cond = dm->cdsBody1->FindField(condName);
-            if (!cond) cond = dm->cdsMain->FindField(condName);
-            if (cond) conditions[i - 1] = Variant(cond->AsString());
-        }
-        const int low = VarArrayLowBound(link, 1);
-        Variant result;
-        Broker()->F2GetData(VarToStr(link[low]), link[low + 1], result, DocValue(doc, name, "F2Field"),
-                            DocValue(doc, name, "F2FieldID"), DocValue(doc, name, "RefFieldID"), 0, 0, 0, "",
-                            conditions);
-        const Variant picked = FirstElement(result);
-        if (!VarIsArray(picked)) return true;
-        AnsiString text;
-        for (int i = VarArrayLowBound(picked, 1); i <= VarArrayHighBound(picked, 1); ++i)
-            text += (i > VarArrayLowBound(picked, 1) ? "," : "") + VarToStr(picked[i]);
-        field->SetText(text);
-        return true;
-    }
-    AnsiString text = field->DisplayText();
-    Broker()->GetPhrase2(text);
-    if (!text.empty()) field->SetText(text);
+    const auto value = [&](const char* property) { return DocValue(doc, name, property); };
+    const TUDFLookup lookup{value("DataSource"), value("RefFileID"),  value("F2Field"),
+                            value("F2FieldID"),  value("RefFieldID"), value("RefCondID")};
+    // A condition's field of the line, else of the head.
+    RunUDFLookup(field, lookup, [dm](const AnsiString& condName) {
+        TField* condition = dm->cdsBody1->FindField(condName);
+        return condition ? condition : dm->cdsMain->FindField(condName);
+    });
     return true;
 }
 
@@ -170,32 +142,15 @@ bool TfrmDouble::HandleBodyUDFKey(Word& key, TWinControl* control) {
 void TfrmDouble::LoadBodyUDFDefinitions() {
     bodyUDFs_.reset();
     bodyUDFSources_.clear();
-    if (!Broker()) return;
-    Variant rows;
-    Broker()->SimpleSql(
-        " SELECT TL006,TL013,TL012 FROM $$ADMTK ADMTK  LEFT JOIN $$ADMTL ADMTL ON TK001 = TL001 AND TL010 = "
-        "'Y' "
-        " WHERE  TL012 <> ''  AND TK003 = 'Y' AND TL005 = 'Z01D' AND TL003 = " +
-            TBrokers::SqlQuote(Broker()->ProgramCode()) + " ORDER BY TL011 ",
-        "TL006,TL013,TL012", rows);
-    if (!VarIsArray(rows)) return;
-    bodyUDFs_ = std::make_unique<TUDFFields>();
+    TdmDouble* dm = DoubleModule();
+    if (!Broker() || !dm) return;
+    bodyUDFs_ = dm->LoadUDFDefinitions(Broker()->ProgramCode(), "Z01D", "Y", nullptr);
     const AnsiString headPrefix = UpperCase(HeadTable()) + ".";
-    for (int r = VarArrayLowBound(rows, 1); r <= VarArrayHighBound(rows, 1); ++r) {
-        const Variant& row = rows[r];
-        if (!VarIsArray(row) || VarArrayHighBound(row, 1) - VarArrayLowBound(row, 1) < 2) continue;
-        const int low = VarArrayLowBound(row, 1);
-        TUDFField* item = bodyUDFs_->Add();
-        item->FieldName = Trim(VarToStr(row[low]));
-        item->QueryName = Trim(VarToStr(row[low + 1]));
-        AnsiString references = VarToStr(row[low + 2]);
-        while (!references.empty()) {
-            AnsiString token;
-            CutToken(references, ";", token);
-            token = Trim(token);
-            if (token.empty()) continue;
-            item->RelatedFields()->Add()->RelatedName = token;
+    for (int i = 0; i < bodyUDFs_->Count(); ++i) {
+        TUDFRelatedFields* related = bodyUDFs_->GetItem(i)->RelatedFields();
+        for (int j = 0; j < related->Count(); ++j) {
             // A source in the head: a change there asks to recompute the lines.
+            const AnsiString& token = related->GetItem(j)->RelatedName;
             if (UpperCase(token).rfind(headPrefix, 0) == 0)
                 bodyUDFSources_.emplace_back(token.substr(headPrefix.size()), AnsiString());
         }

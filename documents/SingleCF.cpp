@@ -17,10 +17,12 @@
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ImgList.h"
 #include "runtime/EditionTraits.h"
+#include "runtime/LangCommon.h"
 #include "runtime/LibRTTI.h"
 #include "runtime/LibStrs.h"
 #include "runtime/MT_Doc.h"
 #include "tools/libColormanage.h"
+#include "tools/libUDF.h"
 
 ZTRQ_PUBLISHED(TfrmSingle) {
     c.Component("ToolButton6", &TfrmSingle::ToolButton6);
@@ -144,6 +146,12 @@ TQvDBComboBox* TfrmSingle::UDFCombo(int n) const {
     return dynamic_cast<TQvDBComboBox*>(FindComponent(Format("cboUDF%.2d", {n})));
 }
 
+AnsiString TfrmSingle::SingleText(const char* key, const char* defaultUtf8) {
+    AnsiString text;
+    GetLanguageMessage(dtClient, "TfrmSingle", key, text, Utf8ToAnsi(defaultUtf8, 936));
+    return text;
+}
+
 AnsiString TfrmSingle::ToUIText(const AnsiString& text) const {
     Variant converted;
     ConvertVariantByUIMode(Variant(text), converted);
@@ -224,6 +232,7 @@ void TfrmSingle::FormClose(TObject* Sender, TCloseAction& Action) {
 }
 
 void TfrmSingle::FormDestroy(TObject*) {
+    UnhookRelatedUDFFields();
     FreeColorTools();
     LastControls.Clear();
     AttachmentKeys.Clear();

@@ -12,16 +12,19 @@
 // of byte 1): a page can be edited only when its bit is set. PageLocks refuses changing to a page (pages
 // 1 to 8 bits 0-7 of byte 0, pages 9 to 14 bits 0-5 of byte 1); page 0 is never refused.
 //
-// Tools built in other units are reached through SingleCFTools.cpp: the query-by-example form and the
-// options dialog are used as they are; colour rules with their filter form and the form services
-// (links, attachments, user-defined fields, voucher formats, XML import) are not wired in yet, and their
-// calls report that they are not available (colours and hints, extras on the way, are left out).
+// Tools built in other units are reached through SingleCFTools.cpp: the query-by-example form, the
+// options dialog, colour rules and their filter form. The services that reach beyond the form's own
+// table have units of their own: links into other programs, the attachment window and the attachment
+// rows of a deleted document, user-defined fields, voucher formats, the XML import of whole documents
+// and the sign-off settings.
 //
 // Source files: SingleCF.cpp (resource, creation, show and close, initialisation, open modes, the data
 // module's questions), SingleCFRecords.cpp (modes and pages, record commands, save and numbering, command
 // states, batch print), SingleCFKeys.cpp (keys and the calculator), SingleCFGrid.cpp (browse grid),
 // SingleCFQuery.cpp (query, saved schemes, colour filter, options, required combo boxes),
-// SingleCFTools.cpp (the bridges to the tools built elsewhere).
+// SingleCFTools.cpp (the bridges to the tools built elsewhere), SingleCFLinks.cpp (links),
+// SingleCFAttach.cpp (attachments), SingleCFUdf.cpp (user-defined fields), SingleCFVoucher.cpp (voucher
+// formats), SingleCFImport.cpp (XML import, sign-off settings).
 #pragma once
 
 #include <functional>
@@ -58,6 +61,10 @@ class TColorQBEForm;
 
 class TImageList;
 class TCanvas;
+class TDBGrid;
+class TStrings;
+class TUDFField;
+class TUDFFields;
 class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     ZTRQ_CLASS(TfrmSingle, TfrmBase)
   public:
@@ -165,8 +172,12 @@ class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     // Adds the editable combo boxes bound to head fields to the required list.
     virtual void RequireComboFields();
     virtual void UpdateBatchPrintStates();
-    virtual Variant QueryUDFData(const AnsiString& setName, const AnsiString& fieldName);
+    // The server's value of a user-defined field (definition's query with the texts of its related
+    // fields: a bound field's text, else the list's value for the reference); "" when none came back.
+    virtual void QueryUDFData(const TUDFField* definition, const TStrings* values, AnsiString& text);
+    // The dataset's user-defined values by the set (the header/body form gives the body's).
     virtual void AssignUDFValues(TDataSet* dataSet, const AnsiString& setName);
+    // "TABLE.FIELD" (a trailing ";" dropped): the head field when TABLE is the program's M11_TABLE.
     virtual TField* FieldByTableField(const AnsiString& reference);
     // Reopens the head with the selected colour conditions.
     virtual void BuildColorCondition();
@@ -177,19 +188,64 @@ class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     // values: a two-dimensional array of [field name, value] rows.
     virtual void OpenForAdd(const Variant& values);
     virtual void OpenForEdit(const Variant& values);
-    virtual void FollowLink(TField* field);
+    // Runs the program the link of the grid's selected field leads to, with the link's condition.
+    virtual void FollowLink(TDBGrid* grid, TDataSet* dataSet);
     // Runs the saved query scheme of the menu item.
     virtual void RunSavedCondition(TObject* Sender);
-    virtual AnsiString LookupSignOffSetting(const AnsiString& documentType);
-    virtual AnsiString GetSignOffSettingTop(const AnsiString& condition);
-    virtual Variant LookupLinkField(const AnsiString& linkName, const Variant& values);
-    virtual AnsiString GetHeadFieldValue();
-    virtual void LoadVoucherFormats(TMenuItem* parent, bool reload);
+    // The sign-off setting of the program and document type: ["0", value] or ["N", ""].
+    virtual void LookupSignOffSetting(const AnsiString& programCode, const AnsiString& documentType,
+                                      Variant& result);
+    // The setting of the type itself before the general one ("****"): [setting, flow] or ["N", ""].
+    virtual void GetSignOffSettingTop(const AnsiString& programCode, const AnsiString& documentType,
+                                      Variant& result);
+    // The values the program's link row leads to: "FIELD,C,value;" or "FIELD,N,value;" per link field.
+    virtual void LookupLinkField(const AnsiString& programCode, const AnsiString& linkIdentity,
+                                 AnsiString& result, const AnsiString& where, const AnsiString& table,
+                                 const AnsiString& alias);
+    // The text of the voucher key field (the first key field unless VoucherKeyField is set).
+    virtual void GetHeadFieldValue(AnsiString& text);
+    // The voucher formats of the print program as radio items of the menu item (rebuilt when reload is
+    // set or it has none); the workstation's default is checked.
+    virtual void LoadVoucherFormats(TMenuItem* item, bool reload);
+    // Adds and saves every document of the import text (open mode 11).
     virtual void ImportDocumentsXml(const AnsiString& text);
 
     // --- Further operations ----------------------------------------------------------------------------
     // The next document number for the new record; empty (after E 000033) when the numbering gives none.
     virtual void GetNewDocumentNumber(AnsiString& text);
+    // The user-defined field definitions of the program and set: flag "Y" those with related fields,
+    // "N" those without, anything else all; each related field bound through FieldByTableField.
+    std::unique_ptr<TUDFFields> LoadUDFFields(const AnsiString& programCode, const AnsiString& setCode,
+                                              const AnsiString& flag);
+    // The head's related user-defined values after the field changed (E 000032 once per change).
+    void AssignUDFValues(TField* changed);
+    // The defaults of the set for a copied record: the set's ADMTJ rows name, in order, what each element
+    // of values is ("other." + table part + field part); every definition of the set whose target is a
+    // field of the dataset is queried with them and assigned.
+    void AssignCopiedUDFValues(const AnsiString& programCode, const AnsiString& setCode, TDataSet* dataSet,
+                               const Variant& values);
+    // The head's key values joined by the separator; the pending new number stands for the numbering
+    // field while a new document is added with automatic numbering.
+    AnsiString RecordKeyText(const AnsiString& separator) const;
+    // The head's related user-defined field definitions (set "Z01"), nullptr before they are loaded.
+    TUDFFields* HeadUDFDefinitions() const noexcept { return headUDFs_.get(); }
+
+    // One link row as FollowLink reads it (each value trimmed).
+    struct TLinkRow {
+        AnsiString SourceA;    // MR004
+        AnsiString SourceB;    // MR005
+        AnsiString Program;    // MR006
+        AnsiString TargetC;    // MR007
+        AnsiString TargetD;    // MR008
+        AnsiString Separator;  // MR009
+    };
+    // The condition a link opens its program with, a and b the texts of its source fields; "" when
+    // there is nothing to open. Values are quoted with their quotes doubled; sqlType 0 joins columns
+    // with "+" and SUBSTRING, any other with "||".
+    static AnsiString BuildLinkCondition(const TLinkRow& row, const AnsiString& a, const AnsiString& b,
+                                         int sqlType);
+    // The head field naming the voucher (empty: the first key field).
+    AnsiString VoucherKeyField;
     // Builds the head's colour rules from the rules document (edition 9.0).
     virtual void LoadColorRules(const AnsiString& xml);
     // Adds a record (clearing the carried values when clearCarryOver is set).
@@ -302,6 +358,23 @@ class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     static TOptionsDialogHook SetOptionsDialogHook(TOptionsDialogHook hook);
 
   protected:
+    // The upper-case names of the program's link fields (ADMMR) into LinkFields.
+    void LoadLinkFields();
+    // How F2 looks up a user-defined field's value (the customisation document's settings of its edit
+    // or grid column): a DataSource other than "" and "Custom" names the lookup (RefFileID "kind-code"
+    // of F2LINK), the fields it shows and returns, and the fields (RefCondID, comma-separated) whose
+    // texts are its conditions; otherwise the phrase window runs on the field's text.
+    struct TUDFLookup {
+        AnsiString DataSource;
+        AnsiString RefFileID;
+        AnsiString F2Field;
+        AnsiString F2FieldID;
+        AnsiString RefFieldID;
+        AnsiString RefCondID;
+    };
+    // Runs the lookup for the field; conditionField finds a condition's field by name (nullptr: empty).
+    void RunUDFLookup(TField* field, const TUDFLookup& lookup,
+                      const std::function<TField*(const AnsiString&)>& conditionField);
     // The multi-select column of the data module (nullptr when none).
     TField* MultiSelectField() const;
     bool IsMultiSelectColumn(TField* field) const;
@@ -317,6 +390,8 @@ class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     void EnablePagesByRights(bool editing);
     bool PageLocked(int index) const;
     void SetFocusIfCan(TWinControl* control);
+    // The form's own text in the user's language (class "TfrmSingle"), with its Chinese default.
+    static AnsiString SingleText(const char* key, const char* defaultUtf8);
     // A text in the user interface's code page (from the database's) and back.
     AnsiString ToUIText(const AnsiString& text) const;
     AnsiString FromUIText(const AnsiString& text) const;
@@ -332,9 +407,17 @@ class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     void FreeColorTools();
     void SaveControlColors();
     void RestoreControlColors();
-    void LoadLinkFields();
     void LoadRelatedUDFFields();
     void SetUDFHints();
+    void UDFFieldChange(TField* Sender);
+    void UnhookRelatedUDFFields();
+    void UnbindRelatedUDFFields();
+    // Binds and hooks the related fields to the head's fields of their names when they are not.
+    void RefreshRelatedUDFBindings();
+    bool IsHeadField(const TField* field) const;
+    bool HandleUDFEditF2(TWinControl* control);
+    // The link hint of a cell, else the colour rule's message of the record (browse mode, no link).
+    void ShowHeadCellHint(TField* field);
     bool RunOptionsDialog(TOptionsResult& result);
     bool RunQueryDialog(int& rowLimit, AnsiString& where, AnsiString& order);
     // The values of the selected colour conditions, in order; selecting one unselects the others.
@@ -361,6 +444,8 @@ class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     // The head's colour rules and the colour filter dialog of the browse grid's rule (a component of the
     // form), while colour rules are loaded.
     std::unique_ptr<TColorComponents> colorRules_;
+    // The head's related user-defined field definitions (set "Z01"), bound to head fields.
+    std::unique_ptr<TUDFFields> headUDFs_;
     TColorQBEForm* colorFilter_ = nullptr;
     bool changingPage_ = false;
 };

@@ -77,14 +77,16 @@ void TfrmSingle::gdHeadKeyUp(TObject*, Word&, TShiftState Shift) {
     }
 }
 
-void TfrmSingle::gdHeadMouseDown(TObject*, TMouseButton, TShiftState Shift, int, int) {
+void TfrmSingle::gdHeadMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
     // A Ctrl+click on a linked cell follows the link.
-    if (LinkPending && Shift.Contains(ssCtrl) && gdHead && gdHead->SelectedField())
-        FollowLink(gdHead->SelectedField());
+    if (!LinkPending || Button != mbLeft || !gdHead) return;
+    LinkPending = false;
+    if (TdmSingle* dm = SingleModule()) FollowLink(gdHead, dm->cdsMain);
 }
 
 void TfrmSingle::gdHeadMouseMove(TObject*, TShiftState Shift, int X, int Y) {
     if (!gdHead || FormMode() != 0) return;
+    if (!Shift.Contains(ssCtrl)) gdHead->SetCursor(crDefault);
     const TGridCoord cell = gdHead->MouseCoord(X, Y);
     TField* field = nullptr;
     if (cell.Y >= gdHead->TitleOffset() && cell.X >= gdHead->IndicatorOffset()) {
@@ -92,8 +94,17 @@ void TfrmSingle::gdHeadMouseMove(TObject*, TShiftState Shift, int X, int Y) {
         if (column >= 0 && column < gdHead->VisibleColumnCount())
             field = gdHead->VisibleColumn(column)->Field();
     }
-    LinkPending = Shift.Contains(ssCtrl) && InLinkList(LinkFields, field);
-    gdHead->SetCursor(LinkPending ? crHandPoint : crDefault);
+    if (field && !field->DisplayText().empty() && InLinkList(LinkFields, field)) {
+        gdHead->SetHint(SingleText("sGridHint", "按住CTRL并单击鼠标以跟踪链接"));
+        gdHead->SetShowHint(true);
+        LinkPending = Shift.Contains(ssCtrl);
+        gdHead->SetCursor(LinkPending ? crHandPoint : crDefault);
+    } else {
+        gdHead->SetHint(AnsiString());
+        gdHead->SetCursor(crDefault);
+        LinkPending = false;
+    }
+    if constexpr (Edition::Is90) ShowHeadCellHint(field);
 }
 
 void TfrmSingle::gdHeadColEnter(TObject*) {

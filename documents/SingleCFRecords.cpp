@@ -119,6 +119,7 @@ bool TfrmSingle::AddRecordEx(bool clearCarryOver) {
     TdmSingle* dm = SingleModule();
     if (clearCarryOver && dm) dm->ClearCarryOverValues();
     if (pgHead && pgHead->PageCount() > 0) pgHead->SetActivePageIndex(0);
+    RefreshRelatedUDFBindings();
     const bool added = TfrmBase::AddRecord();
     if (added) SetFocusIfCan(AddFocusControl);
     return added;
@@ -137,6 +138,7 @@ bool TfrmSingle::EditRecord() {
             }
         }
     }
+    RefreshRelatedUDFBindings();
     const bool editing = TfrmBase::EditRecord();
     if (editing) SetFocusIfCan(EditFocusControl);
     return editing;
@@ -159,12 +161,6 @@ void TfrmSingle::OpenForEdit(const Variant& values) {
     dm->ApplyDefaultValues();
     // The values belong to this edit: a later Add starts from its own defaults.
     dm->SetDefaultValues({});
-}
-
-bool TfrmSingle::DeleteRecord(bool confirm) {
-    const bool deleted = TfrmBase::DeleteRecord(confirm);
-    if (TdmSingle* dm = SingleModule()) ApplyOwnerRights(dm->cdsMain);
-    return deleted;
 }
 
 bool TfrmSingle::CancelRecord(bool confirm) {

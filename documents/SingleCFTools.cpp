@@ -1,10 +1,6 @@
 // The single-table document form's bridges to tools built in other units: the host's calculator, the
-// query-by-example form, the options dialog, colour rules and their filter form, and the form services
-// (links, attachments, user-defined fields, voucher formats, sign-off settings, XML import).
-//
-// A tool that is not wired in yet either reports "... is not available" when the user asks
-// for it, or, where the form only offers it as an extra on the way (colours, hints, links), does
-// nothing. The hooks let a test answer in place of a modal dialog.
+// query-by-example form, the options dialog, colour rules and their filter form. The hooks let a test
+// answer in place of a modal dialog.
 #include <algorithm>
 
 #include "controls/BtChkBox.h"
@@ -311,84 +307,4 @@ void TfrmSingle::ResetColorComponents() {
 
 void TfrmSingle::ApplyColorRecord(TDataSet* colorRecord) {
     if (colorRules_) colorRules_->ApplyControlColors(colorRecord);
-}
-
-// --- Form services -----------------------------------------------------------------------------------------
-
-void TfrmSingle::LoadLinkFields() {}
-
-void TfrmSingle::LoadRelatedUDFFields() {}
-
-void TfrmSingle::SetUDFHints() {}
-
-void TfrmSingle::SetupUDFControls() {
-    TfrmBase::SetupUDFControls();
-}
-
-void TfrmSingle::HandleF2Key(Word& key, TWinControl* control) {
-    TfrmBase::HandleF2Key(key, control);
-}
-
-void TfrmSingle::OpenAttachments() {
-    NotAvailable("The attachment window");
-}
-
-bool TfrmSingle::HasAttachment() {
-    return AttachmentsEnabled && AttachmentKeys.IndexOf(AttachmentKey) >= 0;
-}
-
-void TfrmSingle::LoadAttachmentKeys() {
-    AttachmentKeys.Clear();
-}
-
-Variant TfrmSingle::QueryUDFData(const AnsiString&, const AnsiString&) {
-    NotAvailable("User-defined field values");
-}
-
-void TfrmSingle::AssignUDFValues(TDataSet*, const AnsiString&) {}
-
-TField* TfrmSingle::FieldByTableField(const AnsiString& reference) {
-    const std::size_t dot = reference.find('.');
-    if (dot == AnsiString::npos) return nullptr;
-    return FindHeadField(reference.substr(0, dot), reference.substr(dot + 1));
-}
-
-void TfrmSingle::FollowLink(TField*) {
-    NotAvailable("Links between programs");
-}
-
-AnsiString TfrmSingle::LookupSignOffSetting(const AnsiString&) {
-    NotAvailable("Sign-off settings");
-}
-
-AnsiString TfrmSingle::GetSignOffSettingTop(const AnsiString&) {
-    NotAvailable("Sign-off settings");
-}
-
-Variant TfrmSingle::LookupLinkField(const AnsiString&, const Variant&) {
-    NotAvailable("Links between programs");
-}
-
-AnsiString TfrmSingle::GetHeadFieldValue() {
-    NotAvailable("Voucher formats");
-}
-
-void TfrmSingle::LoadVoucherFormats(TMenuItem*, bool) {
-    // Voucher formats come with the form services; until then the menus stay empty.
-}
-
-void TfrmSingle::ImportDocumentsXml(const AnsiString&) {
-    NotAvailable("The document import");
-}
-
-void TfrmSingle::popPrintPopup(TObject*) {
-    LoadVoucherFormats(miVoucherFormatsPrint, false);
-}
-
-void TfrmSingle::MenuItem1Click(TObject*) {
-    LoadVoucherFormats(miVoucherFormats, false);
-}
-
-void TfrmSingle::MenuItemVoucherFormatClick(TObject*) {
-    NotAvailable("Voucher formats");
 }

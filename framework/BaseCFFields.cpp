@@ -81,10 +81,12 @@ void TfrmBase::LoadSystemParameters() {
     dm->AfterSystemParameters();
     ShowModeStatus(1);
     ApplyOwnerRights(dm->cdsMain);
+    // The server's address and port; blank for the server in this process.
     if (Status && Status->Panels()->Count() > 0 && dm->MIDAS) {
         Status->Panels()
             ->Items(Status->Panels()->Count() - 1)
-            ->SetText(dm->MIDAS->Address() + " - " + IntToStr(dm->MIDAS->Port()));
+            ->SetText(dm->MIDAS->InProcess() ? AnsiString()
+                                             : dm->MIDAS->Address() + " - " + IntToStr(dm->MIDAS->Port()));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/data/SimpleObjectBroker.h"
 #include "platform/data/SocketConnection.h"
 #include "runtime/AlertLog.h"
+#include "runtime/AppServerAddress.h"
 #include "runtime/Brokers.h"
 #include "runtime/CodeConverter.h"
 #include "runtime/LangCommon.h"
@@ -35,8 +36,6 @@ namespace {
 
 constexpr const char* kAppServerName = "HUVEK44S.Class1";
 constexpr const char* kLookupServerName = "KivrelS.Class1";
-constexpr const char* kLoopback = "127.0.0.1";
-constexpr int kDefaultPort = 211;
 
 // A text of the source (UTF-8) in code page 936, the code page of the built-in defaults.
 AnsiString Chs(const char* utf8) {
@@ -48,29 +47,6 @@ AnsiString ModuleText(const char* key, const char* defaultUtf8) {
     AnsiString text;
     GetLanguageMessage(dtClient, "TdmRadical", key, text, Chs(defaultUtf8));
     return text;
-}
-
-// The first application server of the client configuration: host and port. A host text "name:port"
-// carries its own port.
-void ReadServerAddress(const TTrivaneIniC& ini, AnsiString& host, int& port) {
-    host = kLoopback;
-    port = kDefaultPort;
-    if (!ini.Loaded() || ini.ServerCount() < 1) return;
-    const Variant& list = ini.ServerList();
-    const int column = VarArrayLowBound(list, 2);
-    const AnsiString text = Trim(VarToStr(list.GetElement({VarArrayLowBound(list, 1), column})));
-    const int listedPort = StrToIntDef(VarToStr(list.GetElement({VarArrayLowBound(list, 1) + 1, column})), 0);
-    if (listedPort > 0) port = listedPort;
-    if (text.empty()) return;
-    host = text;
-    const std::size_t colon = text.rfind(':');
-    if (colon != AnsiString::npos && colon > 0) {
-        const int own = StrToIntDef(text.substr(colon + 1), 0);
-        if (own > 0) {
-            host = text.substr(0, colon);
-            port = own;
-        }
-    }
 }
 
 bool IsDispatchObject(const Variant& v) {
@@ -194,7 +170,6 @@ void TdmRadical::EnsureComponents() {
         auto* lookup = new TDispatchConnection(this);
         lookup->SetName("scLookUpData");
         lookup->SetServerName(kLookupServerName);
-        lookup->SetAddress(kLoopback);
         lookup->SetSupportCallbacks(false);
     }
 }
@@ -236,13 +211,17 @@ bool TdmRadical::ConnectAppServer() {
     if (broker_) broker_->SessionList().Clear();
 
     const TTrivaneIniC ini;
-    AnsiString host;
-    int port = kDefaultPort;
-    ReadServerAddress(ini, host, port);
+    TAppServerAddress address;
+    try {
+        address = ReadAppServerAddress(ini);
+    } catch (const EAppServerAddress& e) {
+        DropSession(e.Message(), false);
+        throw;
+    }
 
     MIDAS->Close();
-    MIDAS->SetAddress(host);
-    MIDAS->SetPort(port);
+    MIDAS->SetAddress(address.host);
+    MIDAS->SetPort(address.port);
     MIDAS->SetObjectBroker(nullptr);
     const AnsiString program = broker_ ? broker_->ProgramCode() : AnsiString();
     const AnsiString user = broker_ ? broker_->UserCode() : AnsiString();
@@ -250,7 +229,7 @@ bool TdmRadical::ConnectAppServer() {
     const AnsiString database = broker_ ? broker_->DatabaseName() : AnsiString();
     try {
         if (!MIDAS->Connected()) {
-            if (IsLoopbackAddr(host)) {
+            if (address.inProcess) {
                 MIDAS->OpenInProcess();
             } else {
                 MIDAS->SetIdentity(program, user, company, database);
@@ -303,7 +282,7 @@ bool TdmRadical::ConnectLookupServer() {
     scLookUpData->SetPort(MIDAS->Port());
     scLookUpData->SetObjectBroker(nullptr);
     if (!scLookUpData->Connected()) {
-        if (IsLoopbackAddr(scLookUpData->Address())) {
+        if (MIDAS->InProcess()) {
             scLookUpData->OpenInProcess();
         } else {
             if (broker_)
@@ -333,7 +312,7 @@ void TdmRadical::DisconnectServers() {
 }
 
 bool TdmRadical::IsLocalServer() const {
-    return MIDAS && IsLoopbackAddr(MIDAS->Address());
+    return MIDAS && MIDAS->InProcess();
 }
 
 AnsiString TdmRadical::ServerDate() {

@@ -4,10 +4,11 @@
 // offers the code checks and the key-condition text that descendants use. It is the host of the field
 // rules (KnlRadical.h), which it publishes for its resources.
 //
-// Session. ConnectAppServer reads the first application server of the client configuration (host and
-// port, 211 when none is given; the loopback 127.0.0.1 when the configuration lists none). On the
-// loopback address the server objects are created in this process; otherwise MIDAS connects over TCP.
-// A server that cannot be reached raises (ESocketError names the address). A "Connect" that the server
+// Session. ConnectAppServer finds the application server through the client configuration
+// (ReadAppServerAddress, AppServerAddress.h): with no server named there the server objects are created
+// in this process; otherwise MIDAS connects over TCP to the first server named (any address, the
+// loopback included). A server that cannot be reached raises (ESocketError names the address), as does
+// a configuration whose server name is blank (EAppServerAddress). A "Connect" that the server
 // refuses (it raises, or answers other than 0) leaves the data module without a session: the broker's
 // session list is emptied (so no rights can be read from it), the reason is shown once through the
 // message box and kept in SessionError, ConnectAppServer returns false, and every later server operation
@@ -88,7 +89,7 @@ class TdmRadical : public TFieldRuleHandlers<TDataModule> {
     virtual void OpenClientDataSets();
     // Closes both connections (the form does it when it closes).
     void DisconnectServers();
-    // True when MIDAS's address is the loopback address.
+    // True when the application server objects live in this process.
     virtual bool IsLocalServer() const;
     // The server's date "YYYYMMDD" ("Whatis" "TODAY"); the local date when the server cannot answer.
     AnsiString ServerDate();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/RadicalCD.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/OleAuto.h"
@@ -224,7 +225,7 @@ bool TfrmRadical::InitializeForm(const Variant& params) {
         ApplyModuleLanguageChain(dataModule_, true);
     }
     // 10: the caption.
-    SetCaption(broker->GetProgramName() + "[" + broker->SysParam("QVR002") + "]");
+    SetCaption(ProgramCaption());
     // 11: what step 8 could not see: the caption just set and controls added since (the converter
     // remembers the components it converted, so none is converted twice).
     if (QvConverter && QvConverter->HasTranslator()) {
@@ -244,6 +245,7 @@ void TfrmRadical::LoadClientSettings() {
     clientPath_ = ini.ClientPath();
     gridViewDataPath_ = ini.GridViewDataPath();
     langType_ = ini.LangType();
+    if (Broker()) Broker()->SetLanguage(ini.Language());
 }
 
 void TfrmRadical::LoadSystemParameters() {
@@ -281,12 +283,21 @@ void TfrmRadical::GrantNothing(const AnsiString& reason, bool show) {
     functionRights_ = 0;
     SetCommandRights(0);
     sessionFailure_ = reason.empty() ? AnsiString("no application server session") : reason;
-    if (show) ShowErrorText("The application server cannot be reached: " + sessionFailure_);
+    if (!show) return;
+    AnsiString lead;
+    GetTranslatedText("TfrmRadical", "sNoAppServer", lead, true, Utf8ToAnsi("无法连接应用服务器：", 936));
+    ShowErrorText(lead + sessionFailure_);
+}
+
+AnsiString TfrmRadical::ProgramCaption() const {
+    const TBrokers* broker = Broker();
+    return broker ? broker->GetProgramName() + "[" + broker->SysParam("QVR002") + "]" : Caption();
 }
 
 void TfrmRadical::ShowErrorText(const AnsiString& text) {
     TMessageBoxContext context;
-    context.Caption = Caption();
+    // Before its caption is set (while it connects) the form's box is titled as the form will be.
+    context.Caption = Broker() && !Broker()->GetProgramName().empty() ? ProgramCaption() : Caption();
     context.UICodePage = GetUICodePage();
     context.SysCodePage = GetSystemCodePage();
     // The message text is a format: its percent signs are doubled so that it shows as it stands.

@@ -218,7 +218,10 @@ class TfrmRadical : public TQVForm, public IBrokerOwner {
     void StartStandalone();
     // No session: nothing granted, the reason shown (when show) and kept.
     void GrantNothing(const AnsiString& reason, bool show);
+    // An error box titled with the program's caption, in the user's language.
     void ShowErrorText(const AnsiString& text);
+    // Program name + "[" + QVR002 + "]", both in the user's language.
+    AnsiString ProgramCaption() const;
 
     TdmRadical* dataModule_ = nullptr;
     int dateKind_ = 1;

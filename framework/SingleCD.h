@@ -12,11 +12,13 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "framework/BaseCD.h"
 #include "platform/data/ClientDataSet.h"
 
 class TExportRun;
+class TUDFFields;
 class TFont;
 class TOLEExcel;
 class TXLSExport;
@@ -118,6 +120,12 @@ class TdmSingle : public TdmBase {
     void ApplyDefaultValues();
     // Fills each target field of the program's user-defined set (flag "Y", "N" or any) from the server.
     void AssignUDFValues(TDataSet* dataSet, const AnsiString& setName, const AnsiString& flag);
+    // The user-defined field definitions of the program and set: flag "Y" those with related fields,
+    // "N" those without, anything else all of them; bind gives each related field's field (nullptr:
+    // none) from its reference ("TABLE.FIELD").
+    using TUDFBinder = std::function<TField*(const AnsiString& reference)>;
+    std::unique_ptr<TUDFFields> LoadUDFDefinitions(const AnsiString& programCode, const AnsiString& setName,
+                                                   const AnsiString& flag, const TUDFBinder& bind);
 
     // Inherited save; after an added record was saved the carried values are taken from it, and when the
     // form shows colour rules the colour dataset is reopened and the colours follow the current record.

@@ -57,23 +57,23 @@ Variant Element(const Variant& array, int index) {
 
 }  // namespace
 
-void TdmSingle::AssignUDFValues(TDataSet* dataSet, const AnsiString& setName, const AnsiString& flag) {
+std::unique_ptr<TUDFFields> TdmSingle::LoadUDFDefinitions(const AnsiString& programCode,
+                                                          const AnsiString& setName, const AnsiString& flag,
+                                                          const TUDFBinder& bind) {
+    auto set = std::make_unique<TUDFFields>();
     TBrokers* broker = Broker();
-    if (!dataSet || !broker) return;
-
+    if (!broker) return set;
     Variant rows;
     broker->SimpleSql(
         " SELECT TL006,TL013,TL012 FROM $$ADMTK ADMTK  LEFT JOIN $$ADMTL ADMTL ON TK001 = TL001 "
         "AND TL010 = 'Y'  WHERE " +
             FlagCondition(flag) + " AND TK003 = 'Y' AND TL005 = " + QuotedStr(setName) +
-            " AND TL003 = " + QuotedStr(broker->ProgramCode()) + " ORDER BY TL011 ",
+            " AND TL003 = " + QuotedStr(programCode) + " ORDER BY TL011 ",
         "TL006,TL013,TL012", rows);
-    if (!VarIsArray(rows)) return;
-
-    TUDFFields set;
+    if (!VarIsArray(rows)) return set;
     for (int r = VarArrayLowBound(rows, 1); r <= VarArrayHighBound(rows, 1); ++r) {
         const Variant& row = rows[r];
-        TUDFField* item = set.Add();
+        TUDFField* item = set->Add();
         item->FieldName = Trim(VarToStr(Element(row, 0)));
         item->QueryName = Trim(VarToStr(Element(row, 1)));
         AnsiString references = VarToStr(Element(row, 2));
@@ -83,10 +83,20 @@ void TdmSingle::AssignUDFValues(TDataSet* dataSet, const AnsiString& setName, co
             if (Trim(token).empty()) continue;
             TUDFRelatedField* related = item->RelatedFields()->Add();
             related->RelatedName = Trim(token);
-            related->Field = FieldOfReference(cdsMain, dataSet, MainTable(), SessionValue("D11_TABLE"),
-                                              related->RelatedName);
+            related->Field = bind ? bind(related->RelatedName) : nullptr;
         }
     }
+    return set;
+}
+
+void TdmSingle::AssignUDFValues(TDataSet* dataSet, const AnsiString& setName, const AnsiString& flag) {
+    TBrokers* broker = Broker();
+    if (!dataSet || !broker) return;
+    const std::unique_ptr<TUDFFields> definitions =
+        LoadUDFDefinitions(broker->ProgramCode(), setName, flag, [&](const AnsiString& reference) {
+            return FieldOfReference(cdsMain, dataSet, MainTable(), SessionValue("D11_TABLE"), reference);
+        });
+    const TUDFFields& set = *definitions;
 
     bool reported = false;
     for (int i = 0; i < set.Count(); ++i) {

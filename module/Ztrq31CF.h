@@ -149,6 +149,9 @@ class TfrmZtrq31 : public TfrmDouble, public IZtrq31ModuleOwner, public IZtrq31F
     bool SaveRecord() override;
     // Inherited; then the fee button by the mode and the confirmation.
     void UpdateCommandStates() override;
+    // Inherited; a copy neither takes the source's confirmer (TG042) nor its print count (TG039): the new
+    // declaration is confirmed by whoever confirms it and has not been printed.
+    void FilterCopyHeadFields(TField* field, Variant& value) override;
 
     // --- Published handlers ----------------------------------------------------------------------------
     void FormCreate(TObject* Sender);

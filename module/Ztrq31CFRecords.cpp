@@ -97,3 +97,9 @@ void TfrmZtrq31::gdBody1Enter(TObject* Sender) {
     // When the instruction gave no line, the clerk keeps the line to type into.
     if (untouchedFirstLine && body->IsEmpty()) body->Append();
 }
+
+void TfrmZtrq31::FilterCopyHeadFields(TField* field, Variant& value) {
+    TfrmDouble::FilterCopyHeadFields(field, value);
+    if (field && (SameText(field->FieldName(), "TG042") || SameText(field->FieldName(), "TG039")))
+        value = Variant();
+}

@@ -183,6 +183,9 @@ void TBrokers::LoadProgramRow() {
         IBrokerOwner* owner = OwnerServices();
         if (owner && owner->BrokerUICodePage() == "437") programName_ = element(9);
     }
+    // The name in the user's language, when the row has it (English element 9, Traditional element 10).
+    const AnsiString own = language_ == "ENG" ? element(9) : language_ == "CHT" ? element(10) : AnsiString();
+    if (!Trim(own).empty()) programName_ = own;
 }
 
 // --- Session and system parameters -----------------------------------------------------------------
@@ -217,7 +220,10 @@ void TBrokers::SetSysParam(const AnsiString& name, const AnsiString& value) {
 }
 
 void TBrokers::GetSysParam(const AnsiString& code, AnsiString& text) const {
-    text = code.empty() ? AnsiString() : sysInfo_.Values(code);
+    text.clear();
+    if (code.empty()) return;
+    if (!language_.empty()) text = sysInfo_.Values(code + "." + language_);
+    if (text.empty()) text = sysInfo_.Values(code);
 }
 
 AnsiString TBrokers::SysParam(const AnsiString& code) const {

@@ -121,6 +121,10 @@ class TBrokers : public TComponent {
     void SetDatabaseName(const AnsiString& database) { databaseName_ = database; }
     const AnsiString& UserGroup() const { return userGroup_; }
     void SetUserGroup(const AnsiString& group) { userGroup_ = group; }
+    // The language of the user's screens (CHS, CHT, ENG; "" when not known), set by the form from the
+    // client configuration: names and texts that come in several languages are taken in it.
+    const AnsiString& Language() const { return language_; }
+    void SetLanguage(const AnsiString& language) { language_ = language; }
 
     // The session values (name=value lines), replaced as a whole by the application server's answer.
     TStringList& SessionList() { return sessionList_; }
@@ -138,7 +142,9 @@ class TBrokers : public TComponent {
     bool LoadSysInfo();
     // Sets (an empty value removes) a parameter; nothing for an empty name.
     void SetSysParam(const AnsiString& name, const AnsiString& value);
-    // The parameter's value; empty when absent or the code is empty.
+    // The parameter's value; empty when absent or the code is empty. A parameter may carry a text per
+    // language, as the parameter PARAM.LANG (QVR002.ENG): a non-empty one stands for PARAM in that
+    // language.
     void GetSysParam(const AnsiString& code, AnsiString& text) const;
     AnsiString SysParam(const AnsiString& code) const;
 
@@ -266,6 +272,7 @@ class TBrokers : public TComponent {
     AnsiString userCode_;
     AnsiString companyCode_;
     AnsiString databaseName_;
+    AnsiString language_;
     AnsiString userGroup_;
     AnsiString programName_;
     AnsiString printProgram_;

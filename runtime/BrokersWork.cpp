@@ -76,7 +76,12 @@ void TBrokers::LookupProgramName(const AnsiString& programCode, AnsiString& name
     const Variant& row = rows[VarArrayLowBound(rows, 1)];
     if (!VarIsArray(row)) return;
     IBrokerOwner* owner = OwnerServices();
-    const int column = (owner && owner->BrokerUICodePage() == "437") ? 1 : 0;
+    int column = (owner && owner->BrokerUICodePage() == "437") ? 1 : 0;
+    // The name in the user's language when the row has one (MB011 English, MB012 Traditional).
+    const int own = language_ == "ENG" ? 1 : language_ == "CHT" ? 2 : -1;
+    if (own > 0 && VarArrayLowBound(row, 1) + own <= VarArrayHighBound(row, 1) &&
+        !Trim(VarToStr(row[VarArrayLowBound(row, 1) + own])).empty())
+        column = own;
     const int index = VarArrayLowBound(row, 1) + column;
     if (index <= VarArrayHighBound(row, 1)) name = VarToStr(row[index]);
 }

@@ -16,7 +16,10 @@ AnsiString CodePageToLanguage(int codePage) {
 }
 
 AnsiString LanguageFolder(const AnsiString& installPath, int codePage) {
-    AnsiString language = CodePageToLanguage(codePage);
+    return LanguageFolder(installPath, CodePageToLanguage(codePage));
+}
+
+AnsiString LanguageFolder(const AnsiString& installPath, const AnsiString& language) {
     if (language.empty()) return {};
     AnsiString folder = installPath + "MultiLanguage\\" + language + "\\";
     return DirectoryExists(folder) ? folder : AnsiString();
@@ -28,7 +31,7 @@ AnsiString LanguageDirectory(TDesignType designType) {
         return LanguageFolder(config.ServerPath(), StrToIntDef(config.UICodePage(), 0));
     }
     TTrivaneIniC config;
-    return LanguageFolder(config.ClientPath(), StrToIntDef(config.UICodePage(), 0));
+    return LanguageFolder(config.ClientPath(), config.Language());
 }
 
 AnsiString ReadLanguageMessage(const AnsiString& fileName, const AnsiString& key,

@@ -1,10 +1,12 @@
 // What the language files and the language controller share: the language folder of a code page,
 // single messages read from the language files, property paths, and small text helpers.
 //
-// Language folder: the configuration's installation folder + "MultiLanguage\" + language + "\", the
-// language coming from the user-interface code page through CodePageLanguages (936 CHS, 950 CHT,
-// 437 ENG). The folder text keeps the module's backslash form; the file functions turn it into a Linux
-// path (NativePath in FileUtils.h).
+// Language folder: the configuration's installation folder + "MultiLanguage\" + language + "\". On
+// the server side the language comes from the user-interface code page through CodePageLanguages
+// (936 CHS, 950 CHT, 437 ENG); on the client side it is the client configuration's language
+// (TTrivaneIniC::Language: LangType, else the code page, else the signed-in user's language). The folder text
+// keeps the module's backslash form; the file functions turn it into a Linux path (NativePath in
+// FileUtils.h).
 #pragma once
 
 #include "platform/base/Exceptions.h"
@@ -26,8 +28,11 @@ AnsiString CodePageToLanguage(int codePage);
 // installPath + "MultiLanguage\" + language + "\" for the code page; "" when the code page has no
 // language or the folder does not exist.
 AnsiString LanguageFolder(const AnsiString& installPath, int codePage);
-// The language folder of the client or server configuration (its installation folder and
-// user-interface code page); "" as above.
+// installPath + "MultiLanguage\" + language + "\"; "" when the language is empty or the folder does
+// not exist.
+AnsiString LanguageFolder(const AnsiString& installPath, const AnsiString& language);
+// The language folder of the client configuration (its installation folder and language) or of the
+// server configuration (its installation folder and user-interface code page); "" as above.
 AnsiString LanguageDirectory(TDesignType designType);
 
 // The text of a message from a language file: the attribute Msg of the element named key. The default

@@ -9,10 +9,25 @@
 #include "platform/base/IniFiles.h"
 #include "platform/base/Registry.h"
 #include "platform/base/SysUtils.h"
+#include "platform/base/UserLanguage.h"
 #include "runtime/AlertLog.h"
 #include "runtime/EditionTraits.h"
 
 namespace {
+
+// The language of a code page's screens ("" for another code page).
+AnsiString CodePageLanguage(const AnsiString& codePage) {
+    if (codePage == "936") return "CHS";
+    if (codePage == "950") return "CHT";
+    if (codePage == "437") return "ENG";
+    return AnsiString();
+}
+
+// The text upper-cased when it names a language of the screens, else "".
+AnsiString KnownLanguage(const AnsiString& text) {
+    const AnsiString language = UpperCase(Trim(text));
+    return language == "CHS" || language == "CHT" || language == "ENG" ? language : AnsiString();
+}
 
 constexpr const char* kHostKey = "Software\\QVR\\Trivane";
 constexpr const char* kKeyMissing = "E;000015";
@@ -209,6 +224,8 @@ TTrivaneIniC::TTrivaneIniC() {
 
 bool TTrivaneIniC::Load() {
     SetDefaults();
+    ChooseLanguage(nullptr);
+    ComputeModes();
     if (!ReadRegistry("ClientPath", clientPath_) || clientPath_.empty()) return false;
     LocateIniFile(clientPath_, "TrivaneC.ini");
     const TIniFile ini(iniFileName_);
@@ -217,6 +234,7 @@ bool TTrivaneIniC::Load() {
     gridViewDataPath_ = ini.ReadString("Client Components", "GridViewDataPath", clientPath_ + "c_Data\\");
     sendImage_ = ini.ReadString("UserDefine", "CreateGifBeforeSendVL", "Y");
     ReadCodePages(ini);
+    ChooseLanguage(&ini);
     supportCallBack_ = IsTrueText(ini.ReadString("Server Information", "SupportCallBack", "0"));
     if constexpr (Edition::Is90) {
         autoCheckNewMsg_ = ini.ReadString("TaskMessageCenter Setting", "AutoCheckNewMsg", "1");
@@ -232,7 +250,19 @@ bool TTrivaneIniC::Load() {
     return true;
 }
 
+void TTrivaneIniC::ChooseLanguage(const TIniFile* ini) {
+    const bool uiCodePageGiven = ini && ini->ValueExists("CodePage", "UICodePage");
+    AnsiString language;
+    if (ini && ini->ValueExists("Client Components", "LangType")) language = KnownLanguage(langType_);
+    if (language.empty() && uiCodePageGiven) language = CodePageLanguage(uiCodePage_);
+    if (language.empty()) language = KnownLanguage(GetUserUILanguage());
+    if (language.empty()) language = CodePageLanguage(uiCodePage_);
+    language_ = language.empty() ? AnsiString("CHS") : language;
+    if (!uiCodePageGiven && language_ == "ENG") uiCodePage_ = "437";
+}
+
 void TTrivaneIniC::ReadServers(const TIniFile& ini) {
+    serverNamed_ = ini.ValueExists("Server Information", "ComputerName");
     AnsiString hosts = ini.ReadString("Server Information", "ComputerName", "127.0.0.1");
     const int port = ini.ReadInteger("Server Information", "ServerPort", 211);
     if (!hosts.empty() && hosts.back() == ';') hosts.pop_back();

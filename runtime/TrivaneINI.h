@@ -99,7 +99,17 @@ class TTrivaneIniC : public TTrivaneIniBase {
     // (an integer). Empty when no server is listed.
     const Variant& ServerList() const { return serverList_; }
     int ServerCount() const;
+    // [Client Components] LangType as written ("ENG" when the file has none).
     const AnsiString& LangType() const { return langType_; }
+    // The language of the screens (CHS, CHT or ENG; the language folder's name): LangType when the file
+    // gives a known one; else the language of a UICodePage the file gives (936 CHS, 950 CHT, 437 ENG);
+    // else the signed-in user's language (GetUserUILanguage); else that of the system code page. When
+    // the file gives no UICodePage, an English screen takes the user-interface code page 437 (the
+    // Chinese languages keep the system code page: Traditional texts are read in it).
+    const AnsiString& Language() const { return language_; }
+    // True when the file names the application servers ([Server Information] ComputerName); without it
+    // the server list holds the default 127.0.0.1 and the module runs its server in process.
+    bool ServerNamed() const { return serverNamed_; }
     // [Client Components] GridViewDataPath, default ClientPath + "c_Data\".
     const AnsiString& GridViewDataPath() const { return gridViewDataPath_; }
     // [UserDefine] CreateGifBeforeSendVL, "Y" by default.
@@ -113,10 +123,13 @@ class TTrivaneIniC : public TTrivaneIniBase {
   private:
     bool Load();
     void ReadServers(const TIniFile& ini);
+    void ChooseLanguage(const TIniFile* ini);
 
     AnsiString clientPath_;
     Variant serverList_;
     AnsiString langType_ = "ENG";
+    AnsiString language_;
+    bool serverNamed_ = false;
     AnsiString gridViewDataPath_;
     AnsiString sendImage_ = "Y";
     AnsiString autoCheckNewMsg_;

@@ -10,7 +10,7 @@ packages=(
   libpugixml-dev libsqlite3-dev libpq-dev postgresql libsodium-dev libssl-dev openssl
   opencc libopencc-data
   fonts-wqy-microhei xvfb xauth
-  python3-xlrd
+  python3-xlrd poppler-utils
   libxlsxwriter-dev
 )
 

@@ -27,6 +27,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Menus.h"
+#include "runtime/AppServerAddress.h"
 #include "runtime/Brokers.h"
 #include "runtime/EditionTraits.h"
 #include "runtime/LibStrs.h"
@@ -81,7 +82,6 @@ ZTRQ_PUBLISHED(TfrmSearch) {
 namespace {
 
 constexpr int kRequestSize = 11;
-constexpr int kDefaultPort = 211;
 // The rows a result set holds before scrolling past its end replaces them with the next packet.
 constexpr int kHeldRowLimit = 1000;
 // The programs whose derived columns are computed again for every packet of the master set.
@@ -89,26 +89,6 @@ bool RecomputedPerPacket(const AnsiString& program) {
     for (const char* name : {"RANQ45", "RANQ46", "RANQ48", "DELQ51"})
         if (SameText(program, name)) return true;
     return false;
-}
-
-// The first application server of the client configuration ("name:port" carries its own port). False
-// when the configuration could not be read or lists none.
-bool FirstServer(const TTrivaneIniC& ini, AnsiString& host, int& port) {
-    if (!ini.Loaded() || !ini.ErrorRef().empty() || ini.ServerCount() < 1) return false;
-    const Variant& list = ini.ServerList();
-    const int column = VarArrayLowBound(list, 2);
-    host = Trim(VarToStr(list.GetElement({VarArrayLowBound(list, 1), column})));
-    const int listed = StrToIntDef(VarToStr(list.GetElement({VarArrayLowBound(list, 1) + 1, column})), 0);
-    port = listed > 0 ? listed : kDefaultPort;
-    const std::size_t colon = host.rfind(':');
-    if (colon != AnsiString::npos && colon > 0) {
-        const int own = StrToIntDef(host.substr(colon + 1), 0);
-        if (own > 0) {
-            host = host.substr(0, colon);
-            port = own;
-        }
-    }
-    return true;
 }
 
 // A layout text from the server's code page (936) to the process's.
@@ -139,17 +119,18 @@ TfrmSearch::~TfrmSearch() = default;
 
 void TfrmSearch::FormCreate(TObject* Sender) {
     TQVForm::FormCreate(Sender);
-    const TTrivaneIniC ini;
-    AnsiString host;
-    int port = kDefaultPort;
-    if (!FirstServer(ini, host, port)) {
-        host.clear();
-        port = kDefaultPort;
+    // No address (no server named, or settings that cannot be used): the lookup server in this process.
+    TAppServerAddress address;
+    try {
+        address = ReadAppServerAddress(TTrivaneIniC());
+    } catch (const EAppServerAddress&) {
+        // The document form has said why it has no server; the window's lookups then fail on their own.
+        address = TAppServerAddress();
     }
     for (TDispatchConnection* connection : {MIDAS1, MIDAS2}) {
         if (!connection) continue;
-        connection->SetAddress(host);
-        connection->SetPort(port);
+        connection->SetAddress(address.host);
+        connection->SetPort(address.port);
         connection->SetObjectBroker(nullptr);
     }
 }
@@ -242,9 +223,8 @@ Variant TfrmSearch::BuildRequest(const AnsiString& kind, const AnsiString& subKi
 
 Variant TfrmSearch::ConnectLookupServer(TDispatchConnection* connection) {
     if (!connection->Connected()) {
-        // The embedded default: on the loopback (or with no server configured) the lookup server object
-        // lives in this process.
-        if (connection->Address().empty() || IsLoopbackAddr(connection->Address())) {
+        // The embedded default: with no server configured the lookup server object lives in this process.
+        if (connection->Address().empty()) {
             connection->SetAppServerObject(CreateOleObject(connection->ServerName()));
         } else {
             if (broker_)

@@ -13,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ListCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -65,6 +66,11 @@ AnsiString StateText(TComponent& target) {
         text = control->Enabled() ? "enabled" : "disabled";
         if (!control->Visible()) text += ", hidden";
         if (auto* edit = dynamic_cast<TCustomEdit*>(control)) text += ", text \"" + edit->Text() + "\"";
+        if (auto* list = dynamic_cast<TCustomListBox*>(control)) {
+            text += ", items";
+            for (int i = 0; i < list->Items()->Count(); ++i)
+                text += " \"" + list->Items()->Strings(i) + "\"";
+        }
     } else {
         throw EHostDriverError(target.Name() + " is neither a control nor a menu item");
     }

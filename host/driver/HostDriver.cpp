@@ -3,6 +3,7 @@
 #include "host/driver/DriverErrors.h"
 #include "platform/base/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace {
 
@@ -58,6 +59,26 @@ THostDriver::THostDriver(THostEngineOptions options)
       picks_(std::make_shared<TScriptedPicks>()),
       forms_([this](const AnsiString& line) { Write(line); }) {
     engine_.SetPickServices(picks_);
+    engine_.SetPrintObserver([this](const TPrintJob& job) {
+        const AnsiString what = job.request.output == TPrintRequest::TOutput::Preview  ? "preview"
+                                : job.request.output == TPrintRequest::TOutput::Images ? "images"
+                                                                                       : "print";
+        AnsiString keys;
+        for (const AnsiString& key : job.request.keys)
+            keys += (keys.empty() ? "" : "||") + key;
+        if (!job.error.empty()) {
+            Write(what + " " + job.request.printProgram + " " + keys + " failed: " + job.error);
+            return;
+        }
+        AnsiString files = job.pdf;
+        if (!job.preview.empty()) files += " " + job.preview;
+        for (const AnsiString& image : job.images)
+            files += " " + image;
+        Write(what + " " + job.request.printProgram + " " + keys + " -> " + files);
+    });
+    engine_.SetNotInstalledObserver([this](const TNotInstalledProgram& program) {
+        Write("not installed " + program.code + " condition " + program.condition);
+    });
     DialogScript().Reset();
     DialogScript().AnswerDefault(true);
     previousModalHandler_ = SetModalHandler([this](TCustomForm* form) { RunModal(form); });
@@ -193,6 +214,9 @@ void THostDriver::Execute(const std::vector<AnsiString>& words) {
     } else if (command == "dialog") {
         RequireWords(words, 2, "dialog RESULT");
         DialogScript().Answer(static_cast<TModalResult>(StrToInt(words[1])));
+    } else if (command == "file") {
+        RequireWords(words, 2, "file PATH");
+        FileDialogScript().Answer(words[1]);
     } else if (command == "pick") {
         RequireWords(words, 3, "pick NAME VALUE");
         picks_->Answer(words[1], words[2]);

@@ -12,6 +12,7 @@
 //   close                            close the last program opened; the commands go back to the window of
 //                                    the program opened before it, when that one is still open
 //   dialog RESULT                    queue the answer (a modal result number) of the next dialog
+//   file PATH                        queue the answer (a file name) of the next file dialog
 //   pick NAME VALUE                  queue the answer of the next pick window NAME (TScriptedPicks.h)
 //   pick-rows NAME ROW [ROW...]      queue rows as the answer: each ROW its values separated by ","
 //                                    (a lookup window's answer: "pick-rows F2GetData 3301")
@@ -21,6 +22,9 @@
 //   calls                            write the host calls recorded so far, and forget them
 //   expect-error TEXT                fail unless the last open failed with a message containing TEXT
 // and the commands that work the open program's window (FormCommands.h).
+// The transcript tells of every print job ("print|preview|images PROGRAM KEYS -> FILES", or "... failed:
+// REASON") and of every program asked for that is not installed here ("not installed CODE condition
+// TEXT").
 // With nothing queued a dialog is answered with its default button.
 #pragma once
 

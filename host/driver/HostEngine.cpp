@@ -4,11 +4,15 @@
 
 #include "host/core/HostErrors.h"
 #include "host/core/HostOleServers.h"
+#include "host/driver/AttachmentWindow.h"
 #include "host/driver/DriverErrors.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/OleAuto.h"
 #include "platform/base/SysUtils.h"
+#include "platform/base/UserLanguage.h"
 #include "platform/data/SocketConnection.h"
+#include "platform/ui/Dialogs.h"
+#include "runtime/TrivaneINI.h"
 #include "server/app/RegisterServerObjects.h"
 #include "server/app/host/ServerHostServices.h"
 
@@ -24,8 +28,11 @@ class THostEngine::TServices : public IHostServices {
     AnsiString GetMessage(const AnsiString& kind, const AnsiString& code) override {
         return Server("GetMessage").GetMessage(kind, code);
     }
-    int ExecWork(const Variant& caller, const Variant&, const Variant&, int, Variant&) override {
-        return engine_.ExecWork(Trim(VarToStr(caller[VarArrayLowBound(caller, 1) + 2])));
+    int ExecWork(const Variant& caller, const Variant& parameters, const Variant& options, int,
+                 Variant&) override {
+        TPrintRequest print;
+        if (ReadPrintRequest(caller, options, print)) return engine_.Print(print);
+        return engine_.ExecWork(Trim(VarToStr(caller[VarArrayLowBound(caller, 1) + 2])), parameters);
     }
     void CallHelp(const AnsiString& system, const AnsiString& helpId) override {
         Picks("CallHelp").CallHelp(system, helpId);
@@ -136,19 +143,36 @@ AnsiString NotificationName(int code) {
 }
 
 THostEngine::THostEngine(THostEngineOptions options) : options_(std::move(options)) {
-    if (options_.databaseFile.empty()) throw EHostDriverError("The host engine needs a database file");
-    ServerConfig config;
-    config.database.target = options_.databaseFile;
-    config.migrate = true;
-    // The modules' sessions in this process are the signed-in user's (none before the sign-in).
-    config.processUser = [this] { return SignedIn() ? identity_.user : AnsiString(); };
-    RegisterServerObjects(config);
+    if (options_.server.inProcess) {
+        if (options_.databaseFile.empty()) throw EHostDriverError("The host engine needs a database file");
+        ServerConfig config;
+        config.database.target = options_.databaseFile;
+        config.migrate = true;
+        // The modules' sessions in this process are the signed-in user's (none before the sign-in).
+        config.processUser = [this] { return SignedIn() ? identity_.user : AnsiString(); };
+        RegisterServerObjects(config);
+    }
     services_ = std::make_shared<TServices>(*this);
     recorder_ = std::make_shared<TRecordingHostServices>(services_);
     THostAutomationOptions automation;
     automation.dependencyVersion = options_.dependencyVersion;
     hostObject_ = CreateAutoObject<TRecordedHostAutomation>(recorder_, automation);
     RegisterHostOleServers(recorder_, automation);
+    RegisterOleObjectFactory(kAttachmentProgId, [this] {
+        return CreateAttachmentObject(
+            [this](const AnsiString& function, const Variant& params) {
+                return recorder_->GetCounter(function, params, identity_.company, identity_.database);
+            },
+            IncludeTrailingPathDelimiter(ClientFolder()) + "c_temp/attach/");
+    });
+}
+
+AnsiString THostEngine::ClientFolder() const {
+    if (!options_.printer.clientFolder.empty()) return options_.printer.clientFolder;
+    const TTrivaneIniC client;
+    return client.Loaded() && !Trim(client.ClientPath()).empty()
+               ? NativePath(client.ClientPath())
+               : ExtractFilePath(options_.databaseFile) + "client/";
 }
 
 THostEngine::~THostEngine() {
@@ -161,21 +185,91 @@ THostEngine::~THostEngine() {
         }
     }
     runs_.clear();
+    UnregisterOleObjectFactory(kAttachmentProgId);
     UnregisterHostOleServers();
-    UnregisterServerObjects();
+    server_ = Variant();
+    lookupConnection_.reset();
+    connection_.reset();
+    if (options_.server.inProcess) UnregisterServerObjects();
     TSocketConnection::SetSignInCredential("", "");
+    SetUserUILanguage("");
 }
 
-void THostEngine::SignIn(const THostIdentity& identity, const AnsiString& program) {
-    Variant server = CreateOleObject(kAppServerProgId);
+AnsiString THostEngine::ServerText() const {
+    if (options_.server.inProcess) return "in process (" + options_.databaseFile + ")";
+    return options_.server.host + ":" + IntToStr(options_.server.port);
+}
+
+std::unique_ptr<TSocketConnection> THostEngine::DaemonConnection(const char* progId,
+                                                                 const THostIdentity& identity,
+                                                                 const AnsiString& program) const {
+    auto connection = std::make_unique<TSocketConnection>();
+    connection->SetAddress(options_.server.host);
+    connection->SetPort(options_.server.port);
+    connection->SetServerName(progId);
+    connection->SetProgramCode(program);
+    connection->SetUserName(identity.user);
+    connection->SetCompany(identity.company);
+    connection->SetDatabaseName(identity.database);
+    return connection;
+}
+
+Variant THostEngine::LookupServer() {
+    if (options_.server.inProcess) return CreateOleObject(kLookupServerProgId);
+    if (!SignedIn()) throw EHostDriverError("Sign in before asking the lookup server");
+    if (!lookupConnection_ || !lookupConnection_->Connected()) {
+        // The password goes with the hello: the sign-in left it for the signed-in user.
+        lookupConnection_ = DaemonConnection(kLookupServerProgId, identity_, program_);
+    }
+    return lookupConnection_->AppServer();
+}
+
+Variant THostEngine::Connect(const THostIdentity& identity, const AnsiString& program) {
+    const Variant request = VarArrayOf({Variant(program), Variant(identity.user), Variant(identity.company),
+                                        Variant(identity.database), Variant(true), Variant(false),
+                                        Variant(AnsiString(identity.password))});
+    if (options_.server.inProcess) {
+        Variant server = CreateOleObject(kAppServerProgId);
+        try {
+            server.Exec("Connect", {request});
+        } catch (const Exception& e) {
+            throw EHostDriverError("Sign-in refused: " + e.Message());
+        }
+        return server;
+    }
+    auto connection = DaemonConnection(kAppServerProgId, identity, program);
+    connection->SetPassword(identity.password);
+    Variant server;
     try {
-        server.Exec("Connect",
-                    {VarArrayOf({Variant(program), Variant(identity.user), Variant(identity.company),
-                                 Variant(identity.database), Variant(true), Variant(false),
-                                 Variant(AnsiString(identity.password))})});
+        server = connection->AppServer();
+    } catch (const ESocketError& e) {
+        // The clients' default port is not the daemon's: say so when that is the likely cause.
+        const AnsiString hint =
+            options_.server.port == kDefaultServerPort
+                ? " (it listens on 2110 unless given --port: name that port, ServerPort=2110)"
+                : AnsiString();
+        throw EHostDriverError("The application server at " + ServerText() + " cannot be reached (" +
+                               e.Message() + "); is the daemon (appserver) running there" + hint + "?");
+    } catch (const Exception& e) {
+        // The daemon checks the password in the connection's hello.
+        throw EHostDriverError("Sign-in refused: " + e.Message());
+    }
+    try {
+        server.Exec("Connect", {request});
+    } catch (const ESocketError& e) {
+        throw EHostDriverError("The application server at " + ServerText() + " went away (" + e.Message() +
+                               ")");
     } catch (const Exception& e) {
         throw EHostDriverError("Sign-in refused: " + e.Message());
     }
+    // The previous session's connection (if any) closes once the new one stands.
+    connection_ = std::move(connection);
+    return server;
+}
+
+void THostEngine::SignIn(const THostIdentity& identity, const AnsiString& program) {
+    Variant server = Connect(identity, program);
+    lookupConnection_.reset();
     identity_ = identity;
     identity_.password.clear();
     TSocketConnection::SetSignInCredential(identity_.user, identity.password);
@@ -189,6 +283,7 @@ void THostEngine::SignIn(const THostIdentity& identity, const AnsiString& progra
                      Variant(""), Variant(""), Variant("N")})});
     language_ = VarIsArray(language) ? Trim(VarToStr(language[0][0])) : AnsiString();
     if (language_.empty()) language_ = "CHS";
+    SetUserUILanguage(language_);
     programs_ = ReadPrograms(server_, language_);
 }
 
@@ -213,7 +308,7 @@ void THostEngine::SetPickServices(std::shared_ptr<IHostServices> picks) {
 }
 
 std::shared_ptr<TProgramRun> THostEngine::OpenProgram(const AnsiString& code, bool visible, HWND window,
-                                                      int mode) {
+                                                      int mode, const Variant& params) {
     if (!SignedIn()) throw EHostDriverError("Sign in before opening a program");
     auto run = std::make_shared<TProgramRun>();
     const THostProgram* program = FindProgram(code);
@@ -227,8 +322,18 @@ std::shared_ptr<TProgramRun> THostEngine::OpenProgram(const AnsiString& code, bo
             TModuleLibrary::LoadFromFolders(TModuleLibrary::FileNameOf(program->code + "C"),
                                             options_.moduleFolders),
             hostObject_);
-        if (!run->module->Open(THostSession{identity_.user, identity_.company, identity_.database, window}))
-            throw EHostCallError("The program " + program->code + " did not open");
+        const std::size_t shownBefore = DialogScript().Shown().size();
+        if (!run->module->Open(THostSession{identity_.user, identity_.company, identity_.database, window})) {
+            // The module tells why in its own message boxes: their texts are the cause.
+            AnsiString why;
+            const auto& shown = DialogScript().Shown();
+            for (std::size_t i = shownBefore; i < shown.size(); ++i)
+                why += (why.empty() ? "" : "\n") + shown[i].Text;
+            throw EHostCallError("The program " + program->code + " did not open" +
+                                 (why.empty() ? AnsiString() : ": " + why));
+        }
+        if (!VarIsEmpty(params) && !run->module->SetParams(params))
+            throw EHostCallError("The program " + program->code + " did not take its parameters");
         // A user who may not add opens the program showing its documents instead.
         int openMode = mode < 0 ? options_.openMode : mode;
         if (openMode == 1 && !(run->rights & kRightAdd)) openMode = 0;
@@ -263,10 +368,31 @@ void THostEngine::CloseProgram(TProgramRun& run) {
     }
 }
 
-int THostEngine::ExecWork(const AnsiString& code) {
-    if (!FindProgram(code) || ModulePath(code).empty()) return kExecWorkNotFound;
-    const std::shared_ptr<TProgramRun> run = OpenProgram(code);
+int THostEngine::ExecWork(const AnsiString& code, const Variant& parameters) {
+    // The caller's condition (a link's, a query menu's): the first parameter, when it is a text.
+    AnsiString condition;
+    if (VarIsArray(parameters) && VarArrayHighBound(parameters, 1) >= VarArrayLowBound(parameters, 1)) {
+        const Variant first = parameters[VarArrayLowBound(parameters, 1)];
+        if (!VarIsArray(first)) condition = VarToStr(first);
+    }
+    if (!FindProgram(code) || ModulePath(code).empty()) {
+        notInstalled_.push_back({UpperCase(code), condition});
+        if (notInstalledObserver_) notInstalledObserver_(notInstalled_.back());
+        return kExecWorkNotFound;
+    }
+    const std::shared_ptr<TProgramRun> run =
+        OpenProgram(code, true, 0, condition.empty() ? -1 : 0,
+                    condition.empty() ? Variant() : VarArrayOf({Variant(0), Variant(condition)}));
     if (!run->Opened()) return run->module ? -6 : run->rights == 0 ? -5 : -2;
     if (observer_) observer_(*run);
     return 0;
+}
+
+int THostEngine::Print(const TPrintRequest& request) {
+    THostPrinterOptions options = options_.printer;
+    options.clientFolder = ClientFolder();
+    const AnsiString database = identity_.database;
+    printJobs_.push_back(THostPrinter(options).Run(*services_, request, database));
+    if (printObserver_) printObserver_(printJobs_.back());
+    return printJobs_.back().error.empty() ? 0 : -6;
 }

@@ -14,6 +14,7 @@
 #include "host/driver/ModuleFolders.h"
 #include "host/shell/ShellOptions.h"
 #include "host/shell/ShellScreenshot.h"
+#include "host/shell/ShellTexts.h"
 #include "host/shell/ShellWindow.h"
 #include "host/shell/SignInDialog.h"
 #include "platform/base/CodePage.h"
@@ -23,6 +24,8 @@
 #include "platform/qt/QtBackend.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "runtime/AppServerAddress.h"
+#include "runtime/TrivaneINI.h"
 
 namespace {
 
@@ -30,11 +33,25 @@ namespace {
 bool AskSignIn(TShellWindow& window) {
     THostIdentity identity;
     for (;;) {
-        TSignInDialog dialog(identity, &window);
+        TSignInDialog dialog(identity, window.Language(), &window);
         if (dialog.exec() != QDialog::Accepted) return false;
         identity = dialog.Identity();
         if (window.SignIn(identity)) return true;
     }
+}
+
+// An unattended run's failure, printed with its cause.
+void PrintFailure(const QString& what, const QString& cause) {
+    std::cerr << "quorvel-trivane: " << what.toStdString();
+    if (!cause.isEmpty()) std::cerr << ": " << cause.toStdString();
+    std::cerr << std::endl;
+}
+
+// The message boxes an unattended run answered for nobody: printed, so that what they said is not lost.
+void PrintDialogsShown() {
+    for (const TDialogRecord& d : DialogScript().Shown())
+        std::cerr << "quorvel-trivane: message box \"" << AnsiToUtf8(d.Caption)
+                  << "\": " << AnsiToUtf8(d.Text) << std::endl;
 }
 
 // The unattended run: the program opened (or its failure shown), then the picture and the exit.
@@ -62,21 +79,31 @@ int main(int argc, char** argv) {
         std::cerr << "quorvel-trivane: " << AnsiToUtf8(e.Message()) << std::endl;
         return 2;
     }
+    if (options.help) {
+        std::cout << ShellUsage();
+        return 0;
+    }
     StartQtBackend();
     if (options.Unattended()) DialogScript().AnswerDefault(true);
 
     int status = 0;
     try {
-        ForceDirectories(ExtractFilePath(options.databaseFile));
         THostEngineOptions engineOptions;
+        // The server the client settings name, for the shell as for its programs.
+        engineOptions.server = ReadAppServerAddress(TTrivaneIniC());
+        if (engineOptions.server.inProcess) ForceDirectories(ExtractFilePath(options.databaseFile));
         engineOptions.databaseFile = options.databaseFile;
         engineOptions.moduleFolders = HostModuleFolders(options.moduleFolders, options.edition);
         engineOptions.dependencyVersion = HostVersionForEdition(options.edition);
         engineOptions.openMode = options.openMode;
+        // A preview has a window of its own unless the shell runs without anyone at the screen.
+        engineOptions.printer.previewWindow = !options.Unattended();
         THostEngine engine(engineOptions);
         // The pick windows are real dialogs here (the scripted driver answers them from its script).
         TPickServicesOptions picks;
-        picks.language = [&engine] { return engine.Language(); };
+        // The pick windows speak as the shell and the programs do.
+        picks.language = [] { return ShellLanguage(); };
+        picks.lookupServer = [&engine] { return engine.LookupServer(); };
         picks.database = [&engine] { return engine.Identity().database; };
         picks.signIn = [&engine] {
             const THostIdentity& id = engine.Identity();
@@ -100,8 +127,10 @@ int main(int argc, char** argv) {
         window.show();
         if (options.SignInAtOnce()) {
             if (!window.SignIn({options.user, options.company, options.database, options.password}) &&
-                options.Unattended())
+                options.Unattended()) {
+                PrintFailure("sign-in of " + ShellText(options.user) + " failed", window.LastErrorText());
                 return 1;
+            }
         } else if (!AskSignIn(window)) {
             return 0;
         }
@@ -109,12 +138,17 @@ int main(int argc, char** argv) {
             QTimer::singleShot(0, &window, [&] {
                 const bool opened = window.OpenProgram(options.openProgram);
                 std::cout << options.openProgram << (opened ? ": opened" : ": not opened") << std::endl;
+                if (!opened && options.Unattended()) {
+                    PrintFailure(ShellText(options.openProgram) + " did not open", window.LastErrorText());
+                    status = 1;
+                }
             });
         }
         if (options.Unattended()) {
             QTimer::singleShot(1500, &window, [&] { TakeScreenshotAndQuit(options, status); });
         }
         Application->Run();
+        if (options.Unattended()) PrintDialogsShown();
     } catch (const Exception& e) {
         std::cerr << "quorvel-trivane: " << e.ClassName() << ": " << AnsiToUtf8(e.Message()) << std::endl;
         if (!options.Unattended()) QMessageBox::critical(nullptr, "Trivane", ShellText(e.Message()));

@@ -20,26 +20,28 @@ QString ShellText(const AnsiString& ansi) {
 }
 
 TShellWindow::TShellWindow(THostEngine& engine, bool modalErrors)
-    : engine_(engine), modalErrors_(modalErrors) {
+    : engine_(engine), modalErrors_(modalErrors), language_(ShellLanguage()) {
     setWindowTitle("Trivane");
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    who_ = new QLabel("Not signed in", central);
+    who_ = new QLabel(central);
     layout->addWidget(who_);
     programs_ = new QTreeWidget(central);
     programs_->setColumnCount(4);
-    programs_->setHeaderLabels({"Program", "Name", "System", "Module"});
     programs_->setRootIsDecorated(false);
     programs_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     layout->addWidget(programs_);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
-    open_ = new QPushButton("&Open", central);
+    open_ = new QPushButton(central);
+    open_->setObjectName("open");
     open_->setEnabled(false);
     buttons->addWidget(open_);
     layout->addLayout(buttons);
     setCentralWidget(central);
-    statusBar()->showMessage("Ready");
+    Retranslate();
+    who_->setText(Tr(TShellText::NotSignedIn));
+    statusBar()->showMessage(Tr(TShellText::Ready));
     resize(640, 400);
 
     connect(programs_, &QTreeWidget::itemActivated, this, [this] { OpenSelected(); });
@@ -50,12 +52,32 @@ TShellWindow::TShellWindow(THostEngine& engine, bool modalErrors)
         for (const auto& r : engine_.Runs())
             if (r.get() == &run) Watch(r);
     });
+    // Printing and linked programs: what became of them is told in the status bar, a failure in a box.
+    engine_.SetPrintObserver([this](const TPrintJob& job) {
+        if (!job.error.empty()) {
+            ShowError("Print", ShellText(job.request.printProgram + ": " + job.error));
+            return;
+        }
+        statusBar()->showMessage(ShellText(job.request.printProgram + ": " + job.pdf));
+    });
+    engine_.SetNotInstalledObserver([this](const TNotInstalledProgram& program) {
+        statusBar()->showMessage(ShellText("The program " + program.code +
+                                           " is not installed here (condition: " + program.condition + ")"));
+    });
 }
 
 TShellWindow::~TShellWindow() {
     // The programs report to this window while they close: close them while it still stands.
     CloseAllPrograms();
     engine_.SetProgramObserver(nullptr);
+    engine_.SetPrintObserver(nullptr);
+    engine_.SetNotInstalledObserver(nullptr);
+}
+
+void TShellWindow::Retranslate() {
+    programs_->setHeaderLabels(
+        {Tr(TShellText::Program), Tr(TShellText::Name), Tr(TShellText::System), Tr(TShellText::Module)});
+    open_->setText(Tr(TShellText::Open));
 }
 
 void TShellWindow::CloseAllPrograms() {
@@ -67,22 +89,33 @@ bool TShellWindow::SignIn(const THostIdentity& identity) {
     try {
         engine_.SignIn(identity);
     } catch (const Exception& e) {
-        ShowError("Sign in", ShellText(e.Message()));
+        ShowError(Tr(TShellText::SignInFailed), ShellText(e.Message()));
         return false;
     }
-    who_->setText(ShellText("Signed in: " + identity.user + " - company " + identity.company + ", database " +
-                            identity.database + " (" + engine_.Language() + ")"));
+    // The user's language, unless the client settings name another (the programs follow the same rule).
+    language_ = ShellLanguage();
+    Retranslate();
+    who_->setText(Tr(TShellText::SignedIn)
+                      .arg(ShellText(identity.user), ShellText(identity.company),
+                           ShellText(identity.database), ServerText()));
     FillPrograms();
-    statusBar()->showMessage(QString("%1 programs").arg(programs_->topLevelItemCount()));
+    statusBar()->showMessage(Tr(TShellText::ProgramCount).arg(programs_->topLevelItemCount()));
     return true;
+}
+
+QString TShellWindow::ServerText() const {
+    const THostEngineOptions& options = engine_.Options();
+    return options.server.inProcess ? Tr(TShellText::InProcess).arg(ShellText(options.databaseFile))
+                                    : ShellText(engine_.ServerText());
 }
 
 void TShellWindow::FillPrograms() {
     programs_->clear();
     for (const THostProgram& p : engine_.Programs()) {
         const bool installed = !engine_.ModulePath(p.code).empty();
-        auto* item = new QTreeWidgetItem(programs_, {ShellText(p.code), ShellText(p.name),
-                                                     ShellText(p.subsystem), installed ? "installed" : "-"});
+        auto* item =
+            new QTreeWidgetItem(programs_, {ShellText(p.code), ShellText(p.name), ShellText(p.subsystem),
+                                            installed ? Tr(TShellText::Installed) : "-"});
         item->setData(0, Qt::UserRole, ShellText(p.code));
         if (!installed) item->setForeground(3, Qt::gray);
     }
@@ -98,17 +131,18 @@ void TShellWindow::OpenSelected() {
 bool TShellWindow::OpenProgram(const AnsiString& code) {
     for (QTreeWidgetItem* item : programs_->findItems(ShellText(code), Qt::MatchFixedString, 0))
         programs_->setCurrentItem(item);
-    statusBar()->showMessage(ShellText("Opening " + code + " ..."));
+    statusBar()->showMessage(Tr(TShellText::Opening).arg(ShellText(code)));
     std::shared_ptr<TProgramRun> run;
     try {
         run = engine_.OpenProgram(code, true, static_cast<HWND>(winId()));
     } catch (const Exception& e) {
-        ShowError(ShellText(code), ShellText(e.Message()));
+        ShowError(Tr(TShellText::ProgramFailed).arg(ShellText(code)), ShellText(e.Message()));
         return false;
     }
     if (!run->Opened()) {
-        statusBar()->showMessage(ShellText(code + ": not opened"));
-        ShowError(ShellText(code + " " + run->program.name), ShellText(run->error));
+        statusBar()->showMessage(Tr(TShellText::NotOpened).arg(ShellText(code)));
+        ShowError(ShellText(code + " " + run->program.name),
+                  Tr(TShellText::ProgramFailed).arg(ShellText(code)) + "\n\n" + ShellText(run->error));
         return false;
     }
     Watch(run);
@@ -117,7 +151,7 @@ bool TShellWindow::OpenProgram(const AnsiString& code) {
 
 void TShellWindow::Watch(const std::shared_ptr<TProgramRun>& run) {
     const auto show = [this, code = run->program.code](const THostNotification& n) {
-        statusBar()->showMessage(ShellText(code + ": " + NotificationName(n.code)));
+        statusBar()->showMessage(ShellText(code) + ": " + ShellNotificationText(n.code, language_));
     };
     for (const THostNotification& n : run->module->Notifications())
         show(n);
@@ -137,6 +171,7 @@ QString TShellWindow::StatusText() const {
 }
 
 void TShellWindow::ShowError(const QString& title, const QString& text) {
+    lastErrorText_ = text;
     if (modalErrors_) {
         QMessageBox::critical(this, title, text);
         return;

@@ -4,7 +4,9 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
+#include "host/shell/ShellTexts.h"
 #include "platform/base/CodePage.h"
 
 namespace {
@@ -16,8 +18,10 @@ AnsiString Ansi(const QLineEdit* edit) {
 }
 }  // namespace
 
-TSignInDialog::TSignInDialog(const THostIdentity& initial, QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Trivane - Sign in");
+TSignInDialog::TSignInDialog(const THostIdentity& initial, const AnsiString& language, QWidget* parent)
+    : QDialog(parent) {
+    const auto tr = [&language](TShellText text) { return ShellTr(text, language); };
+    setWindowTitle(tr(TShellText::SignInTitle));
     auto* form = new QFormLayout(this);
     user_ = new QLineEdit(Text(initial.user.empty() ? "DS" : initial.user), this);
     password_ = new QLineEdit(this);
@@ -25,17 +29,16 @@ TSignInDialog::TSignInDialog(const THostIdentity& initial, QWidget* parent) : QD
     password_->setObjectName("password");
     company_ = new QLineEdit(Text(initial.company.empty() ? "DEMO" : initial.company), this);
     database_ = new QLineEdit(Text(initial.database.empty() ? "DEMO" : initial.database), this);
-    form->addRow("&User:", user_);
-    form->addRow("&Password:", password_);
-    form->addRow("&Company:", company_);
-    form->addRow("&Database:", database_);
-    auto* hint = new QLabel(
-        "Demo users: DS (administrator), CHEN, LIN, WU, ZHAO, QIAN;\n"
-        "each one's password is the user in lower case and \"-demo\" (ds-demo, chen-demo, ...)",
-        this);
+    form->addRow(tr(TShellText::User), user_);
+    form->addRow(tr(TShellText::Password), password_);
+    form->addRow(tr(TShellText::Company), company_);
+    form->addRow(tr(TShellText::Database), database_);
+    auto* hint = new QLabel(tr(TShellText::DemoHint), this);
     hint->setStyleSheet("color: gray");
     form->addRow(hint);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(tr(TShellText::Ok));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr(TShellText::Cancel));
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

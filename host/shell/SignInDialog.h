@@ -1,4 +1,5 @@
-// The sign-in window: user, password, company and database. The password is never shown and is not
+// The sign-in window: user, password, company and database, in the language of the client settings.
+// The password is never shown and is not
 // kept once the window has given it.
 #pragma once
 
@@ -11,7 +12,8 @@ class QLineEdit;
 class TSignInDialog : public QDialog {
     Q_OBJECT
   public:
-    TSignInDialog(const THostIdentity& initial, QWidget* parent = nullptr);
+    // language: that of its texts (CHS, CHT, ENG).
+    TSignInDialog(const THostIdentity& initial, const AnsiString& language, QWidget* parent = nullptr);
     THostIdentity Identity() const;
 
   private:

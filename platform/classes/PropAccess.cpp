@@ -115,6 +115,8 @@ TObject* Step(TObject* object, const AnsiString& segment) {
     int index = 0;
     if (!SplitIndexed(segment, name, index)) return nullptr;
     auto* list = dynamic_cast<TPersistent*>(GetObjectProp(object, name));
+    // "Items_n" on an object without an Items property: its own entry n ("Panels.Items_2.Text").
+    if (!list && SameText(name, "Items")) list = dynamic_cast<TPersistent*>(object);
     return list ? list->IndexedItem(index) : nullptr;
 }
 

@@ -18,7 +18,8 @@
 //
 // Paths: "Font.Name" walks into the object held by the class property Font. A segment "Name_n" (n a
 // number) takes entry n (0-based) of the object held by property Name: a collection's item n, or any
-// TPersistent's IndexedItem(n) ("Columns_1.Caption", "Panels_0.Width"). As the last segment, "Items_n"
+// TPersistent's IndexedItem(n) ("Columns_1.Caption", "Panels_0.Width"); on an object that has no Items
+// property, "Items_n" is its own entry n ("Panels.Items_2.Text"). As the last segment, "Items_n"
 // on a string list property is line n (a write appends empty lines until line n exists); on a collection
 // it is the item's Caption (or Text) property. A property whose name really is "Name_n" wins. A path
 // whose object is missing reads empty and is not written.

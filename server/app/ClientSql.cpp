@@ -43,17 +43,19 @@ void TrimEnd(std::string& out) {
         out.pop_back();
 }
 
+// ATTACH is not among them: it is the name of the attachments' table, and the statement attaching a
+// database cannot hide in a query that must be one statement beginning with SELECT or WITH.
 const std::set<std::string>& DeniedWords() {
     static const std::set<std::string> words = {
-        "INSERT",    "UPDATE",   "DELETE",     "MERGE",     "UPSERT",     "INTO",           "CREATE",
-        "DROP",      "ALTER",    "TRUNCATE",   "RENAME",    "GRANT",      "REVOKE",         "ATTACH",
-        "DETACH",    "PRAGMA",   "VACUUM",     "REINDEX",   "ANALYZE",    "COPY",           "EXEC",
-        "EXECUTE",   "CALL",     "DO",         "LOCK",      "SET",        "RESET",          "BEGIN",
-        "COMMIT",    "ROLLBACK", "SAVEPOINT",  "RELEASE",   "LISTEN",     "NOTIFY",         "UNLISTEN",
-        "LOAD",      "PREPARE",  "DEALLOCATE", "DECLARE",   "FETCH",      "MOVE",           "CLUSTER",
-        "REFRESH",   "COMMENT",  "SECURITY",   "DISCARD",   "CHECKPOINT", "IMPORT",         "SET_CONFIG",
-        "NEXTVAL",   "SETVAL",   "LO_IMPORT",  "LO_EXPORT", "DBLINK",     "LOAD_EXTENSION", "READFILE",
-        "WRITEFILE", "SHUTDOWN", "KILL",
+        "INSERT",   "UPDATE",     "DELETE",    "MERGE",      "UPSERT",         "INTO",       "CREATE",
+        "DROP",     "ALTER",      "TRUNCATE",  "RENAME",     "GRANT",          "REVOKE",     "DETACH",
+        "PRAGMA",   "VACUUM",     "REINDEX",   "ANALYZE",    "COPY",           "EXEC",       "EXECUTE",
+        "CALL",     "DO",         "LOCK",      "SET",        "RESET",          "BEGIN",      "COMMIT",
+        "ROLLBACK", "SAVEPOINT",  "RELEASE",   "LISTEN",     "NOTIFY",         "UNLISTEN",   "LOAD",
+        "PREPARE",  "DEALLOCATE", "DECLARE",   "FETCH",      "MOVE",           "CLUSTER",    "REFRESH",
+        "COMMENT",  "SECURITY",   "DISCARD",   "CHECKPOINT", "IMPORT",         "SET_CONFIG", "NEXTVAL",
+        "SETVAL",   "LO_IMPORT",  "LO_EXPORT", "DBLINK",     "LOAD_EXTENSION", "READFILE",   "WRITEFILE",
+        "SHUTDOWN", "KILL",
     };
     return words;
 }

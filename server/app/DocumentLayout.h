@@ -29,6 +29,8 @@ struct TDocumentLayout {
 
 // The layout of the session's program; raises EAppServerError when the program has no head table.
 TDocumentLayout LoadDocumentLayout(TServerSession& session);
+// The layout of another program's documents.
+TDocumentLayout LoadDocumentLayout(TServerSession& session, const AnsiString& program);
 // The layout of another program.
 TDocumentLayout LoadDocumentLayout(TServerSession& session, const AnsiString& program);
 

@@ -5,8 +5,10 @@
 
 #include "platform/base/SysUtils.h"
 #include "server/app/AppServerErrors.h"
+#include "server/app/Attachments.h"
 #include "server/app/BusinessFunctions.h"
 #include "server/app/ClientSql.h"
+#include "server/app/PrintData.h"
 #include "server/app/QuantityFunctions.h"
 #include "server/app/ServerArgs.h"
 #include "server/app/ShippingInstructions.h"
@@ -35,6 +37,11 @@ const std::map<AnsiString, TServerFunction>& Functions() {
         {"QTYDTOS", QuantityInStockUnit},
         {"QTYADD", AddQuantities},
         {"TRANSACTIONMANAGER", RunTransactionManager},
+        {"PRINTDATA", PrintData},
+        {"ATTACHMENTLIST", AttachmentList},
+        {"ATTACHMENTGET", AttachmentGet},
+        {"ATTACHMENTADD", AttachmentAdd},
+        {"ATTACHMENTREMOVE", AttachmentRemove},
     };
     return functions;
 }

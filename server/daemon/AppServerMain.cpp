@@ -123,7 +123,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "appserver: %s received, stopping\n", received == SIGINT ? "SIGINT" : "SIGTERM");
         server.Stop();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "appserver: %s\n", e.what());
+        std::string text = e.what();
+        if (options.server.port > 0 && options.server.port < 1024 &&
+            text.find("Permission denied") != std::string::npos) {
+            text +=
+                " (a port below 1024 takes root or the capability to bind one: sudo setcap "
+                "cap_net_bind_service=+ep appserver; or keep the default port 2110 and give the clients "
+                "ServerPort=2110)";
+        }
+        std::fprintf(stderr, "appserver: %s\n", text.c_str());
         return 1;
     }
     return 0;

@@ -96,6 +96,7 @@ bool ServesBuiltInObjects(const TDaemonOptions& options) {
 
 TDaemonOptions ParseDaemonOptions(const std::vector<std::string>& given) {
     TDaemonOptions options;
+    options.server.port = kDaemonDefaultPort;
     bool servesGiven = false;
     std::vector<std::string> args = given;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -168,8 +169,12 @@ TDaemonOptions ParseDaemonOptions(const std::vector<std::string>& given) {
 
 std::string DaemonUsage() {
     return "usage: appserver [options]\n"
+           "The application server daemon: serves the application and lookup server objects to the\n"
+           "clients (the shell, the driver, the programs) over TCP, on SQLite or PostgreSQL. A client\n"
+           "reaches it through its settings: [Server Information] ComputerName=HOST, ServerPort=PORT.\n\n"
            "  --address ADDR            address to listen on (default 127.0.0.1)\n"
-           "  --port N                  port to listen on (default 211; 0 picks a free one)\n"
+           "  --port N                  port to listen on (default 2110; 0 picks a free one; 211, the\n"
+           "                            clients' default ServerPort, needs root or CAP_NET_BIND_SERVICE)\n"
            "  --serve PROGID[=LIBRARY]  a server object clients may ask for, from a library when given\n"
            "                            (repeatable; default HUVEK44S.Class1 and KivrelS.Class1)\n"
            "  --sqlite FILE             the database of the server objects: an SQLite file, created,\n"

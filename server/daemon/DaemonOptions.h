@@ -9,6 +9,11 @@
 #include "server/db/Database.h"
 #include "server/wire/WireServerOptions.h"
 
+// The port the daemon listens on unless told otherwise: above 1023, so that a user who is not root may
+// open it. (A client's settings name 211 when they give no ServerPort: such clients need the daemon on
+// --port 211, which takes root or the capability to bind a low port.)
+inline constexpr int kDaemonDefaultPort = 2110;
+
 struct TDaemonOptions {
     TWireServerOptions server;
     // ProgIDs served from a library (--serve PROGID=LIBRARY): registered before the server starts.
@@ -34,7 +39,7 @@ TDaemonOptions ParseDaemonOptions(const std::vector<std::string>& args);
 //
 //     [Server]                         [Database]
 //     Address=0.0.0.0                  SQLite=/var/lib/ztrq/ztrq.db     (or)
-//     Port=211                         PostgreSQL=host=db1 dbname=ztrq user=ztrq_app
+//     Port=2110                        PostgreSQL=host=db1 dbname=ztrq user=ztrq_app
 //     MaxConnections=64                PostgreSQLReader=host=db1 dbname=ztrq user=ztrq_reader
 //     MaxFrameSize=67108864            CodePage=936
 //     ReadTimeout=30                   StatementTimeout=30

@@ -151,8 +151,17 @@ TEST_F(DoubleStates, TheFlowMenuAndTheLookupPopup) {
     EXPECT_EQ(form->mnuCopy->Enabled(), form->btnFirst->Enabled());
     EXPECT_FALSE(form->btnVellumor->Visible()) << "no sign-off without SYS060";
     TakeShown();
-    EXPECT_NO_THROW(form->mnuCopyClick(form->mnuCopy));
-    EXPECT_TRUE(ShownText(Cp936("复制单据"))) << "copying is not available yet";
+    // Copying starts with the copy dialog; cancelled, it copies nothing and says nothing.
+    AnsiString dialog;
+    {
+        TScopedModalHandler handler([&](TCustomForm* f) {
+            dialog = f->ClassName();
+            f->SetModalResult(mrCancel);
+        });
+        EXPECT_NO_THROW(form->mnuCopyClick(form->mnuCopy));
+    }
+    EXPECT_EQ(dialog, "TfrmCopy");
+    EXPECT_TRUE(TakeShown().empty());
     // The popup's F3 item asks the form to look up for the control it was shown for.
     form->popOpenKivrel->SetPopupComponent(form->edTG005);
     dynamic_cast<TMenuItem*>(form->FindComponent("miOpenKivrelF3"))->Click();

@@ -53,7 +53,9 @@ TEST_F(SingleForm, OpensOnTheFirstPageWithTheBrowseGridOverTheHead) {
     EXPECT_EQ(combos, Edition::Is90 ? 12 : 0);
     ASSERT_NE(form->UDFEdit(13), nullptr);
     EXPECT_EQ(form->UDFEdit(13)->Name(), "edUDF51");
-    EXPECT_EQ(form->UDFEdit(13)->LabelCaption(), Cp936("自定义项13"));
+    // Without a definition a field is labelled by its place among the bound ones (edition 7.0.10 binds
+    // edUDF01-edUDF06 before it).
+    EXPECT_EQ(form->UDFEdit(13)->LabelCaption(), Cp936(Edition::Is90 ? "自定义项13" : "自定义项7"));
     EXPECT_EQ(form->btnColorQuery != nullptr, Edition::Is90);
     EXPECT_EQ(form->btnCalculator != nullptr, Edition::Is90);
     if (form->btnColorQuery) {

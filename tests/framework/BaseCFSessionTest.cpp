@@ -49,7 +49,8 @@ TEST_F(BaseForm, OpensInBrowseModeWithTheResourceAndItsCommands) {
     EXPECT_EQ(form->Status->Panels()->Count(), 5);
     EXPECT_EQ(form->Status->Panels()->Items(0)->Text(), Cp936("浏览"));
     EXPECT_EQ(form->Status->Panels()->Items(3)->Text(), "1/3");
-    EXPECT_EQ(form->Status->Panels()->Items(4)->Text(), "127.0.0.1 - 211");
+    // The server runs in this process: no address to show.
+    EXPECT_EQ(form->Status->Panels()->Items(4)->Text(), "");
     EXPECT_EQ(form->miAdd->ShortCut(), TextToShortCut("F5"));
     EXPECT_EQ(form->miLast->ShortCut(), TextToShortCut("Ctrl+E"));
     EXPECT_EQ(form->mnSearch->Caption(), Cp936("快速定位(&F)"));

@@ -74,6 +74,19 @@ class TTestHostServices : public TServerHostServices {
         if (refuseNumbers) return false;
         return TServerHostServices::QueryMaxSeq(context, request, result);
     }
+    // Programs the form asked the host to run: the caller array, the parameters and the options.
+    int ExecWork(const Variant& caller, const Variant& parameters, const Variant& options, int,
+                 Variant&) override {
+        programsRun.push_back({caller, parameters, options});
+        return execWorkStatus;
+    }
+    struct TProgramRun {
+        Variant caller;
+        Variant parameters;
+        Variant options;
+    };
+    std::vector<TProgramRun> programsRun;
+    int execWorkStatus = 0;
     Variant characters;
     int characterRequests = 0;
     AnsiString phrase;

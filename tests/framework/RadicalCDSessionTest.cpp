@@ -7,6 +7,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/data/DispatchConnection.h"
 #include "platform/data/SocketConnection.h"
+#include "runtime/AppServerAddress.h"
 #include "runtime/Brokers.h"
 #include "server/app/RegisterServerObjects.h"
 #include "tests/framework/RadicalCDTestSupport.h"
@@ -33,14 +34,14 @@ class RadicalSession : public RadicalFixture {
     AnsiString Session(const char* name) const { return broker->SessionList().Values(name); }
 };
 
-TEST_F(RadicalSession, LoopbackConnectsInProcessAndLoadsTheSessionList) {
+TEST_F(RadicalSession, NoServerNamedConnectsInProcessAndLoadsTheSessionList) {
     ASSERT_TRUE(dm->ConnectAppServer());
     EXPECT_TRUE(dm->HasSession());
     EXPECT_EQ(dm->SessionError(), "");
     EXPECT_TRUE(dm->MIDAS->Connected());
     EXPECT_TRUE(dm->MIDAS->InProcess());
     EXPECT_TRUE(dm->IsLocalServer());
-    EXPECT_EQ(dm->MIDAS->Address(), "127.0.0.1");
+    EXPECT_EQ(dm->MIDAS->Address(), "");
     EXPECT_EQ(dm->MIDAS->Port(), 211);
     // The session list the server handed out is the broker's.
     EXPECT_FALSE(Session("POWER_DATA").empty());
@@ -100,16 +101,33 @@ TEST_F(RadicalSession, AnUnreachableServerRaisesAClearMessage) {
     EXPECT_NE(dm->SessionError().find("0.0.0.0:1"), std::string::npos);
     EXPECT_EQ(broker->SessionList().Count(), 0);
     // The data module stays usable: connecting again to the in-process server works.
-    WriteServerAddress("127.0.0.1", 211);
+    WriteInProcessServer();
     EXPECT_TRUE(dm->ConnectAppServer());
     EXPECT_TRUE(dm->HasSession());
 }
 
-TEST_F(RadicalSession, ServerAddressWithItsOwnPort) {
-    WriteServerAddress("0.0.0.0:2", 211);
-    EXPECT_THROW(dm->ConnectAppServer(), ESocketError);
-    EXPECT_EQ(dm->MIDAS->Address(), "0.0.0.0");
-    EXPECT_EQ(dm->MIDAS->Port(), 2);
+TEST_F(RadicalSession, EveryNamedServerIsReachedOverTcp) {
+    struct Case {
+        std::string computerName;
+        int serverPort;
+        const char* address;
+        int port;
+    };
+    // Port 1: nobody listens there, so each connection fails naming where it went.
+    for (const Case& c : {Case{"0.0.0.0:1", 211, "0.0.0.0", 1}, Case{"127.0.0.1", 1, "127.0.0.1", 1},
+                          Case{"localhost:1", 211, "localhost", 1}}) {
+        SCOPED_TRACE(c.computerName);
+        WriteServerAddress(c.computerName, c.serverPort);
+        EXPECT_THROW(dm->ConnectAppServer(), ESocketError);
+        EXPECT_FALSE(dm->MIDAS->InProcess());
+        EXPECT_EQ(dm->MIDAS->Address(), c.address);
+        EXPECT_EQ(dm->MIDAS->Port(), c.port);
+    }
+    // A blank server name is refused with the reason; nothing is connected.
+    folder.Write("client/TrivaneC.ini", "[Server Information]\nComputerName=\n");
+    EXPECT_THROW(dm->ConnectAppServer(), EAppServerAddress);
+    EXPECT_NE(dm->SessionError().find("ComputerName is blank"), std::string::npos) << dm->SessionError();
+    EXPECT_FALSE(dm->MIDAS->Connected());
 }
 
 }  // namespace

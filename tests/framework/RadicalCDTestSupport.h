@@ -27,7 +27,7 @@ class RadicalFixture : public ::testing::Test {
         ForceDirectories(folder / "client/");
         folder.Write("registry.ini",
                      "[HKEY_LOCAL_MACHINE\\Software\\QVR\\Trivane]\nClientPath=" + folder / "client/" + "\n");
-        WriteServerAddress("127.0.0.1", 211);
+        WriteInProcessServer();
         SetClock([] { return EncodeDate(2026, 12, 5) + EncodeTime(10, 30, 0, 0); });
         broker->SetUserCode("CHEN");
         broker->SetCompanyCode("DEMO");
@@ -46,7 +46,11 @@ class RadicalFixture : public ::testing::Test {
         }
     }
 
-    // The client configuration's application server.
+    // A client configuration that names no server: the server objects live in this process.
+    void WriteInProcessServer() {
+        folder.Write("client/TrivaneC.ini", "[Server Information]\nServerPort=211\n");
+    }
+    // The client configuration's application server (any address goes over TCP).
     void WriteServerAddress(const std::string& host, int port) {
         folder.Write("client/TrivaneC.ini", "[Server Information]\nComputerName=" + host +
                                                 "\nServerPort=" + std::to_string(port) + "\n");

@@ -87,7 +87,7 @@ class RadicalFormSession : public radicaltest::RadicalFixture {
     TClass savedFormClass_ = nullptr;
 };
 
-TEST_F(RadicalFormSession, OpenInitialisesTheFormAgainstTheLoopbackServer) {
+TEST_F(RadicalFormSession, OpenInitialisesTheFormAgainstTheServerInProcess) {
     ASSERT_EQ(controller->Open(Session("CHEN")), 0);
     TRadicalTestForm* form = Form();
     ASSERT_NE(form, nullptr);
@@ -171,6 +171,9 @@ TEST_F(RadicalFormSession, AnUnreachableServerGrantsNothingAndSaysWhere) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_NE(dialogs.shown[0].Text.find("0.0.0.0:1"), std::string::npos) << dialogs.shown[0].Text;
     EXPECT_EQ(dialogs.shown[0].DlgType, TMsgBoxType::Error);
+    // In the user's words, in a box titled as the program's window (the form had no caption yet).
+    EXPECT_EQ(dialogs.shown[0].Text.rfind(Cp936("无法连接应用服务器："), 0), 0u) << dialogs.shown[0].Text;
+    EXPECT_EQ(dialogs.shown[0].Caption, Cp936("进口报关单维护[示范公司]"));
     EXPECT_EQ(form->Caption(), Cp936("进口报关单维护[示范公司]"));
 }
 

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -75,13 +76,13 @@ TEST_F(ShellWindowTest, SignInListsTheProgramsAndOpeningZtrq31ShowsIt) {
     ASSERT_EQ(list->topLevelItemCount(), 6);
     const auto found = list->findItems("ZTRQ31", Qt::MatchExactly, 0);
     ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found[0]->text(3), "installed");
+    EXPECT_EQ(found[0]->text(3), QString::fromUtf8("已安装"));
     EXPECT_EQ(list->findItems("KMVQ41", Qt::MatchExactly, 0)[0]->text(3), "-");
 
     // The module's document form opens against the embedded server and is shown.
     ASSERT_TRUE(window_->OpenProgram("ZTRQ31"))
         << (window_->ErrorBox() ? window_->ErrorBox()->text().toStdString() : "");
-    EXPECT_EQ(window_->StatusText(), "ZTRQ31: shown");
+    EXPECT_EQ(window_->StatusText(), QString::fromUtf8("ZTRQ31: 已显示"));
     ASSERT_EQ(engine_->Runs().size(), 1u);
     THostModule* module = engine_->Runs().front()->module.get();
     ASSERT_NE(module, nullptr);
@@ -121,6 +122,35 @@ TEST_F(ShellWindowTest, ARefusedSignInIsShownAndTheShellCanSignInAgain) {
     EXPECT_EQ(found[0]->text(1), "Import Customs Declaration");
 }
 
+// The shell speaks the signed-in user's language (no client settings name another): its list, its
+// button and its boxes; the sign-in window the language it is given.
+TEST_F(ShellWindowTest, TheShellSpeaksTheSignedInUsersLanguage) {
+    struct Case {
+        const char* user;
+        const char* header;
+        const char* open;
+        const char* failed;
+    };
+    for (const Case& c : {Case{"CHEN", "程序", "打开(&O)", "程序 KMVQ41 未能打开"},
+                          Case{"LIN", "程式", "開啟(&O)", "程式 KMVQ41 未能開啟"},
+                          Case{"QIAN", "Program", "&Open", "The program KMVQ41 did not open"}}) {
+        SCOPED_TRACE(c.user);
+        ASSERT_TRUE(window_->SignIn({c.user, "DEMO", "DEMO",
+                                     AnsiString(c.user) == "CHEN"  ? "chen-demo"
+                                     : AnsiString(c.user) == "LIN" ? "lin-demo"
+                                                                   : "qian-demo"}));
+        EXPECT_EQ(window_->ProgramList()->headerItem()->text(0), QString::fromUtf8(c.header));
+        EXPECT_EQ(window_->findChild<QPushButton*>("open")->text(), QString::fromUtf8(c.open));
+        EXPECT_FALSE(window_->OpenProgram("KMVQ41"));
+        EXPECT_TRUE(window_->ErrorBox()->text().startsWith(QString::fromUtf8(c.failed)))
+            << window_->ErrorBox()->text().toStdString();
+    }
+    TSignInDialog english({}, "ENG", window_.get());
+    EXPECT_EQ(english.windowTitle(), "Trivane - Sign in");
+    TSignInDialog traditional({}, "CHT", window_.get());
+    EXPECT_EQ(traditional.windowTitle(), QString::fromUtf8("Trivane - 登入"));
+}
+
 // A plug-in whose controller has a document form: it opens in its own window, the status line follows
 // its notifications, and closing its window frees the program.
 class ShellFullOpenTest : public ShellWindowTest {
@@ -131,19 +161,19 @@ class ShellFullOpenTest : public ShellWindowTest {
 TEST_F(ShellFullOpenTest, TheProgramOpensAndClosingItsWindowFreesIt) {
     ASSERT_TRUE(window_->SignIn({"DS", "DEMO", "DEMO", "ds-demo"}));
     ASSERT_TRUE(window_->OpenProgram("ZTRQ31"));
-    EXPECT_EQ(window_->StatusText(), "ZTRQ31: shown");
+    EXPECT_EQ(window_->StatusText(), QString::fromUtf8("ZTRQ31: 已显示"));
     ASSERT_EQ(engine_->Runs().size(), 1u);
     THostModule& module = *engine_->Runs().front()->module;
     EXPECT_TRUE(module.GetVisible());
 
     module.Close(0);  // as the user closing the program's window
     QApplication::processEvents();
-    EXPECT_EQ(window_->StatusText(), "ZTRQ31: destroyed");
+    EXPECT_EQ(window_->StatusText(), QString::fromUtf8("ZTRQ31: 已释放"));
     EXPECT_TRUE(engine_->Runs().empty());
 }
 
 TEST_F(ShellWindowTest, TheSignInWindowAsksForAPasswordItDoesNotShow) {
-    TSignInDialog dialog({"CHEN", "DEMO", "DEMO", "chen-demo"}, window_.get());
+    TSignInDialog dialog({"CHEN", "DEMO", "DEMO", "chen-demo"}, "CHS", window_.get());
     auto* password = dialog.findChild<QLineEdit*>("password");
     ASSERT_NE(password, nullptr);
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
@@ -184,8 +214,10 @@ TEST(ShellOptions, TheCommandLine) {
                                                {"--mode", "add"},
                                                {"--user"},
                                                {"--colour", "red"},
+                                               {"--colour"},
                                                {"stray"}})
         EXPECT_THROW(ParseShellOptions(bad), EHostDriverError) << bad[0];
+    EXPECT_TRUE(ParseShellOptions({"--help"}).help);
     unsetenv("ZTRQ_DATA_DIR");
 }
 

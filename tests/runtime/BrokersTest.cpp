@@ -189,3 +189,37 @@ TEST_F(BrokersFixture, ProgramCodeIsKeptInUpperCaseAndTheClassIsRegistered) {
     EXPECT_EQ(broker->ClassName(), "TBrokers");
     EXPECT_EQ(broker->Owner(), &owner);
 }
+
+// The user's language picks the names that come in several: the program's name (English element 9,
+// Traditional element 10, each only when not blank) and a system parameter's PARAM.LANG text.
+TEST_F(BrokersFixture, NamesInTheUsersLanguage) {
+    struct Case {
+        const char* language;
+        const char* traditional;
+        const char* name;
+        const char* company;
+    };
+    broker->SetSysParam("QVR002", "Chinese company");
+    broker->SetSysParam("QVR002.ENG", "English company");
+    broker->SetSysParam("QVR002.CHT", "");
+    for (const Case& c : {Case{"", "Traditional name", "Chinese name", "Chinese company"},
+                          Case{"CHS", "Traditional name", "Chinese name", "Chinese company"},
+                          Case{"ENG", "Traditional name", "English name", "English company"},
+                          Case{"CHT", "Traditional name", "Traditional name", "Chinese company"},
+                          Case{"CHT", " ", "Chinese name", "Chinese company"}}) {
+        SCOPED_TRACE(std::string(c.language) + " / " + c.traditional);
+        broker->SetLanguage(c.language);
+        Variant row = VarArrayCreate({0, 10});
+        row[0] = "Chinese name";
+        row[9] = "English name";
+        row[10] = c.traditional;
+        rec.validator->Script("CheckValue", [row](TAutoObject::Args& a) {
+            a[4] = row;
+            return Variant(true);
+        });
+        broker->SetHost(rec.hostVar);
+        ASSERT_TRUE(broker->AttachServices());
+        EXPECT_EQ(broker->GetProgramName(), c.name);
+        EXPECT_EQ(broker->SysParam("QVR002"), c.company);
+    }
+}

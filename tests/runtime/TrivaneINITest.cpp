@@ -6,7 +6,9 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/FileUtils.h"
+#include "platform/base/UserLanguage.h"
 #include "runtime/AlertLog.h"
+#include "runtime/AppServerAddress.h"
 #include "runtime/EditionTraits.h"
 #include "tests/platform/base/FileUtilsTestSupport.h"
 
@@ -334,4 +336,80 @@ TEST(TrivanePaths, ResolvePath) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResolvePath(c.path, "C:\\Trivane\\"), c.expected) << c.path;
+}
+
+// The language of the screens and the user-interface code page: the file's LangType, else its
+// UICodePage, else the signed-in user's language, else the system code page; an English screen takes
+// code page 437 unless the file names one.
+TEST_F(TrivaneIni, TheScreensLanguageFromTheSettingsThenTheUser) {
+    struct Case {
+        const char* file;
+        const char* user;
+        const char* language;
+        const char* uiCodePage;
+    };
+    WriteStandardRegistry();
+    for (const Case& c : {
+             Case{"", "", "CHS", "936"},
+             Case{"", "ENG", "ENG", "437"},
+             Case{"", "cht", "CHT", "936"},
+             Case{"", "XX", "CHS", "936"},
+             Case{"[Client Components]\nLangType=ENG\n", "", "ENG", "437"},
+             Case{"[Client Components]\nLangType=ENG\n", "CHT", "ENG", "437"},
+             Case{"[Client Components]\nLangType=CHT\n", "ENG", "CHT", "936"},
+             Case{"[CodePage]\nUICodePage=437\n", "CHS", "ENG", "437"},
+             Case{"[CodePage]\nUICodePage=950\n", "ENG", "CHT", "950"},
+             Case{"[CodePage]\nUICodePage=936\n", "ENG", "CHS", "936"},
+             Case{"[Client Components]\nLangType=ENG\n[CodePage]\nUICodePage=936\n", "", "ENG", "936"},
+             // A language the screens do not have is no choice: the next rule decides.
+             Case{"[Client Components]\nLangType=FRA\n", "CHT", "CHT", "936"},
+         }) {
+        SCOPED_TRACE(std::string(c.file) + " / user " + c.user);
+        WriteClientIni(c.file);
+        SetUserUILanguage(c.user);
+        const TTrivaneIniC ini;
+        EXPECT_EQ(ini.Language(), c.language);
+        EXPECT_EQ(ini.UICodePage(), c.uiCodePage);
+    }
+    SetUserUILanguage("");
+}
+
+// Where the application server is: in process unless the settings name one; any named host over TCP.
+TEST_F(TrivaneIni, TheApplicationServerFromTheClientSettings) {
+    struct Case {
+        const char* file;
+        bool inProcess;
+        const char* host;
+        int port;
+    };
+    WriteStandardRegistry();
+    for (const Case& c : {
+             Case{"", true, "", 211},
+             Case{"[Server Information]\nServerPort=2110\n", true, "", 211},
+             Case{"[Server Information]\nComputerName=127.0.0.1\n", false, "127.0.0.1", 211},
+             Case{"[Server Information]\nComputerName=localhost\nServerPort=2110\n", false, "localhost",
+                  2110},
+             Case{"[Server Information]\nComputerName=localhost:2111\nServerPort=2110\n", false, "localhost",
+                  2111},
+             Case{"[Server Information]\nComputerName=10.0.0.5;10.0.0.6;\n", false, "10.0.0.5", 211},
+         }) {
+        SCOPED_TRACE(c.file);
+        WriteClientIni(c.file);
+        const TAppServerAddress address = ReadAppServerAddress(TTrivaneIniC());
+        EXPECT_EQ(address.inProcess, c.inProcess);
+        EXPECT_EQ(address.host, c.host);
+        EXPECT_EQ(address.port, c.port);
+    }
+    // A blank name is a fault of the settings, reported with the file it is in.
+    WriteClientIni("[Server Information]\nComputerName=\n");
+    try {
+        ReadAppServerAddress(TTrivaneIniC());
+        FAIL() << "a blank ComputerName must be refused";
+    } catch (const EAppServerAddress& e) {
+        EXPECT_NE(e.Message().find("TrivaneC.ini"), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("ComputerName is blank"), std::string::npos) << e.Message();
+    }
+    // No client settings at all (no registry key): the server in this process.
+    folder_.Write("registry.ini", "");
+    EXPECT_TRUE(ReadAppServerAddress(TTrivaneIniC()).inProcess);
 }

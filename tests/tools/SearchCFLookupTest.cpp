@@ -207,8 +207,10 @@ TEST_F(SearchLookup, ConnectionsTakeTheFirstConfiguredServer) {
     for (const Case& c :
          {Case{"[Server Information]\nComputerName=10.0.0.5:300\n", "10.0.0.5", 300},
           Case{"[Server Information]\nComputerName=10.0.0.6\nServerPort=212\n", "10.0.0.6", 212},
-          // A configuration without a server section names the loopback.
-          Case{"[Other]\nA=1\n", "127.0.0.1", 211}}) {
+          // Every named server is reached over TCP, the loopback included.
+          Case{"[Server Information]\nComputerName=127.0.0.1\n", "127.0.0.1", 211},
+          // A configuration that names no server leaves the address blank: the server in this process.
+          Case{"[Other]\nA=1\n", "", 211}}) {
         SCOPED_TRACE(c.ini);
         folder.Write("client/TrivaneC.ini", c.ini);
         std::unique_ptr<TfrmSearch> w(

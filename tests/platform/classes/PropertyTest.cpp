@@ -62,6 +62,8 @@ TEST_F(PropertyTest, WritesAndReadsByNameAndPath) {
         {"Columns_1.Caption", Variant("Amount"), Variant("Amount")},
         {"Columns_0", Variant("Code2"), Variant("Code2")},
         {"Columns_1.Width", Variant(90), Variant(90)},
+        // The collection's own entries (as the language files name them).
+        {"Columns.Items_1.Caption", Variant("Total"), Variant("Total")},
         // Missing properties and paths: nothing written, read empty.
         {"NoSuch", Variant("x"), Variant()},
         {"Font.NoSuch", Variant("x"), Variant()},

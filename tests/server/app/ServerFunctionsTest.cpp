@@ -15,13 +15,13 @@ class ServerFunctionsTest : public AppServerTest {
     Variant Transaction(std::initializer_list<Variant> statements) {
         return Counter("TransactionSQL", VarArrayOf({VarArrayOf(statements), Variant("")}));
     }
-    void CreateAttachTable() {
+    // Three attached files: two of company DEMO's declarations, one of another company's.
+    void AddAttachments() {
         Db().ExecuteScript(
-            "CREATE TABLE ATTACH (PARENT VARCHAR(20), COMPANYID VARCHAR(10), KEYVALUES VARCHAR(60), FILENAME "
-            "VARCHAR(100));"
-            "INSERT INTO ATTACH VALUES ('ZTRQ31', 'DEMO', '3301||20261100001', 'a.pdf');"
-            "INSERT INTO ATTACH VALUES ('ZTRQ31', 'DEMO', '3301||20261200001', 'b.pdf');"
-            "INSERT INTO ATTACH VALUES ('ZTRQ31', 'OTHER', '3301||20261100001', 'c.pdf')");
+            "INSERT INTO ATTACH (PARENT, COMPANYID, KEYVALUES, FILENO, FILENAME, FILESIZE, CONTENT) VALUES "
+            "('ZTRQ31', 'DEMO', '3301||20261100001', 1, 'a.pdf', 0, ''), "
+            "('ZTRQ31', 'DEMO', '3301||20261200001', 1, 'b.pdf', 0, ''), "
+            "('ZTRQ31', 'OTHER', '3301||20261100001', 1, 'c.pdf', 0, '')");
     }
 };
 
@@ -74,7 +74,7 @@ TEST_P(ServerFunctionsTest, SimpleSqlThatTriesToWriteIsRefusedAndWritesNothing) 
 }
 
 TEST_P(ServerFunctionsTest, TransactionSqlRunsAcceptedWritesInOneTransaction) {
-    CreateAttachTable();
+    AddAttachments();
     const char* deleteA =
         " DELETE FROM ATTACH  WHERE Parent = 'ZTRQ31'        AND CompanyID = 'DEMO'        AND KeyValues = "
         "'3301||20261100001' ";

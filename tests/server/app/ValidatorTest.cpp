@@ -87,15 +87,20 @@ TEST_P(ValidatorTest, SysInfoIsTwoRowsOfNamesAndValues) {
     EXPECT_EQ(VarArrayLowBound(info, 1), 0);
     EXPECT_EQ(VarArrayHighBound(info, 1), 1);
     const int n = VarArrayHighBound(info, 2) + 1;
-    EXPECT_EQ(n, 20);
-    bool found = false;
+    // Twenty parameters, two of them with a text in another language (PARAM.LANG).
+    EXPECT_EQ(n, 22);
+    int found = 0;
     for (int i = 0; i < n; ++i) {
-        if (VarToStr(info.GetElement({0, i})) == "SYS011") {
+        const AnsiString name = VarToStr(info.GetElement({0, i}));
+        if (name == "SYS011") {
             EXPECT_EQ(VarToStr(info.GetElement({1, i})), "202611");
-            found = true;
+            ++found;
+        } else if (name == "QVR002.ENG") {
+            EXPECT_EQ(VarToStr(info.GetElement({1, i})), "Demo Company");
+            ++found;
         }
     }
-    EXPECT_TRUE(found);
+    EXPECT_EQ(found, 2);
     EXPECT_THROW(server_.Exec("GetSysInfo", {Variant("OTHER")}), EBadRequest);
 }
 

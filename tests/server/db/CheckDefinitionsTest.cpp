@@ -82,9 +82,12 @@ TEST_P(CheckDefinitionsTest, RowsAnswerAtTheClientsPositions) {
                          .AsFloat(),
                      0.3);
     DbResult program = Check("ADMMB", "06", {AnsiString("ZTRQ31"), AnsiString("DEMO")});
-    ASSERT_EQ(program.ColumnCount(), 10u);
+    ASSERT_EQ(program.ColumnCount(), 11u);
     EXPECT_EQ(program.Value(0, 1).AsString(), "ZTRR35");
     EXPECT_EQ(program.Value(0, 7).AsString(), "Y");
+    // The name in English and in Traditional Chinese, for users of those languages.
+    EXPECT_EQ(program.Value(0, 9).AsString(), "Import Customs Declaration");
+    EXPECT_FALSE(program.Value(0, 10).AsString().empty());
     EXPECT_EQ(Check("NUMFD", "01", {AnsiString("IPSTH")}).Value(0, 1).AsInteger(), 16);
     EXPECT_FALSE(Check("ACPTA", "04", {AnsiString("AB12345678")}).Empty());
     EXPECT_FALSE(Check("IPSTH", "01", {AnsiString("AB12345678")}).Empty());

@@ -1,0 +1,147 @@
+#include "server/app/Attachments.h"
+
+#include "platform/base/Base64.h"
+#include "platform/base/SysUtils.h"
+#include "server/app/AppServerErrors.h"
+#include "server/app/ClientSql.h"
+#include "server/app/DocumentLayout.h"
+#include "server/app/ServerArgs.h"
+#include "server/app/ServerDates.h"
+#include "server/app/SessionList.h"
+#include "server/app/UserRights.h"
+#include "server/db/SqlText.h"
+
+namespace {
+
+// Right letters (0-based positions): use, edit.
+constexpr std::size_t kUseRight = 0;
+constexpr std::size_t kEditRight = 2;
+constexpr std::size_t kMaxKeyText = 200;
+constexpr std::size_t kMaxFileName = 255;
+
+struct TAttachmentRequest {
+    AnsiString program;
+    AnsiString keyText;
+};
+
+TAttachmentRequest ReadDocument(TServerSession& session, const TRequest& r, std::size_t right) {
+    TAttachmentRequest a;
+    a.program = UpperCase(r.RequiredText(0, "the program"));
+    CheckIdentifier(a.program);
+    a.keyText = r.RequiredText(1, "the document's key text");
+    if (a.keyText.size() > kMaxKeyText) r.Fail("the document's key text is too long");
+    const AnsiString rights = ProgramRights(session, a.program);
+    if (rights.size() <= right || rights[right] != 'Y')
+        throw EAppServerError("The user " + session.Identity().user + " may not " +
+                              (right == kEditRight ? "change" : "read") + " the attachments of '" +
+                              a.program + "'");
+    return a;
+}
+
+DbParams Keys(TServerSession& session, const TAttachmentRequest& a) {
+    return {Variant(a.program), Variant(session.Identity().company), Variant(a.keyText)};
+}
+
+constexpr const char* kDocumentRows = "PARENT = ? AND COMPANYID = ? AND KEYVALUES = ?";
+
+// Raises unless the program's document with the key text is there.
+void RequireDocument(TServerSession& session, const TRequest& r, const TAttachmentRequest& a) {
+    const TDocumentLayout layout = LoadDocumentLayout(session, a.program);
+    std::vector<Variant> values;
+    AnsiString rest = a.keyText;
+    for (std::size_t i = 0; i < layout.head.keys.size(); ++i) {
+        const std::size_t bar = rest.find("||");
+        values.emplace_back(rest.substr(0, bar));
+        rest = bar == AnsiString::npos ? AnsiString() : rest.substr(bar + 2);
+    }
+    std::string condition;
+    for (std::size_t i = 0; i < layout.head.keys.size(); ++i)
+        condition += (i ? " AND " : "") + layout.head.keys[i] + " = ?";
+    if (session.Db().Query("SELECT 1 FROM " + layout.head.table + " WHERE " + condition, values).Empty())
+        r.Fail("the document " + a.keyText + " of '" + a.program + "' is not there");
+}
+
+}  // namespace
+
+Variant AttachmentList(TServerSession& session, const Variant& params) {
+    TRequest r("AttachmentList", params);
+    r.RequireCount(2, "[program, key text]");
+    const TAttachmentRequest a = ReadDocument(session, r, kUseRight);
+    const DbResult files = session.Db().Query(
+        std::string("SELECT FILENO, FILENAME, FILESIZE, CREATOR, CREATE_DATE FROM ATTACH WHERE ") +
+            kDocumentRows + " ORDER BY FILENO",
+        Keys(session, a));
+    if (files.Empty()) return Variant();
+    std::vector<Variant> rows;
+    for (std::size_t i = 0; i < files.RowCount(); ++i)
+        rows.push_back(VarArrayOf(files.Row(i)));
+    return VarArrayOf(rows);
+}
+
+Variant AttachmentGet(TServerSession& session, const Variant& params) {
+    TRequest r("AttachmentGet", params);
+    r.RequireCount(3, "[program, key text, file number]");
+    const TAttachmentRequest a = ReadDocument(session, r, kUseRight);
+    DbParams keys = Keys(session, a);
+    keys.push_back(Variant(r.Integer(2, "the file number")));
+    const DbResult file = session.Db().Query(
+        std::string("SELECT FILENAME, CONTENT FROM ATTACH WHERE ") + kDocumentRows + " AND FILENO = ?", keys);
+    if (file.Empty()) r.Fail("the document has no such file");
+    return VarArrayOf({file.Value(0, 0), file.Value(0, 1)});
+}
+
+Variant AttachmentAdd(TServerSession& session, const Variant& params) {
+    TRequest r("AttachmentAdd", params);
+    r.RequireCount(4, "[program, key text, file name, content]");
+    const TAttachmentRequest a = ReadDocument(session, r, kEditRight);
+    AnsiString name = r.RequiredText(2, "the file name");
+    const std::size_t folder = name.find_last_of("/\\");
+    if (folder != AnsiString::npos) name = name.substr(folder + 1);
+    if (Trim(name).empty() || name.size() > kMaxFileName) r.Fail("the file name is empty or too long");
+    if (VarIsArray(r.Value(3))) r.Fail("the content is not a text");
+    const AnsiString content = VarToStr(r.Value(3));
+    // The size is bounded before the content is looked at.
+    if (content.size() > (kMaxAttachmentBytes + 2) / 3 * 4)
+        r.Fail("the file is larger than " + IntToStr(static_cast<int>(kMaxAttachmentBytes / 1024 / 1024)) +
+               " MB");
+    std::size_t size = 0;
+    try {
+        size = Base64Decode(content).size();
+    } catch (const EConvertError&) {
+        r.Fail("the content is not base64");
+    }
+    RequireDocument(session, r, a);
+    DbConnection& db = session.Db();
+    DbTransaction transaction(db);
+    const int number =
+        static_cast<int>(
+            db.QueryScalar(std::string("SELECT COALESCE(MAX(FILENO), 0) FROM ATTACH WHERE ") + kDocumentRows,
+                           Keys(session, a))
+                .AsInteger()) +
+        1;
+    DbParams values = Keys(session, a);
+    for (const Variant& v :
+         {Variant(number), Variant(name), Variant(static_cast<Int64>(size)), Variant(content),
+          Variant(session.Identity().company), Variant(session.Identity().user),
+          Variant(session.Identity().group), Variant(TodayText())})
+        values.push_back(v);
+    db.Execute(
+        "INSERT INTO ATTACH (PARENT, COMPANYID, KEYVALUES, FILENO, FILENAME, FILESIZE, CONTENT, COMPANY, "
+        "CREATOR, "
+        "USR_GROUP, CREATE_DATE, FLAG) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)",
+        values);
+    transaction.Commit();
+    return Variant(number);
+}
+
+Variant AttachmentRemove(TServerSession& session, const Variant& params) {
+    TRequest r("AttachmentRemove", params);
+    r.RequireCount(3, "[program, key text, file number]");
+    const TAttachmentRequest a = ReadDocument(session, r, kEditRight);
+    DbParams keys = Keys(session, a);
+    keys.push_back(Variant(r.Integer(2, "the file number")));
+    if (session.Db().Execute(std::string("DELETE FROM ATTACH WHERE ") + kDocumentRows + " AND FILENO = ?",
+                             keys) == 0)
+        r.Fail("the document has no such file");
+    return Variant(AnsiString());
+}
