@@ -33,8 +33,8 @@ SELECT :'reader_password' <> '' AS set_reader \gset
 ALTER ROLE ztrq_reader PASSWORD :'reader_password';
 \endif
 
--- The daemon's role owns what it creates in the database's public schema, and the schema of the views
--- through which clients' queries read it (public_reading), which it makes anew as it starts.
+-- The daemon's role owns what it creates in the database's public schema, and the schemas of the views
+-- through which clients' queries read it (public_reading, public_limited), which it makes anew as it starts.
 GRANT CREATE, USAGE ON SCHEMA public TO ztrq_app;
 GRANT CONNECT ON DATABASE :"DBNAME" TO ztrq_app, ztrq_reader;
 GRANT CREATE ON DATABASE :"DBNAME" TO ztrq_app;

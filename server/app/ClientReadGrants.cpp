@@ -90,6 +90,7 @@ void GrantClientReading(DbConnection& owner, const std::string& readerTarget) {
     const std::string role = CheckIdentifier(ReadingRole(readerTarget));
     const std::string schema = CheckIdentifier(VarToStr(owner.QueryScalar("SELECT current_schema()")));
     const std::string reading = CheckIdentifier(ClientReadingSchema(schema));
+    const std::string limited = CheckIdentifier(ClientLimitedSchema(schema));
     const DbResult found = owner.Query(
         "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() AND "
         "table_type = 'BASE TABLE'");
@@ -97,7 +98,10 @@ void GrantClientReading(DbConnection& owner, const std::string& readerTarget) {
     for (std::size_t i = 0; i < found.RowCount(); ++i)
         tables.push_back(UpperCase(CheckIdentifier(VarToStr(found.Value(i, 0)))));
 
-    // The views: each table's rows by its condition, its hidden columns by the kind the user must see.
+    // The views: each table's hidden columns by the kind the user must see; of a table whose rows are
+    // limited, a view for the users limited in nothing (the rows of every other user's transaction it
+    // shuts out as a whole, before any of them is read, so it needs no barrier and keeps the table's
+    // indexes and order) and a security barrier of the limited schema with the condition of each row.
     const TRowLimitPlan plan = LoadRowLimitPlan(owner);
     const auto rightColumns = RightColumns(owner);
     const TPermittedTest permitted = [&schema](const std::string& kind, const std::string& column) {
@@ -105,8 +109,8 @@ void GrantClientReading(DbConnection& owner, const std::string& readerTarget) {
                ".ztrq_code_permitted((SELECT " + schema + ".ztrq_patterns(" + SqlLiteral(kind) + ")), " +
                column + "))";
     };
-    const auto head = [&reading](const std::string& table) { return reading + "." + table; };
-    std::map<std::string, std::string> views;
+    const auto head = [&limited](const std::string& table) { return limited + "." + table; };
+    std::map<std::string, std::string> views, limitedViews;
     for (const std::string& table : tables) {
         if (IsSecret(table)) continue;
         const std::string condition = RowCondition(plan, table, permitted, head);
@@ -129,39 +133,47 @@ void GrantClientReading(DbConnection& owner, const std::string& readerTarget) {
             }
         }
         if (condition.empty() && !hides) continue;
-        // A user limited in nothing reads every row without a test of each.
-        views[table] = "SELECT " + select + " FROM " + schema + "." + table +
-                       (condition.empty()
-                            ? ""
-                            : " WHERE (SELECT " + schema + ".ztrq_unlimited(NULL)) OR (" + condition + ")");
+        const std::string from = "SELECT " + select + " FROM " + schema + "." + table;
+        if (condition.empty()) {
+            views[table] = "CREATE VIEW " + reading + "." + table + " AS " + from;
+            continue;
+        }
+        views[table] = "CREATE VIEW " + reading + "." + table + " AS " + from + " WHERE (SELECT " + schema +
+                       ".ztrq_unlimited(NULL))";
+        limitedViews[table] = "CREATE VIEW " + limited + "." + table + " WITH (security_barrier) AS " + from +
+                              " WHERE " + condition;
     }
 
     DbTransaction transaction(owner);
     // One daemon at a time remakes the views of a schema.
     owner.Query("SELECT pg_advisory_xact_lock(hashtext(" + SqlLiteral(reading) + "))");
     owner.ExecuteScript(Functions(schema));
-    owner.ExecuteScript("DROP SCHEMA IF EXISTS " + reading + " CASCADE; CREATE SCHEMA " + reading);
-    owner.Execute("GRANT USAGE ON SCHEMA " + schema + " TO " + role);
-    owner.Execute("GRANT USAGE ON SCHEMA " + reading + " TO " + role);
+    owner.ExecuteScript("DROP SCHEMA IF EXISTS " + limited + " CASCADE; DROP SCHEMA IF EXISTS " + reading +
+                        " CASCADE; CREATE SCHEMA " + reading + "; CREATE SCHEMA " + limited);
+    for (const std::string& granted : {schema, reading, limited})
+        owner.Execute("GRANT USAGE ON SCHEMA " + granted + " TO " + role);
     for (const std::string& table : tables) {
         const bool readable = !IsSecret(table) && !views.count(table);
         owner.Execute((readable ? "GRANT SELECT ON " + table + " TO " : "REVOKE ALL ON " + table + " FROM ") +
                       role);
     }
-    // A line's view reads its head's: heads first.
+    for (const auto& [table, create] : views) {
+        owner.ExecuteScript(create);
+        owner.Execute("GRANT SELECT ON " + reading + "." + table + " TO " + role);
+    }
+    // A line's limited view reads its head's: heads first.
     std::set<std::string> made;
-    while (made.size() < views.size()) {
+    while (made.size() < limitedViews.size()) {
         const std::size_t before = made.size();
-        for (const auto& [table, select] : views) {
+        for (const auto& [table, create] : limitedViews) {
             if (made.count(table)) continue;
             bool ready = true;
-            if (const auto limited = plan.find(table); limited != plan.end())
-                for (const TLimitedTable::THead& h : limited->second.heads)
-                    ready = ready && (!views.count(h.table) || made.count(h.table));
+            if (const auto lines = plan.find(table); lines != plan.end())
+                for (const TLimitedTable::THead& h : lines->second.heads)
+                    ready = ready && (!limitedViews.count(h.table) || made.count(h.table));
             if (!ready) continue;
-            owner.ExecuteScript("CREATE VIEW " + reading + "." + table + " WITH (security_barrier) AS " +
-                                select);
-            owner.Execute("GRANT SELECT ON " + reading + "." + table + " TO " + role);
+            owner.ExecuteScript(create);
+            owner.Execute("GRANT SELECT ON " + limited + "." + table + " TO " + role);
             made.insert(table);
         }
         if (made.size() == before)

@@ -2,10 +2,12 @@
 // role) each time the daemon starts, so that what a migration adds is covered too:
 // - every table of the schema but those that hold secrets (kProtectedTables), by SELECT, and nothing else;
 // - of the tables whose rows are limited or that hold price or amount columns (ClientReadLimits.h), not
-//   the table but its view in the reading schema (DbTypes.h: ClientReadingSchema), a security barrier of
-//   the same name and columns that shows the rows and columns the settings of the reading transaction
-//   allow (the user's base data, the kinds of columns the user sees; a transaction without them reads
-//   none), by the functions ztrq_code_permitted and ztrq_sees of the schema.
+//   the table but views of the same name and columns that show the rows and columns the settings of the
+//   reading transaction allow (the user's base data, the kinds of columns the user sees; a transaction
+//   without them reads none), by the functions ztrq_* of the schema: in the reading schema (DbTypes.h:
+//   ClientReadingSchema) a view for every user, which shows a table of limited rows to a user limited in
+//   nothing only; in the limited schema (ClientLimitedSchema), which a limited user's queries read first,
+//   a security barrier for each table of limited rows with the condition of each row.
 // The reading role may not be a superuser, nor call set_config (scripts/pg-roles.sql takes it from
 // PUBLIC): with it a statement could change its own transaction's settings.
 #pragma once

@@ -172,6 +172,7 @@ DbConnection& TServerSession::ClientDb() {
         if (!limits.empty()) confinement.rowConditions = UserRowConditions(LoadRowLimitPlan(*db_), limits);
     } else {
         confinement.settings = UserReadingSettings(limits, rights.SeesPrices(), rights.SeesAmounts());
+        confinement.limitedRows = !limits.empty();
     }
     confinement.statementTimeoutMs = config_.clientSqlTimeoutMs;
     confinement.maxValueBytes = static_cast<int>(std::min<std::size_t>(config_.maxAnswerBytes, 1u << 30));

@@ -46,6 +46,8 @@ struct DbReadConfinement {
     // PostgreSQL: the settings of each statement's transaction (SET LOCAL name = value), which the views
     // of the reading schema read: the columns the user sees and the base data whose rows it reads.
     std::map<std::string, std::string> settings;
+    // PostgreSQL: the user's rows are limited: the views of the limited schema come first.
+    bool limitedRows = false;
     // The longest a statement may run; 0 for no limit.
     int statementTimeoutMs = 30'000;
     // The largest single value (text or blob) a statement may build (SQLite), the largest row of an answer
@@ -53,9 +55,11 @@ struct DbReadConfinement {
     int maxValueBytes = 0;
 };
 
-// PostgreSQL: the schema of the views through which clients' queries read the tables of schema, made
-// by the schema's owner as the daemon starts (ClientReadGrants.h): schema + "_reading".
+// PostgreSQL: the schemas of the views through which clients' queries read the tables of schema, made
+// by the schema's owner as the daemon starts (ClientReadGrants.h): schema + "_reading" for every user,
+// schema + "_limited" before it for a user whose rows are limited.
 std::string ClientReadingSchema(const std::string& schema);
+std::string ClientLimitedSchema(const std::string& schema);
 // PostgreSQL: the function of the schema, made with the reading schema, that a confined query calls for a
 // row of its answer larger than the largest value (DbReadConfinement::maxValueBytes): it raises
 // kRowTooLargeState, so that the row never leaves the database.

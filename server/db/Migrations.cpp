@@ -115,8 +115,9 @@ void DropReadingViews(DbConnection& db, const std::vector<const Migration*>& mig
     if (std::all_of(migrations.begin(), migrations.end(),
                     [&recorded](const Migration* m) { return recorded.count(m->version) > 0; }))
         return;
-    const std::string reading = ClientReadingSchema(VarToStr(db.QueryScalar("SELECT current_schema()")));
-    db.ExecuteScript("DROP SCHEMA IF EXISTS " + CheckIdentifier(reading) + " CASCADE");
+    const std::string schema = VarToStr(db.QueryScalar("SELECT current_schema()"));
+    for (const std::string& views : {ClientLimitedSchema(schema), ClientReadingSchema(schema)})
+        db.ExecuteScript("DROP SCHEMA IF EXISTS " + CheckIdentifier(views) + " CASCADE");
 }
 
 }  // namespace

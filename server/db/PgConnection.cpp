@@ -452,11 +452,13 @@ void PgConnection::ConfineToReading(const DbReadConfinement& confinement) {
                              " may not run clients' queries: it is a superuser");
     }
     const std::string schema = VarToStr(DoQuery("SELECT current_schema()", {}, 0).Scalar());
-    const std::string reading = ClientReadingSchema(schema);
-    if (DoQuery("SELECT 1 FROM pg_namespace WHERE nspname = ?", {Variant(reading)}, 0).Empty()) {
-        throw EDatabaseError("Clients' queries read the schema " + schema +
-                             " through the views of the schema " + reading +
-                             ", which is missing; the daemon makes it as it starts");
+    const std::string reading = ClientReadingSchema(schema), limited = ClientLimitedSchema(schema);
+    for (const std::string& views : {reading, limited}) {
+        if (DoQuery("SELECT 1 FROM pg_namespace WHERE nspname = ?", {Variant(views)}, 0).Empty()) {
+            throw EDatabaseError("Clients' queries read the schema " + schema +
+                                 " through the views of the schema " + views +
+                                 ", which is missing; the daemon makes it as it starts");
+        }
     }
     auto identifier = [this](const std::string& name) {
         char* quoted = PQescapeIdentifier(conn_, name.c_str(), name.size());
@@ -465,9 +467,11 @@ void PgConnection::ConfineToReading(const DbReadConfinement& confinement) {
         PQfreemem(quoted);
         return text;
     };
-    std::string begin = "BEGIN READ ONLY; SET LOCAL statement_timeout = " +
-                        std::to_string(std::max(0, confinement.statementTimeoutMs)) +
-                        "; SET LOCAL search_path = " + identifier(reading) + ", " + identifier(schema);
+    std::string begin =
+        "BEGIN READ ONLY; SET LOCAL statement_timeout = " +
+        std::to_string(std::max(0, confinement.statementTimeoutMs)) +
+        "; SET LOCAL search_path = " + (confinement.limitedRows ? identifier(limited) + ", " : "") +
+        identifier(reading) + ", " + identifier(schema);
     for (const auto& [name, value] : confinement.settings)
         begin += "; SET LOCAL " + CheckQualifiedName(name) + " = " + Literal(value);
     confinedBegin_ = begin;

@@ -16,8 +16,8 @@
 // outgrows the bound. Interrupt cancels the running statement on the server.
 //
 // ConfineToReading is for a connection logged in as a role that may only read: it refuses a superuser
-// role and a schema without its reading schema (DbTypes.h: ClientReadingSchema), and runs each query in a
-// read-only transaction with the statement timeout, the reading schema's views before the tables (the
+// role and a schema without its reading schemas (DbTypes.h: ClientReadingSchema), and runs each query in a
+// read-only transaction with the statement timeout, the reading schemas' views before the tables (the
 // search path) and the confinement's settings, all set anew for the transaction (so that nothing a
 // statement did to the session lifts them for the next one).
 #pragma once

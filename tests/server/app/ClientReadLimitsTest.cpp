@@ -70,6 +70,15 @@ TEST_P(ClientReadLimitsTest, TheLimitedTablesCannotBeReadAroundTheirLimits) {
         EXPECT_THROW(SimpleSql(wu, sql), ESqlRefused);
         EXPECT_THROW(Session(wu).ClientDb().Query(sql), ESqlError);
     }
+    // Nor through the views of the users limited in nothing, not even by an error that would show a value.
+    if (Backend() == DbBackend::PostgreSQL) {
+        const std::string reading = ClientReadingSchema(schema);
+        EXPECT_EQ(First(wu, "SELECT COUNT(*) FROM " + reading + ".IPSTG"), "0");
+        EXPECT_EQ(First(wu, "SELECT COUNT(*) FROM " + reading + ".IPSTI I JOIN " + reading +
+                                ".IPSTG G ON G.TG001 = I.TI001 WHERE CAST(G.TG006 AS INTEGER) = 1"),
+                  "0");
+        EXPECT_EQ(First(server_, "SELECT COUNT(*) FROM " + ClientLimitedSchema(schema) + ".IPSTG"), "3");
+    }
     // The limits cannot be lifted from within a statement, past the server's own check of it.
     if (Backend() == DbBackend::PostgreSQL) {
         EXPECT_THROW(Session(wu).ClientDb().Query("SELECT set_config('" + std::string(kBaseLimitsSetting) +

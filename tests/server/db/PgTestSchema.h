@@ -65,10 +65,11 @@ class TPgTestSchema {
     }
 
   private:
-    // Drops the schema and the schema of its views for clients' queries (ClientReadingSchema).
+    // Drops the schema and the schemas of its views for clients' queries (ClientReadingSchema).
     std::string Drop() const {
         return "DROP SCHEMA IF EXISTS " + name_ + " CASCADE; DROP SCHEMA IF EXISTS " +
-               ClientReadingSchema(name_) + " CASCADE";
+               ClientLimitedSchema(name_) + " CASCADE; DROP SCHEMA IF EXISTS " + ClientReadingSchema(name_) +
+               " CASCADE";
     }
     std::string Scope() const {
         return " application_name=" + name_ + " options='-c search_path=" + name_ + "'";
