@@ -86,17 +86,7 @@ void TBitCheckBox::SetNumGlyphs(int& count, int value) {
 }
 
 void TBitCheckBox::Toggle() {
-    switch (state_) {
-        case cbUnchecked:
-            SetState(allowGrayed_ ? cbGrayed : cbChecked);
-            break;
-        case cbChecked:
-            SetState(cbUnchecked);
-            break;
-        default:
-            SetState(cbChecked);
-            break;
-    }
+    SetState(NextCheckBoxState(state_, allowGrayed_));
 }
 
 void TBitCheckBox::Click() {

@@ -3,6 +3,7 @@
 #include "platform/base/SysUtils.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Fields.h"
+#include "platform/ui/DBCtrls.h"
 
 ZTRQ_PUBLISHED(TFDbCheckBox) {
     c.Property("DataField", &TFDbCheckBox::DataField, &TFDbCheckBox::SetDataField);
@@ -95,15 +96,7 @@ void TFDbCheckBox::DataChange() {
 }
 
 void TFDbCheckBox::UpdateData() {
-    TField* field = Field();
-    if (!field) return;
-    if (State() == cbGrayed) {
-        field->Clear();
-    } else if (field->DataType() == ftBoolean) {
-        field->SetAsBoolean(Checked());
-    } else {
-        field->SetText(FirstValue(Checked() ? valueChecked_ : valueUnchecked_));
-    }
+    WriteCheckBoxField(Field(), State(), FirstValue(Checked() ? valueChecked_ : valueUnchecked_));
 }
 
 // The field link's edit: only a field that can be modified puts the dataset into edit (a read-only link,

@@ -10,10 +10,12 @@
 // "V" voided. Voiding and unvoiding are done here on the confirm-code fields and saved as one change
 // packet; confirming and unconfirming are server transactions run by the transaction manager object
 // ("TronvaskC.Class1", late bound) with the request BuildTransactionRequest makes; a batch runs them over
-// the rows selected in the browse grid. Sign-off and document copy run through the virtual operations of
-// the table below (CopyDocument, SendForSignOff, ...), which later units fill; until then each of their
-// commands tells the clerk, in an information box, that it is not available yet. None of them raises out
-// of a save: a save that succeeded always ends with the saved document shown in browse mode.
+// the rows selected in the browse grid. Where the document type asks for it, confirming, unconfirming and
+// voiding go through electronic sign-off: the form sends a job to the application server's sign-off
+// queue (the server writes the sign-off status), shows the approval history and confirms an approved
+// document. Document copy runs through CopyDocument, which a later unit fills; until then its command
+// tells the clerk, in an information box, that it is not available yet. None of them raises out of a
+// save: a save that succeeded always ends with the saved document shown in browse mode.
 //
 // Source files: DoubleCF.cpp (resource, creation, initialisation, module questions, key conditions),
 // DoubleCFRecords.cpp (add, edit, delete, cancel, save), DoubleCFStates.cpp (command states, the stamp,
@@ -22,7 +24,9 @@
 // images of the body grid), DoubleCFUdf.cpp (the body's user-defined columns), DoubleCFQuery.cpp (query,
 // saved schemes, colour filter, refresh conditions, reopening), DoubleCFConfirm.cpp (confirmation,
 // voiding and the transaction request, the document-type settings), DoubleCFBatch.cpp (batch
-// confirmation), DoubleCFActions.cpp (the virtual operations of later units, print request, flow menu).
+// confirmation), DoubleCFActions.cpp (the virtual operations of later units, print request, flow menu),
+// DoubleCFSignOff.cpp (sign-off command states, flow settings, sending a job), DoubleCFSignOffImages.cpp
+// (the job's page images), DoubleCFSignOffView.cpp (approval history, the message-centre link).
 #pragma once
 
 #include <functional>
@@ -110,6 +114,8 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySou
     bool Relocate = true;
     bool BatchRunning = false;
     AnsiString SignOffSetting = "N";
+    // "N" sends sign-off jobs without the document's page images.
+    AnsiString SignOffImageSwitch = "Y";
     AnsiString PrintFormatName = "F01";
     // The body fields a line cannot be posted without (","-separated), set by the document's form.
     AnsiString BodyRequiredFields;
@@ -245,8 +251,45 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySou
     // Confirms (3) or unconfirms (2) every eligible row selected in the browse grid, then shows how many
     // were eligible, done, abnormal and failed (I 200010), with the keys of the failed ones.
     void RunBatchConfirm(int actionType);
-    // Sends the document for sign-off.
+    // Sends the document for sign-off (actionType 3 confirm, 2 unconfirm, 1 void, 0 unvoid): a document
+    // already queued is told E 200130; with the flow settings in force the action must go to sign-off
+    // and the document be changeable; the document type's sign-off fields must exist (E 200132 when
+    // showErrors); from a menu only the document shown in browse mode is sent; the transaction manager's
+    // "DoCheck" must pass for a confirmation or unconfirmation; the send dialog asks urgency and person
+    // unless the type signs off confirmations of new documents; page images go along (when the print
+    // program is installed and the image switch and SYS174 allow). True once the job is queued; the form
+    // then shows the document as the server has it (status "S").
     bool SendForSignOff(bool fromSave, int actionType, bool showErrors);
+    // The document has an open sign-off job (check "VLJOBQUE" "02").
+    bool IsInSignOffQueue();
+    // The field-value and description texts of the type's sign-off rows (row elements 3 field, 4 table,
+    // 5 label; head fields "M;", body fields "D;"), the form's result becoming [field names; values].
+    // False when no row names a field of the form.
+    bool BuildSignOffFieldTexts(const Variant& rows, AnsiString& values, AnsiString& descriptions);
+    struct TSignOffImages {
+        Variant bytes;     // the image files one after the other, a byte array
+        AnsiString sizes;  // their sizes joined by ";" ("" without images)
+    };
+    // The job array of the broker's send-document call: 12 elements, the image bytes and sizes when
+    // there are images, then (edition 9.0) the table text and the field descriptions.
+    Variant BuildSignOffJob(const Variant& signOffRow, int actionType, const Variant& sendInfo,
+                            const AnsiString& values, const AnsiString& descriptions,
+                            const TSignOffImages& images);
+    // The document's page images from the print program; true without images when the print program is
+    // not installed (the clerk is told); false after it failed (twice in edition 9.0, logged and told).
+    bool MakeSignOffImages(TSignOffImages& images);
+    // The answer of "GetVLApprove" as rows of 10 texts for the status dialog; errNum and errDis from its
+    // RetInfo (rows Empty unless errNum is "0").
+    static Variant ParseApproveInfo(const AnsiString& answer, AnsiString& errNum, AnsiString& errDis);
+    // The value between <tag> and </tag> of text, that element taken out of text ("" when none).
+    static AnsiString TakeTaggedValue(AnsiString& text, const AnsiString& tag);
+    // The status view of miViewVellumor.
+    void ShowSignOffHistory();
+    // "VRAX:" + program name + "$$" + the link to the document shown ("" without a key condition).
+    AnsiString MessageCentreLink() const;
+    // Sends the link to the message centre's window (WM_COPYDATA, the length counting the terminating
+    // zero), or says it is missing; the form is minimised either way. True when sent.
+    bool SendToMessageCentre();
     // Tells the clerk in an information box that the command is not available yet.
     void ShowNotAvailable(const AnsiString& command);
     // The head panel laid out: shown with the height of its controls when it holds any, else hidden.
@@ -429,6 +472,12 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySou
     void SnapshotBodyUDFSources();
     void SetupBodyQuery();
     bool SignOffButtonVisible() const;
+    // The head's key values and key condition as a sign-off job names them: a new, automatically
+    // numbered document with the number the server gave it.
+    std::vector<AnsiString> SignOffKeyTexts() const;
+    AnsiString SignOffKeyCondition() const;
+    // The transaction manager's "DoCheck" of a confirmation or unconfirmation (its result shown).
+    bool RunSignOffCheck(int actionType);
     AnsiString KeyConditionText(const AnsiString& finalNumber, bool onward) const;
     AnsiString QuotedKeyValue(TField* field, const AnsiString& value) const;
 

@@ -1,7 +1,6 @@
-// The header/body document form's virtual operations that sign-off and document copy fill, with what
-// this form gives them already (the transaction manager information, the copy filters, the print
-// request); the flow and sign-off menus; and the guard that keeps a finished save from failing
-// afterwards.
+// The header/body document form's virtual operations that document copy fills, with what this form
+// gives them already (the transaction manager information, the copy filters, the print request); the
+// flow and sign-off menus; and the guard that keeps a finished save from failing afterwards.
 //
 // An operation whose unit has not landed yet answers the clerk with I 200010 and a text naming the
 // command ("sNotAvailable") and reports false; it raises nothing.
@@ -48,15 +47,6 @@ void TfrmDouble::RunAfterSave(const char* what, const std::function<void()>& ste
 
 // --- Virtual operations ------------------------------------------------------------------------------------
 
-void TfrmDouble::LoadSignOffFlows() {
-    DocTypes.Clear();
-    DocTypeSettings.Clear();
-}
-
-void TfrmDouble::LoadSignOffSteps() {
-    ShowNotAvailable(MenuCaption(miViewVellumor));
-}
-
 void TfrmDouble::BuildTransactionManagerInfo(Variant& info) {
     info = VarArrayOf({Variant(TransactionManagerProgID()), Variant(TransactionProgramCode())});
     if (!Broker()) return;
@@ -69,18 +59,6 @@ void TfrmDouble::BuildTransactionManagerInfo(Variant& info) {
 
 AnsiString TfrmDouble::TransactionProgramCode() {
     return Broker() ? Broker()->ProgramCode() : ProgramCode();
-}
-
-void TfrmDouble::ApplySignOffStatus() {
-    if (btnVellumor && btnVellumor->Visible()) btnVellumor->SetEnabled(btnFirst && btnFirst->Enabled());
-}
-
-bool TfrmDouble::SendForSignOff(bool fromSave, int actionType, bool showErrors) {
-    (void)fromSave;
-    (void)showErrors;
-    ActionType = static_cast<Byte>(actionType);
-    ShowNotAvailable(MenuCaption(miGoConfirm));
-    return false;
 }
 
 // --- Print -------------------------------------------------------------------------------------------------
@@ -130,10 +108,6 @@ void TfrmDouble::btnFlowClick(TObject*) {
     if (btnFlow) btnFlow->CheckMenuDropdown();
 }
 
-void TfrmDouble::QVPagerClick(TObject*) {
-    ShowNotAvailable(MenuCaption(QVPager));
-}
-
 void TfrmDouble::btnVellumorClick(TObject* Sender) {
     if (miGoConfirm && miGoConfirm->Enabled()) {
         miGoConfirmClick(Sender);
@@ -143,17 +117,13 @@ void TfrmDouble::btnVellumorClick(TObject* Sender) {
 }
 
 void TfrmDouble::miGoConfirmClick(TObject*) {
-    SendForSignOff(false, 3, true);
+    RunCommand([this] { SendForSignOff(false, 3, true); });
 }
 
 void TfrmDouble::miGoUnConfirmClick(TObject*) {
-    SendForSignOff(false, 2, true);
+    RunCommand([this] { SendForSignOff(false, 2, true); });
 }
 
 void TfrmDouble::miGoInvalidClick(TObject*) {
-    SendForSignOff(false, 1, true);
-}
-
-void TfrmDouble::miViewVellumorClick(TObject*) {
-    LoadSignOffSteps();
+    RunCommand([this] { SendForSignOff(false, 1, true); });
 }

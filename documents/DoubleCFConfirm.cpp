@@ -3,6 +3,7 @@
 // confirm date, the result messages, and the document-type settings that send an action to sign-off.
 #include "documents/DoubleCF.h"
 #include "documents/ScreenCursor.h"
+#include "documents/VarElements.h"
 #include "platform/base/DateUtils.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/OleAuto.h"
@@ -31,13 +32,6 @@ bool IsIn(const AnsiString& text, std::initializer_list<const char*> values) {
     for (const char* v : values)
         if (text == v) return true;
     return false;
-}
-
-// Element i of a one-dimensional array counted from its low bound (Empty past its end).
-Variant Element(const Variant& array, int i) {
-    if (!VarIsArray(array) || VarArrayDimCount(array) != 1) return Variant();
-    const int at = VarArrayLowBound(array, 1) + i;
-    return at <= VarArrayHighBound(array, 1) ? array[at] : Variant();
 }
 
 }  // namespace
@@ -266,18 +260,18 @@ void TfrmDouble::ShowTransactionResult(const Variant& result, bool success) {
 int TfrmDouble::ShowTransactionMessage(const Variant& result, bool success, TResultMessages messages) {
     if (messages == TResultMessages::None) return 0;
     const bool batch = messages == TResultMessages::AskToContinue;
-    const AnsiString text = VarToStr(Element(result, 2));
+    const AnsiString text = VarToStr(VarElement(result, 2));
     if (success) {
         if (!text.empty()) ShowMessage(ToUIText(text));
         return 0;
     }
-    const Variant reference = Element(result, 1);
+    const Variant reference = VarElement(result, 1);
     if (VarIsArray(reference)) {
-        const AnsiString kind = UpperCase(Trim(VarToStr(Element(reference, 0))));
-        const AnsiString code = Trim(VarToStr(Element(reference, 1)));
+        const AnsiString kind = UpperCase(Trim(VarToStr(VarElement(reference, 0))));
+        const AnsiString code = Trim(VarToStr(VarElement(reference, 1)));
         AnsiString args[kMaxArguments];
         for (int i = 0; i < kMaxArguments; ++i)
-            args[i] = VarToStr(Element(Element(reference, 2), i));
+            args[i] = VarToStr(VarElement(VarElement(reference, 2), i));
         const int answer = ShowMessageCode(
             batch ? AnsiString("T") : kind, code,
             {args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7], args[8], args[9]});
@@ -311,8 +305,8 @@ void TfrmDouble::LoadDocTypeSettings() {
         AnsiString settings;
         for (int c = 1; c <= 9; ++c)
             settings +=
-                (c > 1 ? AnsiString(1, kSettingSeparator) : AnsiString()) + VarToStr(Element(rows[r], c));
-        DocTypes.Add(Trim(VarToStr(Element(rows[r], 0))));
+                (c > 1 ? AnsiString(1, kSettingSeparator) : AnsiString()) + VarToStr(VarElement(rows[r], c));
+        DocTypes.Add(Trim(VarToStr(VarElement(rows[r], 0))));
         DocTypeSettings.Add(settings);
     }
 }

@@ -14,6 +14,7 @@
 #include "platform/data/Fields.h"
 #include "platform/ui/Keyboard.h"
 #include "runtime/Brokers.h"
+#include "runtime/EditionTraits.h"
 #include "runtime/LibStrs.h"
 #include "runtime/LibVCLs.h"
 #include "runtime/MessageBox.h"
@@ -86,8 +87,9 @@ TfrmBase* TfrmSimpleBody::OwnerForm() const {
 }
 
 void TfrmSimpleBody::FormCreate(TObject* Sender) {
-    // Input-method names and the English fonts of code page 437 are the root form's creation.
-    TQVForm::FormCreate(Sender);
+    // Input-method names and the English fonts of code page 437 are the root form's creation (edition
+    // 9.0; edition 7.0.10 leaves both as the resource has them).
+    if constexpr (Edition::Is90) TQVForm::FormCreate(Sender);
     SetFunctionRights((RightsBits(0, 14) | RightsBits(21, 59)) & ~RightsBits(32, 32));
     SetCommandRights(AllCommandRights);
     LineClone = new TClientDataSet(this);
@@ -95,22 +97,20 @@ void TfrmSimpleBody::FormCreate(TObject* Sender) {
     TfrmBase* owner = OwnerForm();
     if (owner && owner->Broker()) SetBroker(owner->Broker());
     if (Broker()) SetCaption(Broker()->GetProgramName() + "[" + Broker()->SysParam("QVR002") + "]");
-    if (owner && owner->QvConverter) {
-        const TCodeConverter* theirs = owner->QvConverter;
-        TCodeConverterSettings settings;
-        settings.SysCodePage = theirs->SystemCodePage();
-        settings.UICodePage = theirs->UICodePage();
-        settings.DBCodePage = theirs->DBCodePage();
-        settings.UIMode = theirs->UIMode();
-        settings.DBMode = theirs->DBMode();
-        QvConverter->Configure(settings);
-    }
+    // Edition 7.0.10 takes the owner's converter last, just before the translation.
+    if constexpr (Edition::Is90) TakeOwnerConverter(owner);
     LoadSystemParameters();
     LoadClientSettings();
     AfterInitialize();
-    if (owner) SetModuleFileName(owner->ModuleFileName());
+    // Edition 7.0.10 keeps its own module file name.
+    if (Edition::Is90 && owner) SetModuleFileName(owner->ModuleFileName());
     ApplyFunctionRights();
+    if constexpr (Edition::Is7010) TakeOwnerConverter(owner);
     ConvertTextsOnce();
+}
+
+void TfrmSimpleBody::TakeOwnerConverter(TfrmBase* owner) {
+    if (owner && owner->QvConverter) QvConverter->Configure(owner->QvConverter->Settings());
 }
 
 void TfrmSimpleBody::LoadClientSettings() {

@@ -119,6 +119,8 @@ class TfrmSimpleBody : public TfrmBase {
     void Notification(TComponent* component, TOperation operation) override;
 
   private:
+    // The owner form's code pages and conversion modes for this form's converter.
+    void TakeOwnerConverter(TfrmBase* owner);
     void BindDataSets();
     void LinesBeforePost(TDataSet* dataSet);
     void LinesAfterPost(TDataSet* dataSet);

@@ -16,6 +16,7 @@
 #include "platform/data/DispatchConnection.h"
 #include "platform/ui/Keyboard.h"
 #include "runtime/AlertLog.h"
+#include "runtime/EditionTraits.h"
 #include "runtime/LibRTTI.h"
 #include "runtime/LibStrs.h"
 #include "runtime/LibVCLs.h"
@@ -463,6 +464,7 @@ void TfrmBase::HandleF4Key(Word& key, TWinControl* control) {
 void TfrmBase::PickAbortOnReadOnly(Word& key, TWinControl* control) {
     if (!control || GetPropKindByName(control, "ReadOnly") != tkEnumeration) return;
     if (GetOrdPropByName(control, "ReadOnly") == 0) return;
+    if (Edition::Is7010 && !IsReadOnlyLookupEdit(control)) return;
     // A read-only control takes no picked value: the key ends here without a word.
     key = 0;
     Abort();

@@ -24,6 +24,7 @@
 
 #include "framework/BaseCD.h"
 #include "framework/RadicalCF.h"
+#include "platform/base/Exceptions.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
@@ -34,6 +35,9 @@ class TDataSet;
 class TDBGrid;
 class TField;
 class TMT_Doc;
+
+// A stored customisation document that cannot be read (edition 7.0.10, see GetCustomizationDoc).
+PLATFORM_DECLARE_EXCEPTION(ECustomizationError, Exception);
 
 // What the query-by-example form offers the base form: the where and order texts of its last query.
 class IQueryConditionSource {
@@ -158,7 +162,7 @@ class TfrmBase : public TfrmRadical, public IBaseModuleOwner {
 
     // --- Further operations --------------------------------------------------------------------------
     // Reopens the dataset with the condition; for cdsMain also keeps MainWhere/MainOrder and reopens the
-    // colour dataset.
+    // colour dataset (edition 9.0; edition 7.0.10 only reopens).
     virtual void OpenDataSetWhere(TClientDataSet* dataSet, const AnsiString& where, const AnsiString& order);
     const AnsiString& RequiredFields() const noexcept { return requiredFields_; }
     void SetRequiredFields(const AnsiString& list);
@@ -166,12 +170,16 @@ class TfrmBase : public TfrmRadical, public IBaseModuleOwner {
     // False (after E 000003 and bringing the field into view) when a listed field of the dataset is blank.
     bool CheckRequiredFieldList(TDataSet* dataSet, const AnsiString& list);
     // The form's customisation document ("GetFormat"), made on first use; empty when the server has none.
+    // A stored text that makes no document: edition 9.0 notes it in the alert log and uses an empty
+    // document; edition 7.0.10 raises ECustomizationError, once, and keeps an empty document for the
+    // calls that follow.
     TMT_Doc* GetCustomizationDoc();
     void ApplyGridCustomization(TComponent* grid);
     // The user setting section/key ("GetUserDefine"): true when its text is "True"; the default when
     // there is no answer or it cannot be read.
     bool ReadUserSetting(const AnsiString& section, const AnsiString& key, bool defaultValue);
-    // The host's special-character window for the control's field when the list allows the field.
+    // The host's special-character window for the control's field when the list allows the field (not
+    // for a read-only lookup edit, nor, in edition 9.0, for a lookup combo box).
     void PickSpecialCharacter(TWinControl* control, const AnsiString& list, bool allowReadOnly);
     // The grid the active control is or lies in (nullptr when none).
     TDBGrid* ActiveDataGrid() const;
@@ -247,7 +255,11 @@ class TfrmBase : public TfrmRadical, public IBaseModuleOwner {
     void ShowRecordPosition();
     void BringFieldIntoView(TDataSet* dataSet, TField* field);
     TDataSet* ModuleDataSet(const AnsiString& name) const;
+    // F2, F3 and F4 end silently on a read-only control (edition 7.0.10: on a read-only lookup edit
+    // only).
     void PickAbortOnReadOnly(Word& key, TWinControl* control);
+    // A lookup edit (TQvBtnDBEdit) that is read-only.
+    static bool IsReadOnlyLookupEdit(TWinControl* control);
     AnsiString SearchText(TfrmSearchDlg* dialog) const;
 
     int formMode_ = 0;

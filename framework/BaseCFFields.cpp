@@ -16,7 +16,9 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/DispatchConnection.h"
 #include "platform/data/Fields.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DBGrids.h"
+#include "runtime/EditionTraits.h"
 #include "runtime/LibRTTI.h"
 #include "runtime/LibStrs.h"
 #include "runtime/LibVCLs.h"
@@ -108,7 +110,16 @@ void TfrmBase::AfterInitialize() {
 
 void TfrmBase::AfterFormShow() {
     TfrmRadical::AfterFormShow();
-    if (OpenMode() != 10) LoadRequiredFields();
+    // Edition 7.0.10 loads them in every open mode.
+    if (Edition::Is7010 || OpenMode() != 10) {
+        try {
+            LoadRequiredFields();
+        } catch (const ECustomizationError& e) {
+            // The user is told, and the form's own required fields are loaded without the customisation.
+            Application->ShowException(e);
+            LoadRequiredFields();
+        }
+    }
     LoadGridViews();
     HighlightRequiredFields();
     TdmBase* dm = BaseModule();
@@ -300,12 +311,14 @@ TMT_Doc* TfrmBase::GetCustomizationDoc() {
             text.clear();
         }
     }
+    AnsiString failure;
     if (!Trim(text).empty()) {
         try {
             customizationDoc_ = TMT_Doc::CreateFromXML(text);
         } catch (const std::exception& e) {
             if (IsSilentAbort(e)) throw;
-            LogAlert(AnsiString("BaseCF-GetFormat:") + e.what());
+            failure = e.what();
+            if constexpr (Edition::Is90) LogAlert("BaseCF-GetFormat:" + failure);
         }
     }
     if (!customizationDoc_) customizationDoc_ = std::make_unique<TMT_Doc>();
@@ -314,6 +327,10 @@ TMT_Doc* TfrmBase::GetCustomizationDoc() {
         ConvertVariantByUIMode(Variant(value), converted);
         return VarToStr(converted);
     });
+    // Edition 7.0.10 lets the failure out; the empty document stays for whatever asks next, so the form
+    // goes on with its own design.
+    if (Edition::Is7010 && !failure.empty())
+        throw ECustomizationError("The form's stored customisation cannot be read: " + failure);
     return customizationDoc_.get();
 }
 

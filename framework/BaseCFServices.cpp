@@ -16,6 +16,8 @@
 #include "platform/ui/DBCombos.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ListCtrls.h"
+#include "runtime/EditionTraits.h"
+#include "runtime/LangCommon.h"
 #include "runtime/LibRTTI.h"
 #include "runtime/LibStrs.h"
 #include "runtime/LibVCLs.h"
@@ -63,7 +65,20 @@ bool IsUnquotedType(TFieldType type) {
     }
 }
 
+// A lookup combo box of the data-aware controls.
+bool IsLookupComboBox(TWinControl* control) {
+    return dynamic_cast<TDBLookupCombo*>(control) || control->ClassNameIs("TDBLookupComboBox") ||
+           control->ClassNameIs("TDBLookupEdit");
+}
+
 }  // namespace
+
+bool TfrmBase::IsReadOnlyLookupEdit(TWinControl* control) {
+    // The edit with a lookup button of the control library, or one derived from it.
+    return control && InheritsFromClassName(control, "TQvBtnDBEdit") &&
+           GetPropKindByName(control, "ReadOnly") == tkEnumeration &&
+           GetOrdPropByName(control, "ReadOnly") != 0;
+}
 
 TfrmBase::TOpenDocumentHook TfrmBase::SetOpenDocumentHook(TOpenDocumentHook hook) {
     TOpenDocumentHook previous = std::move(OpenDocumentHook());
@@ -136,8 +151,9 @@ bool TfrmBase::ViewDocument() {
 
 void TfrmBase::PickSpecialCharacter(TWinControl* control, const AnsiString& list, bool allowReadOnly) {
     if (OpenMode() == 10 || !BaseModule() || Trim(list).empty() || !control || !Broker()) return;
-    if (dynamic_cast<TDBLookupCombo*>(control)) return;
-    if (control->ClassNameIs("TDBLookupComboBox") || control->ClassNameIs("TDBLookupEdit")) return;
+    // Read-only lookup edits take no character; nor, in edition 9.0, do lookup combo boxes.
+    if (IsReadOnlyLookupEdit(control)) return;
+    if (Edition::Is90 && IsLookupComboBox(control)) return;
     if (GetPropKindByName(control, "DataSource") != tkClass) return;
     auto* source = dynamic_cast<TDataSource*>(GetObjectProp(control, "DataSource"));
     TDataSet* dataSet = source ? source->DataSet() : nullptr;
@@ -213,7 +229,8 @@ void TfrmBase::LoadGridViews() {
 void TfrmBase::OpenDataSetWhere(TClientDataSet* dataSet, const AnsiString& where, const AnsiString& order) {
     if (!dataSet) return;
     TdmBase* dm = BaseModule();
-    if (dm && dataSet == dm->cdsMain) {
+    // Edition 7.0.10 only reopens: it keeps no last condition and has no colour rules.
+    if (Edition::Is90 && dm && dataSet == dm->cdsMain) {
         MainWhere = where;
         MainOrder = order;
         OpenMainColor(where, order);

@@ -17,6 +17,7 @@
 #include "runtime/AppServerAddress.h"
 #include "runtime/Brokers.h"
 #include "runtime/CodeConverter.h"
+#include "runtime/EditionTraits.h"
 #include "runtime/LangCommon.h"
 #include "runtime/LibRTTI.h"
 #include "runtime/LibStrs.h"
@@ -269,13 +270,14 @@ bool TdmRadical::ConnectAppServer() {
     if (broker_) broker_->SessionList().SetText(sessionList);
     hasSession_ = true;
 
-    ConnectLookupServer();
+    if constexpr (Edition::HasLookupServerConnection) ConnectLookupServer();
     OpenMain();
     OpenClientDataSets();
     return true;
 }
 
 bool TdmRadical::ConnectLookupServer() {
+    if (!Edition::HasLookupServerConnection || !scLookUpData) return false;
     RequireSession();
     scLookUpData->Close();
     scLookUpData->SetAddress(MIDAS->Address());

@@ -1,7 +1,7 @@
 // TdmRadical: the root of every data module. It owns the connection to the application server (MIDAS)
-// and to the lookup server (scLookUpData), opens the session ("Connect", then "SvrData" for the session
-// list kept in the broker), stamps the audit columns and the FLAG change counter, applies changes, and
-// offers the code checks and the key-condition text that descendants use. It is the host of the field
+// and (edition 9.0) to the lookup server (scLookUpData), opens the session ("Connect", then "SvrData" for the
+// session list kept in the broker), stamps the audit columns and the FLAG change counter, applies changes,
+// and offers the code checks and the key-condition text that descendants use. It is the host of the field
 // rules (KnlRadical.h), which it publishes for its resources.
 //
 // Session. ConnectAppServer finds the application server through the client configuration
@@ -81,13 +81,14 @@ class TdmRadical : public TFieldRuleHandlers<TDataModule> {
 
     // Connects and opens the session; true when "Connect" accepted it (see the header comment).
     virtual bool ConnectAppServer();
-    // Connects the lookup server at MIDAS's address and port. True.
+    // Connects the lookup server at MIDAS's address and port. True; false in edition 7.0.10, whose data
+    // module makes no lookup-server connection (scLookUpData, of the shared resource, stays closed).
     virtual bool ConnectLookupServer();
     // The head dataset's open, done by the data modules that have one; true here.
     virtual bool OpenMain();
     // Opens every closed client dataset of the module that has a provider name.
     virtual void OpenClientDataSets();
-    // Closes both connections (the form does it when it closes).
+    // Closes both connections (the form does it when it closes; edition 7.0.10 has only MIDAS).
     void DisconnectServers();
     // True when the application server objects live in this process.
     virtual bool IsLocalServer() const;

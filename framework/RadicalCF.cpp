@@ -18,6 +18,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "runtime/CodeConverter.h"
+#include "runtime/EditionTraits.h"
 #include "runtime/MessageBox.h"
 #include "runtime/TrivaneINI.h"
 
@@ -29,10 +30,8 @@ ZTRQ_PUBLISHED(TfrmRadical) {
     c.Method("FormResize", &TfrmRadical::FormResize);
     c.Method("FormKeyDown", &TfrmRadical::FormKeyDown);
     c.Method("FormKeyPress", &TfrmRadical::FormKeyPress);
-    c.Message(WM_LOOKUP_F2, &TfrmRadical::WMLookupF2);
-    c.Message(WM_LOOKUP_F3, &TfrmRadical::WMLookupF3);
-    c.Message(WM_LOOKUP_F4, &TfrmRadical::WMLookupF4);
-    c.Message(WM_LOOKUP_F11, &TfrmRadical::WMLookupF11);
+    for (UINT request : {WM_LOOKUP_F2, WM_LOOKUP_F3, WM_LOOKUP_F4, WM_LOOKUP_F11})
+        c.Message(request, &TfrmRadical::WMLookupRequest);
     c.Message(WM_STANDALONE_START, &TfrmRadical::WMStandaloneStart);
 }
 
@@ -129,7 +128,7 @@ void TfrmRadical::FormCreate(TObject* Sender) {
         const TPropInfo* ime = GetPropInfo(component, "ImeName");
         if (ime && ime->Kind == tkLString) SetStrProp(component, "ImeName", "");
     }
-    pickPhase_ = 0;
+    if constexpr (Edition::HasPickWindow) pickPhase_ = 0;
 }
 
 void TfrmRadical::SetModuleFileName(const AnsiString& name) {

@@ -30,6 +30,7 @@
 
 #include "framework/QVForm.h"
 #include "platform/classes/MessageTypes.h"
+#include "platform/ui/Keyboard.h"
 #include "runtime/Brokers.h"
 
 class TdmRadical;
@@ -41,6 +42,33 @@ inline constexpr UINT WM_LOOKUP_F2 = WM_USER + 10;
 inline constexpr UINT WM_LOOKUP_F3 = WM_USER + 11;
 inline constexpr UINT WM_LOOKUP_F4 = WM_USER + 12;
 inline constexpr UINT WM_LOOKUP_F11 = WM_USER + 13;
+// The function key a lookup request stands for (VK_F2, VK_F3, VK_F4, VK_F11); 0 for any other message.
+Word LookupRequestKey(UINT message);
+
+// F2, F3, F4 and, on a form that has HandleF11Key, F11 for the control: the form's Handle*Key operation
+// of the key; false for any other key. The document forms and their dialogs share it.
+template <class Form>
+bool RunLookupKey(Form& form, Word& key, TWinControl* control) {
+    switch (key) {
+        case VK_F2:
+            form.HandleF2Key(key, control);
+            return true;
+        case VK_F3:
+            form.HandleF3Key(key, control);
+            return true;
+        case VK_F4:
+            form.HandleF4Key(key, control);
+            return true;
+        case VK_F11:
+            if constexpr (requires { form.HandleF11Key(key, control); }) {
+                form.HandleF11Key(key, control);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
 // Posted by FormCreate to start a form created outside the host.
 inline constexpr UINT WM_STANDALONE_START = WM_USER + 300;
 
@@ -160,7 +188,8 @@ class TfrmRadical : public TQVForm, public IBrokerOwner {
                              const AnsiString& subKind);
     void PickLookupIntoFields(TField* field, const AnsiString& fieldList, Byte option1, Byte option2,
                               const Variant& keyValues, const AnsiString& kind, const AnsiString& subKind);
-    // The pick window's two calls.
+    // The pick window's two calls (edition 9.0: edition 7.0.10 has no pick window, no pick phase, and
+    // nothing calls these).
     void GetBaseClassParam(TObject* sender, TBaseClassParam& record);
     void SetReturn(TObject* sender, const TPickResult& result);
 
@@ -204,15 +233,15 @@ class TfrmRadical : public TQVForm, public IBrokerOwner {
     void SetDataModule(TdmRadical* module) { dataModule_ = module; }
     void Notification(TComponent* component, TOperation operation) override;
 
-    void WMLookupF2(TMessage& message);
-    void WMLookupF3(TMessage& message);
-    void WMLookupF4(TMessage& message);
-    void WMLookupF11(TMessage& message);
+    // A lookup request: the Handle*Key operation of its key for the control it names.
+    void WMLookupRequest(TMessage& message);
     void WMStandaloneStart(TMessage& message);
 
   private:
     // The default of the Handle*Key operations.
     void FocusUnlessInGrid(TWinControl* control);
+    // F2, F3, F4 or F11 for the control (RunLookupKey); F2 starts a pick afresh.
+    bool RunFormLookupKey(Word& key, TWinControl* control);
     // The control a lookup request names, when it is one of this form's.
     TWinControl* RequestControl(const TMessage& message) const;
     void StartStandalone();

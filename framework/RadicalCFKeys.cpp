@@ -81,17 +81,10 @@ void TfrmRadical::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
             ShowHelp();
             return;
         case VK_F2:
-            if constexpr (Edition::Is90) pickPhase_ = 0;
-            HandleF2Key(Key, ActiveControl());
-            return;
         case VK_F3:
-            HandleF3Key(Key, ActiveControl());
-            return;
         case VK_F4:
-            HandleF4Key(Key, ActiveControl());
-            return;
         case VK_F11:
-            HandleF11Key(Key, ActiveControl());
+            RunFormLookupKey(Key, ActiveControl());
             return;
         case kKeyV:
             if (Shift.Contains(ssCtrl) && Shift.Contains(ssAlt) && !Shift.Contains(ssShift))
@@ -114,25 +107,31 @@ TWinControl* TfrmRadical::RequestControl(const TMessage& message) const {
     return OwnedControlOfMessage(this, message);
 }
 
-void TfrmRadical::WMLookupF2(TMessage& message) {
-    if constexpr (Edition::Is90) pickPhase_ = 0;
-    Word key = VK_F2;
-    HandleF2Key(key, RequestControl(message));
+Word LookupRequestKey(UINT message) {
+    switch (message) {
+        case WM_LOOKUP_F2:
+            return VK_F2;
+        case WM_LOOKUP_F3:
+            return VK_F3;
+        case WM_LOOKUP_F4:
+            return VK_F4;
+        case WM_LOOKUP_F11:
+            return VK_F11;
+        default:
+            return 0;
+    }
 }
 
-void TfrmRadical::WMLookupF3(TMessage& message) {
-    Word key = VK_F3;
-    HandleF3Key(key, RequestControl(message));
+bool TfrmRadical::RunFormLookupKey(Word& key, TWinControl* control) {
+    if constexpr (Edition::HasPickWindow) {
+        if (key == VK_F2) pickPhase_ = 0;
+    }
+    return RunLookupKey(*this, key, control);
 }
 
-void TfrmRadical::WMLookupF4(TMessage& message) {
-    Word key = VK_F4;
-    HandleF4Key(key, RequestControl(message));
-}
-
-void TfrmRadical::WMLookupF11(TMessage& message) {
-    Word key = VK_F11;
-    HandleF11Key(key, RequestControl(message));
+void TfrmRadical::WMLookupRequest(TMessage& message) {
+    Word key = LookupRequestKey(message.Msg);
+    RunFormLookupKey(key, RequestControl(message));
 }
 
 // --- Help

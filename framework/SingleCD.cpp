@@ -242,7 +242,9 @@ bool TdmSingle::SaveDataSet(TClientDataSet* dataSet) {
     const bool saved = TdmBase::SaveDataSet(dataSet);
     if (saved && OwnerMode() == 2) SaveCarryOverValues();
     ISingleModuleOwner* owner = SingleOwner();
-    if (saved && owner && owner->UsesColorRules() && cdsMainColor && cdsMainColor->Active()) {
+    // Edition 7.0.10 has no colour rules.
+    if (Edition::Is90 && saved && owner && owner->UsesColorRules() && cdsMainColor &&
+        cdsMainColor->Active()) {
         owner->ReopenMainColor(OwnerMode() == 2);
         SyncColorRecord();
     }

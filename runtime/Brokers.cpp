@@ -9,6 +9,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/OleAuto.h"
 #include "platform/classes/ClassBuilder.h"
+#include "platform/ui/Dialogs.h"
 #include "runtime/Language_Convert.h"
 
 ZTRQ_PUBLISHED(TBrokers) {}
@@ -261,5 +262,10 @@ int TBrokers::ShowMessageByCode(const AnsiString& kind, const AnsiString& code,
         };
         context.AfterMessage = [owner] { owner->BrokerAfterMessage(); };
     }
-    return ShowCatalogueMessage(kind, text, args, abortFlag, defaultIndex, context);
+    try {
+        return ShowCatalogueMessage(kind, text, args, abortFlag, defaultIndex, context);
+    } catch (const EDialogNotShown& e) {
+        // Nobody can read the dialog: the failure tells the message itself, by its reference and text.
+        throw EDialogNotShown(kind + " " + code + ": " + TrimRight(e.Record().Text), e.Record());
+    }
 }

@@ -171,8 +171,10 @@ class TBrokers : public TComponent {
     // message E 000032 when it is negative and showErrors is set. options default to [0, 4, Unassigned].
     int ExecWork(const AnsiString& programCode, const Variant& parameters, bool showErrors, Variant& result,
                  const Variant& options = Variant());
-    // Asks the host to print: "ExecWork"(programInfo, Unassigned, [6, 0, parameter], 0, result).
-    void ExecWorkPrint(const Variant& programInfo, const Variant& parameter);
+    // Asks the host to print: "ExecWork"(programInfo, Unassigned, [6, 0, parameter], 0, result). Returns
+    // the host's status (0 done, kExecWorkNotFound -1 when the print program is not there; -1 as well
+    // without a host).
+    int ExecWorkPrint(const Variant& programInfo, const Variant& parameter);
     // The program's name (the code itself when the server has no row for it).
     void LookupProgramName(const AnsiString& programCode, AnsiString& name);
 
@@ -213,6 +215,7 @@ class TBrokers : public TComponent {
     void ShowCharaters(int& value, bool flag, Variant& result, int number = 0,
                        const AnsiString& userText = "", const AnsiString& companyText = "");
     // The calculator on text; text becomes its answer. A calculator that fails is reported (E 000032).
+    // Edition 9.0 only: edition 7.0.10 has no calculator and never calls it.
     void GetCalcValue(AnsiString& text);
     // The search window for a lookup kind. Raises when no search window is installed.
     void ShowSearchWindow(const AnsiString& kind, const AnsiString& subKind, const Variant& keys,
@@ -230,7 +233,7 @@ class TBrokers : public TComponent {
                           bool abortFlag = false, int defaultIndex = 2);
 
     // --- Sending documents ---------------------------------------------------------------------------
-    // 1 sign-off job, 2 pager notice, 3 task message; true when it was sent.
+    // 1 sign-off job, 2 pager notice, 3 task message (edition 9.0); true when it was sent.
     bool SendDocument(int kind, const Variant& data);
 
     // Beeps (three for a failed AttachServices); the default rings the terminal bell. Returns the
@@ -253,6 +256,8 @@ class TBrokers : public TComponent {
                           const AnsiString& text, const Variant& extra);
     // The counter parameters of a sign-off job up to "936", with the job record of data's first 12 elements.
     std::vector<Variant> SignOffJobRequest(const Variant& data) const;
+    // Kind 1: edition 9.0's job (14 or 16 elements, with the job kind), and edition 7.0.10's (12 elements
+    // or more, no job kind; a shorter array raises).
     bool SendSignOffJob(const Variant& data);
     bool SendSignOffJob7(const Variant& data);
     bool SendJobToCounter(const Variant& params);

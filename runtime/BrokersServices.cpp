@@ -96,7 +96,7 @@ void TBrokers::F2GetData(const AnsiString& kind, const Variant& keys, Variant& r
                          const AnsiString& filter1, const AnsiString& filter2, const AnsiString& filter3,
                          HWND handle, int flag1, int flag2, const AnsiString& text, const Variant& extra) {
     IBrokerOwner* owner = OwnerServices();
-    if constexpr (Edition::Is90) {
+    if constexpr (Edition::HasPickWindow) {
         if (owner && owner->BrokerPickPhase() != 0) {
             CaptureF2Request(kind, keys, result, filter1, filter2, filter3, text, extra);
             return;

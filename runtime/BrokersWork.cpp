@@ -61,10 +61,11 @@ int TBrokers::ExecWork(const AnsiString& programCode, const Variant& parameters,
     return status;
 }
 
-void TBrokers::ExecWorkPrint(const Variant& programInfo, const Variant& parameter) {
+int TBrokers::ExecWorkPrint(const Variant& programInfo, const Variant& parameter) {
     std::vector<Variant> args{programInfo, Variant(), VarArrayOf({6, 0, parameter}), 0, Variant()};
     Variant answer;
-    Invoke(host_, "ExecWork", args, answer);
+    if (!Invoke(host_, "ExecWork", args, answer) || VarIsClear(answer)) return -1;
+    return answer.AsInteger();
 }
 
 void TBrokers::LookupProgramName(const AnsiString& programCode, AnsiString& name) {
@@ -91,13 +92,18 @@ void TBrokers::LookupProgramName(const AnsiString& programCode, AnsiString& name
 bool TBrokers::SendDocument(int kind, const Variant& data) {
     switch (kind) {
         case 1:
-            if constexpr (Edition::Is7010) return SendSignOffJob7(data);
-            return SendSignOffJob(data);
+            if constexpr (Edition::Is7010)
+                return SendSignOffJob7(data);
+            else
+                return SendSignOffJob(data);
         case 2:
             return SendPagerNotice(data);
         case 3:
-            if constexpr (Edition::Is7010) return false;
-            return SendTaskMessage(data);
+            // Edition 7.0.10 has no task message.
+            if constexpr (Edition::Is7010)
+                return false;
+            else
+                return SendTaskMessage(data);
         default:
             return false;
     }
@@ -136,23 +142,6 @@ bool TBrokers::SendSignOffJob(const Variant& data) {
         return false;
     }
     return SendJobToCounter(VarArrayOf({VarArrayOf(request)}));
-}
-
-bool TBrokers::SendSignOffJob7(const Variant& data) {
-    if (!VarIsArray(data) || VarArrayDimCount(data) != 1) return false;
-    std::vector<Variant> request;
-    try {
-        request = SignOffJobRequest(data);
-        if (VarArrayElementCount(data) > 13) {
-            request.push_back(data[12]);
-            request.push_back(data[13]);
-        }
-    } catch (const std::exception& e) {
-        // Data too short for the job record (or without a text form) is not sent; the caller reads the false.
-        if (IsSilentAbort(e)) throw;
-        return false;
-    }
-    return SendJobToCounter(VarArrayOf(request));
 }
 
 bool TBrokers::SendJobToCounter(const Variant& params) {

@@ -73,6 +73,8 @@ class TCodeConverter : public TComponent {
     const AnsiString& DBCodePage() const noexcept { return settings_.DBCodePage; }
     Byte UIMode() const noexcept { return settings_.UIMode; }
     Byte DBMode() const noexcept { return settings_.DBMode; }
+    // All of them at once (what another converter takes over with Configure).
+    const TCodeConverterSettings& Settings() const noexcept { return settings_; }
     bool HasTranslator() const noexcept { return translator_ != nullptr; }
 
     // Where the settings come from: the configuration readers by default. Tests and tools install their

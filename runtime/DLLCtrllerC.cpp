@@ -29,8 +29,28 @@ std::string FailureText(const std::exception& e) {
     }
 }
 
+// For a C string: a NUL inside the text would end it, so each is written as "\0".
+std::string WithoutNul(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        if (ch == '\0')
+            out += "\\0";
+        else
+            out += ch;
+    }
+    return out;
+}
+
+// The failure's text goes to the host whole: its length travels with it, so that nothing in it (an
+// embedded NUL included) ends it early.
 void Raise(HostController* self, const std::string& text) noexcept {
-    if (VariantC_SetUtf8(&self->raised, text.c_str()) != VARIANTC_OK) VariantC_Clear(&self->raised);
+    VariantC_Clear(&self->raised);
+    try {
+        VariantToC(Variant(Utf8ToWide(text)), &self->raised);
+    } catch (...) {
+        // Out of memory for the text: the host still learns that the operation failed.
+        VariantC_SetUtf8(&self->raised, "The module failed and its message could not be kept");
+    }
 }
 
 // Runs an operation with the contract's failure rule; failure is what the operation returns then.
@@ -205,7 +225,7 @@ HostController* NewHostController() noexcept {
     try {
         return CreateController()->Block();
     } catch (const std::exception& e) {
-        lastControllerError = FailureText(e);
+        lastControllerError = WithoutNul(FailureText(e));
     } catch (...) {
         lastControllerError = "Unknown failure in the module";
     }

@@ -19,10 +19,6 @@ TClass frmRadicalClass = nullptr;
 
 namespace {
 
-const char* const kProgramTooOld = "This program's version is too old, please update.";
-const char* const kHostTooOld = "QuorvelWorkCenter version too old,please update.";
-const char* const kVersionFailed = "QuorvelWorkCenter version too old,please update!";
-
 struct TRightsBit {
     int host;
     Word form;
@@ -36,6 +32,15 @@ constexpr Word kKeptFormBit = 0x100;
 AnsiString MessageOf(const std::exception& e) {
     const auto* ex = dynamic_cast<const Exception*>(&e);
     return ex ? ex->Message() : AnsiString(e.what());
+}
+
+// A version message in a dialog. Where none can be shown (no display, nothing scripted) the exception
+// that ends the version test carries the text all the same, so the host still reads it.
+void ShowVersionMessage(const char* text) {
+    try {
+        ShowMessage(text);
+    } catch (const EDialogNotShown&) {
+    }
 }
 
 // The form is freed without its failure hiding the one being reported.
@@ -75,7 +80,7 @@ Byte TDLLMTCtrller::FormOpenModeOf(int hostMode, bool& carriesParam) {
         case 12:
             return 10;
         case 13:
-            return 11;
+            return Edition::HasOpenMode13 ? 11 : 0;
         default:
             return 0;
     }
@@ -120,20 +125,29 @@ HWND TDLLMTCtrller::GetHandle() {
 
 // --- Open ---------------------------------------------------------------------------------------------
 
+double TDLLMTCtrller::HostDependencyVersion() {
+    return HostObject().Exec("DependencyVersion").AsFloat();
+}
+
+void TDLLMTCtrller::RefuseHost(const char* text) {
+    ShowVersionMessage(text);
+    throw Exception(text);
+}
+
 void TDLLMTCtrller::CheckHostVersion() {
+    if (8000 < HostDependencyVersion()) RefuseHost(ProgramTooOldText);
+    if (8000 > HostDependencyVersion()) RefuseHost(HostTooOldText);
+}
+
+void TDLLMTCtrller::TestHostVersion() {
     try {
-        const Variant host = HostObject();
-        if (Edition::MaxHostVersion < host.Exec("DependencyVersion").AsInteger()) {
-            ShowMessage(kProgramTooOld);
-            throw Exception(kProgramTooOld);
-        }
-        if (Edition::MinHostVersion > host.Exec("DependencyVersion").AsInteger()) {
-            ShowMessage(kHostTooOld);
-            throw Exception(kHostTooOld);
-        }
+        if constexpr (Edition::Is7010)
+            CheckHostVersion7();
+        else
+            CheckHostVersion();
     } catch (const std::exception& e) {
-        ShowMessage(kVersionFailed);
-        throw Exception(kVersionFailed + MessageOf(e));
+        ShowVersionMessage(VersionFailedText);
+        throw Exception(VersionFailedText + MessageOf(e));
     }
 }
 
@@ -151,7 +165,7 @@ int TDLLMTCtrller::Open(const Variant& params) {
         try {
             // The library's own file: the one that holds this controller's code.
             form_->SetModuleFileName(GetModuleFileName(&frmRadicalClass));
-            CheckHostVersion();
+            TestHostVersion();
             form_->SetHostObject(HostObject());
         } catch (...) {
             // The host never hears of a form that failed here: it is freed at once, so that a later

@@ -5,6 +5,10 @@
 // close and destroy events to the host as notifications 0x110, 0x120, 0x140 and 0x130 (0x100 after
 // creation), and maps the host's rights bits and open mode onto the form.
 //
+// The version test accepts the host dependency versions of the edition: edition 9.0 exactly 8000, edition
+// 7.0.10 a version whose hundreds are 70 (7000 to 7099). A version is compared as the number the host
+// gives: 8000.4 is not 8000.
+//
 // The event hooks are installed once per form: the form's own handlers are saved and called first from
 // the controller's. A form whose version test fails is freed at once (the host never hears of it), so a
 // later Open starts again with a new form and a new version test.
@@ -52,9 +56,22 @@ class TDLLMTCtrller : public TDLLBaseController {
     // mode parameter.
     static Byte FormOpenModeOf(int hostMode, bool& carriesParam);
 
+    // What the version test tells: the host is newer than this program, the host is too old, and the
+    // closing message of every failed test.
+    static constexpr const char* ProgramTooOldText = "This program's version is too old, please update.";
+    static constexpr const char* HostTooOldText = "QuorvelWorkCenter version too old,please update.";
+    static constexpr const char* VersionFailedText = "QuorvelWorkCenter version too old,please update!";
+
   private:
-    // Raises, after showing why, when the host's dependency version is not one this edition accepts.
+    // The version test: the edition's own check (CheckHostVersion, or CheckHostVersion7 in edition
+    // 7.0.10), then for any failure the closing message and an exception carrying both texts.
+    void TestHostVersion();
     void CheckHostVersion();
+    void CheckHostVersion7();
+    // The host's "DependencyVersion", read as the number it is (a fraction is kept).
+    double HostDependencyVersion();
+    // Shows the text and raises it.
+    [[noreturn]] static void RefuseHost(const char* text);
     void HookFormEvents();
     void UnhookFormEvents();
     void ForgetForm();

@@ -18,8 +18,17 @@ static_assert(Is90 || Is7010, "ZTRQ_EDITION must be 90 or 7010");
 // The edition's name as the build and the logs show it.
 inline constexpr const char* Name = Is90 ? "9.0" : "7.0.10";
 
-// The host dependency versions that this edition accepts.
+// The host dependency versions that this edition accepts (whole numbers only).
 inline constexpr int MinHostVersion = Is90 ? 8000 : 7000;
 inline constexpr int MaxHostVersion = Is90 ? 8000 : 7099;
+
+// Host open mode 13 (the form's open mode 11).
+inline constexpr bool HasOpenMode13 = Is90;
+// The pick window of the lookup combo boxes: its parameter record and returned value
+// (TfrmRadical::GetBaseClassParam and SetReturn), the form's pick phase and the broker's capture of a
+// lookup request.
+inline constexpr bool HasPickWindow = Is90;
+// The data module's own connection to the lookup server (scLookUpData).
+inline constexpr bool HasLookupServerConnection = Is90;
 
 }  // namespace Edition

@@ -8,6 +8,7 @@
 #include "platform/classes/Component.h"
 #include "platform/classes/PropAccess.h"
 #include "platform/data/DataSet.h"
+#include "runtime/EditionTraits.h"
 #include "runtime/LangCommon.h"
 #include "runtime/LibVCLs.h"
 #include "runtime/LibXml.h"
@@ -212,7 +213,9 @@ void TMT_Doc::ApplyComponentProperty(TComponent* component, const AnsiString& na
         }
     } else if (SameText(name, "DisplayLabel")) {
         ApplyComponentProperty(component, "Caption", value);
-    } else if (SameText(name, "Items") && IsGridSuiteCombo(component) && Pos("UDF", component->Name()) > 0) {
+    } else if (Edition::Is90 && SameText(name, "Items") && IsGridSuiteCombo(component) &&
+               Pos("UDF", component->Name()) > 0) {
+        // Edition 7.0.10 has no user-defined fields, and no rule for their combo boxes.
         if (TStrings* items = GetStringsProp(component, "Items")) {
             items->SetText(StringReplace(value, "\r\n", "\t", rfReplaceAll));
         }
@@ -243,7 +246,8 @@ void TMT_Doc::ApplyToDataSet(TDataSet* dataSet, const AnsiString& section) const
     for (TField* field : fields) {
         pugi::xml_node element;
         if (!FindOrAddById(sectionNode, "Field", element, false, field->FieldName())) continue;
-        bool memo = field->DataType() == ftMemo || field->DataType() == ftFmtMemo;
+        // Edition 7.0.10 applies the properties to memo fields too.
+        const bool memo = Edition::Is90 && (field->DataType() == ftMemo || field->DataType() == ftFmtMemo);
         for (pugi::xml_node property : element.children()) {
             if (property.type() != pugi::node_element) continue;
             AnsiString text = Convert(ElementText(property));

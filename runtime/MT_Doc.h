@@ -96,18 +96,20 @@ class TMT_Doc {
     //  - "DCVisible": the Boolean rule on TabVisible for tab sheets, on Visible for other controls.
     //  - "DisplayLabel": applied as Caption.
     //  - "Items" on a data-aware combo box of the grid suite whose name contains "UDF": CR-LF pairs become
-    //    tabs and the result is the combo's item list text.
+    //    tabs and the result is the combo's item list text (edition 9.0; edition 7.0.10 has no such rule).
     void ApplyComponentProperty(TComponent* component, const AnsiString& name, const AnsiString& value) const;
     // Every Component element on the component of its ID (the form itself when the ID is the form's
     // name); components that do not exist are skipped.
     void ApplyToForm(TComponent* form) const;
     // The section's Field elements on the dataset's fields of the same names: every property but Index
-    // (memo fields skipped); then every field with an Index lands at that index, taken as a number ("9"
-    // before "10"), the other fields keeping their order in the places left (an index past the end
-    // means the last place; two fields with one index take neighbouring places).
+    // (memo fields skipped in edition 9.0); then every field with an Index lands at that index, taken as a
+    // number ("9" before "10"), the other fields keeping their order in the places left (an index past the
+    // end means the last place; two fields with one index take neighbouring places).
     void ApplyToDataSet(TDataSet* dataSet, const AnsiString& section) const;
     // The same for the dataset of the grid's DataSource; nothing when the grid has none.
     void ApplyToGrid(TComponent* grid, const AnsiString& section) const;
+    // The defaults of new records (edition 9.0; edition 7.0.10 applies none, see TdmSingle::InitNewRecord
+    // and TdmDouble::InitNewBodyRecord).
     // For every Component element that names a data-aware combo box of the grid suite (or the owner
     // itself) with items, a data source and an open dataset: its DEFAULTTEXT child (any case) is written
     // into the combo's data field.

@@ -18,7 +18,8 @@
 // The dialog itself belongs to the visual layer: RunMessageDialog builds the standard message dialog
 // (CreateMessageDialog) for the type and buttons, gives its buttons the captions, default and tab order,
 // the dialog its caption and font, and shows it modally. Headless, DialogScript() answers it and records
-// what was shown; with no display and nothing scripted, showing it raises EInvalidOperation. A hook
+// what was shown; with no display and nothing scripted, showing it raises EDialogNotShown, which the
+// broker turns into the message's kind, code and text (TBrokers::ShowMessageByCode). A hook
 // installed with SetMessageDialogHook takes the dialog's place (tests that read TMsgBoxDialog use one).
 #pragma once
 

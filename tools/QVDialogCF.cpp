@@ -25,9 +25,8 @@ ZTRQ_PUBLISHED(TfrmQVDialog) {
     c.Method("FormShow", &TfrmQVDialog::FormShow);
     c.Method("FormKeyDown", &TfrmQVDialog::FormKeyDown);
     c.Method("FormKeyPress", &TfrmQVDialog::FormKeyPress);
-    c.Message(WM_USER + 10, &TfrmQVDialog::WMLookupF2);
-    c.Message(WM_USER + 11, &TfrmQVDialog::WMLookupF3);
-    c.Message(WM_USER + 12, &TfrmQVDialog::WMLookupF4);
+    for (UINT request : {WM_LOOKUP_F2, WM_LOOKUP_F3, WM_LOOKUP_F4})
+        c.Message(request, &TfrmQVDialog::WMLookupRequest);
 }
 
 namespace {
@@ -121,19 +120,7 @@ void TfrmQVDialog::HandleF4Key(Word&, TWinControl* control) {
 }
 
 void TfrmQVDialog::FormKeyDown(TObject*, Word& Key, TShiftState) {
-    switch (Key) {
-        case VK_F2:
-            HandleF2Key(Key, ActiveControl());
-            return;
-        case VK_F3:
-            HandleF3Key(Key, ActiveControl());
-            return;
-        case VK_F4:
-            HandleF4Key(Key, ActiveControl());
-            return;
-        default:
-            return;
-    }
+    RunLookupKey(*this, Key, ActiveControl());
 }
 
 void TfrmQVDialog::FormKeyPress(TObject*, char& Key) {
@@ -146,19 +133,9 @@ TWinControl* TfrmQVDialog::RequestControl(const TMessage& message) const {
     return OwnedControlOfMessage(this, message);
 }
 
-void TfrmQVDialog::WMLookupF2(TMessage& message) {
-    Word key = VK_F2;
-    HandleF2Key(key, RequestControl(message));
-}
-
-void TfrmQVDialog::WMLookupF3(TMessage& message) {
-    Word key = VK_F3;
-    HandleF3Key(key, RequestControl(message));
-}
-
-void TfrmQVDialog::WMLookupF4(TMessage& message) {
-    Word key = VK_F4;
-    HandleF4Key(key, RequestControl(message));
+void TfrmQVDialog::WMLookupRequest(TMessage& message) {
+    Word key = LookupRequestKey(message.Msg);
+    RunLookupKey(*this, key, RequestControl(message));
 }
 
 // --- Helpers -----------------------------------------------------------------------------------------------

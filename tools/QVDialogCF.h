@@ -75,9 +75,8 @@ class TfrmQVDialog : public TQVForm {
     // The control a lookup request names, when it is one of this dialog's.
     TWinControl* RequestControl(const TMessage& message) const;
 
-    void WMLookupF2(TMessage& message);
-    void WMLookupF3(TMessage& message);
-    void WMLookupF4(TMessage& message);
+    // A lookup request (F2 to F4): the Handle*Key operation of its key for the control it names.
+    void WMLookupRequest(TMessage& message);
 
   private:
     void FocusIfPossible(TWinControl* control);

@@ -198,16 +198,7 @@ bool ExecuteCopyDialog(TfrmRadical* owner, TDataSet* head, TDataSource* source, 
     const std::unique_ptr<TfrmCopy, void (*)(TfrmCopy*)> guard(dialog, [](TfrmCopy* d) { d->Free(); });
     dialog->SetWindowState(wsNormal);
     dialog->SetBorderStyle(bsDialog);
-    if (owner && owner->QvConverter) {
-        const TCodeConverter* theirs = owner->QvConverter;
-        TCodeConverterSettings settings;
-        settings.SysCodePage = theirs->SystemCodePage();
-        settings.UICodePage = theirs->UICodePage();
-        settings.DBCodePage = theirs->DBCodePage();
-        settings.UIMode = theirs->UIMode();
-        settings.DBMode = theirs->DBMode();
-        dialog->QvConverter->Configure(settings);
-    }
+    if (owner && owner->QvConverter) dialog->QvConverter->Configure(owner->QvConverter->Settings());
     dialog->ConvertTextsOnce();
     dialog->BlankAllowed = blankAllowed;
     if (!dialog->SetupKeys(head, source, keyList)) return false;

@@ -1,6 +1,7 @@
 #include "host/driver/FormCommands.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "host/driver/DriverErrors.h"
 #include "platform/base/SysUtils.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Grids.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ListCtrls.h"
 #include "platform/ui/Menus.h"
@@ -55,7 +57,7 @@ AnsiString StatusText(TStatusBar* bar) {
 }
 
 // "enabled" or "disabled", then "hidden" for a control or item not shown, "checked" for a checked menu
-// item, and the text of an edit.
+// item, the text of an edit and the cells of a string grid.
 AnsiString StateText(TComponent& target) {
     AnsiString text;
     if (auto* item = dynamic_cast<TMenuItem*>(&target)) {
@@ -66,6 +68,15 @@ AnsiString StateText(TComponent& target) {
         text = control->Enabled() ? "enabled" : "disabled";
         if (!control->Visible()) text += ", hidden";
         if (auto* edit = dynamic_cast<TCustomEdit*>(control)) text += ", text \"" + edit->Text() + "\"";
+        if (auto* grid = dynamic_cast<TStringGrid*>(control)) {
+            // Each row's cells joined by "|", rows by " / ".
+            text += ", cells";
+            for (int r = 0; r < grid->RowCount(); ++r) {
+                text += r == 0 ? " " : " / ";
+                for (int c = 0; c < grid->ColCount(); ++c)
+                    text += (c == 0 ? "" : "|") + grid->Cells(c, r);
+            }
+        }
         if (auto* list = dynamic_cast<TCustomListBox*>(control)) {
             text += ", items";
             for (int i = 0; i < list->Items()->Count(); ++i)
@@ -197,6 +208,16 @@ bool TFormCommands::Execute(const std::vector<AnsiString>& words) {
         TShiftState shift;
         ShortCutToKey(shortCut, key, shift);
         Guarded([&] { PressKey(&Form(), key, shift); });
+    } else if (command == "wheel") {
+        Require(words, 3, "wheel NAME NOTCHES");
+        auto* control = dynamic_cast<TControl*>(&Find(words[1]));
+        if (!control) throw EHostDriverError(words[1] + " is not a control");
+        if (!control->Enabled()) throw EHostDriverError(words[1] + " is disabled");
+        int notches = 0;
+        if (!TryStrToInt(words[2], notches) || notches == 0 || std::abs(notches) > 100)
+            throw EHostDriverError("wheel takes a number of notches from -100 to 100, not 0: " + words[2]);
+        const TPoint middle{control->ClientWidth() / 2, control->ClientHeight() / 2};
+        Guarded([&] { control->MouseWheel({}, notches * WHEEL_DELTA, middle); });
     } else if (command == "edit" || command == "append" || command == "post" || command == "cancel") {
         Require(words, 2, "edit|append|post|cancel DATASET");
         TDataSet& dataSet = DataSet(words[1]);

@@ -9,6 +9,8 @@
 //   focus NAME                       give the control NAME the focus, as a click into it would
 //   column GRID FIELD                move the grid GRID to the column of FIELD
 //   key KEY                          press KEY on the window ("F5", "Esc", "Ctrl+S", "Enter", ...)
+//   wheel NAME NOTCHES               turn the mouse wheel over the control NAME by NOTCHES (negative:
+//                                    towards the clerk, down a list), the mouse in its middle
 //   type TEXT                        type TEXT into the control that has the focus
 //   edit DATASET | append DATASET | post DATASET | cancel DATASET
 //                                    the dataset operation itself (as the grid does for a new line)

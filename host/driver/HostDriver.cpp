@@ -57,8 +57,13 @@ std::vector<AnsiString> SplitScriptLine(const AnsiString& line) {
 THostDriver::THostDriver(THostEngineOptions options)
     : engine_(std::move(options)),
       picks_(std::make_shared<TScriptedPicks>()),
-      forms_([this](const AnsiString& line) { Write(line); }) {
+      forms_([this](const AnsiString& line) { Write(line); }),
+      centre_(std::make_unique<THostMessageCentre>(engine_)) {
     engine_.SetPickServices(picks_);
+    centre_->SetObserver([this](const TMessageLink& link) {
+        Write("message centre received " + IntToStr(static_cast<int>(centre_->Links().size())) + " " +
+              (link.Readable() ? link.program : AnsiString("unreadable")));
+    });
     engine_.SetPrintObserver([this](const TPrintJob& job) {
         const AnsiString what = job.request.output == TPrintRequest::TOutput::Preview  ? "preview"
                                 : job.request.output == TPrintRequest::TOutput::Images ? "images"
@@ -171,6 +176,19 @@ AnsiString THostDriver::Run(const AnsiString& script) {
     return transcript_.substr(start);
 }
 
+void THostDriver::Opened(std::shared_ptr<TProgramRun> run) {
+    last_ = std::move(run);
+    forms_.AttachNewForm();
+    WriteDialogs();
+    Write("notifications " + CodesText(last_->NotificationCodes()));
+    if (last_->Opened()) {
+        windows_.emplace_back(last_, forms_.Attached());
+        Write("opened " + last_->program.code + " rights " + IntToStr(last_->rights));
+    } else {
+        Write("open " + last_->program.code + " failed: " + last_->error);
+    }
+}
+
 void THostDriver::Execute(const std::vector<AnsiString>& words) {
     const AnsiString command = LowerCase(words[0]);
     if (command == "signin") {
@@ -185,16 +203,18 @@ void THostDriver::Execute(const std::vector<AnsiString>& words) {
     } else if (command == "open") {
         if (words.size() != 2 && words.size() != 3) throw EHostDriverError("Usage: open PROGRAM [MODE]");
         forms_.RememberForms();
-        last_ = engine_.OpenProgram(words[1], true, 0, words.size() == 3 ? StrToInt(words[2]) : -1);
-        forms_.AttachNewForm();
-        WriteDialogs();
-        Write("notifications " + CodesText(last_->NotificationCodes()));
-        if (last_->Opened()) {
-            windows_.emplace_back(last_, forms_.Attached());
-            Write("opened " + last_->program.code + " rights " + IntToStr(last_->rights));
-        } else {
-            Write("open " + last_->program.code + " failed: " + last_->error);
-        }
+        Opened(engine_.OpenProgram(words[1], true, 0, words.size() == 3 ? StrToInt(words[2]) : -1));
+    } else if (command == "messages") {
+        int n = 0;
+        for (const TMessageLink& link : centre_->Links())
+            Write("message " + IntToStr(++n) +
+                  (link.Readable()
+                       ? " " + link.program + " " + link.company + " " + link.condition + ": " + link.summary
+                       : " unreadable: " + link.text));
+    } else if (command == "open-message") {
+        RequireWords(words, 2, "open-message N");
+        forms_.RememberForms();
+        Opened(centre_->Open(static_cast<std::size_t>(StrToInt(words[1]) - 1)));
     } else if (command == "info") {
         if (!last_ || !last_->Opened()) throw EHostDriverError("No program is open");
         Write("info " + ShowValue(last_->module->GetInfo()) + " caption \"" +

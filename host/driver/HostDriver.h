@@ -21,6 +21,9 @@
 //                                    has no lines waiting, or that they leave open, is cancelled
 //   calls                            write the host calls recorded so far, and forget them
 //   expect-error TEXT                fail unless the last open failed with a message containing TEXT
+//   messages                         list the links the message centre received ("message N PROGRAM
+//                                    COMPANY CONDITION: TEXT", or "message N unreadable: TEXT")
+//   open-message N                   open the program of message N on its document, as open does
 // and the commands that work the open program's window (FormCommands.h).
 // The transcript tells of every print job ("print|preview|images PROGRAM KEYS -> FILES", or "... failed:
 // REASON") and of every program asked for that is not installed here ("not installed CODE condition
@@ -34,6 +37,7 @@
 
 #include "host/driver/FormCommands.h"
 #include "host/driver/HostEngine.h"
+#include "host/driver/MessageCentre.h"
 #include "host/driver/ScriptedPicks.h"
 #include "platform/ui/Forms.h"
 
@@ -46,6 +50,7 @@ class THostDriver {
 
     THostEngine& Engine() noexcept { return engine_; }
     TScriptedPicks& Picks() noexcept { return *picks_; }
+    THostMessageCentre& MessageCentre() noexcept { return *centre_; }
 
     // Runs the script's lines; returns the transcript (one line per event). Raises EHostDriverError
     // naming the line for a command that cannot run or an expectation not met.
@@ -62,10 +67,13 @@ class THostDriver {
     void WriteDialogs();
     // A modal window of the program: the next waiting lines are run in it.
     void RunModal(TCustomForm* form);
+    // Writes how an open went and attaches the commands to its window.
+    void Opened(std::shared_ptr<TProgramRun> run);
 
     THostEngine engine_;
     std::shared_ptr<TScriptedPicks> picks_;
     TFormCommands forms_;
+    std::unique_ptr<THostMessageCentre> centre_;
     std::shared_ptr<TProgramRun> last_;
     // The programs opened and still open, with their windows, the last opened last.
     std::vector<std::pair<std::shared_ptr<TProgramRun>, TCustomForm*>> windows_;

@@ -50,9 +50,15 @@ constexpr TTexts kTexts[] = {
     {"已释放", "已釋放", "destroyed"},
     {"已关闭", "已關閉", "closed"},
     {"错误", "錯誤", "Error"},
+    {"消息中心", "訊息中心", "Message centre"},
+    {"时间", "時間", "Time"},
+    {"作业", "作業", "Program"},
+    {"公司", "公司", "Company"},
+    {"单据", "單據", "Document"},
+    {"打开单据", "開啟單據", "Open document"},
 };
 
-static_assert(std::size(kTexts) == static_cast<std::size_t>(TShellText::Error) + 1);
+static_assert(std::size(kTexts) == static_cast<std::size_t>(TShellText::OpenDocument) + 1);
 
 }  // namespace
 

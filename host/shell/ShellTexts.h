@@ -37,6 +37,12 @@ enum class TShellText {
     Destroyed,
     Closed,
     Error,
+    MessageCentre,  // the message centre's list below the programs
+    Time,
+    Job,
+    CompanyColumn,
+    Document,
+    OpenDocument,
 };
 
 // The text in the language ("CHS", "CHT", "ENG"; any other gives English).

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "host/core/HostErrors.h"
+#include "host/shell/MessageCentreWindow.h"
 #include "platform/base/CodePage.h"
 #include "platform/ui/Application.h"
 
@@ -38,11 +39,15 @@ TShellWindow::TShellWindow(THostEngine& engine, bool modalErrors)
     open_->setEnabled(false);
     buttons->addWidget(open_);
     layout->addLayout(buttons);
+    centre_ = std::make_unique<THostMessageCentre>(engine_);
+    messages_ = new TMessageCentreWindow(
+        *centre_, [this](std::size_t index) { OpenMessage(index); }, central);
+    layout->addWidget(messages_);
     setCentralWidget(central);
     Retranslate();
     who_->setText(Tr(TShellText::NotSignedIn));
     statusBar()->showMessage(Tr(TShellText::Ready));
-    resize(640, 400);
+    resize(720, 560);
 
     connect(programs_, &QTreeWidget::itemActivated, this, [this] { OpenSelected(); });
     connect(programs_, &QTreeWidget::itemSelectionChanged, this,
@@ -78,6 +83,7 @@ void TShellWindow::Retranslate() {
     programs_->setHeaderLabels(
         {Tr(TShellText::Program), Tr(TShellText::Name), Tr(TShellText::System), Tr(TShellText::Module)});
     open_->setText(Tr(TShellText::Open));
+    messages_->Retranslate(language_);
 }
 
 void TShellWindow::CloseAllPrograms() {
@@ -143,6 +149,22 @@ bool TShellWindow::OpenProgram(const AnsiString& code) {
         statusBar()->showMessage(Tr(TShellText::NotOpened).arg(ShellText(code)));
         ShowError(ShellText(code + " " + run->program.name),
                   Tr(TShellText::ProgramFailed).arg(ShellText(code)) + "\n\n" + ShellText(run->error));
+        return false;
+    }
+    Watch(run);
+    return true;
+}
+
+bool TShellWindow::OpenMessage(std::size_t index) {
+    std::shared_ptr<TProgramRun> run;
+    try {
+        run = centre_->Open(index, static_cast<HWND>(winId()));
+    } catch (const Exception& e) {
+        ShowError(Tr(TShellText::MessageCentre), ShellText(e.Message()));
+        return false;
+    }
+    if (!run->Opened()) {
+        ShowError(ShellText(run->program.code), ShellText(run->error));
         return false;
     }
     Watch(run);

@@ -12,6 +12,8 @@
 #include "host/shell/ShellTexts.h"
 
 class QLabel;
+class THostMessageCentre;
+class TMessageCentreWindow;
 
 class QPushButton;
 class QTreeWidget;
@@ -33,6 +35,11 @@ class TShellWindow : public QMainWindow {
     bool OpenProgram(const AnsiString& code);
 
     QTreeWidget* ProgramList() const { return programs_; }
+    // The message centre the programs post their links to, and its list below the programs.
+    THostMessageCentre& MessageCentre() const { return *centre_; }
+    TMessageCentreWindow* MessageCentreWindow() const { return messages_; }
+    // Opens the program of a message-centre link on its document; false when it failed (shown).
+    bool OpenMessage(std::size_t index);
     QString StatusText() const;
     // The last error box shown (nullptr when none is up).
     QMessageBox* ErrorBox() const { return errorBox_; }
@@ -62,6 +69,8 @@ class TShellWindow : public QMainWindow {
     QPushButton* open_ = nullptr;
     QPointer<QMessageBox> errorBox_;
     QString lastErrorText_;
+    std::unique_ptr<THostMessageCentre> centre_;
+    TMessageCentreWindow* messages_ = nullptr;
 };
 
 // ANSI text of the platform (the process code page) to a QString.

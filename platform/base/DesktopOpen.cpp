@@ -71,6 +71,10 @@ TDesktopRun DesktopOpenFile(const AnsiString& path) {
     return RunDesktopProgram({"xdg-open", NativePath(path)});
 }
 
+TDesktopRun DesktopOpenUrl(const AnsiString& url) {
+    return RunDesktopProgram({"xdg-open", url});
+}
+
 AnsiString DesktopFileUri(const AnsiString& path) {
     static const char* const kHex = "0123456789ABCDEF";
     AnsiString absolute = NativePath(path);

@@ -21,6 +21,8 @@ struct TDesktopRun {
 
 // Opens the file with the desktop's default program for its type.
 TDesktopRun DesktopOpenFile(const AnsiString& path);
+// Opens the address (http, https, file or data) with the desktop's browser.
+TDesktopRun DesktopOpenUrl(const AnsiString& url);
 // Asks the file manager to show the file's properties window.
 TDesktopRun DesktopShowFileProperties(const AnsiString& path);
 

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <exception>
 
@@ -79,9 +80,11 @@ bool TQtInputFilter::eventFilter(QObject* watched, QEvent* event) {
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
             backend->Hints().Cancel();
             return false;
+        case QEvent::Wheel:
+            backend->Hints().Cancel();
+            return backend->MouseWheel(peer, watched, static_cast<QWheelEvent*>(event));
         default:
             break;
     }
@@ -492,6 +495,25 @@ void TQtBackend::MouseInput(TQtPeer* peer, QMouseEvent* event) {
     } catch (...) {
         HandleException();
     }
+}
+
+bool TQtBackend::MouseWheel(TQtPeer* peer, QObject* watched, QWheelEvent* event) {
+    TControl* control = peer->Control();
+    const int delta = event->angleDelta().y();
+    // The inner parts of a widget (a form's client area, a memo's page) pass a turn they leave alone
+    // up to the widget itself: the control has it there, once.
+    if (!control || delta == 0 || watched != peer->Widget()) return false;
+    bool taken = false;
+    try {
+        const QPoint at = peer->ClientWidget()->mapFromGlobal(event->globalPosition()).toPoint();
+        taken = control->MouseWheel(QtShiftState(event->modifiers(), event->buttons()), delta,
+                                    TPoint{at.x(), at.y()});
+    } catch (...) {
+        HandleException();
+        taken = true;
+    }
+    if (taken) event->accept();
+    return taken;
 }
 
 void TQtBackend::DragSplitter(TQtPeer* peer, QMouseEvent* event) {

@@ -19,6 +19,7 @@
 class QInputMethodEvent;
 class QKeyEvent;
 class QMouseEvent;
+class QWheelEvent;
 class QWidget;
 class TQtPeer;
 class TTimer;
@@ -65,6 +66,10 @@ class TQtBackend : public TUiBackend {
     // The widget took the focus: its control becomes the form's active control.
     void FocusedByUser(TQtPeer* peer);
     void MouseInput(TQtPeer* peer, QMouseEvent* event);
+    // The wheel over the peer's widget (watched: the object that has the event): the control's
+    // MouseWheel; true when it took the turn. Otherwise the widget scrolls itself (a list, a memo) or Qt
+    // offers the turn to the parent's widget.
+    bool MouseWheel(TQtPeer* peer, QObject* watched, QWheelEvent* event);
     // Text an input method composed, for a control that paints itself (a grid): typed into the
     // focused control as characters.
     void InputMethodText(TQtPeer* peer, QInputMethodEvent* event);

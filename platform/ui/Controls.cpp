@@ -37,6 +37,7 @@ ZTRQ_PUBLISHED(TControl) {
     c.Event("OnMouseDown", &TControl::OnMouseDown);
     c.Event("OnMouseUp", &TControl::OnMouseUp);
     c.Event("OnMouseMove", &TControl::OnMouseMove);
+    c.Event("OnMouseWheel", &TControl::OnMouseWheel);
     c.Property("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
     c.Property("DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag);
     c.Property("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Default(crDrag);
@@ -344,6 +345,12 @@ void TControl::GetHintInfo(const TPoint&, THintInfo& info) {
 void TControl::MouseMove(TShiftState shift, int x, int y) {
     if (DragMouseMove(this, x, y)) return;
     if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+bool TControl::MouseWheel(TShiftState shift, int wheelDelta, const TPoint& mousePos) {
+    bool handled = false;
+    if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+    return handled || DoMouseWheel(shift, wheelDelta, mousePos);
 }
 
 bool TControl::DialogKey(Word, TShiftState) {

@@ -181,6 +181,10 @@ class TControl : public TComponent {
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
+    // The wheel turned over the control (see TMouseWheelEvent): OnMouseWheel first, then, unless it
+    // handled the turn, the control's own step (DoMouseWheel). True when either took it; a turn nobody
+    // took is the parent's to have (the display backend passes it on).
+    bool MouseWheel(TShiftState shift, int wheelDelta, const TPoint& mousePos);
 
     // --- Keyboard dialog handling ----------------------------------------------------------------------
     // A special key (Enter, Escape) that the focused control left to the form; true when taken. A window
@@ -238,6 +242,7 @@ class TControl : public TComponent {
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
+    TMouseWheelEvent OnMouseWheel;
     TStartDragEvent OnStartDrag;
     TDragOverEvent OnDragOver;
     TDragDropEvent OnDragDrop;
@@ -260,6 +265,10 @@ class TControl : public TComponent {
     virtual void ParentColorChanged();
     virtual void ParentFontChanged();
     void FontChanged(TObject* sender);
+    // The control's own wheel step; true when it took the turn (nothing here).
+    virtual bool DoMouseWheel(TShiftState /*shift*/, int /*wheelDelta*/, const TPoint& /*mousePos*/) {
+        return false;
+    }
 
   private:
     friend class TWinControl;

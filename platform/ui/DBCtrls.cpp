@@ -262,16 +262,19 @@ void TDBCheckBox::DataChange() {
     SetState(FieldState());
 }
 
-void TDBCheckBox::WriteField() {
-    TField* field = Field();
+void WriteCheckBoxField(TField* field, TCheckBoxState state, const AnsiString& text) {
     if (!field) return;
-    if (State() == cbGrayed) {
+    if (state == cbGrayed) {
         field->Clear();
     } else if (field->DataType() == ftBoolean) {
-        field->SetAsBoolean(Checked());
+        field->SetAsBoolean(state == cbChecked);
     } else {
-        field->SetText(FirstValue(Checked() ? valueChecked_ : valueUnchecked_));
+        field->SetText(text);
     }
+}
+
+void TDBCheckBox::WriteField() {
+    WriteCheckBoxField(Field(), State(), FirstValue(Checked() ? valueChecked_ : valueUnchecked_));
 }
 
 void TDBCheckBox::Toggle() {

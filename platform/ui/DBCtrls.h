@@ -112,6 +112,10 @@ class TDBText : public TLabel {
     TDBBinding binding_;
 };
 
+// Writes a check box's state into its field: grayed clears it, a boolean field takes the state, any
+// other field the text (the value the box names for the state).
+void WriteCheckBoxField(TField* field, TCheckBoxState state, const AnsiString& text);
+
 class TDBCheckBox : public TCustomCheckBox {
     ZTRQ_CLASS(TDBCheckBox, TCustomCheckBox)
   public:

@@ -668,6 +668,21 @@ void TDBGrid::KeyDown(Word& key, TShiftState shift) {
     inherited::KeyDown(key, shift);
 }
 
+void TDBGrid::WheelRows(int rows) {
+    TDataSet* ds = link_->Active() ? link_->DataSet() : nullptr;
+    if (!ds) {
+        inherited::WheelRows(rows);
+        return;
+    }
+    if (EditorMode()) SetEditorMode(false);
+    if (ds->State() == dsInsert && !ds->Modified()) {
+        ds->Cancel();
+    } else {
+        ds->MoveBy(rows);
+    }
+    DataChanged();
+}
+
 void TDBGrid::KeyPress(char& key) {
     if (key == '\r' && keyOptions_.Contains(dgEnterToTab)) {
         key = 0;

@@ -6,6 +6,8 @@
 // holds the titles (dgTitles); column 0 is the indicator (dgIndicator). The current row is the dataset's
 // current record: moving between rows scrolls the dataset; Down on the last record appends one when the grid
 // may insert (dgEditing and dgAllowInsert), and Up (or Escape) on an untouched appended record cancels it.
+// The wheel scrolls the dataset a record a notch (never appending); it too cancels an untouched appended
+// record.
 //
 // Cell text: the field's display text for the record of that row (CellText). Editing: with dgEditing
 // and not ReadOnly the in-place editor edits the selected field's edit text and writes it into the
@@ -223,6 +225,7 @@ class TDBGrid : public TCustomGrid {
     bool CanEditShow() const override;
     void CellChanged() override;
     void Resize() override;
+    void WheelRows(int rows) override;
 
   private:
     class TGridDataLink;

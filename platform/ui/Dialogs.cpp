@@ -159,8 +159,7 @@ TModalResult TDialogScript::Show(TDialogRecord record) {
         result = UiBackend()->ShowMessageDialog(record);
     } else {
         shown_.push_back(record);
-        throw EInvalidOperation("A dialog " + Quote(record.Text) +
-                                " was shown with no display and no scripted answer");
+        throw EDialogNotShown(std::move(record));
     }
     record.Result = result;
     shown_.push_back(std::move(record));

@@ -5,15 +5,17 @@
 // Every dialog shown is recorded (type, text, caption, buttons with their captions, the default button,
 // the font) in DialogScript(). Headless, its answers come from the script: a queue of modal results, then
 // an optional answering function, then (when asked for) the default button. With nothing scripted the
-// display backend shows the dialog; with no backend either, showing a dialog raises EInvalidOperation
-// instead of waiting for a user who is not there. A scripted answer that is not one of the dialog's
-// buttons raises too: it is a fault of the test.
+// display backend shows the dialog; with no backend either, showing a dialog raises EDialogNotShown
+// instead of waiting for a user who is not there: its message is the dialog's own text, whole, so that
+// what the user was to read still reaches whoever handles the failure. A scripted answer that is not one
+// of the dialog's buttons raises EInvalidOperation: it is a fault of the test.
 #pragma once
 
 #include <deque>
 #include <functional>
 #include <vector>
 
+#include "platform/classes/ClassesErrors.h"
 #include "platform/ui/Forms.h"
 
 ZTRQ_ENUM(TMsgDlgType, mtWarning, mtError, mtInformation, mtConfirmation, mtCustom);
@@ -119,6 +121,22 @@ class TDialogScript {
 };
 
 TDialogScript& DialogScript();
+
+// A dialog that could not be shown (no display and nothing scripted). The message is the dialog's text
+// as it was to be read (or what the caller made of it, see the constructor taking a message); the record
+// tells the rest (type, caption, buttons).
+class EDialogNotShown : public EInvalidOperation {
+  public:
+    explicit EDialogNotShown(TDialogRecord record)
+        : EInvalidOperation(record.Text), record_(std::move(record)) {}
+    EDialogNotShown(AnsiString message, TDialogRecord record)
+        : EInvalidOperation(std::move(message)), record_(std::move(record)) {}
+    const char* ClassName() const noexcept override { return "EDialogNotShown"; }
+    const TDialogRecord& Record() const noexcept { return record_; }
+
+  private:
+    TDialogRecord record_;
+};
 
 // The form of a message dialog: a label "Message" and one TButton per button, named as above.
 class TMessageForm : public TForm {

@@ -348,6 +348,18 @@ void TCustomGrid::MoveBy(int dCol, int dRow, bool extend) {
                 std::clamp(row_ + dRow, fixedRows_, rowCount_ - 1), extend);
 }
 
+bool TCustomGrid::DoMouseWheel(TShiftState, int wheelDelta, const TPoint&) {
+    wheelRest_ += wheelDelta;
+    const int notches = wheelRest_ / WHEEL_DELTA;
+    wheelRest_ -= notches * WHEEL_DELTA;
+    if (notches != 0) WheelRows(-notches);
+    return true;
+}
+
+void TCustomGrid::WheelRows(int rows) {
+    MoveBy(0, rows);
+}
+
 void TCustomGrid::KeyDown(Word& key, TShiftState shift) {
     inherited::KeyDown(key, shift);
     const bool ctrl = shift.Contains(ssCtrl);

@@ -8,7 +8,8 @@
 // and Shift+Tab through the cells row by row (wrapping). With goEditing, F2 or Enter opens the in-place
 // editor on the current cell (GetEditText gives its text), a typed character opens it with that character
 // instead of the text, Enter writes the text back (SetEditText) and closes it, Escape closes it without
-// writing. With goAlwaysShowEditor the editor opens again on every cell the grid moves to.
+// writing. With goAlwaysShowEditor the editor opens again on every cell the grid moves to. The mouse wheel
+// moves the current cell a row a notch, up when turned away from the user.
 #pragma once
 
 #include <vector>
@@ -136,6 +137,10 @@ class TCustomGrid : public TCustomControl {
     // Keeps the current cell in view.
     void ScrollInView();
     void Paint() override;
+    // Whole notches of the wheel (parts of one add up) become WheelRows.
+    bool DoMouseWheel(TShiftState shift, int wheelDelta, const TPoint& mousePos) override;
+    // The wheel's step: rows to move (positive: down).
+    virtual void WheelRows(int rows);
 
   private:
     void CommitEditor();
@@ -159,6 +164,7 @@ class TCustomGrid : public TCustomControl {
     int leftCol_ = 1;
     bool editorMode_ = false;
     AnsiString editorText_;
+    int wheelRest_ = 0;
 };
 
 class TDrawGrid : public TCustomGrid {

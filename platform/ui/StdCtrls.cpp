@@ -422,18 +422,19 @@ void TCustomCheckBox::SetState(TCheckBoxState state) {
     Click();
 }
 
-void TCustomCheckBox::Toggle() {
-    switch (state_) {
+TCheckBoxState NextCheckBoxState(TCheckBoxState state, bool allowGrayed) {
+    switch (state) {
         case cbUnchecked:
-            SetState(allowGrayed_ ? cbGrayed : cbChecked);
-            break;
+            return allowGrayed ? cbGrayed : cbChecked;
         case cbChecked:
-            SetState(cbUnchecked);
-            break;
-        case cbGrayed:
-            SetState(cbChecked);
-            break;
+            return cbUnchecked;
+        default:
+            return cbChecked;
     }
+}
+
+void TCustomCheckBox::Toggle() {
+    SetState(NextCheckBoxState(state_, allowGrayed_));
 }
 
 void TCustomCheckBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {

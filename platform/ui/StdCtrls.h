@@ -9,6 +9,10 @@ ZTRQ_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase);
 ZTRQ_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth);
 ZTRQ_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed);
 
+// The state a check box's click leads to: unchecked to grayed (when allowed) or checked, checked to
+// unchecked, grayed to checked.
+TCheckBoxState NextCheckBoxState(TCheckBoxState state, bool allowGrayed);
+
 // A text on the form. Its accelerator ("&N" in the caption) focuses FocusControl.
 class TLabel : public TGraphicControl {
     ZTRQ_CLASS(TLabel, TGraphicControl)

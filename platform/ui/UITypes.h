@@ -64,6 +64,12 @@ ZTRQ_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRight
 
 ZTRQ_EVENT(TMouseEvent, void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y));
 ZTRQ_EVENT(TMouseMoveEvent, void(TObject* Sender, TShiftState Shift, int X, int Y));
+// The wheel turned by WheelDelta (WHEEL_DELTA a notch; positive away from the user) with the mouse at
+// MousePos (the control's client coordinates); Handled true keeps the control's own wheel step from
+// running.
+ZTRQ_EVENT(TMouseWheelEvent,
+           void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled));
+constexpr int WHEEL_DELTA = 120;
 
 // --- Modal results (the values of the standard buttons) ---------------------------------------------
 

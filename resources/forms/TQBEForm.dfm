@@ -31,6 +31,7 @@ inherited QBEForm: TQBEForm
         OnKeyDown = sg1KeyDown
         OnKeyPress = sg1KeyPress
         OnMouseDown = sg1MouseDown
+        OnMouseWheel = sg1MouseWheel
       end
     end
     object TabSheet2: TTabSheet

@@ -32,9 +32,9 @@ TAttachmentRequest ReadDocument(TServerSession& session, const TRequest& r, std:
     if (a.keyText.size() > kMaxKeyText) r.Fail("the document's key text is too long");
     const AnsiString rights = ProgramRights(session, a.program);
     if (rights.size() <= right || rights[right] != 'Y')
-        throw EAppServerError("The user " + session.Identity().user + " may not " +
-                              (right == kEditRight ? "change" : "read") + " the attachments of '" +
-                              a.program + "'");
+        throw ERightsRefused("The user " + session.Identity().user + " may not " +
+                             (right == kEditRight ? "change" : "read") + " the attachments of '" + a.program +
+                             "'");
     return a;
 }
 
@@ -71,11 +71,7 @@ Variant AttachmentList(TServerSession& session, const Variant& params) {
         std::string("SELECT FILENO, FILENAME, FILESIZE, CREATOR, CREATE_DATE FROM ATTACH WHERE ") +
             kDocumentRows + " ORDER BY FILENO",
         Keys(session, a));
-    if (files.Empty()) return Variant();
-    std::vector<Variant> rows;
-    for (std::size_t i = 0; i < files.RowCount(); ++i)
-        rows.push_back(VarArrayOf(files.Row(i)));
-    return VarArrayOf(rows);
+    return files.RowArrays();
 }
 
 Variant AttachmentGet(TServerSession& session, const Variant& params) {

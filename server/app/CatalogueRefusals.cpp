@@ -40,7 +40,10 @@ AnsiString CatalogueText(DbConnection& db, const AnsiString& language, const Ans
     }
 }
 
+ECatalogueRefusal::ECatalogueRefusal(const AnsiString& text) : EAppServerError(text) {}
+
 AnsiString RefusalText(TServerSession& session, const ECatalogueRefusal& refusal) {
+    if (refusal.Code().empty()) return refusal.Message();
     return CatalogueText(session.Db(), session.Identity().language, refusal.Kind(), refusal.Code(),
                          refusal.Args());
 }

@@ -23,6 +23,8 @@ class ECatalogueRefusal : public EAppServerError {
   public:
     // Kind E, the code and its arguments; the message names them for the server's own use.
     ECatalogueRefusal(const char* code, std::vector<AnsiString> args);
+    // A refusal of no catalogue message (outside the saves): its text is told as it stands.
+    explicit ECatalogueRefusal(const AnsiString& text);
     const char* ClassName() const noexcept override { return "ECatalogueRefusal"; }
 
     const AnsiString& Kind() const noexcept { return kind_; }

@@ -32,8 +32,8 @@ AnsiString PrintedProgram(TServerSession& session, TRequest& r, const AnsiString
         const AnsiString rights = ProgramRights(session, program);
         if (rights.size() > kPrintRight && rights[kPrintRight] == 'Y') return program;
     }
-    throw EAppServerError("The user " + session.Identity().user + " may not print the documents of '" +
-                          printProgram + "'");
+    throw ERightsRefused("The user " + session.Identity().user + " may not print the documents of '" +
+                         printProgram + "'");
 }
 
 // The names the layout's elements give in attribute (field names of head and totals, columns of tables).

@@ -12,6 +12,8 @@
 #include "server/app/QuantityFunctions.h"
 #include "server/app/ServerArgs.h"
 #include "server/app/ShippingInstructions.h"
+#include "server/app/SignOffHistory.h"
+#include "server/app/SignOffJobs.h"
 #include "server/app/TransactionManager.h"
 #include "server/app/UdfQueries.h"
 #include "server/app/UserSettings.h"
@@ -37,6 +39,11 @@ const std::map<AnsiString, TServerFunction>& Functions() {
         {"QTYDTOS", QuantityInStockUnit},
         {"QTYADD", AddQuantities},
         {"TRANSACTIONMANAGER", RunTransactionManager},
+        {"INSERTVLJOB", InsertSignOffJob},
+        {"GETVLAPPROVE", GetSignOffApproval},
+        {"CALLWEBSERVICE", CallSignOffWebService},
+        {"SIGNOFFJOBS", ListSignOffJobs},
+        {"SIGNOFFDECIDE", DecideSignOffJob},
         {"PRINTDATA", PrintData},
         {"ATTACHMENTLIST", AttachmentList},
         {"ATTACHMENTGET", AttachmentGet},

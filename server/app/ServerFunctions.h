@@ -13,6 +13,8 @@
 //   "QueryUDFData"    UdfQueries.h
 //   "ChangeTax", "QtyDToS", "QtyAdd"  QuantityFunctions.h
 //   "TransactionManager"  TransactionManager.h
+//   "INSERTVLJOB", "SignOffJobs", "SignOffDecide"  SignOffJobs.h
+//   "GetVLApprove", "CallWebService"  SignOffHistory.h
 //   "PrintData"       PrintData.h
 //   "AttachmentList", "AttachmentGet", "AttachmentAdd", "AttachmentRemove"  Attachments.h
 // An unknown name raises EAppServerError naming it.

@@ -11,6 +11,7 @@
 #include "server/app/DocumentLayout.h"
 #include "server/app/ServerArgs.h"
 #include "server/app/ServerDates.h"
+#include "server/app/SignOffColumns.h"
 #include "server/app/UserRights.h"
 #include "server/app/ValidatorMethods.h"
 #include "server/db/SqlText.h"
@@ -33,6 +34,7 @@ enum TFailure {
     kChanged = 4,
     kConfirmCode = 5,
     kConfirmDate = 6,
+    kSignOff = 7,
 };
 
 // A refusal: the error code and the catalogue message (kind E) with its arguments. It never leaves this
@@ -176,6 +178,21 @@ class TDocumentTransaction {
         const bool allowed = request_.confirm ? code == "N" || code == "U" : code == "Y" || code == "U";
         if (!allowed)
             throw ETransactionRefused{kConfirmCode, request_.confirm ? "200606" : "200607", {keyText_, code}};
+        CheckSignOff(columns, head);
+    }
+
+    // A document in sign-off waits for the approver; a type that signs off confirmations is confirmed
+    // once approved. "DoCheck" asks whether the transaction could run once approved (the form checks so
+    // before it sends a document for sign-off).
+    void CheckSignOff(const TConfirmColumns& columns, const TDocumentTable& head) {
+        if (!SignOffStatusColumn(columns.program)) return;
+        const AnsiString status = StoredSignOffStatus(db_, columns.program, head, request_.keys);
+        if (IsInSignOff(status)) throw ETransactionRefused{kSignOff, "200611", {keyText_, status}};
+        if (!request_.confirm || request_.check || status == "3") return;
+        const AnsiString setting = ConfirmSignOffSetting(db_, session_.Identity().company, columns.program,
+                                                         VarToStr(request_.keys.front()));
+        if (setting == "Y" || setting == "C" || setting == "y")
+            throw ETransactionRefused{kSignOff, "200610", {keyText_}};
     }
 
     // A user limited to some base data confirms only what the transaction writes within them: a head out

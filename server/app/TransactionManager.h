@@ -18,14 +18,16 @@
 // EBadRequest. In one transaction the head must exist, be within the user's base-data limits (a head out
 // of reach is no document of the user's; a body line out of reach refuses the transaction: UserRights.h),
 // carry the request's FLAG (anyone else's change since the client read it is refused), have a confirm
-// code that allows the action (DO: open or "U"; UNDO: "Y" or "U"), and for DO the confirm date must be a
-// real date. DO then sets the head's confirm code "Y", confirm date and confirmer, every line's confirm
-// code "Y"; UNDO sets the codes back to "N" and clears the confirmer (the date stays, the next
+// code that allows the action (DO: open or "U"; UNDO: "Y" or "U"), not be in sign-off, and for DO the
+// confirm date must be a real date and a document whose type signs off confirmations must be approved
+// (SignOffColumns.h). DO then sets the head's confirm code "Y", confirm date and confirmer, every line's
+// confirm code "Y"; UNDO sets the codes back to "N" and clears the confirmer (the date stays, the next
 // confirmation's proposal). Head and lines are stamped MODIFIER and MODI_DATE and their FLAG counted on
 // (999 wraps to 1).
 //
 // Success answers [true, "", 0, Empty, ""]. A refusal answers false, an error code (1 unknown transaction
-// program, 2 no right, 3 no such document, 4 changed by another user, 5 confirm code, 6 confirm date),
+// program, 2 no right, 3 no such document, 4 changed by another user, 5 confirm code, 6 confirm date,
+// 7 sign-off),
 // the catalogue reference [kind, code, [arguments]] and its text in the user's language; nothing is
 // written then. Confirming and unconfirming are nobody else's: a plain save never does either
 // (ConfirmColumns.h).

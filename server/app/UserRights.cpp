@@ -3,6 +3,7 @@
 #include "platform/base/SysUtils.h"
 #include "server/app/ConfirmColumns.h"
 #include "server/app/SessionList.h"
+#include "server/app/SignOffColumns.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ void TUserRights::CheckChange(const TDeltaChange& change, const TDocumentTable& 
     CheckFunction(change, table, stored);
     CheckConfirmation(change, table, stored);
     confirmed_.Check(change, table, head, stored);
+    JudgeSavedSignOff(db_, program_, head, change, stored);
     CheckColumns(change, table.table, stored);
     if (limits_.empty()) return;
     if (change.kind == usInserted || change.kind == usModified)

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/base/SysUtils.h"
+#include "platform/base/XmlEscape.h"
 #include "server/app/AppServerErrors.h"
 #include "server/app/ServerArgs.h"
 
@@ -19,21 +20,6 @@ void CheckOwnSettings(TServerSession& session, const TRequest& r) {
     const AnsiString user = Trim(r.Text(1, "the user"));
     if (!SameText(company, id.company) || !SameText(user, id.user))
         r.Fail("a session reads and writes the settings of its own user and company only");
-}
-
-AnsiString XmlEscape(const AnsiString& text) {
-    AnsiString out;
-    for (char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
-    }
-    return out;
 }
 
 bool IsXmlName(const AnsiString& name) {
@@ -94,7 +80,7 @@ Variant GetUserDefine(TServerSession& session, const Variant& params) {
     if (!children.empty() && IsXmlName(section)) {
         AnsiString xml = "<" + section + ">";
         for (const auto& key : childOrder)
-            xml += "<" + key + ">" + XmlEscape(children[key]) + "</" + key + ">";
+            xml += "<" + key + ">" + XmlEscaped(children[key]) + "</" + key + ">";
         return Variant(xml + "</" + section + ">");
     }
     return Variant(document);

@@ -50,3 +50,11 @@ Variant DbResult::Scalar() const {
     if (rows_.empty() || rows_[0].empty()) return Variant::Null();
     return rows_[0][0];
 }
+
+Variant DbResult::RowArrays() const {
+    if (rows_.empty()) return Variant();
+    std::vector<Variant> rows;
+    for (const std::vector<Variant>& row : rows_)
+        rows.push_back(VarArrayOf(row));
+    return VarArrayOf(rows);
+}

@@ -87,6 +87,9 @@ class DbResult {
 
     // The first column of the first row, or Null when there is no row.
     Variant Scalar() const;
+    // The rows as an array of arrays of their values (what the server functions answer with); Empty
+    // when there is no row.
+    Variant RowArrays() const;
 
     std::vector<DbColumn>& MutableColumns() noexcept { return columns_; }
     void AddRow(std::vector<Variant> row) { rows_.push_back(std::move(row)); }

@@ -45,6 +45,10 @@ TEST_F(DoubleStates, ConfirmCommandsFollowTheConfirmCodeAndTheSignOffStatus) {
         {"Y", "0", "CONFIRM", false, true, false, true, false, false},
         {"Y", "3", "CONFIRM", false, true, false, false, false, false},
         {"V", "N", "INVALID", false, false, true, false, false, true},
+        // Queued for sign-off or in approval: nothing changes or confirms the document meanwhile.
+        {"N", "S", "", false, false, false, false, false, false},
+        {"N", "1", "", false, false, false, false, false, false},
+        {"Y", "4", "CONFIRM", false, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + "/" + c.status);
@@ -57,7 +61,8 @@ TEST_F(DoubleStates, ConfirmCommandsFollowTheConfirmCodeAndTheSignOffStatus) {
         EXPECT_EQ(form->mConfirmErp->Enabled(), c.confirmErp);
         EXPECT_EQ(form->mUpdateConfirm->Enabled(), c.updateConfirm);
         EXPECT_EQ(form->miInvalid->Checked(), c.voided) << "a voided document's void command unvoids";
-        const bool open = *c.code == 'N';
+        const bool inSignOff = std::string("S1456").find(*c.status) != std::string::npos;
+        const bool open = *c.code == 'N' && !inSignOff;
         EXPECT_EQ(form->btnEdit->Enabled(), open);
         EXPECT_EQ(form->btnDelete->Enabled(), open);
         EXPECT_EQ(form->mConfirmErp->Caption(),

@@ -4,6 +4,7 @@
 
 #include "controls/ExtPage.h"
 #include "controls/FDBGrid.h"
+#include "runtime/EditionTraits.h"
 #include "runtime/MessageBox.h"
 #include "tests/documents/SingleCFTestSupport.h"
 
@@ -46,8 +47,9 @@ TEST_F(SingleFormQuery, AQueryOpensTheHeadAndShowsTheBrowsePage) {
     EXPECT_TRUE(form->QueryRecords());
     EXPECT_GE(askedLimit, 0);
     EXPECT_EQ(form->pgHead->ActivePage(), form->tbsBrowse);
-    EXPECT_EQ(form->MainWhere, "IPSTG.TG002 > '20261100001'");
-    EXPECT_EQ(form->ColorCondition, form->MainWhere);
+    // Edition 7.0.10 keeps no last condition of the head.
+    EXPECT_EQ(form->MainWhere, Edition::Is90 ? "IPSTG.TG002 > '20261100001'" : "");
+    EXPECT_EQ(form->ColorCondition, "IPSTG.TG002 > '20261100001'");
     EXPECT_EQ(form->Main()->RecordCount(), 2);
     EXPECT_EQ(form->FormMode(), 0);
 }
@@ -103,7 +105,9 @@ TEST_F(SingleFormQuery, TheSavedSchemesMenuFollowsTheUsersSchemes) {
     seeded->Click();
     EXPECT_EQ(form->pgHead->ActivePage(), form->tbsBrowse);
     EXPECT_EQ(form->FormMode(), 0);
-    EXPECT_NE(form->MainWhere.find("TG003"), AnsiString::npos) << form->MainWhere;
+    if constexpr (Edition::Is90) {
+        EXPECT_NE(form->MainWhere.find("TG003"), AnsiString::npos) << form->MainWhere;
+    }
     EXPECT_TRUE(form->Main()->Active());
 }
 

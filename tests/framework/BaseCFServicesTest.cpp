@@ -2,6 +2,7 @@
 // special-character picker, read-only lookups, the date combo exit, grid views and user settings.
 #include <gtest/gtest.h>
 
+#include "controls/QvrEdit.h"
 #include "framework/BaseCF.h"
 #include "platform/base/DesktopOpen.h"
 #include "platform/base/FileUtils.h"
@@ -162,23 +163,38 @@ TEST_F(BaseFormServices, TheCharacterPickerWritesOnlyListedFieldsWhileEditing) {
     EXPECT_EQ(form->Main()->FieldByName("TG005")->AsString(), "#");
 }
 
+// F2, F3 and F4 end silently on a read-only control: in edition 9.0 on any, in edition 7.0.10 on a
+// read-only lookup edit only.
 TEST_F(BaseFormServices, LookupKeysOnAReadOnlyControlEndSilently) {
     TDBEdit* edit = BoundEdit("edtTG005", "TG005");
+    auto* lookupEdit = new TQvBtnDBEdit(form);
+    lookupEdit->SetName("edtLookup");
+    lookupEdit->SetParent(form);
     Word key = VK_F2;
     EXPECT_NO_THROW(form->HandleF2Key(key, edit));
     EXPECT_EQ(key, VK_F2);
     edit->SetReadOnly(true);
-    for (Word k : {VK_F2, VK_F3, VK_F4}) {
-        key = k;
-        try {
-            if (k == VK_F2) form->HandleF2Key(key, edit);
-            if (k == VK_F3) form->HandleF3Key(key, edit);
-            if (k == VK_F4) form->HandleF4Key(key, edit);
-            ADD_FAILURE() << "no abort for key " << k;
-        } catch (const Exception& e) {
-            EXPECT_TRUE(IsSilentAbort(e));
+    lookupEdit->SetReadOnly(true);
+    const struct {
+        TWinControl* control;
+        bool ends;
+    } cases[] = {{edit, Edition::Is90}, {lookupEdit, true}};
+    for (const auto& c : cases) {
+        for (Word k : {VK_F2, VK_F3, VK_F4}) {
+            SCOPED_TRACE(c.control->Name() + " " + std::to_string(k));
+            key = k;
+            bool aborted = false;
+            try {
+                if (k == VK_F2) form->HandleF2Key(key, c.control);
+                if (k == VK_F3) form->HandleF3Key(key, c.control);
+                if (k == VK_F4) form->HandleF4Key(key, c.control);
+            } catch (const Exception& e) {
+                EXPECT_TRUE(IsSilentAbort(e));
+                aborted = true;
+            }
+            EXPECT_EQ(aborted, c.ends);
+            EXPECT_EQ(key, c.ends ? 0 : k);
         }
-        EXPECT_EQ(key, 0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Keyboard.h"
+#include "runtime/EditionTraits.h"
 #include "runtime/LibRTTI.h"
 #include "tests/framework/BaseCFTestSupport.h"
 #include "tests/server/DemoDeclarations.h"
@@ -184,7 +185,8 @@ TEST_F(BaseForm, AddAndSaveStampsTheAuditColumns) {
     ASSERT_TRUE(form->AddRecord());
     EXPECT_EQ(form->FormMode(), 2);
     EXPECT_EQ(form->Status->Panels()->Items(0)->Text(), Cp936("新增"));
-    EXPECT_EQ(form->MainWhere, "1=2");
+    // Edition 7.0.10 keeps no last condition.
+    EXPECT_EQ(form->MainWhere, Edition::Is90 ? "1=2" : "");
     EXPECT_FALSE(form->btnAdd->Enabled());
     TClientDataSet* main = form->Main();
     main->FieldByName("TG001")->SetAsString("3301");
@@ -394,7 +396,8 @@ TEST_F(BaseForm, ABlankRequiredFieldIsRefusedAndFocusedInsideItsPage) {
     EXPECT_EQ(form->Main()->FieldByName("TG002")->AsString(), "20261205902");
 }
 
-TEST_F(BaseForm, OpenMode10DoesNotTakeRequiredFieldsFromTheCustomisationDocument) {
+// Edition 9.0 leaves them out in open mode 10; edition 7.0.10 takes them in every open mode.
+TEST_F(BaseForm, RequiredFieldsFromTheCustomisationDocumentByOpenMode) {
     ExecuteSql(
         "INSERT INTO SYS_USERDEFINE (COMPANY, USER_ID, PROGRAM_ID, SETTING_PATH, SETTING_VALUE) "
         "VALUES ('DEMO', '', 'ZTRQ31', 'FormFormat', '<MT_User><Components><Component "
@@ -402,7 +405,7 @@ TEST_F(BaseForm, OpenMode10DoesNotTakeRequiredFieldsFromTheCustomisationDocument
     form->SetRequiredFields("cdsMain:TG001");
     form->SetOpenMode(10);
     form->Show();
-    EXPECT_EQ(form->RequiredFields(), "cdsMain:TG001");
+    EXPECT_EQ(form->RequiredFields(), Edition::Is90 ? "cdsMain:TG001" : "cdsMain:TG005,TG001");
 
     TBaseTestForm* second = OpenForm();
     second->SetRequiredFields("cdsMain:TG001");

@@ -9,6 +9,7 @@
 #include "platform/data/SocketConnection.h"
 #include "runtime/AppServerAddress.h"
 #include "runtime/Brokers.h"
+#include "runtime/EditionTraits.h"
 #include "server/app/RegisterServerObjects.h"
 #include "tests/framework/RadicalCDTestSupport.h"
 
@@ -48,9 +49,10 @@ TEST_F(RadicalSession, NoServerNamedConnectsInProcessAndLoadsTheSessionList) {
     EXPECT_FALSE(Session("USER_GROUP").empty());
     EXPECT_FALSE(Session("MAX_RECORD").empty());
     EXPECT_EQ(Session("M11_TABLE"), "IPSTG");
-    // The lookup server sits at the same address, in process too; the scheme dataset is open.
-    EXPECT_TRUE(dm->scLookUpData->Connected());
-    EXPECT_TRUE(dm->scLookUpData->InProcess());
+    // The lookup server sits at the same address, in process too (edition 9.0: edition 7.0.10's data
+    // module does not connect it); the scheme dataset is open.
+    EXPECT_EQ(dm->scLookUpData->Connected(), Edition::HasLookupServerConnection);
+    EXPECT_EQ(dm->scLookUpData->InProcess(), Edition::HasLookupServerConnection);
     EXPECT_TRUE(dm->cdsSaveCondition->Active());
     // The server's date stamps the records.
     EXPECT_EQ(dm->ServerDate(), "20261205");

@@ -160,6 +160,24 @@ TEST_P(DriverDeclarationTest, TheScriptCanDoOnlyWhatTheClerkCan) {
         "expect-status 0 浏览\n");
 }
 
+TEST_P(DriverDeclarationTest, TheWheelOverTheBrowseGridMovesThroughTheDeclarations) {
+    const AnsiString transcript =
+        Run("dialog 7\n"
+            "close\n"
+            "open ZTRQ31 0\n"
+            "click miFirst\n"
+            "wheel gdHead -1\n"
+            "row cdsMain TG002\n"
+            "wheel gdHead 5\n"
+            "row cdsMain TG002\n");
+    const std::size_t second = transcript.find("row cdsMain 2/");
+    EXPECT_NE(second, AnsiString::npos) << transcript;
+    EXPECT_NE(transcript.find("row cdsMain 1/", second), AnsiString::npos) << transcript;
+    EXPECT_EQ(transcript.find("error"), AnsiString::npos) << transcript;
+    // A turn of nothing is no command.
+    EXPECT_THROW(driver_->Run("wheel gdHead 0\n"), EHostDriverError);
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, DriverDeclarationTest, ::testing::Values(90, 7010),
                          [](const auto& info) { return "Edition" + std::to_string(info.param); });
 

@@ -54,7 +54,7 @@ TEST_F(DriverTest, SignInOpenTheModuleSeeItsNotificationsAndClose) {
         "signin CHEN DEMO DEMO chen-demo\n"
         "programs\n"
         "open ZTRQ31\n");
-    EXPECT_NE(transcript.find("signed in CHEN DEMO DEMO (CHS, 6 programs)"), AnsiString::npos) << transcript;
+    EXPECT_NE(transcript.find("signed in CHEN DEMO DEMO (CHS, 7 programs)"), AnsiString::npos) << transcript;
     EXPECT_NE(transcript.find("program ZTRQ31 IPS"), AnsiString::npos) << transcript;
     EXPECT_NE(transcript.find("[installed]"), AnsiString::npos) << transcript;
 

@@ -14,14 +14,19 @@
 #include <filesystem>
 
 #include "host/driver/DriverErrors.h"
+#include "host/shell/MessageCentreWindow.h"
 #include "host/shell/ShellOptions.h"
 #include "host/shell/ShellScreenshot.h"
 #include "host/shell/ShellWindow.h"
 #include "host/shell/SignInDialog.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/FileUtils.h"
+#include "platform/data/DataSet.h"
 #include "platform/qt/QtBackend.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "tests/host/LoadedModules.h"
 
 namespace {
@@ -33,6 +38,7 @@ const AnsiString kCtrlModule = TEST_CTRL_MODULE_PATH;
 class ShellWindowTest : public ::testing::Test {
   protected:
     virtual AnsiString ModulePath() const { return kModule90; }
+    virtual int OpenMode() const { return 1; }
     void SetUp() override {
         if (hosttest::AnotherModuleLoaded(ModulePath()))
             GTEST_SKIP() << "another module library is loaded; run this test alone (CTest does)";
@@ -52,6 +58,7 @@ class ShellWindowTest : public ::testing::Test {
         THostEngineOptions options;
         options.databaseFile = (folder_ / "demo.db").string();
         options.moduleFolders = {ExtractFilePath(ModulePath())};
+        options.openMode = OpenMode();
         engine_ = std::make_unique<THostEngine>(options);
         window_ = std::make_unique<TShellWindow>(*engine_, false);
         window_->show();
@@ -73,7 +80,7 @@ class ShellWindowTest : public ::testing::Test {
 TEST_F(ShellWindowTest, SignInListsTheProgramsAndOpeningZtrq31ShowsIt) {
     ASSERT_TRUE(window_->SignIn({"DS", "DEMO", "DEMO", "ds-demo"}));
     QTreeWidget* list = window_->ProgramList();
-    ASSERT_EQ(list->topLevelItemCount(), 6);
+    ASSERT_EQ(list->topLevelItemCount(), 7);
     const auto found = list->findItems("ZTRQ31", Qt::MatchExactly, 0);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0]->text(3), QString::fromUtf8("已安装"));
@@ -170,6 +177,65 @@ TEST_F(ShellFullOpenTest, TheProgramOpensAndClosingItsWindowFreesIt) {
     QApplication::processEvents();
     EXPECT_EQ(window_->StatusText(), QString::fromUtf8("ZTRQ31: 已释放"));
     EXPECT_TRUE(engine_->Runs().empty());
+}
+
+// The declarations shown (open mode 0): the message centre's tests post the link of one.
+class ShellMessageCentreTest : public ShellWindowTest {
+  protected:
+    int OpenMode() const override { return 0; }
+    // The declaration form opened last (the one with the message-centre command).
+    static TCustomForm* LastForm() {
+        for (int i = Screen->FormCount() - 1; i >= 0; --i)
+            if (Screen->Forms(i)->FindComponent("QVPager")) return Screen->Forms(i);
+        return nullptr;
+    }
+    static void ClickItem(TCustomForm* form, const char* name) {
+        auto* item = dynamic_cast<TMenuItem*>(form->FindComponent(name));
+        ASSERT_NE(item, nullptr) << name;
+        item->Click();
+    }
+};
+
+// The picture shows the shell with the link the declaration form posted; with ZTRQ_SCREENSHOT_DIR set,
+// it is written there as message_centre.png (reproduce: ZTRQ_SCREENSHOT_DIR=/tmp ctest -R
+// ShellMessageCentreTest).
+TEST_F(ShellMessageCentreTest, AFormsLinkIsListedAndOpensTheSameDeclaration) {
+    ASSERT_TRUE(window_->SignIn({"CHEN", "DEMO", "DEMO", "chen-demo"}));
+    ASSERT_TRUE(window_->OpenProgram("ZTRQ31"));
+    TCustomForm* form = LastForm();
+    ASSERT_NE(form, nullptr);
+    ClickItem(form, "miFirst");
+    ClickItem(form, "miNext");
+    ClickItem(form, "QVPager");
+    QTreeWidget* list = window_->MessageCentreWindow()->List();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    const std::string shown = list->topLevelItem(0)->text(3).toStdString();
+    EXPECT_NE(shown.find("20261200001"), std::string::npos) << shown;
+    EXPECT_EQ(list->topLevelItem(0)->text(2).toStdString(), "DEMO");
+    // Posting minimised the declaration's window: the picture shows the shell (the picture paints every
+    // window that is not hidden, so the minimised one is hidden for it).
+    EXPECT_EQ(form->WindowState(), wsMinimized);
+    form->Hide();
+    const char* dir = std::getenv("ZTRQ_SCREENSHOT_DIR");
+    const std::string file = (dir && *dir ? std::filesystem::path(dir) : folder_) / "message_centre.png";
+    SaveShellScreenshot(QString::fromStdString(file));
+    EXPECT_FALSE(QImage(QString::fromStdString(file)).isNull());
+
+    // Opened from the message centre: a second window of the program, on the linked declaration only.
+    ASSERT_TRUE(window_->OpenMessage(0));
+    ASSERT_EQ(engine_->Runs().size(), 2u);
+    TCustomForm* opened = LastForm();
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(opened, form);
+    TDataSet* head = nullptr;
+    for (int i = 0; i < opened->ComponentCount() && !head; ++i)
+        if (TComponent* found = opened->Components(i)->FindComponent("cdsMain"))
+            head = dynamic_cast<TDataSet*>(found);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->RecordCount(), 1);
+    EXPECT_EQ(head->FieldByName("TG002")->AsString(), "20261200001");
+    EXPECT_EQ(window_->MessageCentre().Links().front().condition,
+              AnsiString("IPSTG.TG001='3301' and IPSTG.TG002='20261200001'"));
 }
 
 TEST_F(ShellWindowTest, TheSignInWindowAsksForAPasswordItDoesNotShow) {

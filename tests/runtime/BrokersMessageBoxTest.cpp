@@ -223,3 +223,23 @@ TEST(MessageBoxHeadless, WithoutAHookTheVisualLayersDialogAnswers) {
     DialogScript().Reset();
     SetMessageDialogHook(previous);
 }
+
+TEST(MessageBoxHeadless, AMessageNobodyCanReadFailsWithItsKindCodeAndWholeText) {
+    RecordingHost rec;
+    TTestOwner owner;
+    auto* broker = new TBrokers(&owner);  // freed by its owner
+    broker->SetHost(rec.hostVar);
+    ASSERT_TRUE(broker->AttachServices());
+    (*rec.catalogue)["E000038"] = "The host handed too few session values: %s";
+    const AnsiString detail = AnsiString(300, 'x') + " (the end)";
+    // No display, no hook and nothing scripted: the dialog cannot be shown.
+    DialogScript().Reset();
+    try {
+        broker->ShowMessageByCode("E", "000038", {detail});
+        FAIL() << "a dialog was shown to nobody";
+    } catch (const EDialogNotShown& e) {
+        EXPECT_EQ(e.Message(), "E 000038: The host handed too few session values: " + detail);
+        EXPECT_EQ(e.Record().Type, mtError);
+    }
+    DialogScript().Reset();
+}

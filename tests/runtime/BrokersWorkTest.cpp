@@ -133,9 +133,16 @@ TEST_F(BrokersFixture, SignOffJobsCarryTheJobRecordInTheCounterParameters) {
         rec.Clear();
         ASSERT_TRUE(broker->SendDocument(1, SignOffData(12)));
         EXPECT_EQ(VarArrayHighBound(rec.Only("GETCOUNTER").args[1], 1), 10);
-        // Too short for the job record: nothing is sent.
+        // Too short for the job record: a clear error, and nothing is sent.
         rec.Clear();
-        EXPECT_FALSE(broker->SendDocument(1, SignOffData(5)));
+        for (const Variant& data : {SignOffData(10), SignOffData(5), Variant("not an array")}) {
+            try {
+                broker->SendDocument(1, data);
+                ADD_FAILURE() << "a short job array was taken";
+            } catch (const Exception& e) {
+                EXPECT_NE(e.Message().find("at least 12 elements"), AnsiString::npos) << e.Message();
+            }
+        }
         EXPECT_TRUE(rec.Calls("GETCOUNTER").empty());
     }
 }

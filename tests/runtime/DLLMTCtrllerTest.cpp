@@ -15,25 +15,13 @@
 #include "runtime/DLLMTCtrller.h"
 #include "runtime/EditionTraits.h"
 #include "tests/runtime/DLLMTCtrllerTestForm.h"
+#include "tests/runtime/VersionHost.h"
 
 namespace {
 
 const char* const kProgramTooOld = "This program's version is too old, please update.";
 const char* const kHostTooOld = "QuorvelWorkCenter version too old,please update.";
 const char* const kVersionFailed = "QuorvelWorkCenter version too old,please update!";
-
-// A host object that answers "DependencyVersion" and counts the calls.
-class TVersionHost : public TAutoObject {
-  public:
-    explicit TVersionHost(Variant version) : version(std::move(version)) {
-        DefineProperty("DependencyVersion", [this](Args&) {
-            ++calls;
-            return this->version;
-        });
-    }
-    Variant version;
-    int calls = 0;
-};
 
 Variant Session() {
     return VarArrayOf({"DS", "FSWmrq43", "FSWmrq43", 0, ""});
@@ -167,46 +155,74 @@ TEST_F(DLLMTCtrllerTest, InitializeFormFalseGivesMinusOneAndKeepsTheFormHooked) 
 
 // --- The version test ------------------------------------------------------------------------------------
 
+// What each edition makes of a host's dependency version: "" when it accepts it, else the dialogs shown
+// ("|"-separated); and how often it asks the host.
 struct VersionCase {
-    int version;
-    const char* shown;  // the dialogs, "|"-separated; "" when the version is accepted
+    Variant version;
+    const char* shown90;
+    int calls90;
+    const char* shown7010;
+    int calls7010;
 };
 
-TEST_F(DLLMTCtrllerTest, VersionTestOfThisEdition) {
-    const std::string programTooOld = std::string(kProgramTooOld) + "|" + kVersionFailed;
-    const std::string hostTooOld = std::string(kHostTooOld) + "|" + kVersionFailed;
-    std::vector<VersionCase> cases;
-    if (Edition::Is90) {
-        cases = {{7999, hostTooOld.c_str()}, {8000, ""}, {8001, programTooOld.c_str()}};
-    } else {
-        cases = {
-            {6999, hostTooOld.c_str()},   {7000, ""}, {7010, ""}, {7099, ""}, {7100, programTooOld.c_str()},
-            {8000, programTooOld.c_str()}};
-    }
+TEST_F(DLLMTCtrllerTest, VersionTestByEdition) {
+    const std::string program = std::string(kProgramTooOld) + "|" + kVersionFailed;
+    const std::string old = std::string(kHostTooOld) + "|" + kVersionFailed;
+    const char* const p = program.c_str();
+    const char* const h = old.c_str();
+    const VersionCase cases[] = {
+        {6999, h, 2, h, 1},
+        {7000, h, 2, "", 1},
+        {7010, h, 2, "", 1},
+        {7099, h, 2, "", 1},
+        {7100, h, 2, h, 1},
+        {8000, "", 2, h, 1},
+        {8001, p, 1, h, 1},
+        {Variant("7050"), h, 2, "", 1},  // a host that answers with text
+        // A version is the number the host gives: a fraction is none of the accepted ones.
+        {8000.4, p, 1, h, 1},
+        {7999.6, h, 2, h, 1},
+        {7050.5, h, 2, h, 1},
+    };
     for (const VersionCase& c : cases) {
-        SCOPED_TRACE(c.version);
+        SCOPED_TRACE(VarToStr(c.version));
+        const char* shown = Edition::Is90 ? c.shown90 : c.shown7010;
         DialogScript().Reset();
         DialogScript().AnswerDefault(true);
         codes.clear();
         SetHostVersion(c.version);
-        if (*c.shown == 0) {
+        if (*shown == 0) {
             EXPECT_EQ(controller->Open(Session()), 0);
             EXPECT_EQ(codes, std::vector<int>{HOST_NOTIFY_CREATED});
             EXPECT_EQ(Shown(), "");
-            controller->Close(1);
-            continue;
+        } else {
+            const std::string first = std::string(shown).substr(0, std::string(shown).find('|'));
+            try {
+                controller->Open(Session());
+                ADD_FAILURE() << "the version was accepted";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), kVersionFailed + first);
+            }
+            EXPECT_EQ(Shown(), shown);
+            EXPECT_TRUE(controller->IsEmpty());
+            EXPECT_TRUE(codes.empty());
         }
-        const std::string first = std::string(c.shown).substr(0, std::string(c.shown).find('|'));
-        try {
-            controller->Open(Session());
-            FAIL() << "the version was accepted";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), kVersionFailed + first);
-        }
-        EXPECT_EQ(Shown(), c.shown);
-        EXPECT_TRUE(controller->IsEmpty());
-        EXPECT_TRUE(codes.empty());
+        EXPECT_EQ(host->calls, Edition::Is90 ? c.calls90 : c.calls7010);
+        controller->Close(1);
     }
+}
+
+TEST_F(DLLMTCtrllerTest, WithNobodyToReadTheVersionMessagesTheExceptionCarriesThemWhole) {
+    DialogScript().Reset();  // no display and no answers: no dialog can be shown
+    SetHostVersion(Edition::MaxHostVersion + 1);
+    const std::string specific = Edition::Is90 ? kProgramTooOld : kHostTooOld;
+    try {
+        controller->Open(Session());
+        FAIL() << "the version was accepted";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), kVersionFailed + specific);
+    }
+    EXPECT_TRUE(controller->IsEmpty());
 }
 
 TEST_F(DLLMTCtrllerTest, AHostWithoutDependencyVersionFailsTheVersionTest) {
@@ -263,10 +279,24 @@ TEST(DLLMTCtrllerTables, HostOpenModesBecomeFormOpenModes) {
         int host;
         int form;
         bool param;
-    } cases[] = {{-1, 0, false}, {0, 0, false},  {1, 1, false},  {2, 2, false},   {3, 3, false},
-                 {4, 4, false},  {5, 5, false},  {6, 0, false},  {7, 7, true},    {8, 8, true},
-                 {9, 0, false},  {10, 9, true},  {11, 0, false}, {12, 10, false}, {13, 11, false},
-                 {14, 0, false}, {256, 0, false}};
+    } cases[] = {{-1, 0, false},
+                 {0, 0, false},
+                 {1, 1, false},
+                 {2, 2, false},
+                 {3, 3, false},
+                 {4, 4, false},
+                 {5, 5, false},
+                 {6, 0, false},
+                 {7, 7, true},
+                 {8, 8, true},
+                 {9, 0, false},
+                 {10, 9, true},
+                 {11, 0, false},
+                 {12, 10, false},
+                 // Host mode 13 is edition 9.0's; edition 7.0.10 takes it as any unlisted mode.
+                 {13, Edition::Is90 ? 11 : 0, false},
+                 {14, 0, false},
+                 {256, 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host);
         bool param = !c.param;
@@ -489,6 +519,12 @@ TEST_F(DLLCtrllerCTest, FailuresBecomeTheRaisedTextInUtf8AndAreClearedByTheNextC
     EXPECT_EQ(Raised(), "\xE8\xBF\x9B\xE5\x8F\xA3\xE6\x8A\xA5\xE5\x85\xB3\xE5\x8D\x95");
     EXPECT_EQ(C()->vtbl->IsEmpty(C()), 0);
     EXPECT_EQ(C()->raised.vt, varEmpty);
+
+    // However long, and with a NUL inside, the text reaches the host whole.
+    const std::string longText = std::string(3000, 'x') + std::string(1, '\0') + "the end";
+    TDLLTestForm::Script().initializeFailure = AnsiString(longText);
+    EXPECT_EQ(OpenC(), -1);
+    EXPECT_EQ(Raised(), longText);
 
     TDLLTestForm::Script().initializeFailure.clear();
     EXPECT_EQ(OpenC(), 0);

@@ -7,6 +7,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/FileUtils.h"
+#include "runtime/CodeConverter.h"
 
 namespace langtest {
 
@@ -24,5 +25,29 @@ inline AnsiString BuildFolder() {
 inline AnsiString LanguageLibraryFile() {
     return BuildFolder() + "lib/libQvlanguage.so";
 }
+
+// While it lives, every converter made reads the settings of a Big5 screen over a GB database (texts
+// typed in Big5, stored in GB) and uses the build's language library.
+class TBig5Screen {
+  public:
+    TBig5Screen() : library_(TCodeConverter::SetLanguageLibraryName(LanguageLibraryFile())) {
+        TCodeConverterSettings big5;
+        big5.SysCodePage = "936";
+        big5.UICodePage = "950";
+        big5.DBCodePage = "936";
+        big5.UIMode = 2;
+        big5.DBMode = 2;
+        TCodeConverter::SetSettingsReader([big5](TDesignType) { return big5; });
+    }
+    ~TBig5Screen() {
+        TCodeConverter::SetSettingsReader(nullptr);
+        TCodeConverter::SetLanguageLibraryName(library_);
+    }
+    TBig5Screen(const TBig5Screen&) = delete;
+    TBig5Screen& operator=(const TBig5Screen&) = delete;
+
+  private:
+    AnsiString library_;
+};
 
 }  // namespace langtest

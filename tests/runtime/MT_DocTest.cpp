@@ -7,6 +7,7 @@
 #include "platform/classes/ClassesErrors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
+#include "runtime/EditionTraits.h"
 #include "runtime/LibXml.h"
 #include "tests/runtime/MT_DocSampleForm.h"
 
@@ -248,7 +249,8 @@ class MT_DocGrid : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(MT_DocGrid, FieldPropertiesAreAppliedAndMemoFieldsSkipped) {
+// Edition 7.0.10 applies them to memo fields too.
+TEST_F(MT_DocGrid, FieldPropertiesAreAppliedAndMemoFieldsSkippedInEdition90) {
     TMT_Doc doc(Doc("", "<gdBody1>" + Field("F01", "<DisplayLabel>" + Gb("品名") + "</DisplayLabel>") +
                             Field("F02", "<Visible>N</Visible><DisplayWidth>7</DisplayWidth>") +
                             Field("F05", "<DisplayFormat>#,##0.00</DisplayFormat><Required>-1</Required>") +
@@ -260,7 +262,7 @@ TEST_F(MT_DocGrid, FieldPropertiesAreAppliedAndMemoFieldsSkipped) {
     EXPECT_EQ(data_->FieldByName("F02")->DisplayWidth(), 7);
     EXPECT_EQ(static_cast<TNumericField*>(data_->FieldByName("F05"))->DisplayFormat(), "#,##0.00");
     EXPECT_TRUE(data_->FieldByName("F05")->Required());
-    EXPECT_EQ(data_->FieldByName("F11")->DisplayLabel(), "F11");
+    EXPECT_EQ(data_->FieldByName("F11")->DisplayLabel(), Edition::Is90 ? "F11" : "memo");
     EXPECT_EQ(Order(), "F00,F01,F02,F03,F04,F05,F06,F07,F08,F09,F10,F11");
     // Another section, or a grid without a dataset: nothing.
     doc.ApplyToGrid(grid_, "gdBody2");

@@ -265,17 +265,30 @@ TEST_F(QBEForm, ALongListItemShowsItsWholeTextOverTheItem) {
     EXPECT_FALSE(qbe->ItemHint()->Visible());
 }
 
-TEST_F(QBEForm, AWheelStepFirstRemovesRowsWithoutAField) {
+TEST_F(QBEForm, AWheelStepOverTheGridFirstRemovesRowsWithoutAFieldAndIsThenSpent) {
+    // Rows 2 and 4 have no field. The form's resource ties the grid's wheel to the form.
+    qbe->sg1->SetRowCount(5);
+    for (int row = 1; row < 5; ++row)
+        for (int col = 0; col < qbe->sg1->ColCount(); ++col)
+            qbe->sg1->SetCells(col, row, "");
     SetRow(1, "TG001", "等于", "3301");
-    const int filled = qbe->sg1->RowCount();
-    qbe->sg1->SetRowCount(filled + 2);
-    bool handled = false;
-    qbe->sg1MouseWheel(qbe->sg1, {}, -120, TPoint{0, 0}, handled);
-    EXPECT_TRUE(handled);
-    EXPECT_EQ(qbe->sg1->RowCount(), filled);
-    handled = false;
-    qbe->sg1MouseWheel(qbe->sg1, {}, -120, TPoint{0, 0}, handled);
-    EXPECT_FALSE(handled);
+    SetRow(3, "TG002", "等于", "1");
+    qbe->sg1->FocusCell(TQBEForm::kValueColumn, 1);
+    EXPECT_TRUE(qbe->sg1->MouseWheel({}, -WHEEL_DELTA, TPoint{10, 30}));
+    ASSERT_EQ(qbe->sg1->RowCount(), 3);
+    EXPECT_EQ(qbe->sg1->Cells(TQBEForm::kFieldColumn, 2), Label("TG002"));
+    EXPECT_EQ(qbe->sg1->Row(), 1) << "the step that removed rows is spent";
+    // Nothing to remove: the step moves to the next row.
+    qbe->sg1->MouseWheel({}, -WHEEL_DELTA, TPoint{10, 30});
+    EXPECT_EQ(qbe->sg1->Row(), 2);
+
+    // The only data row, without a field, is emptied instead; the step still moves on.
+    qbe->sg1->SetRowCount(2);
+    for (int col = 0; col < qbe->sg1->ColCount(); ++col)
+        qbe->sg1->SetCells(col, 1, col == TQBEForm::kValueColumn ? "3301" : "");
+    qbe->sg1->MouseWheel({}, WHEEL_DELTA, TPoint{10, 30});
+    EXPECT_EQ(qbe->sg1->RowCount(), 2);
+    EXPECT_EQ(qbe->sg1->Cells(TQBEForm::kValueColumn, 1), "");
 }
 
 TEST_F(QBEForm, OfferedFieldsAndRecordInformation) {
@@ -512,23 +525,9 @@ TEST_F(QBEForm, NameDialogRefusesEmptyNamesAndAsksBeforeReplacing) {
 
 TEST_F(QBEForm, TheNameCheckSeesTheNameAsTheSchemesAreStoredOnABig5Screen) {
     // A Big5 screen over a GB database: names are typed in Big5 and stored in GB.
-    const AnsiString oldLibrary = TCodeConverter::SetLanguageLibraryName(langtest::LanguageLibraryFile());
-    TCodeConverterSettings big5;
-    big5.SysCodePage = "936";
-    big5.UICodePage = "950";
-    big5.DBCodePage = "936";
-    big5.UIMode = 2;
-    big5.DBMode = 2;
-    TCodeConverter::SetSettingsReader([big5](TDesignType) { return big5; });
-    struct Restore {
-        AnsiString library;
-        ~Restore() {
-            TCodeConverter::SetSettingsReader(nullptr);
-            TCodeConverter::SetLanguageLibraryName(library);
-        }
-    } restore{oldLibrary};
+    const langtest::TBig5Screen screen;
     qbe = NewQBE();
-    const AnsiString typed = langtest::Big5("报关方案");
+    const AnsiString typed = langtest::Big5("報關方案");
     ASSERT_TRUE(qbe->SaveScheme(typed, false));
     TScopedModalHandler user([&](TCustomForm* f) {
         auto* dialog = dynamic_cast<TfrmDocuCondition*>(f);

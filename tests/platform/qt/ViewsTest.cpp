@@ -1,4 +1,4 @@
-// The mouse over list views, tree views and splitters in a real window, and the lines of grids.
+// The mouse over list views, tree views and splitters in a real window, the wheel, and the lines of grids.
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -26,6 +26,22 @@ void Click(QWidget* widget, const TRect& r, Qt::KeyboardModifiers mods = Qt::NoM
     Mouse(widget, QEvent::MouseButtonPress, at, mods);
     Mouse(widget, QEvent::MouseButtonRelease, at, mods);
 }
+
+void Wheel(QWidget* widget, QPoint at, int delta) {
+    QWheelEvent wheel(QPointF(at), widget->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &wheel);
+}
+
+struct WheelTrace : TObject {
+    std::string log;
+    bool take = false;
+    void Turned(TObject* sender, TShiftState, int delta, TPoint at, bool& handled) {
+        log += static_cast<TComponent*>(sender)->Name() + " " + std::to_string(delta) + " at " +
+               std::to_string(at.X) + "," + std::to_string(at.Y) + ";";
+        handled = take;
+    }
+};
 
 QPoint Centre(const TRect& r) {
     return QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
@@ -117,6 +133,44 @@ TEST_F(ViewsTest, ListViewCheckBoxesTickAndTheWheelScrollsTheRows) {
     widget->grab();
     EXPECT_FALSE(ListItemRect(list, widget, 39).IsEmpty());
     EXPECT_TRUE(ListItemRect(list, widget, 3).IsEmpty());
+}
+
+TEST_F(ViewsTest, TheWheelReachesTheControlUnderTheMouseAndAFormHasItOnceAtItsWindow) {
+    WheelTrace trace;
+    form->SetName("frmWheel");
+    form->OnMouseWheel = TMouseWheelEvent(&trace, &WheelTrace::Turned);
+    auto* grid = new TStringGrid(form);
+    grid->SetName("sgWheel");
+    grid->SetParent(form);
+    grid->SetBounds(10, 10, 300, 150);
+    auto* panel = new TPanel(form);
+    panel->SetName("pnlWheel");
+    panel->SetParent(form);
+    panel->SetBounds(10, 200, 100, 50);
+    form->Show();
+
+    // The grid's own step: a row a notch.
+    Wheel(WidgetOf(grid), QPoint(20, 30), -120);
+    EXPECT_EQ(grid->Row(), 2);
+    // OnMouseWheel sees the point in the grid and may take the turn.
+    grid->OnMouseWheel = TMouseWheelEvent(&trace, &WheelTrace::Turned);
+    trace.take = true;
+    Wheel(WidgetOf(grid), QPoint(20, 30), -120);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(trace.log, "sgWheel -120 at 20,30;");
+    // A panel has no step of its own: it leaves the turn (Qt then offers it to the parent widgets). The
+    // form has it at its window, not again on the way through its client area.
+    trace.log.clear();
+    trace.take = false;
+    auto* window = WidgetOf(form);
+    auto* client = dynamic_cast<TQtPeer*>(form->Peer())->ClientWidget();
+    ASSERT_NE(window, client);
+    Wheel(WidgetOf(panel), QPoint(5, 5), 120);
+    const QPoint at = client->mapFrom(window, QPoint(15, 205));
+    Wheel(client, at, 120);
+    EXPECT_EQ(trace.log, "");
+    Wheel(window, QPoint(15, 205), 120);
+    EXPECT_EQ(trace.log, "frmWheel 120 at " + std::to_string(at.x()) + "," + std::to_string(at.y()) + ";");
 }
 
 TEST_F(ViewsTest, TreeViewButtonsExpandTextSelectsAndExpandingCanBeRefused) {

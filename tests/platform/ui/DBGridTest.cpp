@@ -243,4 +243,34 @@ TEST_F(DBGridTest, TheRecordWindowFollowsTheGridsHeight) {
     EXPECT_EQ(ds->FieldByName("TI003")->AsString(), "0012");
 }
 
+TEST_F(DBGridTest, TheWheelScrollsTheDatasetPastTheWindowWithoutAppending) {
+    for (int i = 4; i <= 9; ++i)
+        ds->AppendRecord({Variant("000" + std::to_string(i)), Variant("Part"), Variant("N"), Variant("h")});
+    ds->First();
+    const int rowHeight = grid->DefaultRowHeight();
+    grid->SetHeight(rowHeight + 3 * (rowHeight + 1) + 4);  // three records in view
+    grid->MouseWheel({}, -4 * WHEEL_DELTA, TPoint{});
+    EXPECT_EQ(ds->RecNo(), 5);
+    EXPECT_EQ(grid->CellText(1, grid->Row()), "0005");
+    grid->MouseWheel({}, -9 * WHEEL_DELTA, TPoint{});
+    EXPECT_EQ(ds->RecNo(), 9);
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(ds->RecordCount(), 9);
+    grid->MouseWheel({}, 2 * WHEEL_DELTA, TPoint{});
+    EXPECT_EQ(ds->RecNo(), 7);
+
+    // An edit is posted as any move posts it; an untouched new record goes.
+    ds->Edit();
+    ds->FieldByName("TI004")->SetAsString("Pin");
+    grid->MouseWheel({}, -WHEEL_DELTA, TPoint{});
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(ds->RecNo(), 8);
+    ds->Append();
+    grid->MouseWheel({}, WHEEL_DELTA, TPoint{});
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(ds->RecordCount(), 9);
+    ds->SetRecNo(7);
+    EXPECT_EQ(ds->FieldByName("TI004")->AsString(), "Pin");
+}
+
 }  // namespace

@@ -79,15 +79,18 @@ TEST_F(DialogsTest, ShowMessageAndExceptionsAreRecordedToo) {
     EXPECT_EQ(DialogScript().Shown()[1].Type, mtError);
 }
 
-TEST_F(DialogsTest, WithoutScriptOrDisplayADialogRaisesAndAnAnswerThatIsNoButtonRaises) {
+TEST_F(DialogsTest, WithoutScriptOrDisplayADialogRaisesWithItsWholeTextAndAnAnswerThatIsNoButtonRaises) {
+    // The failure is the message the user was to read, however long, not a note about the dialog.
+    const AnsiString text = "Nobody answers: " + AnsiString(200, 'x') + " (the end)";
     try {
-        MessageDlg("Nobody answers", mtInformation, {mbOK});
+        MessageDlg(text, mtInformation, {mbOK});
         FAIL() << "a dialog without an answer should raise";
-    } catch (const EInvalidOperation& e) {
-        EXPECT_NE(e.Message().find("\"Nobody answers\""), std::string::npos);
-        EXPECT_NE(e.Message().find("no display and no scripted answer"), std::string::npos);
+    } catch (const EDialogNotShown& e) {
+        EXPECT_EQ(e.Message(), text);
+        EXPECT_EQ(e.Record().Type, mtInformation);
+        EXPECT_EQ(e.Record().ButtonNames(), "OK");
     }
-    EXPECT_EQ(DialogScript().Last().Text, "Nobody answers");
+    EXPECT_EQ(DialogScript().Last().Text, text);
     DialogScript().Answer(mrYes);
     EXPECT_THROW(MessageDlg("OK only", mtInformation, {mbOK}), EInvalidOperation);
     EXPECT_EQ(DialogScript().PendingAnswers(), 0);

@@ -17,6 +17,12 @@ struct GridTrace : TObject {
     void SetEditText(TObject*, int col, int row, const AnsiString& value) {
         log += "set " + std::to_string(col) + "," + std::to_string(row) + "=" + value + ";";
     }
+    bool takeWheel = false;
+    void MouseWheel(TObject*, TShiftState, int delta, TPoint at, bool& handled) {
+        log += "wheel " + std::to_string(delta) + " at " + std::to_string(at.X) + "," + std::to_string(at.Y) +
+               ";";
+        handled = takeWheel;
+    }
 };
 
 class GridsTest : public UiTest {
@@ -123,6 +129,34 @@ TEST_F(GridsTest, KeysMoveTheCurrentCellAndSelectCellMayRefuse) {
     EXPECT_GT(grid->TopRow(), 1);
     EXPECT_FALSE(grid->CellRect(1, 5).IsEmpty());
     EXPECT_TRUE(grid->CellRect(1, 1).IsEmpty());
+}
+
+TEST_F(GridsTest, TheWheelMovesTheCurrentRowANotchAtATimeUnlessOnMouseWheelTakesIt) {
+    grid->OnMouseWheel = TMouseWheelEvent(&trace, &GridTrace::MouseWheel);
+    grid->FocusCell(2, 3);
+    // Towards the clerk: down; away: up; never past the last row or into the fixed one.
+    EXPECT_TRUE(grid->MouseWheel({}, -WHEEL_DELTA, TPoint{10, 30}));
+    EXPECT_EQ(grid->Row(), 4);
+    grid->MouseWheel({}, 2 * WHEEL_DELTA, TPoint{10, 30});
+    EXPECT_EQ(grid->Row(), 2);
+    grid->MouseWheel({}, -10 * WHEEL_DELTA, TPoint{10, 30});
+    EXPECT_EQ(grid->Row(), 5);
+    grid->MouseWheel({}, 10 * WHEEL_DELTA, TPoint{10, 30});
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(grid->Col(), 2);
+    // Parts of a notch (a touch pad's) add up to one.
+    grid->MouseWheel({}, -60, TPoint{});
+    EXPECT_EQ(grid->Row(), 1);
+    grid->MouseWheel({}, -60, TPoint{});
+    EXPECT_EQ(grid->Row(), 2);
+    // A handler that takes the turn keeps the grid where it is.
+    trace.log.clear();
+    trace.takeWheel = true;
+    EXPECT_TRUE(grid->MouseWheel({}, -WHEEL_DELTA, TPoint{7, 8}));
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(trace.log, "wheel -120 at 7,8;");
+    // A control without a wheel step of its own leaves the turn to its parent.
+    EXPECT_FALSE(form->MouseWheel({}, -WHEEL_DELTA, TPoint{}));
 }
 
 TEST_F(GridsTest, TheInPlaceEditorOpensWritesBackAndCancels) {
