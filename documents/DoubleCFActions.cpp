@@ -12,14 +12,6 @@
 #include "runtime/Brokers.h"
 #include "runtime/LibStrs.h"
 
-namespace {
-
-AnsiString MenuCaption(const TMenuItem* item) {
-    return item ? StringReplace(item->Caption(), "&", "", rfReplaceAll) : AnsiString();
-}
-
-}  // namespace
-
 // --- Guards ------------------------------------------------------------------------------------------------
 
 void TfrmDouble::ShowNotAvailable(const AnsiString& command) {
