@@ -7,7 +7,7 @@
 //   lines' cost shares (TG030, TG032, TG033) and each line's share of the cost (TI022).
 // - Voided ("V"): its confirm codes, to unvoid it (whether it may is the confirmation rule's and the
 //   void right's business: ConfirmColumns.h, UserRights.h).
-// - Any of them: the sign-off status (TG047; the sign-off of an unconfirmation or unvoiding sets it) and
+// - Any of them: the sign-off status (TG047, which the sign-off rules decide: SignOffColumns.h) and
 //   the stamps of a change (FLAG, MODIFIER, MODI_DATE).
 // Everything else of the head and the lines is frozen: a column changed to another value raises
 // EDocumentFrozen (E 900025: the document, its code, the column), a row added or deleted, the document

@@ -124,9 +124,10 @@ TEST_P(ConfirmedDocumentsTest, AConfirmedDocumentKeepsItsHeadAndLinesButForWhatT
     EXPECT_EQ(Text("SELECT MIN(TH003) || MAX(TH003) FROM IPSTH WHERE TH002 = '20261100001'"), "00010003");
     EXPECT_DOUBLE_EQ(Db().QueryScalar("SELECT SUM(TI022) FROM IPSTI WHERE TI002 = '20261100001'").AsFloat(),
                      3300);
-    // The sign-off of an unconfirmation marks it.
-    EXPECT_EQ(Refusal(Change(Read(kConfirmed), {{"TG047", Variant("S")}})), "");
-    EXPECT_EQ(Text("SELECT TG037 || TG047 FROM IPSTG WHERE TG002 = '20261100001' AND TG001 = '3301'"), "YS");
+    // The sign-off status is left to the sign-off rules (SignOffColumns.h): approved, back to pending.
+    Db().Execute("UPDATE IPSTG SET TG047 = '3' WHERE TG001 = '3301' AND TG002 = '20261100001'");
+    EXPECT_EQ(Refusal(Change(Read(kConfirmed), {{"TG047", Variant("0")}})), "");
+    EXPECT_EQ(Text("SELECT TG037 || TG047 FROM IPSTG WHERE TG002 = '20261100001' AND TG001 = '3301'"), "Y0");
 }
 
 TEST_P(ConfirmedDocumentsTest, AVoidedDocumentOnlyUnvoids) {
@@ -142,13 +143,14 @@ TEST_P(ConfirmedDocumentsTest, AVoidedDocumentOnlyUnvoids) {
     EXPECT_EQ(Refusal(addFee), Frozen(document, "V", "IPSTH", true));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTH WHERE TH001 = '3302'"), 0);
 
-    // The sign-off status, and unvoiding: its codes, head and lines.
-    EXPECT_EQ(Refusal(Change(read, {{"TG047", Variant("S")}})), "");
+    // The sign-off status (left to the sign-off rules), and unvoiding: its codes, head and lines.
+    Db().Execute("UPDATE IPSTG SET TG047 = '3' WHERE TG001 = '3302'");
+    EXPECT_EQ(Refusal(Change(Read(kVoided), {{"TG047", Variant("0")}})), "");
     const TDataPacket again = Read(kVoided);
     TDataPacket unvoid = Change(again, {{"TG037", Variant("N")}});
     ChangeRow(unvoid, again, kLines, 0, {{"TI025", Variant("N")}});
     EXPECT_EQ(Refusal(unvoid), "");
-    EXPECT_EQ(Text("SELECT TG037 || TG047 FROM IPSTG WHERE TG001 = '3302'"), "NS");
+    EXPECT_EQ(Text("SELECT TG037 || TG047 FROM IPSTG WHERE TG001 = '3302'"), "N0");
     // Open again, it is edited as any other.
     EXPECT_EQ(Refusal(Change(Read(kVoided), {{"TG038", Variant("edited")}})), "");
 }
