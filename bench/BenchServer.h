@@ -1,6 +1,7 @@
-// The application server for the benchmarks: over a database (an SQLite file, or the PostgreSQL of
-// ZTRQ_PG_CONNINFO) behind a wire server on the loopback with a client signed in, and the datasets of
-// the declaration form that a client saves declarations through.
+// The application server for the benchmarks: over a database (an SQLite file, or a schema of its own in
+// the PostgreSQL cluster of ZTRQ_PG_CONNINFO, set up as the daemon needs it: the server's own role and
+// the reading role of clients' queries) behind a wire server on the loopback with a client signed in,
+// and the datasets of the declaration form that a client saves declarations through.
 #pragma once
 
 #include <stdlib.h>
@@ -18,6 +19,7 @@
 #include "server/app/RegisterServerObjects.h"
 #include "server/db/Database.h"
 #include "server/wire/WireServer.h"
+#include "tests/server/db/PgTestSchema.h"
 
 namespace bench {
 
@@ -27,15 +29,19 @@ inline std::string PgConnInfo() {
     return conninfo ? conninfo : "";
 }
 
-inline DbConfig DatabaseFor(DbBackend backend, const std::string& folder) {
-    if (backend == DbBackend::SQLite) return {DbBackend::SQLite, folder + "/ztrq.db"};
-    const std::string conninfo = PgConnInfo();
-    if (conninfo.empty()) throw std::runtime_error("ZTRQ_PG_CONNINFO is not set");
-    return {DbBackend::PostgreSQL, conninfo};
+// A schema of its own in the cluster of ZTRQ_PG_CONNINFO, dropped when it goes.
+inline std::unique_ptr<pgtest::TPgTestSchema> PgSchema() {
+    if (PgConnInfo().empty()) throw std::runtime_error("ZTRQ_PG_CONNINFO is not set");
+    return std::make_unique<pgtest::TPgTestSchema>("bench");
 }
 
-// A client signed in as the demo user.
+// A client signed in as the demo user, with the user's password.
 inline void SignIn(TSocketConnection& connection) {
+    connection.SetProgramCode("ZTRQ31");
+    connection.SetUserName("CHEN");
+    connection.SetCompany("DEMO");
+    connection.SetDatabaseName("DEMO");
+    connection.SetPassword("chen-demo");
     const Variant request = VarArrayOf({Variant("ZTRQ31"), Variant("CHEN"), Variant("DEMO"), Variant("DEMO"),
                                         Variant(true), Variant(false)});
     connection.AppServer().Exec("Connect", {request});
@@ -49,7 +55,12 @@ class TBenchServer {
         char pattern[] = "/tmp/ztrq-bench-XXXXXX";
         if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
         folder_ = pattern;
-        config_.database = DatabaseFor(backend, folder_);
+        if (backend == DbBackend::SQLite) {
+            config_.database = {DbBackend::SQLite, folder_ + "/ztrq.db"};
+        } else {
+            schema_ = PgSchema();
+            config_.database = schema_->Database();
+        }
         RegisterServerObjects(config_);
         TWireServerOptions options;
         options.port = 0;
@@ -68,6 +79,7 @@ class TBenchServer {
         server_->Stop();
         UnregisterServerObjects();
         db_.reset();
+        schema_.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -80,6 +92,7 @@ class TBenchServer {
 
   private:
     std::string folder_;
+    std::unique_ptr<pgtest::TPgTestSchema> schema_;
     ServerConfig config_;
     std::unique_ptr<TWireServer> server_;
     TSocketConnection connection_;

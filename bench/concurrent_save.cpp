@@ -10,6 +10,7 @@
 // Prints declarations per second of each run and the ratio lines: P6 is two daemons against the
 // ceiling (time of the ceiling / time of ours, so 1.00 is the ceiling), P6-scale two daemons against one.
 #include <libpq-fe.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -107,6 +109,14 @@ void PlainClient(const std::string& conninfo, int client, int saves, std::string
     } catch (const std::exception& e) {
         error = e.what();
     }
+}
+
+// CPU seconds (user and system) of this process's threads, or of its children waited for.
+double CpuSeconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double RunCeiling(const std::string& conninfo, int clients, int saves) {
@@ -204,8 +214,11 @@ TChild Spawn(const std::vector<std::string>& args, bool pipes, const std::string
 // A daemon on PostgreSQL, stopped (SIGTERM) when this goes.
 class TDaemon {
   public:
-    TDaemon(const std::string& appserver, const std::string& conninfo, const std::string& log) : log_(log) {
-        child_ = Spawn({appserver, "--pg", conninfo, "--address", "127.0.0.1", "--port", "0"}, false, log);
+    TDaemon(const std::string& appserver, const pgtest::TPgTestSchema& schema, const std::string& log)
+        : log_(log) {
+        child_ = Spawn({appserver, "--pg", schema.ServerTarget(), "--pg-reader", schema.ReaderTarget(),
+                        "--address", "127.0.0.1", "--port", "0"},
+                       false, log);
         for (int waited = 0; waited < 1200; ++waited) {
             std::ifstream in(log_);
             std::stringstream text;
@@ -236,6 +249,17 @@ class TDaemon {
     TDaemon(const TDaemon&) = delete;
     TDaemon& operator=(const TDaemon&) = delete;
     int Port() const noexcept { return port_; }
+    // The CPU seconds the daemon has used so far.
+    double CpuSeconds() const {
+        std::ifstream stat("/proc/" + std::to_string(child_.pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        double ticks = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i)
+            if (i == 14 || i == 15) ticks += std::stod(field);  // utime, stime
+        return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
     // The daemon's peak resident memory so far, in MB.
     double PeakMB() const {
         std::ifstream status("/proc/" + std::to_string(child_.pid) + "/status");
@@ -267,6 +291,11 @@ double RunClients(const std::vector<const TDaemon*>& daemons, int clients, int s
             throw std::runtime_error("a client did not sign in");
     }
     const auto start = std::chrono::steady_clock::now();
+    // The clients' CPU counts their sign-in too (before the clock), the daemons' only the saves.
+    const double clientsCpu = CpuSeconds(RUSAGE_CHILDREN);
+    double daemonsCpu = 0;
+    for (const TDaemon* daemon : daemons)
+        daemonsCpu -= daemon->CpuSeconds();
     for (const TChild& child : children)
         if (::write(child.in, "go\n", 3) != 3) throw std::runtime_error("a client went away");
     bool failed = false;
@@ -279,17 +308,22 @@ double RunClients(const std::vector<const TDaemon*>& daemons, int clients, int s
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (failed) throw std::runtime_error("a client failed");
+    for (const TDaemon* daemon : daemons)
+        daemonsCpu += daemon->CpuSeconds();
+    std::printf("cpu %zu daemon(s): %.2f s in the clients (with their sign-in), %.2f s in the daemons\n",
+                daemons.size(), CpuSeconds(RUSAGE_CHILDREN) - clientsCpu, daemonsCpu);
     return seconds;
 }
 
 int Main(int clients, int saves) {
-    const std::string conninfo = bench::PgConnInfo();
-    if (conninfo.empty()) throw std::runtime_error("ZTRQ_PG_CONNINFO is not set");
+    // A schema of its own, owned by the daemon's role; the ceiling's connections log in as that role.
+    const auto schema = bench::PgSchema();
+    const std::string conninfo = schema->ServerTarget();
     const std::string self = SelfPath();
     const std::string appserver = self.substr(0, self.rfind('/')) + "/../server/appserver";
     const std::string logBase = "/tmp/ztrq-bench-daemon-" + std::to_string(::getpid());
     // The first daemon brings the schema up to date before the ceiling runs.
-    TDaemon first(appserver, conninfo, logBase + "-1.log");
+    TDaemon first(appserver, *schema, logBase + "-1.log");
     const double total = static_cast<double>(clients) * saves;
     auto report = [&](const char* what, double seconds) {
         std::printf("%-34s %5d declarations in %7.2f s: %7.1f a second\n", what, clients * saves, seconds,
@@ -298,11 +332,15 @@ int Main(int clients, int saves) {
         RemoveDeclarations(conninfo);
     };
     RemoveDeclarations(conninfo);
+    // Where the CPU goes (the database's own backends not counted): the machine's cores are shared by
+    // the clients, the daemons and the database.
+    const double ceilingCpu = CpuSeconds(RUSAGE_SELF);
     const double ceiling = RunCeiling(conninfo, clients, saves);
+    std::printf("cpu ceiling: %.2f s in its connections\n", CpuSeconds(RUSAGE_SELF) - ceilingCpu);
     report("ceiling: plain SQL, libpq", ceiling);
     const double one = RunClients({&first}, clients, saves);
     report("ours: 1 daemon", one);
-    TDaemon second(appserver, conninfo, logBase + "-2.log");
+    TDaemon second(appserver, *schema, logBase + "-2.log");
     const double two = RunClients({&first, &second}, clients, saves);
     report("ours: 2 daemons", two);
     std::printf("daemons' peak memory: %.1f MB and %.1f MB\n", first.PeakMB(), second.PeakMB());

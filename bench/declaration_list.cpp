@@ -2,7 +2,7 @@
 // declaration) opened through the wire and the application server, and its first 20 heads read, as the
 // list shows them. Ours: a table of 1,000,000 declarations; baseline: the same with 1,000. The rows are
 // loaded by SQL in the set-up (the baseline's first, then the rest). Runs on SQLite, and on PostgreSQL
-// too when ZTRQ_PG_CONNINFO is set (its tables must hold no other declarations of type 3399).
+// too (in a schema of its own) when ZTRQ_PG_CONNINFO is set.
 //
 //   bench_declaration_list [--rows N] [--repetitions K] [--backend sqlite|postgresql|both]
 //

@@ -586,10 +586,13 @@ void TCellGrid::MoveRow(int fromIndex, int toIndex) {
 // --- Code conversion ----------------------------------------------------------------------------------
 
 namespace {
-// Every cell's text and every cell's own hint (the grid's Hint is a published text of the form pass).
+// Every cell's text and every cell's own hint (the grid's Hint is a published text of the form pass); the
+// fixed cells' font takes the direction's character set as the grid's Font does, or converted titles
+// would be drawn in the old one.
 void ConvertCellTexts(const TCodeConverter& converter, TComponent* component, int direction, bool) {
     auto* grid = dynamic_cast<TCellGrid*>(component);
     if (!grid) return;
+    TCodeConverter::SetDirectionFont(direction, &grid->FixedFont());
     for (int row = 0; row < grid->RowCount(); ++row) {
         for (int col = 0; col < grid->ColCount(); ++col) {
             const AnsiString text = grid->Cells(col, row);

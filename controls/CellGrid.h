@@ -319,6 +319,7 @@ class TCellGrid : public TStringGrid {
     AnsiString CellText(int col, int row) const;
     const TControlInfo& DefaultControl() const noexcept { return *defaultControl_; }
     const TFont& FixedFont() const noexcept { return *fixedFont_; }
+    TFont& FixedFont() noexcept { return *fixedFont_; }
 
     // --- Hints --------------------------------------------------------------------------------------------
     AnsiString CellHintText(int col, int row) const;  // the cell's own, else the grid's hint

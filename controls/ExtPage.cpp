@@ -1,5 +1,7 @@
 #include "controls/ExtPage.h"
 
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Keyboard.h"
 #include "runtime/CodeConverter.h"
 #include "runtime/LibRTTI.h"
 
@@ -20,6 +22,13 @@ AnsiString TExtPageControl::TabCaption(int tabIndex) const {
         ++visible;
     }
     return AnsiString();
+}
+
+int TExtPageControl::TabTextWidth(const TTabSheet* page) const {
+    TFont bold;
+    bold.Assign(Font());
+    bold.SetStyle(bold.Style() << fsBold);
+    return FontMetrics().TextWidth(bold, StripHotkey(page->Caption())) + 4;
 }
 
 void TExtPageControl::PaintTo(TCanvas* canvas) {

@@ -17,6 +17,9 @@ class TExtPageControl : public TPageControl {
     // The caption of the tab: that of the index-th page among those whose tab is visible.
     AnsiString TabCaption(int tabIndex) const;
     void PaintTo(TCanvas* canvas) override;
+    // The caption in bold, as the active tab shows it, with room for the active tab's inset: a tab keeps
+    // its width whichever tab is active, and its caption whole.
+    int TabTextWidth(const TTabSheet* page) const override;
     // The control to focus first on each page (see the runtime's GetFirstControls).
     void GetFirstControls(TStrings* list, TComponent*& control);
 

@@ -116,11 +116,25 @@ void TQvBtnDBEdit::ButtonClick(TObject*) {
     }
 }
 
-TEditLabelKeeper::TEditLabelKeeper(TWinControl* control) : control_(control), label_(new TLabel(control)) {
+TEditLabel::TEditLabel(TWinControl* control, TEditLabelKeeper* keeper) : TLabel(control), keeper_(keeper) {}
+
+void TEditLabel::SetBounds(int left, int top, int width, int height) {
+    const bool resized = width != Width() || height != Height();
+    TLabel::SetBounds(left, top, width, height);
+    // Placing keeps the size, so this does not come back here.
+    if (resized && keeper_) keeper_->Place();
+}
+
+TEditLabelKeeper::TEditLabelKeeper(TWinControl* control)
+    : control_(control), label_(new TEditLabel(control, this)) {
     label_->SetName("EditLabel");
     label_->SetCaption("");
     label_->SetFocusControl(control);
     label_->FreeNotification(control);
+}
+
+TEditLabelKeeper::~TEditLabelKeeper() {
+    if (label_) label_->ForgetKeeper();
 }
 
 AnsiString TEditLabelKeeper::Caption() const {

@@ -18,11 +18,26 @@
 
 ZTRQ_ENUM(TLabelPosition, lpAbove, lpBelow, lpLeft, lpRight);
 
+class TEditLabelKeeper;
+
+// The label a labelled control carries: whenever it takes another size (its caption or font changed), it
+// asks to be placed again, so that it keeps its spacing from the control.
+class TEditLabel : public TLabel {
+  public:
+    TEditLabel(TWinControl* control, TEditLabelKeeper* keeper);
+    void SetBounds(int left, int top, int width, int height) override;
+    void ForgetKeeper() noexcept { keeper_ = nullptr; }
+
+  private:
+    TEditLabelKeeper* keeper_;
+};
+
 // The label of a labelled control and the rule that places it.
 class TEditLabelKeeper {
   public:
     // Creates the label, owned by the control and named "EditLabel".
     explicit TEditLabelKeeper(TWinControl* control);
+    ~TEditLabelKeeper();
     TEditLabelKeeper(const TEditLabelKeeper&) = delete;
     TEditLabelKeeper& operator=(const TEditLabelKeeper&) = delete;
 
@@ -45,7 +60,7 @@ class TEditLabelKeeper {
 
   private:
     TWinControl* control_;
-    TLabel* label_;
+    TEditLabel* label_;
     TLabelPosition position_ = lpLeft;
     int spacing_ = 4;
 };

@@ -294,6 +294,8 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySou
     void ShowNotAvailable(const AnsiString& command);
     // The head panel laid out: shown with the height of its controls when it holds any, else hidden.
     virtual void AdjustHeadPanel();
+    // The head pages' height from their contents (the browse page and hidden pages aside).
+    void FitHeadPages();
     // Stamp and confirm commands by the confirm code.
     void ShowConfirmState();
     // Status panels 2 and 3: the head's count and position on the browse page, else the body's ("0/0"
@@ -331,6 +333,7 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySou
     // Batch confirm and unconfirm need their right, browsing, a confirm-code field and selected rows.
     void UpdateBatchPrintStates() override;
     void pgHeadChange(TObject* Sender) override;
+    void ShowRecordPosition() override;
     TField* FindHeadField(const AnsiString& table, const AnsiString& field) override;
     TField* FieldByTableField(const AnsiString& reference) override;
     void OpenDataSetWhere(TClientDataSet* dataSet, const AnsiString& where, const AnsiString& order) override;

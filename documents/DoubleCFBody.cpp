@@ -44,6 +44,7 @@ void TfrmDouble::FormShow(TObject* Sender) {
     }
     ShowConfirmState();
     ApplySignOffStatus();
+    ShowCounters();
     if (OpenMode() != 10) CreateBodyUDFEditors();
     LoadLinkColumns();
 }

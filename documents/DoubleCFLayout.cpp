@@ -72,16 +72,42 @@ void TfrmDouble::SetStamp(const AnsiString& name) {
 
 // --- Head panel and heights --------------------------------------------------------------------------------
 
-void TfrmDouble::AdjustHeadPanel() {
-    if (!pnlHead) return;
+namespace {
+
+// The bottom of the lowest visible control in the container (0 when it shows none).
+int ContentBottom(const TWinControl* container) {
     int bottom = 0;
-    for (int i = 0; i < pnlHead->ControlCount(); ++i) {
-        const TControl* control = pnlHead->Controls(i);
+    for (int i = 0; i < container->ControlCount(); ++i) {
+        const TControl* control = container->Controls(i);
         if (control->Visible()) bottom = std::max(bottom, control->Top() + control->Height());
     }
-    pnlHead->SetAlign(alTop);
-    pnlHead->SetVisible(bottom > 0);
-    if (bottom > 0) pnlHead->SetHeight(bottom + kHeadPanelMargin);
+    return bottom;
+}
+
+}  // namespace
+
+void TfrmDouble::AdjustHeadPanel() {
+    if (pnlHead) {
+        const int bottom = ContentBottom(pnlHead);
+        pnlHead->SetAlign(alTop);
+        pnlHead->SetVisible(bottom > 0);
+        if (bottom > 0) pnlHead->SetHeight(bottom + kHeadPanelMargin);
+    }
+    FitHeadPages();
+}
+
+void TfrmDouble::FitHeadPages() {
+    if (!pgHead) return;
+    // The head pages are as tall as the tallest detail page's controls need; the body takes the rest.
+    int bottom = 0;
+    for (int i = 0; i < pgHead->PageCount(); ++i) {
+        TTabSheet* page = pgHead->Pages(i);
+        if (page != tbsBrowse && page->TabVisible()) bottom = std::max(bottom, ContentBottom(page));
+    }
+    if (bottom == 0) return;
+    const int frame = pgHead->Height() - pgHead->DisplayRect().Height();
+    headHeight_ = bottom + kHeadPanelMargin + frame;
+    RestoreHeadHeight();
 }
 
 void TfrmDouble::pgHeadResize(TObject*) {
@@ -122,6 +148,7 @@ void TfrmDouble::ShowBodyStatus() {
 
 void TfrmDouble::BodyDataChanged() {
     ShowBodyStatus();
+    if (!IsBrowsePageActive()) ShowCounters();
 }
 
 // --- Required combo boxes ----------------------------------------------------------------------------------

@@ -116,10 +116,18 @@ void TfrmDouble::RestoreHeadHeight() {
 void TfrmDouble::pgHeadChange(TObject* Sender) {
     TfrmSingle::pgHeadChange(Sender);
     const bool browse = IsBrowsePageActive();
-    if (pgBody) pgBody->SetVisible(!browse);
-    if (sprBody) sprBody->SetVisible(!browse);
-    if (pgHead) pgHead->SetAlign(browse ? alClient : alTop);
-    RestoreHeadHeight();
+    if (browse) {
+        if (pgBody) pgBody->SetVisible(false);
+        if (sprBody) sprBody->SetVisible(false);
+        if (pgHead) pgHead->SetAlign(alClient);
+    } else {
+        if (pgHead) pgHead->SetAlign(alTop);
+        RestoreHeadHeight();
+        // The splitter comes back below the head pages, not above them.
+        if (sprBody && pgHead) sprBody->SetTop(pgHead->Top() + pgHead->Height());
+        if (sprBody) sprBody->SetVisible(true);
+        if (pgBody) pgBody->SetVisible(true);
+    }
     ShowCounters();
 }
 
@@ -165,8 +173,11 @@ bool TfrmDouble::HeadPageShown() const {
 }
 
 void TfrmDouble::SetStatusPanelText(int panel, const AnsiString& text) {
-    if (!Status || panel < 0 || panel >= Status->Panels()->Count()) return;
-    Status->Panels()->Items(panel)->SetText(text);
+    SetStatusText(panel, text);
+}
+
+void TfrmDouble::ShowRecordPosition() {
+    ShowCounters();
 }
 
 void TfrmDouble::FocusBodyFirstColumn() {

@@ -248,7 +248,7 @@ void TfrmSimpleBody::ShowLinePosition() {
     AnsiString text = "0/0";
     if (LineDataSet->Active() && !LineDataSet->IsEmpty())
         text = IntToStr(LineDataSet->RecNo()) + "/" + IntToStr(LineDataSet->RecordCount());
-    Status->Panels()->Items(3)->SetText(QvConverter->ConvertTextUI(text));
+    SetStatusText(3, QvConverter->ConvertTextUI(text));
 }
 
 void TfrmSimpleBody::LinesAfterScroll(TDataSet* dataSet) {
@@ -498,6 +498,8 @@ void TfrmSimpleBody::FormShow(TObject* Sender) {
     TfrmBase::FormShow(Sender);
     UpdateCommandStates();
     if (TopEditing() && !HasRows()) SetMaintenance(true);
+    // The lines were read before the window showed: their counter starts at the current line.
+    ShowLinePosition();
     // A width nudge lays the grid out again.
     SetWidth(Width() + 2);
     SetWidth(Width() - 2);

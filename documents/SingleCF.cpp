@@ -177,8 +177,9 @@ void TfrmSingle::FormCreate(TObject* Sender) {
 
 void TfrmSingle::AddToolButtons() {
     if (!ToolBar1 || !ToolButton6) return;
+    // The form's own pictures (calculator, colour filter) go after the tool bar's.
     const int images = ImageList1 ? ImageList1->Count() : 0;
-    AddOwnImages();
+    if (ImageList1 && ImageList2) ImageList1->AddImages(ImageList2);
     if (gdHead && SortMapList) gdHead->SetTitleImageList(SortMapList);
     btnColorQuery = new TToolButton(this);
     btnColorQuery->SetName("btnColorQuery");
@@ -241,6 +242,7 @@ void TfrmSingle::FormDestroy(TObject*) {
 void TfrmSingle::FormResize(TObject* Sender) {
     TfrmRadical::FormResize(Sender);
     if (Status && Status->Panels()->Count() > 1) Status->Panels()->Items(1)->SetWidth(Width() - 290);
+    FitStatusPanels();
 }
 
 // --- Initialisation ----------------------------------------------------------------------------------------

@@ -426,9 +426,6 @@ class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     // The host's calculator on text; text becomes its answer.
     void CallCalculator(AnsiString& text);
     void ShowColorMenu();
-    // Appends the form's own pictures (ImageList2) to the tool bar's images, after loading each list's
-    // pictures from the bitmap resources that hold them.
-    void AddOwnImages();
     // The head colour rules paint a browse grid cell from the colour row of its record.
     void PaintColorRuleCell(TField* field, TFont* font, TBrush* brush);
     TColorComponent* HeadGridColorRule() const;

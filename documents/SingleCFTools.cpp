@@ -200,28 +200,6 @@ void TfrmSingle::ColorMenuDrawItem(TObject* Sender, TCanvas* ACanvas, const TRec
     ACanvas->TextRect(ARect, x, y, text);
 }
 
-void TfrmSingle::AddOwnImages() {
-    // The pictures live in bitmap resources of these names; a missing one leaves its list as it is.
-    const auto load = [](TImageList* list, std::initializer_list<const char*> names) {
-        if (!list || list->Count() > 0) return;
-        for (const char* name : names) {
-            if (!BitmapResourceExists(name)) return;
-            TBitmap bitmap;
-            bitmap.LoadFromResourceName(name);
-            list->AddMasked(&bitmap, bitmap.Canvas()->Pixels(0, bitmap.Height() - 1));
-        }
-    };
-    // The calculator first, the colour filter second: the two tool buttons take their images in that order.
-    load(ImageList2, {"SINGLECALC", "SINGLECOLOR"});
-    load(SortMapList, {"SORTASC", "SORTDESC"});
-    if (!ImageList1 || !ImageList2) return;
-    for (int i = 0; i < ImageList2->Count(); ++i) {
-        TBitmap image;
-        ImageList2->GetBitmap(i, &image);
-        ImageList1->AddMasked(&image, image.Canvas()->Pixels(0, image.Height() - 1));
-    }
-}
-
 void TfrmSingle::CreateColorFilterForm() {
     TColorComponent* rule = HeadGridColorRule();
     if (!rule || colorFilter_) return;

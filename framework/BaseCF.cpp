@@ -3,6 +3,7 @@
 // character picker, grid views, head datasets, menus and quick search in BaseCFServices.cpp.
 #include "framework/BaseCF.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/base/CodePage.h"
@@ -14,6 +15,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DispatchConnection.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Keyboard.h"
 #include "runtime/AlertLog.h"
 #include "runtime/EditionTraits.h"
@@ -129,6 +131,8 @@ void TfrmBase::FormCreate(TObject* Sender) {
 
 void TfrmBase::FormShow(TObject* Sender) {
     TfrmRadical::FormShow(Sender);
+    // The language files may have given the panels other texts.
+    FitStatusPanels();
 }
 
 void TfrmBase::FormClose(TObject* Sender, TCloseAction& Action) {
@@ -211,8 +215,48 @@ void TfrmBase::ShowRecordPosition() {
     if (!dm || !Status || Status->Panels()->Count() < 4) return;
     const int total = dm->RecordCount();
     const int recNo = dm->cdsMain->Active() ? dm->cdsMain->RecNo() : 0;
-    Status->Panels()->Items(3)->SetText(recNo > 0 ? IntToStr(recNo) + "/" + IntToStr(total)
-                                                  : IntToStr(total));
+    SetStatusText(3, recNo > 0 ? IntToStr(recNo) + "/" + IntToStr(total) : IntToStr(total));
+}
+
+// --- Status bar --------------------------------------------------------------------------------------------
+
+namespace {
+// Room around a panel's text: the bar's inset on both sides and a gap to the next panel's text.
+constexpr int kStatusTextMargin = 10;
+}  // namespace
+
+void TfrmBase::SetStatusText(int panel, const AnsiString& text) {
+    if (!Status || panel < 0 || panel >= Status->Panels()->Count()) return;
+    Status->Panels()->Items(panel)->SetText(text);
+    FitStatusPanels();
+}
+
+void TfrmBase::FitStatusPanels() {
+    if (!Status) return;
+    TStatusPanels* panels = Status->Panels();
+    const int count = panels->Count();
+    if (resourcePanelWidths_.empty()) {
+        for (int i = 0; i < count; ++i)
+            resourcePanelWidths_.push_back(panels->Items(i)->Width());
+    }
+    auto needed = [this](const AnsiString& text) {
+        return text.empty() ? 0 : FontMetrics().TextWidth(*Status->Font(), text) + kStatusTextMargin;
+    };
+    int used = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+        TStatusPanel* panel = panels->Items(i);
+        if (i != 1 && i < static_cast<int>(resourcePanelWidths_.size())) {
+            const int width =
+                std::max(resourcePanelWidths_[static_cast<std::size_t>(i)], needed(panel->Text()));
+            if (panel->Width() != width) panel->SetWidth(width);
+        }
+        used += panel->Width();
+    }
+    // The free-text panel gives way so that the last panel (the server's address) keeps its text.
+    if (count > 2) {
+        const int overflow = used + needed(panels->Items(count - 1)->Text()) - Status->ClientWidth();
+        if (overflow > 0) panels->Items(1)->SetWidth(std::max(0, panels->Items(1)->Width() - overflow));
+    }
 }
 
 // --- Command states ----------------------------------------------------------------------------------------
@@ -300,7 +344,7 @@ void TfrmBase::ShowModeStatus(int kind) {
                 text = VarToStr(converted);
             }
         }
-        Status->Panels()->Items(0)->SetText(text);
+        SetStatusText(0, text);
     }
     UpdateCommandStates();
 }

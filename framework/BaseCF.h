@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "framework/BaseCD.h"
 #include "framework/RadicalCF.h"
@@ -247,12 +248,18 @@ class TfrmBase : public TfrmRadical, public IBaseModuleOwner {
     // any other value disables. With refusalsOnly only the disabling entries are applied: descendants
     // that set further command states call it last, so that what the list refuses stays refused.
     void ApplyComponentEnableList(bool refusalsOnly = false);
+    // Status panel 3: the head's position and count; a header/body form shows the page's counters.
+    virtual void ShowRecordPosition();
+    // Sets the status panel's text, the panels fitted to their texts.
+    void SetStatusText(int panel, const AnsiString& text);
+    // Every status panel but the free-text panel 1 and the last one is as wide as its text needs (never
+    // narrower than the resource makes it); panel 1 gives way when the last panel's text would be cut.
+    void FitStatusPanels();
 
   private:
     // E 000032 with the language text (section TfrmBase) formatted with the detail.
     void ShowViewDocumentNotice(const char* key, const char* defaultUtf8, const AnsiString& detail);
     void SetCommandEnabled(TComponent* component, bool enabled);
-    void ShowRecordPosition();
     void BringFieldIntoView(TDataSet* dataSet, TField* field);
     TDataSet* ModuleDataSet(const AnsiString& name) const;
     // F2, F3 and F4 end silently on a read-only control (edition 7.0.10: on a read-only lookup edit
@@ -270,4 +277,6 @@ class TfrmBase : public TfrmRadical, public IBaseModuleOwner {
     // the controls of hidden protected fields. The component-enable list may not switch them on.
     std::set<AnsiString> lockedComponents_;
     std::set<AnsiString> protectedControls_;
+    // The status panels' widths as the resource gives them (taken on the first fitting).
+    std::vector<int> resourcePanelWidths_;
 };

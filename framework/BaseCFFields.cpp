@@ -85,9 +85,8 @@ void TfrmBase::LoadSystemParameters() {
     ApplyOwnerRights(dm->cdsMain);
     // The server's address and port; blank for the server in this process.
     if (Status && Status->Panels()->Count() > 0 && dm->MIDAS) {
-        Status->Panels()
-            ->Items(Status->Panels()->Count() - 1)
-            ->SetText(dm->MIDAS->InProcess() ? AnsiString()
+        SetStatusText(Status->Panels()->Count() - 1,
+                      dm->MIDAS->InProcess() ? AnsiString()
                                              : dm->MIDAS->Address() + " - " + IntToStr(dm->MIDAS->Port()));
     }
 }

@@ -103,8 +103,12 @@ std::vector<AnsiString> TQVForm::ModuleLanguageChain(const TObject* object, bool
                        TDataModule::StaticClass(), TComponent::StaticClass()});
 }
 
-void TQVForm::ApplyPackages(TComponent* object, const std::vector<AnsiString>& names) {
+void TQVForm::ApplyPackages(TComponent* object, const std::vector<AnsiString>& names, bool convert) {
     if (!object || !LangController) return;
+    const Byte direction = QvConverter ? QvConverter->UIMode() : 0;
+    convert = convert && QvConverter && QvConverter->HasTranslator() && (direction == 1 || direction == 2);
+    LangController->OnLoadAttribute =
+        convert ? TLoadAttributeEvent(this, &TQVForm::LoadConvertedAttribute) : TLoadAttributeEvent();
     for (const AnsiString& name : names) {
         LangController->SetLangPackageName(name);
         // A class without a language file of its own keeps the texts its ancestors gave it.
@@ -115,11 +119,20 @@ void TQVForm::ApplyPackages(TComponent* object, const std::vector<AnsiString>& n
 }
 
 void TQVForm::ApplyLanguageChain(TComponent* object, bool inherited) {
-    ApplyPackages(object, LanguageChain(object, inherited));
+    ApplyPackages(object, LanguageChain(object, inherited), TextsConverted());
 }
 
 void TQVForm::ApplyModuleLanguageChain(TComponent* object, bool inherited) {
-    ApplyPackages(object, ModuleLanguageChain(object, inherited));
+    // The data module converts its texts as it shows them.
+    ApplyPackages(object, ModuleLanguageChain(object, inherited), false);
+}
+
+void TQVForm::LoadConvertedAttribute(TComponent* component, pugi::xml_attribute attribute) {
+    pugi::xml_document copy;
+    pugi::xml_node element = copy.append_child("text");
+    pugi::xml_attribute converted = element.append_attribute(attribute.name());
+    converted.set_value(QvConverter->ConvertTextUI(attribute.value()).c_str());
+    CreateComponentReader(component, element)->ApplyAttribute(converted);
 }
 
 // --- Code pages

@@ -8,7 +8,9 @@
 //    face when the user interface is in code page 437, and (edition 9.0) gives every single-image button
 //    glyph a greyed second image for the disabled state;
 //  - FormShow applies the language files of the form's class chain, root first (TQVForm.Lng,
-//    TfrmRadical.Lng, ... , the form's own class), each only when it exists.
+//    TfrmRadical.Lng, ... , the form's own class), each only when it exists. Their texts are written in
+//    the process's code page, as the resource's are: once the form's texts have been converted to the
+//    user interface's code page (Big5 for a Traditional Chinese user), those of the files are too.
 // Texts are converted to the user interface's code page once, through ConvertTextsOnce.
 //
 // The form derives from TDLLForm, the form base the module's controller drives; the language chain
@@ -86,7 +88,10 @@ class TQVForm : public TDLLForm {
 
   private:
     void EnsureComponents();
-    void ApplyPackages(TComponent* object, const std::vector<AnsiString>& names);
+    // Applies the packages; with convert, each text goes through the user interface's direction first.
+    void ApplyPackages(TComponent* object, const std::vector<AnsiString>& names, bool convert);
+    // A language file's text converted to the user interface's code page, then applied.
+    void LoadConvertedAttribute(TComponent* component, pugi::xml_attribute attribute);
 
     bool textsConverted_ = false;
     bool languageFlag_ = true;

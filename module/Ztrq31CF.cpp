@@ -255,22 +255,6 @@ void TfrmZtrq31::AfterInitialize() {
     RedrawDataSources();
 }
 
-void TfrmZtrq31::AfterFormShow() {
-    TfrmDouble::AfterFormShow();
-    PlaceEditLabels();
-}
-
-void TfrmZtrq31::PlaceEditLabels() {
-    for (int i = 0; i < ComponentCount(); ++i) {
-        TComponent* component = Components(i);
-        if (auto* edit = dynamic_cast<TQvDBEdit*>(component)) {
-            edit->SetLabelPosition(edit->LabelPosition());
-        } else if (auto* combo = dynamic_cast<TQvDBComboBox*>(component)) {
-            combo->SetLabelPosition(combo->LabelPosition());
-        }
-    }
-}
-
 void TfrmZtrq31::FitHeadPanel() {
     if (!pnlHead) return;
     int bottom = 0;

@@ -137,9 +137,6 @@ class TfrmZtrq31 : public TfrmDouble, public IZtrq31ModuleOwner, public IZtrq31F
     void LoadClientSettings() override;
     // Visibility of the pricing and package columns and of the sign-off status; the edit masks.
     void AfterInitialize() override;
-    // Inherited; then every edit's label stands beside its edit again (the language files and the code
-    // page's font have changed the labels' widths since the resource placed them).
-    void AfterFormShow() override;
     void HandleF2Key(Word& key, TWinControl* control) override;
     // Inherited; a body line that repeats another line's purchase-order line is refused (E 000002).
     bool CheckRequiredFields(TDataSet* dataSet) override;
@@ -176,7 +173,6 @@ class TfrmZtrq31 : public TfrmDouble, public IZtrq31ModuleOwner, public IZtrq31F
     void OrderHeadPages();
     // The header panel loses its last row when the sign-off status is hidden.
     void FitHeadPanel();
-    void PlaceEditLabels();
     bool IsConfirmed() const;
     // The F2 lookups of a header field and of a body column.
     void HeadLookup(TField* field);

@@ -1,6 +1,7 @@
 #include "runtime/CodeConverter.h"
 
 #include <mutex>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -193,8 +194,12 @@ void TCodeConverter::ConvertCaption(TComponent* component, int direction) const 
 
 std::vector<std::pair<const char*, AnsiString>> TCodeConverter::ReadStringProps(TComponent* component) {
     static const char* const names[] = {"Caption", "Hint", "ButtonHint", "Text"};
+    // A data-aware control's text is its field's value, not a text of the form: writing it would change
+    // the record (a combo box puts its record into edit as its text changes).
+    const bool dataAware = IsPublishedProp(component, "DataField");
     std::vector<std::pair<const char*, AnsiString>> texts;
     for (const char* name : names) {
+        if (dataAware && std::string_view(name) == "Text") continue;
         const TPropInfo* info = GetPropInfo(component, name);
         if (info && info->Kind == tkLString && info->SetValue)
             texts.emplace_back(name, GetStrProp(component, name));

@@ -16,6 +16,7 @@
 #include "platform/classes/Resources.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/DBGrids.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Keyboard.h"
 #include "runtime/EditionTraits.h"
 
@@ -214,15 +215,12 @@ TQBEForm::~TQBEForm() = default;
 void TQBEForm::SetupGrid() {
     AnsiString title;
     const std::pair<const char*, const char*> titles[] = {
-        {"Cells00", "查询字段"}, {"Cells10", "操作符"}, {"Cells20", "条件"}};
-    for (int col = 0; col < 3; ++col) {
+        {"Cells00", "查询字段"}, {"Cells10", "操作符"}, {"Cells20", "条件"}, {"Cells30", "逻辑"}};
+    for (int col = 0; col < 4; ++col) {
         GetTranslatedText("TQBEForm", titles[col].first, title, false, Chs(titles[col].second));
         sg1->SetCells(col, 0, title);
     }
-    AnsiString labels;
-    for (const qbe::TOperator& o : operators_)
-        labels += o.Label + "\r\n";
-    sg1->SetControl(kOperatorColumn, -1, ct_PickList, labels, 1);
+    SetOperatorChoices();
     sg1->SetControl(kLogicColumn, -1, ct_PickList, "AND\r\nOR", 1);
     // Data rows are striped: odd rows and even rows in their own colours, black text.
     sg1->OnCalcCellColors =
@@ -231,6 +229,48 @@ void TQBEForm::SetupGrid() {
             brush->SetColor(row % 2 ? TColor(0xECFFFB) : TColor(0xE7F9CE));
             font->SetColor(clBlack);
         });
+}
+
+void TQBEForm::SetOperatorChoices() {
+    AnsiString labels;
+    for (const qbe::TOperator& o : operators_)
+        labels += o.Label + "\r\n";
+    sg1->SetControl(kOperatorColumn, -1, ct_PickList, labels, 1);
+}
+
+AnsiString TQBEForm::ShownText(const AnsiString& text) const {
+    return choicesConverted_ && QvConverter ? QvConverter->ConvertTextUI(text) : text;
+}
+
+void TQBEForm::ConvertGridChoices() {
+    if (choicesConverted_ || !TextsConverted() || !QvConverter || QvConverter->UIMode() == 0) return;
+    choicesConverted_ = true;
+    for (qbe::TOperator& o : operators_)
+        o.Label = ShownText(o.Label);
+    SetOperatorChoices();
+    BuildRecordInfos();
+}
+
+void TQBEForm::FitGridColumns() {
+    auto widest = [this](int col, const std::vector<AnsiString>& choices) {
+        int width = FontMetrics().TextWidth(*sg1->Font(), sg1->Cells(col, 0));
+        for (const AnsiString& choice : choices)
+            width = std::max(width, FontMetrics().TextWidth(*sg1->Font(), choice));
+        return width + 24;  // the pick list's button and a margin
+    };
+    std::vector<AnsiString> fields, operators;
+    for (int i = 0; i < infos_.Count(); ++i)
+        fields.push_back(infos_[i]);
+    for (const qbe::TOperator& o : operators_)
+        operators.push_back(o.Label);
+    const int field = widest(kFieldColumn, fields);
+    const int op = widest(kOperatorColumn, operators);
+    const int logic = widest(kLogicColumn, {"AND", "OR"});
+    sg1->SetColWidths(kFieldColumn, field);
+    sg1->SetColWidths(kOperatorColumn, op);
+    sg1->SetColWidths(kLogicColumn, logic);
+    const int rest = sg1->ClientWidth() - field - op - logic - 4 * sg1->GridLineWidth();
+    sg1->SetColWidths(kValueColumn, std::max(rest, sg1->DefaultColWidth()));
 }
 
 qbe::TDateFormat TQBEForm::DateFormat() const {
@@ -335,7 +375,7 @@ void TQBEForm::BuildRecordInfos() {
         if (QBETypeClass(field->DataType()) == TQBETypeClass::Other) continue;
         const AnsiString name = field->FieldName();
         auto info = std::make_unique<TRecordInfo>();
-        info->DisplayLabel = Trim(field->DisplayLabel());
+        info->DisplayLabel = ShownText(Trim(field->DisplayLabel()));
         info->FieldType = field->DataType();
         if (IsNumberedField(name) || SameText(headTable_, "ATTACH")) {
             info->ColumnExpr = headTable_ + "." + name;
@@ -392,6 +432,7 @@ void TQBEForm::SetupHeadQuery(TDataSet* headDataSet, const AnsiString& headTable
         ShowMessageDialog(e.what(), mtError, {mbOK});
     }
     ConvertTextsOnce();
+    ConvertGridChoices();
 }
 
 void TQBEForm::SetupBodyQuery(TDataSet* bodyDataSet, const AnsiString& bodyTable,
@@ -421,7 +462,7 @@ void TQBEForm::AddInitialRows() {
         if (!field) continue;
         if (!field->Visible() && !Edition::Is7010) continue;
         if (row >= sg1->RowCount()) sg1->SetRowCount(row + 1);
-        SetGridField(row, Trim(field->DisplayLabel()));
+        SetGridField(row, ShownText(Trim(field->DisplayLabel())));
         ++row;
     }
     if (sg1->RowCount() > 1) sg1->FocusCell(kValueColumn, 1);
@@ -595,6 +636,7 @@ void TQBEForm::FormShow(TObject* Sender) {
     widen(cboField2, 60);
     widen(CbOperator, 5);
     widen(CbOperator2, 5);
+    FitGridColumns();
     if (GetUICodePage() == "950") cbTopRow->SetStyle(csDropDown);
 }
 

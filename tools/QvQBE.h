@@ -344,6 +344,15 @@ class TQBEForm : public TQVForm, public IQueryConditionSource {
                         std::vector<AnsiString>& items) const;
     void BuildRecordInfos();
     void SetupGrid();
+    // The condition grid's columns as wide as their titles and choices (with the pick list's button), the
+    // condition column taking the rest of the grid.
+    void FitGridColumns();
+    void SetOperatorChoices();
+    // The form's conversion turns the grid's cells to the user interface's code page (Big5 for a
+    // Traditional Chinese user); the operators and field labels the grid offers and reads back follow
+    // them once, and every label set afterwards is converted as it is set (ShownText).
+    void ConvertGridChoices();
+    AnsiString ShownText(const AnsiString& text) const;
     void AddInitialRows();
     void ClearGridRow(int row);
     // Removes rows whose field cell is empty (an only data row is emptied); true when one was removed.
@@ -385,6 +394,7 @@ class TQBEForm : public TQVForm, public IQueryConditionSource {
     bool bodySetUp_ = false;
     bool activated_ = false;
     bool numericOnly_ = false;
+    bool choicesConverted_ = false;
 
     TRecordInfoList infos_;
     std::vector<qbe::TOperator> operators_;

@@ -2,6 +2,7 @@
 // rename and the list through the application server ("LoadTable", "InsertConTable", "DeleteConTable",
 // "ChangeConName" and the provider behind cdsSaveCondition). A server method that answers with a text
 // answers "" on success and the reason otherwise.
+#include <algorithm>
 #include <memory>
 
 #include "controls/CellGrid.h"
@@ -12,6 +13,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
 #include "runtime/Brokers.h"
 #include "runtime/EditionTraits.h"
 #include "tools/DocuConditionCF.h"
@@ -166,6 +168,14 @@ bool TQBEForm::LoadSchemeList(bool firstTime) {
         columns->Items(0)->SetAlignment(taRightJustify);
         columns->Items(1)->SetCaption(MessageLine(3));
         columns->Items(1)->SetAlignment(taLeftJustify);
+        // The date as wide as its title or a date, the name taking the rest of the list.
+        const TFont& font = *lstCondition->Font();
+        const int date = std::max(FontMetrics().TextWidth(font, MessageLine(3)),
+                                  FontMetrics().TextWidth(font, "0000/00/00")) +
+                         16;
+        columns->Items(1)->SetWidth(date);
+        columns->Items(0)->SetWidth(std::max(lstCondition->ClientWidth() - date - 4,
+                                             FontMetrics().TextWidth(font, MessageLine(2)) + 16));
         std::vector<std::pair<AnsiString, AnsiString>> rows;
         for (cds->First(); !cds->Eof(); cds->Next()) {
             AnsiString caption = ConvertFromDB(cds->FieldByName("NCONDITION")->AsString());

@@ -307,6 +307,12 @@ void TFieldDataLink::RecordChanged(TField* field) {
 
 void TFieldDataLink::UpdateData() {
     if (!modified_) return;
+    // The field is taking a value already (its rule moved the focus away from the control while it runs):
+    // the control shows that value, and writing it again would run the rule a second time.
+    if (field_ && field_->ValidatingValue()) {
+        modified_ = false;
+        return;
+    }
     if (field_ && OnUpdateData) OnUpdateData();
     modified_ = false;
 }

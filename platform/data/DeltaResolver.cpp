@@ -7,7 +7,8 @@ namespace {
 
 class Walker {
   public:
-    explicit Walker(IDeltaResolver& resolver) : resolver_(resolver) {}
+    // consume: the rows' values may be moved into the changes (the walk owns the packet).
+    Walker(IDeltaResolver& resolver, bool consume) : resolver_(resolver), consume_(consume) {}
 
     void WalkSet(const TPacketFieldDefs& fields, const TPacketRowSet& rows, const AnsiString& table,
                  const TDeltaChange* master) {
@@ -23,6 +24,11 @@ class Walker {
     TPacketRowPath path{{AnsiString(), 0}};
 
   private:
+    // The values of a row for a change: moved out of the packet when the walk owns it.
+    std::vector<Variant> Take(const std::vector<Variant>& values) const {
+        return consume_ ? std::move(const_cast<std::vector<Variant>&>(values)) : values;
+    }
+
     void Handle(const TPacketFieldDefs& fields, const TPacketRowSet& rows, std::size_t i,
                 const AnsiString& table, const TDeltaChange* master) {
         const TPacketRow& row = rows[i];
@@ -35,13 +41,13 @@ class Walker {
         switch (row.status) {
             case usInserted:
                 change.kind = usInserted;
-                change.newValues = row.values;
+                change.newValues = Take(row.values);
                 Call(&IDeltaResolver::InsertRow, change);
                 WalkDetails(fields, row, change);
                 return;
             case usDeleted:
                 change.kind = usDeleted;
-                change.oldValues = row.values;
+                change.oldValues = Take(row.values);
                 WalkDetails(fields, row, change);
                 path.back().row = i;
                 Call(&IDeltaResolver::DeleteRow, change);
@@ -91,6 +97,7 @@ class Walker {
     }
 
     IDeltaResolver& resolver_;
+    bool consume_;
 };
 
 const char* ChangeName(TUpdateStatus kind) {
@@ -139,9 +146,22 @@ std::string EDeltaResolveError::Where() const {
     return std::string(ChangeName(kind_)) + " of " + DescribeRowPath(path_) + " (table " + tableName_ + ")";
 }
 
-void ResolveDelta(const TDataPacket& delta, IDeltaResolver& resolver) {
+namespace {
+
+void Resolve(const TDataPacket& delta, IDeltaResolver& resolver, bool consume) {
     if (delta.kind != pkDelta) throw EDataPacketError("Only a delta packet can be resolved");
     CheckPacket(delta);
-    Walker walker(resolver);
+    Walker walker(resolver, consume);
     walker.WalkSet(delta.fields, delta.rows, VarToStr(delta.params.Get(kPacketTableName)), nullptr);
+}
+
+}  // namespace
+
+void ResolveDelta(const TDataPacket& delta, IDeltaResolver& resolver) {
+    Resolve(delta, resolver, false);
+}
+
+void ResolveDelta(TDataPacket&& delta, IDeltaResolver& resolver) {
+    // The packet is the caller's to give up: const only for the walk's sake.
+    Resolve(delta, resolver, true);
 }

@@ -92,3 +92,6 @@ class EDeltaResolveError : public EDatabaseError {
 
 // Checks the delta (CheckPacket; it must be of kind pkDelta) and walks it.
 void ResolveDelta(const TDataPacket& delta, IDeltaResolver& resolver);
+// The same, moving the inserted and deleted rows' values out of the packet into the changes rather than
+// copying them; the packet keeps its structure (fields, row states) but not those values.
+void ResolveDelta(TDataPacket&& delta, IDeltaResolver& resolver);

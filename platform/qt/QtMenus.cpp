@@ -60,8 +60,8 @@ QPoint ToWindowScreen(int x, int y) {
 void TQtBackend::ShowPopupMenu(TPopupMenu* menu, int x, int y) {
     QMenu popup;
     std::map<QAction*, TMenuItem*> actions;
-    // The captions are in the code page of the active form's text, where the menu pops up.
-    AddPopupItems(&popup, menu->Items(), CodePageOf(Screen->ActiveForm()), actions);
+    // The captions are in the character set of the screen's menu font, as the menu bar's.
+    AddPopupItems(&popup, menu->Items(), CodePageOf(*Screen->MenuFont()), actions);
     if (popup.isEmpty()) return;
     QAction* chosen = popup.exec(ToWindowScreen(x, y));
     auto it = actions.find(chosen);

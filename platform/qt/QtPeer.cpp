@@ -272,7 +272,8 @@ void TQtFormPeer::ApplyState() {
     auto* form = dynamic_cast<TCustomForm*>(control_);
     if (!window || !form) return;
     window->applying = true;
-    window->SetMenu(form->Menu(), CodePageOf(form));
+    // Menus are drawn in the screen's menu font, whose character set the texts are written in.
+    window->SetMenu(form->Menu(), CodePageOf(*Screen->MenuFont()));
     // A minimised or maximised window keeps the place the window system gave it.
     const Qt::WindowStates wanted = form->WindowState() == wsMinimized   ? Qt::WindowMinimized
                                     : form->WindowState() == wsMaximized ? Qt::WindowMaximized

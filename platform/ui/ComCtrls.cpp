@@ -126,8 +126,12 @@ int TTabSheet::TabIndex() const {
 }
 
 void TTabSheet::SetTabVisible(bool value) {
+    if (value == tabVisible_) return;
     tabVisible_ = value;
-    if (pageControl_) pageControl_->Invalidate();
+    if (!pageControl_) return;
+    // The first tab shown or the last one hidden brings or takes away the row of tabs.
+    pageControl_->AlignControls();
+    pageControl_->Invalidate();
 }
 
 // --- TPageControl --------------------------------------------------------------------------------------
@@ -269,15 +273,21 @@ TRect TPageControl::TabRect(int tabIndex) const {
     int left = 2;
     for (TTabSheet* page : pages_) {
         if (!page->tabVisible_) continue;
-        const int w = FontMetrics().TextWidth(*Font(), StripHotkey(page->Caption())) + 12;
+        const int w = TabTextWidth(page) + 12;
         if (page->TabIndex() == tabIndex) return Rect(left, 2, left + w, tabHeight_);
         left += w;
     }
     return {};
 }
 
+int TPageControl::TabTextWidth(const TTabSheet* page) const {
+    return FontMetrics().TextWidth(*Font(), StripHotkey(page->Caption()));
+}
+
 TRect TPageControl::DisplayRect() const {
-    return Rect(4, tabHeight_ + 4, std::max(Width() - 4, 4), std::max(Height() - 4, tabHeight_ + 4));
+    // Pages whose tabs are all hidden take the whole control: no empty row of tabs above them.
+    const int top = TabCount() > 0 ? tabHeight_ + 4 : 4;
+    return Rect(4, top, std::max(Width() - 4, 4), std::max(Height() - 4, top));
 }
 
 void TPageControl::PaintTo(TCanvas* canvas) {

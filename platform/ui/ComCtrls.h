@@ -81,8 +81,11 @@ class TPageControl : public TWinControl {
     void SetTabHeight(int value);
     TImageList* Images() const noexcept { return images_; }
     void SetImages(TImageList* images);
-    // The rectangle of a visible tab; the pages fill the rest (DisplayRect).
+    // The rectangle of a visible tab, as wide as its caption needs (TabTextWidth and a margin); the pages
+    // fill the rest (DisplayRect).
     TRect TabRect(int tabIndex) const;
+    // The width of the page's caption on its tab (a control that draws its tabs in another font says so).
+    virtual int TabTextWidth(const TTabSheet* page) const;
     TRect DisplayRect() const;
     TRect ClientRect() const override { return DisplayRect(); }
     // Paints the tabs (OnDrawTab for an owner-drawn control).

@@ -165,8 +165,20 @@ TImage::~TImage() {
     delete picture_;
 }
 
+void TImage::SetPicture(TBitmap* bitmap) {
+    picture_->Assign(bitmap);
+    picture_->SetTransparent(transparent_);
+}
+
+void TImage::SetTransparent(bool value) {
+    transparent_ = value;
+    picture_->SetTransparent(value);
+}
+
 void TImage::Paint() {
     if (picture_->Empty()) return;
+    // A picture loaded into Picture() directly may have brought a transparency of its own.
+    picture_->SetTransparent(transparent_);
     if (stretch_) {
         Canvas()->StretchDraw(Rect(0, 0, Width(), Height()), picture_);
     } else if (center_) {

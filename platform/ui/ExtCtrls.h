@@ -78,20 +78,21 @@ class TSplitter : public TGraphicControl {
     int minSize_ = 30;
 };
 
-// A picture.
+// A picture. Transparent belongs to the image, not to the picture: whatever picture it is given later,
+// the picture's transparent colour (its bottom-left pixel unless it names one) lets the ground show.
 class TImage : public TGraphicControl {
     ZTRQ_CLASS(TImage, TGraphicControl)
   public:
     explicit TImage(TComponent* owner);
     ~TImage() override;
     TBitmap* Picture() const noexcept { return picture_; }
-    void SetPicture(TBitmap* bitmap) { picture_->Assign(bitmap); }
+    void SetPicture(TBitmap* bitmap);
     bool Stretch() const noexcept { return stretch_; }
     void SetStretch(bool value) { stretch_ = value; }
     bool Center() const noexcept { return center_; }
     void SetCenter(bool value) { center_ = value; }
-    bool Transparent() const noexcept { return picture_->Transparent(); }
-    void SetTransparent(bool value) { picture_->SetTransparent(value); }
+    bool Transparent() const noexcept { return transparent_; }
+    void SetTransparent(bool value);
 
   protected:
     void Paint() override;
@@ -100,6 +101,7 @@ class TImage : public TGraphicControl {
     TBitmap* picture_;
     bool stretch_ = false;
     bool center_ = false;
+    bool transparent_ = false;
 };
 
 class TShape : public TGraphicControl {

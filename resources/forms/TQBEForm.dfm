@@ -25,6 +25,7 @@ inherited QBEForm: TQBEForm
         FixedCols = 0
         FixedRows = 1
         DefaultRowHeight = 20
+        Options = [goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect, goEditing]
         AfterLastCellEdit = lc_stop
         OnSelectCell = sg1SelectCell
         OnValidateEdit = sg1ValidateEdit
@@ -214,6 +215,9 @@ inherited QBEForm: TQBEForm
     object ToolBar1: TToolBar
       Align = alTop
       Height = 26
+      ButtonWidth = 48
+      Flat = True
+      ShowCaptions = True
       object ToolButton1: TToolButton
         Caption = '检视'
         OnClick = ToolButton1Click

@@ -527,6 +527,11 @@ inherited frmSingle: TfrmSingle
   end
   object ImageList2: TImageList
     Tag = 2000
+    Height = 24
+    Width = 24
+    ResourceNames.Strings = (
+      'TOOL_CALCULATOR'
+      'TOOL_COLORFILTER')
   end
   object SortMapList: TImageList
     Tag = 2000

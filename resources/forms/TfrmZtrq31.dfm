@@ -432,7 +432,7 @@ inherited frmZtrq31: TfrmZtrq31
       object txtTG044C: TDBText
         Left = 188
         Top = 87
-        Width = 110
+        Width = 100
         Height = 13
         AutoSize = False
         DataField = 'TG044C'

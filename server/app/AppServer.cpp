@@ -55,7 +55,7 @@ void TAppServer::DefineSessionMembers() {
         "WhatIs", [this](Args& a) { return WhatIs(Arg(a, 0, "\"WhatIs\": what")); }, 1);
     DefineMethod("GetRecCount", [this](Args&) {
         session_.Db();
-        return Variant(session_.recordCount);
+        return Variant(mainProvider_ ? mainProvider_->RecordCount(session_) : 0);
     });
     DefineMethod(
         "GetBaseLimitedRecs", [this](Args& a) { return BaseLimitedRecs(session_, a[0], a[1], a[2]); }, 3);

@@ -9,7 +9,7 @@
 //   "Whatis"/"WhatIs"(what): "TODAY" the server's date "YYYYMMDD"; "SQLTYPE" 1 (the "||" dialect: text
 //       is joined with "||", TOP is not used); "SEQNO" the number the last saved new document received
 //       ("" before any)
-//   "GetRecCount" -> the head rows of the last head query
+//   "GetRecCount" -> the head rows of the last head query (counted when asked)
 //   "GetBaseLimitedRecs"(prefix, condition, record count) -> [permitted rows, key texts of the permitted
 //       rows, reason] by the user's base-data limits; fails closed (BaseDataRights.h)
 //   "GetFormat"(program code, database) -> the customisation document of the company's program ("" when

@@ -164,10 +164,9 @@ void TColorProvider::Open(TServerSession& session, const Variant& request) {
     rules_ = ParseColorRules(db.CodePage() == 65001 ? xml : AnsiToUtf8(xml, db.CodePage()));
 
     const TColorQuery head = BuildQuery(layout_.head, rules_.head);
-    std::string sql = WithCondition(head.sql, condition);
-    sql += " ORDER BY " + (order.empty() ? KeyOrder(layout_.head) : order);
-    heads_ = QueryClientSql(session, sql, head.params);
-    headFields_ = FieldsOf(heads_, layout_.head, rules_.head);
+    const std::string select = WithCondition(head.sql, condition);
+    headFields_ = FieldsOf(QueryClientSql(session, WithCondition(select, "1 = 0"), head.params), layout_.head,
+                           rules_.head);
 
     hasBody_ = false;
     for (const auto& d : layout_.details) {
@@ -177,22 +176,27 @@ void TColorProvider::Open(TServerSession& session, const Variant& request) {
     }
     if (hasBody_) {
         bodyQuery_ = BuildQuery(body_, rules_.body);
-        bodyFields_ = FieldsOf(BodyRows(session, 0, 0), body_, rules_.body);
+        bodyFields_ = FieldsOf(BodyRows(session, {}), body_, rules_.body);
     }
-    position_ = 0;
+    // The heads' key columns come first, under the keys' names.
+    THeadPager::TQuery query{select, head.params, layout_.head.keys, {}, order, 0};
+    for (const auto& key : layout_.head.keys)
+        query.qualifiedKeys.push_back(layout_.head.table + "." + key);
+    pager_.Start(std::move(query));
     open_ = true;
 }
 
-DbResult TColorProvider::BodyRows(TServerSession& session, std::size_t first, std::size_t count) const {
+DbResult TColorProvider::BodyRows(TServerSession& session,
+                                  const std::vector<std::vector<Variant>>& heads) const {
     std::string sql = bodyQuery_.sql + (bodyQuery_.ownWhere ? " AND (" : " WHERE (");
     DbParams params = bodyQuery_.params;
     const std::size_t headKeys = layout_.head.keys.size();
-    if (count == 0) sql += "1 = 0";
-    for (std::size_t h = 0; h < count; ++h) {
+    if (heads.empty()) sql += "1 = 0";
+    for (std::size_t h = 0; h < heads.size(); ++h) {
         sql += h ? " OR (" : "(";
         for (std::size_t k = 0; k < headKeys; ++k) {
             sql += (k ? " AND " : "") + body_.table + "." + body_.keys[k] + " = ?";
-            params.push_back(heads_.Value(first + h, k));
+            params.push_back(heads[h].at(k));
         }
         sql += ")";
     }
@@ -202,29 +206,28 @@ DbResult TColorProvider::BodyRows(TServerSession& session, std::size_t first, st
 
 TDataPacket TColorProvider::NextPacket(TServerSession& session, int count, int& recsOut) {
     if (!open_) throw EAppServerError("\"pvdColor\" is not open");
-    const std::size_t remaining = heads_.RowCount() - position_;
-    const std::size_t take =
-        count < 0 ? remaining : std::min<std::size_t>(remaining, static_cast<std::size_t>(count));
-
     TPacketSource head{headFields_, {}, {}};
-    for (std::size_t i = 0; i < take; ++i)
-        head.rows.push_back(heads_.Row(position_ + i));
+    if (count != 0) {
+        const DbResult heads = pager_.Next(session, count);
+        for (std::size_t i = 0; i < heads.RowCount(); ++i)
+            head.rows.push_back(heads.Row(i));
+    }
     if (hasBody_) {
         TDetailSource nested{kBodyField, body_.table, {}, {bodyFields_, {}, {}}};
         for (std::size_t k = 0; k < layout_.head.keys.size(); ++k)
             nested.keys.push_back({layout_.head.keys[k], body_.keys[k]});
-        if (take > 0) {
-            const DbResult rows = BodyRows(session, position_, take);
+        if (!head.rows.empty()) {
+            const DbResult rows = BodyRows(session, head.rows);
             for (std::size_t i = 0; i < rows.RowCount(); ++i)
                 nested.source.rows.push_back(rows.Row(i));
         }
         head.details.push_back(std::move(nested));
     }
+    const std::size_t take = head.rows.size();
     TPacketBuilder builder(std::move(head));
     builder.Params().Set(kPacketProviderName, kName);
     TDataPacket packet = builder.Build(0, -1);
-    position_ += take;
-    packet.SetEndOfData(position_ >= heads_.RowCount());
+    packet.SetEndOfData(pager_.Exhausted());
     recsOut = static_cast<int>(take);
     return packet;
 }

@@ -14,7 +14,8 @@
 // columns only.
 //
 // Opening (the first request, or one with grReset) takes the client's request [condition, order] as
-// "pvdMain" does; the condition and order are the client's SQL and everything runs read-only. A rule
+// "pvdMain" does, and reads the heads a packet at a time as it does (HeadPager.h); the condition and
+// order are the client's SQL and everything runs read-only. A rule
 // set that is not well-formed XML, a component name that is no plain identifier or clashes with a key
 // column, and a colour that is not a whole number raise EAppServerError naming it.
 #pragma once
@@ -24,6 +25,7 @@
 
 #include "platform/data/DataPacket.h"
 #include "server/app/DocumentLayout.h"
+#include "server/app/HeadPager.h"
 #include "server/db/DbTypes.h"
 
 struct TColorCondition {
@@ -64,7 +66,8 @@ class TColorProvider {
     static TColorQuery BuildQuery(const TDocumentTable& table, const std::vector<TColorRule>& rules);
     TPacketFieldDefs FieldsOf(const DbResult& result, const TDocumentTable& table,
                               const std::vector<TColorRule>& rules) const;
-    DbResult BodyRows(TServerSession& session, std::size_t first, std::size_t count) const;
+    // The body colours of the heads (rows whose first columns are the head keys).
+    DbResult BodyRows(TServerSession& session, const std::vector<std::vector<Variant>>& heads) const;
 
     bool open_ = false;
     TDocumentLayout layout_;
@@ -74,6 +77,5 @@ class TColorProvider {
     TColorQuery bodyQuery_;
     TPacketFieldDefs headFields_;
     TPacketFieldDefs bodyFields_;
-    DbResult heads_;
-    std::size_t position_ = 0;
+    THeadPager pager_;
 };

@@ -1,5 +1,7 @@
 #include "server/app/ConfirmColumns.h"
 
+#include <string_view>
+
 #include "platform/base/SysUtils.h"
 #include "server/app/CatalogueRefusals.h"
 
@@ -38,9 +40,19 @@ bool Given(const Variant& value) {
 
 // The fields of the change that write column.
 std::vector<std::size_t> FieldsOf(const std::vector<std::string>& stored, const char* column) {
+    // Column names are plain ASCII identifiers: compared without case, letter by letter.
+    const std::string_view wanted(column);
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    // From the end: the columns of a table differ in their last letters.
+    auto same = [&](const std::string& name) {
+        if (name.size() != wanted.size()) return false;
+        for (std::size_t i = name.size(); i-- > 0;)
+            if (upper(name[i]) != upper(wanted[i])) return false;
+        return true;
+    };
     std::vector<std::size_t> fields;
     for (std::size_t f = 0; f < stored.size(); ++f)
-        if (SameText(stored[f], column)) fields.push_back(f);
+        if (same(stored[f])) fields.push_back(f);
     return fields;
 }
 

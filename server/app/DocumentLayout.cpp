@@ -1,22 +1,40 @@
 #include "server/app/DocumentLayout.h"
 
+#include <map>
+
 #include "platform/base/SysUtils.h"
 #include "server/app/AppServerErrors.h"
 #include "server/db/SqlText.h"
 
 namespace {
 
-TDocumentTable ReadTable(TServerSession& session, const AnsiString& program, const char* prefix,
-                         const char* fieldName) {
+// The program's settings (ADMMC) by name, read in one query.
+using TSettings = std::map<std::string, AnsiString>;
+
+TSettings ReadSettings(TServerSession& session, const AnsiString& program) {
+    const DbResult rows =
+        session.Db().Query("SELECT MC002, MC003 FROM ADMMC WHERE MC001 = ?", {Variant(program)});
+    TSettings settings;
+    for (std::size_t i = 0; i < rows.RowCount(); ++i)
+        settings.emplace(VarToStr(rows.Value(i, 0)), VarToStr(rows.Value(i, 1)));
+    return settings;
+}
+
+AnsiString Setting(const TSettings& settings, const std::string& name) {
+    const auto found = settings.find(name);
+    return found == settings.end() ? AnsiString() : found->second;
+}
+
+TDocumentTable ReadTable(const TSettings& settings, const char* prefix, const char* fieldName) {
     TDocumentTable t;
     t.fieldName = fieldName;
-    t.table = UpperCase(Trim(session.ProgramSetting(program, AnsiString(prefix) + "_TABLE")));
+    t.table = UpperCase(Trim(Setting(settings, AnsiString(prefix) + "_TABLE")));
     if (t.table.empty()) return t;
     CheckIdentifier(t.table);
-    const AnsiString keys = Trim(session.ProgramSetting(program, AnsiString(prefix) + "_KEY"));
+    const AnsiString keys = Trim(Setting(settings, AnsiString(prefix) + "_KEY"));
     if (keys.empty()) throw EAppServerError("The program setting " + AnsiString(prefix) + "_KEY is missing");
     t.keys = CheckIdentifierList(UpperCase(keys));
-    t.select = Trim(session.ProgramSetting(program, AnsiString(prefix) + "_SELECT"));
+    t.select = Trim(Setting(settings, AnsiString(prefix) + "_SELECT"));
     if (t.select.empty()) t.select = "SELECT * FROM " + t.table;
     return t;
 }
@@ -35,12 +53,13 @@ TDocumentLayout LoadDocumentLayout(TServerSession& session) {
 }
 
 TDocumentLayout LoadDocumentLayout(TServerSession& session, const AnsiString& program) {
+    const TSettings settings = ReadSettings(session, program);
     TDocumentLayout layout;
-    layout.head = ReadTable(session, program, "M11", "");
+    layout.head = ReadTable(settings, "M11", "");
     if (layout.head.table.empty())
         throw EAppServerError("The program '" + program + "' has no head table (M11_TABLE)");
     for (auto [prefix, field] : {std::pair{"D11", "qryBody"}, std::pair{"H11", "qryHand"}}) {
-        TDocumentTable detail = ReadTable(session, program, prefix, field);
+        TDocumentTable detail = ReadTable(settings, prefix, field);
         if (detail.table.empty()) continue;
         if (detail.keys.size() <= layout.head.keys.size())
             throw EAppServerError("The program setting " + AnsiString(prefix) +

@@ -39,20 +39,26 @@ AnsiString DateOfProposal(const AnsiString& number) {
 // for the whole apply rather than looked up again for every value of every row.
 struct TColumnMap {
     std::vector<std::string> stored;  // per field: its column name when the table stores it, else empty
+    std::vector<bool> defaulted;      // per field: its column has a default of its own
     std::vector<int> keys;            // per key column of the table: its field (-1 when the packet has none)
     int flag = -1;                    // the FLAG field (-1 when none)
 };
 
-TColumnMap MapColumns(const TDocumentTable& table, const std::vector<std::string>& tableColumns,
-                      const TPacketFieldDefs& fields) {
-    const std::unordered_set<std::string> has(tableColumns.begin(), tableColumns.end());
+TColumnMap MapColumns(TServerSession& session, const TDocumentTable& table, const TPacketFieldDefs& fields) {
+    std::vector<std::string> names;
+    names.reserve(fields.size());
+    for (const auto& f : fields)
+        names.push_back(UpperCase(f.name));
+    const auto columns = session.tableColumns.Find(session.Db(), table.table, names);
     std::unordered_map<std::string, int> byName;  // the first field of each (upper-case) name
     TColumnMap map;
     map.stored.resize(fields.size());
+    map.defaulted.resize(fields.size());
     for (std::size_t f = 0; f < fields.size(); ++f) {
-        std::string name = UpperCase(fields[f].name);
-        byName.emplace(name, static_cast<int>(f));
-        if (has.count(name)) map.stored[f] = std::move(name);
+        byName.emplace(names[f], static_cast<int>(f));
+        if (!columns[f].stored || fields[f].dataType == ftDataSet) continue;
+        map.stored[f] = names[f];
+        map.defaulted[f] = columns[f].defaulted;
     }
     auto fieldOf = [&byName](const std::string& name) {
         const auto found = byName.find(UpperCase(name));
@@ -105,48 +111,72 @@ DbParams KeyOf(const TDocumentTable& table, const TColumnMap& map, const std::ve
     return key;
 }
 
+// A value the server wrote differs from what the client sent (Empty: nothing was written).
+bool Differs(const Variant& now, const Variant& sent) {
+    if (now.IsEmpty() || (now.IsNull() && sent.IsNull())) return false;
+    return VarType(now) != VarType(sent) || now.IsNull() || !(now == sent);
+}
+
+bool SamePath(const TPacketRowPath& a, const TPacketRowPath& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return x.row == y.row && x.dataset == y.dataset; });
+}
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
 class TDocumentResolver : public IDeltaResolver {
   public:
-    TDocumentResolver(TServerSession& session, TDocumentLayout layout)
-        : session_(session), db_(session.Db()), layout_(std::move(layout)), rights_(session) {}
+    // together: the inserts are held back and sent together at Finish (DbConnection::ExecuteDeferred),
+    // the new documents' numbers taken just before, so that the counters are held from there to the
+    // commit only; a failure is then raised by Finish, not by the change that caused it.
+    TDocumentResolver(TServerSession& session, TDocumentLayout layout, bool together)
+        : session_(session),
+          db_(session.Db()),
+          layout_(std::move(layout)),
+          rights_(session),
+          together_(together) {}
 
     void InsertRow(TDeltaChange& change) override;
     void UpdateRow(TDeltaChange& change) override;
     void DeleteRow(TDeltaChange& change) override;
+    // After the walk: takes the numbers and sends the inserts held back (together; nothing otherwise).
+    void Finish();
 
     const AnsiString& SavedNumber() const noexcept { return savedNumber_; }
-    // The rows written, read back as they now stand (in the transaction): those whose stored values
-    // differ from what the client sent (a number or FLAG the server assigned, a key taken from the head),
-    // each with the differing values only (Empty for the others).
-    std::vector<TAppliedRow> ReadBack();
+    // The rows written whose stored values differ from what the client sent (a number or FLAG the
+    // server assigned, a key taken from the head, a column default), each with the differing values
+    // only (Empty for the others), in the order they were written. The server knows them from what it
+    // bound (and what an insert returned), so nothing is read again.
+    std::vector<TAppliedRow>& Applied() noexcept { return applied_; }
     // The row a refused update or delete met, as it now stands; empty when there is none.
     std::vector<Variant> CurrentRow(const TDataPacket& delta, const EDeltaResolveError& error);
 
   private:
-    struct TWritten {
-        TPacketRowPath path;
-        TUpdateStatus kind;
-        const TDocumentTable* table;
-        const TPacketFieldDefs* fields;
-        const TColumnMap* columns;
-        DbParams key;
-        std::vector<Variant> sent;
-    };
     struct TTarget {
         const TDocumentTable* table;
         const TColumnMap* columns;  // the table's columns among the change's fields
     };
-    void NoteWritten(const TDeltaChange& change, const TTarget& target, std::vector<Variant> sent);
     TTarget Target(const TDeltaChange& change);
     // The map of table's columns among fields (made on first use, kept for the apply).
     const TColumnMap& Columns(const TDocumentTable& table, const TPacketFieldDefs& fields);
     // " WHERE key = ? AND ... AND FLAG = ?" with the original values.
     static std::string MatchOriginal(const TDeltaChange& change, const TTarget& target, DbParams& params);
     static std::string KeyText(const TDeltaChange& change, const TTarget& target);
-    void Number(TDeltaChange& change);
+    // Gives a new head its final number (none for a type numbered by hand), noting it among given; sets
+    // field to the number's field and sent to the client's number. Together, the row gets a mark in
+    // place of the number, which Finish takes: the result is then the mark's entry in pending_.
+    std::size_t Number(TDeltaChange& change, std::vector<std::pair<std::size_t, Variant>>& given,
+                       std::size_t& field, Variant& sent);
     // Before a change of a line or fee of an existing document whose head the packet leaves unchanged:
     // the head's FLAG is matched and counted on, once per document and save.
     void TouchDocument(const TDeltaChange& change);
+    // The applied row of change with one value set.
+    void NoteApplied(const TDeltaChange& change, std::size_t field, const Variant& value);
+    // How an insert treats each field: left out, bound, or returned (its column's default goes back).
+    enum TInsertUse : char { kLeftOut, kBound, kReturned };
+    // The INSERT of table for the fields as marked, made once per apply.
+    const std::string& InsertText(const TTarget& target, const TPacketFieldDefs& fields,
+                                  const std::vector<TInsertUse>& uses);
 
     TServerSession& session_;
     DbConnection& db_;
@@ -155,57 +185,39 @@ class TDocumentResolver : public IDeltaResolver {
     // The heads (by row index) whose FLAG this save counted on already.
     std::set<std::size_t> touched_;
     AnsiString savedNumber_;
-    std::map<std::string, std::vector<std::string>> columns_;  // per table
     std::map<std::pair<const TDocumentTable*, const TPacketFieldDefs*>, TColumnMap> maps_;
-    std::vector<TWritten> written_;
+    std::map<std::pair<const TPacketFieldDefs*, std::vector<TInsertUse>>, std::string> inserts_;
+    std::vector<TAppliedRow> applied_;
+    bool together_;
+    // An insert held back till Finish: its statement and values, the fields whose column default comes
+    // back, and its entry among applied_ for them (kNone when none come back).
+    struct THeldInsert {
+        const std::string* sql;
+        DbParams params;
+        std::vector<std::size_t> returned;
+        std::size_t applied;
+    };
+    std::vector<THeldInsert> held_;
+    // A number Finish takes for a new head, and where it goes then.
+    struct TPendingNumber {
+        AnsiString type;
+        TNumberingRule rule;
+        Variant mark;
+        std::vector<std::pair<std::size_t, std::size_t>> values;  // (held insert, its value)
+        struct TNote {
+            std::size_t entry, field;
+            Variant sent;  // the client's number
+        };
+        std::vector<TNote> notes;  // among applied_
+    };
+    std::vector<TPendingNumber> pending_;
+    std::map<std::size_t, std::size_t> pendingOfHead_;  // by the head's row
 };
 
-void TDocumentResolver::NoteWritten(const TDeltaChange& change, const TTarget& target,
-                                    std::vector<Variant> sent) {
-    written_.push_back({change.path, change.kind, target.table, change.fields, target.columns,
-                        KeyOf(*target.table, *target.columns, change.newValues), std::move(sent)});
-}
-
-std::vector<TAppliedRow> TDocumentResolver::ReadBack() {
-    // The lines of a document are read in one query per table and head key, not one per line.
-    auto keyText = [](const DbParams& key, std::size_t count) {
-        std::string text;
-        for (std::size_t k = 0; k < count && k < key.size(); ++k)
-            text += VarToStr(key[k]) + '\x1f';
-        return text;
-    };
-    std::map<std::string, std::map<std::string, std::vector<Variant>>> groups;
-    std::vector<TAppliedRow> applied;
-    for (const TWritten& w : written_) {
-        const std::size_t prefix =
-            w.path.size() > 1 ? std::min(layout_.head.keys.size(), w.key.size()) : w.key.size();
-        const DbParams groupKey(w.key.begin(), w.key.begin() + static_cast<std::ptrdiff_t>(prefix));
-        const std::string group = w.table->table + '\x1e' + keyText(groupKey, prefix);
-        auto found = groups.find(group);
-        if (found == groups.end()) {
-            std::map<std::string, std::vector<Variant>>& byKey = groups[group];
-            for (auto& row : ReadRows(db_, *w.table, *w.columns, *w.fields, groupKey))
-                byKey.emplace(keyText(KeyOf(*w.table, *w.columns, row), w.key.size()), std::move(row));
-            found = groups.find(group);
-        }
-        const auto stored = found->second.find(keyText(w.key, w.key.size()));
-        if (stored == found->second.end())
-            throw EAppServerError("The row just written to " + w.table->table + " could not be read back");
-        // Only the values that differ from what the client sent travel back (Empty for the others).
-        std::vector<Variant> values(stored->second.size());
-        bool same = true;
-        for (std::size_t f = 0; f < values.size(); ++f) {
-            const Variant& now = stored->second[f];
-            const Variant& sent = w.sent[f];
-            if (now.IsEmpty() || (now.IsNull() && sent.IsNull()) ||
-                (VarType(now) == VarType(sent) && !now.IsNull() && now == sent))
-                continue;
-            values[f] = now;
-            same = false;
-        }
-        if (!same) applied.push_back({w.path, w.kind, std::move(values)});
-    }
-    return applied;
+void TDocumentResolver::NoteApplied(const TDeltaChange& change, std::size_t field, const Variant& value) {
+    if (applied_.empty() || !SamePath(applied_.back().path, change.path))
+        applied_.push_back({change.path, change.kind, std::vector<Variant>(change.fields->size())});
+    applied_.back().values.at(field) = value;
 }
 
 std::vector<Variant> TDocumentResolver::CurrentRow(const TDataPacket& delta,
@@ -221,16 +233,17 @@ std::vector<Variant> TDocumentResolver::CurrentRow(const TDataPacket& delta,
 void TDocumentResolver::TouchDocument(const TDeltaChange& change) {
     const TDeltaChange* head = change.master;
     if (!head || head->kind != usUnmodified || !touched_.insert(head->path.front().row).second) return;
-    TDeltaChange carrier = *head;
-    const TTarget target{&layout_.head, &Columns(layout_.head, *carrier.fields)};
+    const TTarget target{&layout_.head, &Columns(layout_.head, *head->fields)};
     DbParams params;
-    const Variant& flag = carrier.oldValues.at(Required(target.columns->flag, kFlag));
+    const std::size_t flagAt = Required(target.columns->flag, kFlag);
+    const Variant& flag = head->oldValues.at(flagAt);
     const double old = flag.IsNull() || flag.IsEmpty() ? 0 : std::fabs(flag.AsFloat());
-    params.push_back(Variant(std::fmod(old + 1, kFlagModulo)));
-    const std::string where = MatchOriginal(carrier, target, params);
+    const Variant counted(std::fmod(old + 1, kFlagModulo));
+    params.push_back(counted);
+    const std::string where = MatchOriginal(*head, target, params);
     if (db_.Execute("UPDATE " + layout_.head.table + " SET FLAG = ?" + where, params) != 1)
-        RefuseConflict(layout_.head.table, KeyText(carrier, target));
-    NoteWritten(carrier, target, carrier.newValues);
+        RefuseConflict(layout_.head.table, KeyText(*head, target));
+    if (Differs(counted, head->newValues.at(flagAt))) NoteApplied(*head, flagAt, counted);
 }
 
 TDocumentResolver::TTarget TDocumentResolver::Target(const TDeltaChange& change) {
@@ -242,10 +255,7 @@ TDocumentResolver::TTarget TDocumentResolver::Target(const TDeltaChange& change)
 const TColumnMap& TDocumentResolver::Columns(const TDocumentTable& table, const TPacketFieldDefs& fields) {
     const auto id = std::make_pair(&table, &fields);
     if (auto found = maps_.find(id); found != maps_.end()) return found->second;
-    auto cached = columns_.find(table.table);
-    if (cached == columns_.end())
-        cached = columns_.emplace(table.table, TableColumns(db_, table.table)).first;
-    return maps_.emplace(id, MapColumns(table, cached->second, fields)).first->second;
+    return maps_.emplace(id, MapColumns(session_, table, fields)).first->second;
 }
 
 std::string TDocumentResolver::KeyText(const TDeltaChange& change, const TTarget& target) {
@@ -276,17 +286,57 @@ std::string TDocumentResolver::MatchOriginal(const TDeltaChange& change, const T
     return where;
 }
 
-void TDocumentResolver::Number(TDeltaChange& change) {
+std::size_t TDocumentResolver::Number(TDeltaChange& change,
+                                      std::vector<std::pair<std::size_t, Variant>>& given, std::size_t& field,
+                                      Variant& sent) {
     const TDocumentTable& head = layout_.head;
-    if (head.keys.size() < 2) return;
+    if (head.keys.size() < 2) return kNone;
     const TColumnMap& columns = Columns(head, *change.fields);
     const std::size_t typeAt = Required(columns.keys[0], head.keys[0]);
     const std::size_t numberAt = Required(columns.keys[1], head.keys[1]);
     const AnsiString type = Trim(VarToStr(change.newValues[typeAt]));
     const auto rule = NumberingRule(db_, type, DateOfProposal(Trim(VarToStr(change.newValues[numberAt]))));
-    if (!rule) return;  // numbered by hand
-    change.newValues[numberAt] = Variant(TakeDocumentNumber(db_, session_.Identity().company, head.table,
-                                                            head.keys[0], head.keys[1], type, *rule));
+    if (!rule) return kNone;  // numbered by hand
+    field = numberAt;
+    sent = change.newValues[numberAt];
+    if (together_) {
+        // A mark no client number can be (it begins with a control character), unique in the save.
+        Variant mark(AnsiString("\x01#") + IntToStr(static_cast<int>(pending_.size())));
+        pending_.push_back({type, *rule, mark, {}, {}});
+        pendingOfHead_[change.path.front().row] = pending_.size() - 1;
+        given.emplace_back(numberAt, mark);
+        change.newValues[numberAt] = std::move(mark);
+        return pending_.size() - 1;
+    }
+    Variant number(TakeDocumentNumber(db_, session_.Identity().company, head.table, head.keys[0],
+                                      head.keys[1], type, *rule));
+    if (Differs(number, sent)) given.emplace_back(numberAt, number);
+    change.newValues[numberAt] = std::move(number);
+    return kNone;
+}
+
+const std::string& TDocumentResolver::InsertText(const TTarget& target, const TPacketFieldDefs& fields,
+                                                 const std::vector<TInsertUse>& uses) {
+    const auto id = std::make_pair(&fields, uses);
+    if (const auto found = inserts_.find(id); found != inserts_.end()) return found->second;
+    std::string columns;
+    std::string marks;
+    std::string returning;
+    for (std::size_t f = 0; f < uses.size(); ++f) {
+        const std::string& column = target.columns->stored[f];
+        if (uses[f] == kBound) {
+            columns += (columns.empty() ? "" : ", ") + column;
+            marks += marks.empty() ? "?" : ", ?";
+        } else if (uses[f] == kReturned) {
+            // A column the client left unassigned takes the table's default, which goes back to it.
+            returning += (returning.empty() ? " RETURNING " : ", ") + column;
+        }
+    }
+    if (columns.empty()) throw EAppServerError("The new row of " + target.table->table + " has no values");
+    return inserts_
+        .emplace(id, "INSERT INTO " + target.table->table + " (" + columns + ") VALUES (" + marks + ")" +
+                         returning)
+        .first->second;
 }
 
 void TDocumentResolver::InsertRow(TDeltaChange& change) {
@@ -294,33 +344,83 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
     rights_.CheckChange(change, *target.table, layout_.head, target.columns->stored);
     TouchDocument(change);
     const TDocumentTable& table = *target.table;
-    std::vector<Variant> sent = change.newValues;
     const bool isHead = change.master == nullptr;
-    if (isHead && session_.autoNumber) Number(change);
+    // What the server gives the row in place of the client's values: the number, the head's key.
+    std::vector<std::pair<std::size_t, Variant>> given;
+    // The number Finish takes that this row carries (kNone: none), in which field, and the client's.
+    std::size_t pending = kNone;
+    std::size_t numberField = 0;
+    Variant sentNumber;
+    if (isHead && session_.autoNumber) pending = Number(change, given, numberField, sentNumber);
     if (!isHead && change.master->kind == usInserted) {
         // A new head's lines carry its key (which the server may just have given it).
         const TColumnMap& master = Columns(layout_.head, *change.master->fields);
+        const auto head = pendingOfHead_.find(change.master->path.front().row);
         for (std::size_t k = 0; k < master.keys.size() && k < target.columns->keys.size(); ++k) {
             const int from = master.keys[k];
             const int to = target.columns->keys[k];
-            if (from >= 0 && to >= 0)
-                change.newValues[static_cast<std::size_t>(to)] =
-                    change.master->newValues[static_cast<std::size_t>(from)];
+            if (from < 0 || to < 0) continue;
+            const Variant& key = change.master->newValues[static_cast<std::size_t>(from)];
+            Variant& value = change.newValues[static_cast<std::size_t>(to)];
+            const bool number = k == 1 && head != pendingOfHead_.end();
+            if (number) {
+                pending = head->second;
+                numberField = static_cast<std::size_t>(to);
+                sentNumber = value;
+            }
+            if (number || Differs(key, value)) given.emplace_back(static_cast<std::size_t>(to), key);
+            value = key;
         }
     }
-    std::string columns;
-    std::string marks;
+    const std::size_t count = change.fields->size();
+    std::vector<TInsertUse> uses(count, kLeftOut);
+    std::vector<std::size_t> returned;
     DbParams params;
-    for (std::size_t f = 0; f < change.fields->size(); ++f) {
-        const std::string& name = target.columns->stored[f];
-        if (name.empty() || change.newValues[f].IsEmpty()) continue;
-        columns += (columns.empty() ? "" : ", ") + name;
-        marks += marks.empty() ? "?" : ", ?";
-        params.push_back(change.newValues[f]);
+    params.reserve(count);
+    std::size_t numberValue = kNone;  // the number's place among params
+    const std::vector<int>& keys = target.columns->keys;
+    for (std::size_t f = 0; f < count; ++f) {
+        Variant& value = change.newValues[f];
+        if (target.columns->stored[f].empty()) continue;
+        if (value.IsEmpty()) {
+            uses[f] = kReturned;
+            returned.push_back(f);
+        } else if (!value.IsNull() || target.columns->defaulted[f]) {
+            // A Null the column would take anyway is left out: fewer values to bind and to store.
+            uses[f] = kBound;
+            if (pending != kNone && f == numberField) numberValue = params.size();
+            // A line's values other than its key are not looked at again: they move on. (A head's
+            // stay: its lines' changes read them.)
+            if (!isHead && std::find(keys.begin(), keys.end(), static_cast<int>(f)) == keys.end())
+                params.push_back(std::move(value));
+            else
+                params.push_back(value);
+        }
     }
-    if (columns.empty()) throw EAppServerError("The new row of " + table.table + " has no values");
+    const std::string& sql = InsertText(target, *change.fields, uses);
+    for (auto& [field, value] : given)
+        NoteApplied(change, field, value);
+    if (isHead && table.keys.size() >= 2)
+        savedNumber_ = VarToStr(change.newValues[Required(target.columns->keys[1], table.keys[1])]);
+    if (together_) {
+        // What comes back of the insert goes to the row's own entry, kept in its place among applied_.
+        if (!returned.empty() && (applied_.empty() || !SamePath(applied_.back().path, change.path)))
+            applied_.push_back({change.path, change.kind, std::vector<Variant>(count)});
+        const std::size_t entry = returned.empty() ? kNone : applied_.size() - 1;
+        held_.push_back({&sql, std::move(params), std::move(returned), entry});
+        if (pending != kNone) {
+            TPendingNumber& number = pending_[pending];
+            if (numberValue != kNone) number.values.emplace_back(held_.size() - 1, numberValue);
+            number.notes.push_back({applied_.size() - 1, numberField, sentNumber});
+        }
+        return;
+    }
+    DbResult defaults;
     try {
-        db_.Execute("INSERT INTO " + table.table + " (" + columns + ") VALUES (" + marks + ")", params);
+        if (returned.empty())
+            db_.Execute(sql, params);
+        else
+            defaults = db_.Query(sql, params);
     } catch (const ESqlError& e) {
         if (e.Kind() != DbErrorKind::UniqueViolation) throw;
         std::string key;
@@ -328,9 +428,41 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
             key += (key.empty() ? "" : "/") + VarToStr(v);
         RefuseDuplicateRow(table.table, key);
     }
-    NoteWritten(change, target, std::move(sent));
-    if (isHead && table.keys.size() >= 2)
-        savedNumber_ = VarToStr(change.newValues[Required(target.columns->keys[1], table.keys[1])]);
+    for (std::size_t i = 0; i < returned.size() && defaults.RowCount() == 1; ++i) {
+        const Variant& value = defaults.Value(0, i);
+        if (Differs(value, change.newValues[returned[i]])) NoteApplied(change, returned[i], value);
+    }
+}
+
+void TDocumentResolver::Finish() {
+    const TDocumentTable& head = layout_.head;
+    for (TPendingNumber& pending : pending_) {
+        const Variant number(TakeDocumentNumber(db_, session_.Identity().company, head.table, head.keys[0],
+                                                head.keys[1], pending.type, pending.rule));
+        for (const auto& [insert, value] : pending.values)
+            held_[insert].params[value] = number;
+        for (const TPendingNumber::TNote& note : pending.notes)
+            applied_[note.entry].values[note.field] = Differs(number, note.sent) ? number : Variant();
+        if (savedNumber_ == VarToStr(pending.mark)) savedNumber_ = VarToStr(number);
+    }
+    for (const THeldInsert& insert : held_) {
+        if (insert.returned.empty()) {
+            db_.ExecuteDeferred(*insert.sql, insert.params);
+            continue;
+        }
+        const DbResult defaults = db_.Query(*insert.sql, insert.params);
+        for (std::size_t i = 0; i < insert.returned.size() && defaults.RowCount() == 1; ++i) {
+            // The field was left unassigned (Empty): any value stored differs from it.
+            const Variant& value = defaults.Value(0, i);
+            if (Differs(value, Variant())) applied_[insert.applied].values[insert.returned[i]] = value;
+        }
+    }
+    db_.SendDeferred();
+    // Entries left with nothing the server gave: a number the client had right, defaults of Null.
+    std::erase_if(applied_, [](const TAppliedRow& row) {
+        return std::all_of(row.values.begin(), row.values.end(),
+                           [](const Variant& v) { return v.IsEmpty(); });
+    });
 }
 
 void TDocumentResolver::UpdateRow(TDeltaChange& change) {
@@ -348,16 +480,19 @@ void TDocumentResolver::UpdateRow(TDeltaChange& change) {
         params.push_back(change.newValues[f]);
         flagSet = flagSet || name == kFlag;
     }
+    Variant counted;
     if (!flagSet) {
         const Variant& flag = change.oldValues.at(Required(target.columns->flag, kFlag));
         const double old = flag.IsNull() || flag.IsEmpty() ? 0 : std::fabs(flag.AsFloat());
+        counted = Variant(std::fmod(old + 1, kFlagModulo));
         set += std::string(set.empty() ? "" : ", ") + "FLAG = ?";
-        params.push_back(Variant(std::fmod(old + 1, kFlagModulo)));
+        params.push_back(counted);
     }
     const std::string where = MatchOriginal(change, target, params);
     if (db_.Execute("UPDATE " + table.table + " SET " + set + where, params) != 1)
         RefuseConflict(table.table, KeyText(change, target));
-    NoteWritten(change, target, change.newValues);
+    const std::size_t flagAt = static_cast<std::size_t>(target.columns->flag);
+    if (!flagSet && Differs(counted, change.newValues.at(flagAt))) NoteApplied(change, flagAt, counted);
 }
 
 void TDocumentResolver::DeleteRow(TDeltaChange& change) {
@@ -371,19 +506,50 @@ void TDocumentResolver::DeleteRow(TDeltaChange& change) {
         RefuseConflict(table.table, KeyText(change, target));
 }
 
+TDataPacket Applied(TServerSession& session, TDocumentResolver& resolver, int& errorCount) {
+    errorCount = 0;
+    if (!resolver.SavedNumber().empty()) session.lastSeqNo = resolver.SavedNumber();
+    TApplyResult result;
+    result.applied = std::move(resolver.Applied());
+    return result.Empty() ? TDataPacket{} : MakeApplyResultPacket(result);
+}
+
 }  // namespace
 
-TDataPacket ApplyDocumentDelta(TServerSession& session, const TDataPacket& delta, int& errorCount) {
+TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& errorCount) {
     DbConnection& db = session.Db();
-    TDocumentResolver resolver(session, LoadDocumentLayout(session));
-    TApplyResult result;
+    if (db.DefersWrites()) {
+        // The inserts of the save travel to the database together. Should anything fail before the
+        // commit, nothing was written, and the save is made again a statement at a time below, which
+        // tells the change that failed and why. A failing commit is not made again: whether it was
+        // written cannot be known.
+        TDocumentResolver resolver(session, LoadDocumentLayout(session), true);
+        DbTransaction transaction(db);
+        bool resolved = false;
+        try {
+            ResolveDelta(delta, resolver);
+            resolver.Finish();
+            resolved = true;
+        } catch (const Exception&) {
+            // Told below, where the save is made again.
+        }
+        if (resolved) {
+            transaction.Commit();
+            return Applied(session, resolver, errorCount);
+        }
+    }
+    TDocumentResolver resolver(session, LoadDocumentLayout(session), false);
     try {
         DbTransaction transaction(db);
-        ResolveDelta(delta, resolver);
-        result.applied = resolver.ReadBack();
+        // The last walk of the packet: its values move on to the statements. (Its fields stay, for
+        // CurrentRow below.)
+        ResolveDelta(std::move(delta), resolver);
+        resolver.Finish();
         transaction.Commit();
     } catch (const EDeltaResolveError& e) {
-        // The transaction was rolled back as it went out of scope: nothing of the packet is written.
+        // The transaction was rolled back as it went out of scope: nothing of the packet is written. The
+        // columns the session knows are probed again next time, in case the failure was a column gone.
+        session.tableColumns.Clear();
         errorCount = 1;
         TUpdateErrorInfo error;
         error.path = e.Path();
@@ -399,7 +565,5 @@ TDataPacket ApplyDocumentDelta(TServerSession& session, const TDataPacket& delta
         }
         return MakeErrorPacket({error});
     }
-    errorCount = 0;
-    if (!resolver.SavedNumber().empty()) session.lastSeqNo = resolver.SavedNumber();
-    return result.Empty() ? TDataPacket{} : MakeApplyResultPacket(result);
+    return Applied(session, resolver, errorCount);
 }

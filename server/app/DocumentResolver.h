@@ -36,4 +36,4 @@
 #include "server/app/DocumentLayout.h"
 
 // Applies delta; on success the session's "SEQNO" becomes the number of the new head saved (when one).
-TDataPacket ApplyDocumentDelta(TServerSession& session, const TDataPacket& delta, int& errorCount);
+TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& errorCount);

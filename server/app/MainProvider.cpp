@@ -58,15 +58,19 @@ std::vector<Variant> TMainProvider::Shown(const std::vector<Variant>& row, const
     return shown;
 }
 
-TPacketFieldDefs TMainProvider::StructureOf(DbConnection& db, const TDocumentTable& table,
+TPacketFieldDefs TMainProvider::StructureOf(TServerSession& session, const TDocumentTable& table,
                                             const std::string& sql) {
-    const DbResult none = db.Query(sql);
-    const std::vector<std::string> stored = TableColumns(db, table.table);
+    const DbResult none = session.Db().Query(sql);
+    std::vector<std::string> names;
+    for (const auto& c : none.Columns())
+        names.push_back(c.name);
+    const auto stored = session.tableColumns.Find(session.Db(), table.table, names);
     TPacketFieldDefs fields;
-    for (const auto& c : none.Columns()) {
+    for (std::size_t i = 0; i < none.ColumnCount(); ++i) {
+        const DbColumn& c = none.Columns()[i];
         TPacketFieldDef f = PacketField(c);
         const bool isKey = std::find(table.keys.begin(), table.keys.end(), c.name) != table.keys.end();
-        const bool isStored = std::find(stored.begin(), stored.end(), c.name) != stored.end();
+        const bool isStored = stored[i].stored;
         f.providerFlags = isStored ? kDefaultProviderFlags : TProviderFlags{};
         if (isKey) f.providerFlags.Include(pfInKey);
         f.readOnly = !isStored;
@@ -83,14 +87,15 @@ void TMainProvider::Open(TServerSession& session, const Variant& request) {
     const std::string& order = opening.order;
 
     const std::string& select = layout_.head.select;
-    headFields_ = StructureOf(
-        db, layout_.head, RewriteClientSql(select) + (HasOwnWhere(select) ? " AND 1 = 0" : " WHERE 1 = 0"));
+    headFields_ =
+        StructureOf(session, layout_.head,
+                    RewriteClientSql(select) + (HasOwnWhere(select) ? " AND 1 = 0" : " WHERE 1 = 0"));
     for (const auto& key : layout_.head.keys)
         if (FindPacketField(headFields_, key) < 0)
             throw EAppServerError("The head select text of the program returns no key column " + key);
     detailFields_.clear();
     for (const auto& d : layout_.details)
-        detailFields_.push_back(StructureOf(db, d, DetailQuery(d, layout_.head.keys.size(), 0)));
+        detailFields_.push_back(StructureOf(session, d, DetailQuery(d, layout_.head.keys.size(), 0)));
 
     const TUserRights rights(session);
     headRights_ = {rights.RowFilter(layout_.head.table, ColumnsOf(headFields_)),
@@ -102,29 +107,28 @@ void TMainProvider::Open(TServerSession& session, const Variant& request) {
                                  FieldsAmong(detailFields_[d], rights.HiddenColumns(table))});
     }
 
-    std::string sql = WithCondition(select, opening.condition);
-    sql += " ORDER BY " + (order.empty() ? JoinColumns(layout_.head.keys, layout_.head.table + ".") : order);
-    if (session.topRow > 0) sql += " LIMIT " + IntToStr(session.topRow);
+    THeadPager::TQuery query;
+    query.select = WithCondition(select, opening.condition);
+    query.keys = layout_.head.keys;
+    for (const auto& key : layout_.head.keys)
+        query.qualifiedKeys.push_back(layout_.head.table + "." + key);
+    query.order = order;
+    query.limit = session.topRow;
     session.topRow = 0;
-    const DbResult heads = QueryClientSql(session, sql);
-    heads_.clear();
-    for (std::size_t i = 0; i < heads.RowCount(); ++i)
-        if (!headRights_.permitted || headRights_.permitted(heads.Row(i))) heads_.push_back(heads.Row(i));
-    session.recordCount = RecordCount();
-    position_ = 0;
+    pager_.Start(std::move(query), headRights_.permitted);
     open_ = true;
 }
 
 TDataPacket TMainProvider::NextPacket(TServerSession& session, int count, int& recsOut) {
     if (!open_) throw EAppServerError("\"pvdMain\" is not open");
     DbConnection& db = session.Db();
-    const std::size_t remaining = heads_.size() - position_;
-    const std::size_t take =
-        count < 0 ? remaining : std::min<std::size_t>(remaining, static_cast<std::size_t>(count));
-
     TPacketSource head{headFields_, {}, {}};
-    for (std::size_t i = 0; i < take; ++i)
-        head.rows.push_back(heads_[position_ + i]);
+    if (count != 0) {
+        DbResult heads = pager_.Next(session, count);
+        for (std::size_t i = 0; i < heads.RowCount(); ++i)
+            head.rows.push_back(heads.Row(i));
+    }
+    const std::size_t take = head.rows.size();
     const std::size_t headKeys = layout_.head.keys.size();
     for (std::size_t d = 0; d < layout_.details.size(); ++d) {
         const TDocumentTable& detail = layout_.details[d];
@@ -152,8 +156,7 @@ TDataPacket TMainProvider::NextPacket(TServerSession& session, int count, int& r
     builder.Params().Set(kPacketTableName, layout_.head.table);
     builder.Params().Set(kPacketProviderName, kName);
     TDataPacket packet = builder.Build(0, -1);
-    position_ += take;
-    packet.SetEndOfData(position_ >= heads_.size());
+    packet.SetEndOfData(pager_.Exhausted());
     recsOut = static_cast<int>(take);
     return packet;
 }

@@ -4,10 +4,12 @@
 // Opening (the first request, or one with grReset) takes the client's request [condition, order]: the
 // head query is the program's head select text with the condition added (both texts are the client's
 // SQL and run read-only, ClientSql.h), ordered by the order text or else the head key, limited by
-// "SetTopRow" when one is set (once). Every later request continues from where the last packet ended;
-// each packet carries the nested rows of its own heads only. The structure of every dataset is that of
-// its select text as the database declares it (a computed column whose type the database does not know
-// is a float).
+// "SetTopRow" when one is set (once). The heads are read from the database a packet at a time
+// (HeadPager.h): every later request continues from where the last packet ended, and nothing of the
+// query is held between packets but where it stands. Each packet carries the nested rows of its own
+// heads only. The number of heads is counted only when asked for ("GetRecCount"). The structure of
+// every dataset is that of its select text as the database declares it (a computed column whose type
+// the database does not know is a float).
 //
 // The user's rights shape what is read (UserRights.h): a document whose head or line holds base data the
 // user may not use is left out (its head with all its lines, or that line), and a price or amount column
@@ -20,6 +22,7 @@
 
 #include "platform/data/DataPacket.h"
 #include "server/app/DocumentLayout.h"
+#include "server/app/HeadPager.h"
 #include "server/db/DbTypes.h"
 
 class TMainProvider {
@@ -29,8 +32,8 @@ class TMainProvider {
     // Runs the head query of the request [condition, order] (a condition of "" or "All" selects all).
     void Open(TServerSession& session, const Variant& request);
     bool IsOpen() const noexcept { return open_; }
-    // The head rows of the open query.
-    int RecordCount() const noexcept { return static_cast<int>(heads_.size()); }
+    // The head rows of the open query the user may read (0 when none is open).
+    int RecordCount(TServerSession& session) { return open_ ? pager_.RecordCount(session) : 0; }
     // The next packet of up to count heads (-1 all the rest, 0 the structure only).
     TDataPacket NextPacket(TServerSession& session, int count, int& recsOut);
 
@@ -42,7 +45,7 @@ class TMainProvider {
         std::vector<std::size_t> hidden;  // the fields that read as Null
     };
 
-    TPacketFieldDefs StructureOf(DbConnection& db, const TDocumentTable& table,
+    TPacketFieldDefs StructureOf(TServerSession& session, const TDocumentTable& table,
                                  const std::string& selectText);
     // The row as the user may read it.
     static std::vector<Variant> Shown(const std::vector<Variant>& row, const TReadRights& rights);
@@ -53,6 +56,5 @@ class TMainProvider {
     std::vector<TPacketFieldDefs> detailFields_;
     TReadRights headRights_;
     std::vector<TReadRights> detailRights_;
-    std::vector<std::vector<Variant>> heads_;
-    std::size_t position_ = 0;
+    THeadPager pager_;
 };

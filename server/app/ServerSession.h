@@ -22,6 +22,7 @@
 #include "platform/base/SysTypes.h"
 #include "platform/base/Variant.h"
 #include "server/app/ServerConfig.h"
+#include "server/app/TableColumns.h"
 #include "server/db/DbConnection.h"
 
 struct TSessionIdentity {
@@ -67,10 +68,10 @@ class TServerSession {
     // State kept between calls.
     bool autoNumber = false;  // "SetIsSeq": assign the final document number when the next packet saves
     AnsiString lastSeqNo;     // "WhatIs"("SEQNO"): the number the last saved new document received
-    int recordCount = 0;      // "GetRecCount": the head rows of the last head query
     int topRow = 0;           // "SetTopRow": the row limit of the next head query (0: none)
     AnsiString schemeUser;    // "LoadTable": the saved query schemes the provider lists
     AnsiString schemeProgram;
+    TTableColumnCache tableColumns;  // the columns of the tables the session reads and writes
 
   private:
     enum class State { New, Connected, Refused };

@@ -7,8 +7,6 @@
 
 namespace {
 
-const std::string kNoKind;
-
 // The codes of the refusals (server/schema/0050_save_refusals.sql): no right to add, change or delete
 // the program's documents, to void or unvoid them, to change prices or amounts, to use base data.
 constexpr const char* kNoAdd = "900012";
@@ -60,13 +58,6 @@ TUserRights::TUserRights(TServerSession& session, const AnsiString& program)
     }
 }
 
-const std::string& TUserRights::KindOf(const std::string& table, const std::string& column) const {
-    const auto t = columns_.find(table);
-    if (t == columns_.end()) return kNoKind;
-    const auto c = t->second.find(column);
-    return c == t->second.end() ? kNoKind : c->second;
-}
-
 std::set<std::string> TUserRights::HiddenColumns(const std::string& table) const {
     std::set<std::string> hidden;
     const auto t = columns_.find(UpperCase(table));
@@ -102,6 +93,21 @@ TUserRights::TRowFilter TUserRights::RowFilter(const std::string& table,
             if (at < row.size() && !CodePermitted(row[at], patterns)) return false;
         return true;
     };
+}
+
+const std::vector<std::pair<std::size_t, std::string>>& TUserRights::KindsOf(
+    const std::string& table, const std::vector<std::string>& stored) const {
+    // The rows of one table in a save come with the same columns: the last answer serves them all.
+    if (kinds_.table == table && kinds_.stored == stored) return kinds_.kinds;
+    kinds_ = {table, stored, {}};
+    const auto columns = columns_.find(table);
+    if (columns == columns_.end()) return kinds_.kinds;
+    for (std::size_t f = 0; f < stored.size(); ++f) {
+        const auto found = stored[f].empty() ? columns->second.end() : columns->second.find(stored[f]);
+        if (found != columns->second.end() && !found->second.empty())
+            kinds_.kinds.emplace_back(f, found->second);
+    }
+    return kinds_.kinds;
 }
 
 void TUserRights::Refuse(const char* code, std::vector<AnsiString> args) const {
@@ -164,10 +170,7 @@ void TUserRights::CheckConfirmation(const TDeltaChange& change, const TDocumentT
 void TUserRights::CheckColumns(const TDeltaChange& change, const std::string& table,
                                const std::vector<std::string>& stored) const {
     if (change.kind != usInserted && change.kind != usModified) return;
-    for (std::size_t f = 0; f < stored.size(); ++f) {
-        if (stored[f].empty()) continue;
-        const std::string& kind = KindOf(table, stored[f]);
-        if (kind.empty()) continue;
+    for (const auto& [f, kind] : KindsOf(table, stored)) {
         const bool inserted = change.kind == usInserted;
         if (inserted ? !Meaningful(change.newValues.at(f)) : !change.changed.at(f)) continue;
         if ((kind == "PRICE" && !SeesPrices()) || (kind == "AMOUNT" && !SeesAmounts()))

@@ -24,6 +24,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/data/DeltaResolver.h"
@@ -80,8 +81,6 @@ class TUserRights {
     bool Sees(std::size_t right) const {
         return right < letters_.size() && (letters_[right] == 'Y' || letters_[right] == 'R');
     }
-    // The right kind of a column of table ("PRICE", "AMOUNT"; "" for none).
-    const std::string& KindOf(const std::string& table, const std::string& column) const;
     // Raises ERightsRefused with the code, the user and args.
     [[noreturn]] void Refuse(const char* code, std::vector<AnsiString> args) const;
     void CheckFunction(const TDeltaChange& change, const TDocumentTable& table,
@@ -90,6 +89,9 @@ class TUserRights {
                            const std::vector<std::string>& stored) const;
     void CheckColumns(const TDeltaChange& change, const std::string& table,
                       const std::vector<std::string>& stored) const;
+    // The fields (by the columns they write) of table that hold a price or an amount, with the kind.
+    const std::vector<std::pair<std::size_t, std::string>>& KindsOf(
+        const std::string& table, const std::vector<std::string>& stored) const;
     void CheckLimits(const std::string& table, const TPacketFieldDefs& fields,
                      const std::vector<Variant>& values) const;
 
@@ -101,7 +103,14 @@ class TUserRights {
     AnsiString letters_;
     TBaseLimits limits_;
     // table -> column -> right kind
-    std::map<std::string, std::map<std::string, std::string>> columns_;
+    std::map<std::string, std::unordered_map<std::string, std::string>> columns_;
+    // The last answer of KindsOf and what it was for.
+    struct TKinds {
+        std::string table;
+        std::vector<std::string> stored;
+        std::vector<std::pair<std::size_t, std::string>> kinds;
+    };
+    mutable TKinds kinds_;
     // table -> its base-data columns and their kinds
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> limitedColumns_;
 };

@@ -16,8 +16,7 @@ DbConnection& TPausingConnection::Inner() {
     return *inner_;
 }
 
-Int64 TPausingConnection::DoExecute(const std::string& sql, const DbParams& params) {
-    const Int64 rows = Inner().Execute(sql, params);
+void TPausingConnection::PauseIfAsked(const std::string& sql) {
     if (InTransaction() && !pauseAfter_.empty() && sql.size() >= pauseAfter_.size() &&
         SameText(sql.substr(0, pauseAfter_.size()), pauseAfter_)) {
         std::fprintf(stderr, "appserver: test hook: paused after %s in a transaction\n", pauseAfter_.c_str());
@@ -25,11 +24,18 @@ Int64 TPausingConnection::DoExecute(const std::string& sql, const DbParams& para
         for (;;)
             ::pause();
     }
+}
+
+Int64 TPausingConnection::DoExecute(const std::string& sql, const DbParams& params) {
+    const Int64 rows = Inner().Execute(sql, params);
+    PauseIfAsked(sql);
     return rows;
 }
 
 DbResult TPausingConnection::DoQuery(const std::string& sql, const DbParams& params, std::size_t maxBytes) {
-    return Inner().Query(sql, params, maxBytes);
+    DbResult rows = Inner().Query(sql, params, maxBytes);
+    PauseIfAsked(sql);
+    return rows;
 }
 
 void TPausingConnection::DoExecuteScript(const std::string& sql) {

@@ -39,6 +39,8 @@ class TPausingConnection : public DbConnection {
   private:
     // The inner connection converts text with this connection's code page.
     DbConnection& Inner();
+    // Stops for good after sql when it is the statement to pause after, run in a transaction.
+    void PauseIfAsked(const std::string& sql);
 
     std::unique_ptr<DbConnection> inner_;
     std::string pauseAfter_;

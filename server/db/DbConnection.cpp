@@ -17,6 +17,19 @@ Int64 DbConnection::Execute(const std::string& sql, const DbParams& params) {
     return DoExecute(sql, params);
 }
 
+void DbConnection::ExecuteDeferred(const std::string& sql, const DbParams& params) {
+    CheckNotInterrupted();
+    if (InTransaction())
+        DoExecuteDeferred(sql, params);
+    else
+        DoExecute(sql, params);
+}
+
+void DbConnection::SendDeferred() {
+    CheckNotInterrupted();
+    DoSendDeferred();
+}
+
 DbResult DbConnection::Query(const std::string& sql, const DbParams& params, std::size_t maxBytes) {
     CheckNotInterrupted();
     return DoQuery(sql, params, maxBytes);
@@ -73,6 +86,7 @@ void DbConnection::Commit() {
         // end it so the connection is usable again. The ROLLBACK's own failure adds nothing to the
         // error being raised, which is the one the caller must see.
         try {
+            DropDeferred();
             DoExecute("ROLLBACK", {});
         } catch (...) {
         }
@@ -84,6 +98,7 @@ void DbConnection::Commit() {
 
 void DbConnection::Rollback() {
     if (depth_ == 0) throw EDatabaseError("Rollback without an active transaction");
+    DropDeferred();
     if (depth_ > 1) {
         std::string name = SavepointName(depth_ - 1);
         --depth_;

@@ -41,6 +41,15 @@ class DbConnection {
 
     // Runs one statement; returns the number of rows it inserted, updated or deleted.
     Int64 Execute(const std::string& sql, const DbParams& params = {});
+    // A write whose count the caller does not want. Outside a transaction it runs at once. Inside one
+    // the backend may hold it back until the next other statement, Commit included, and send the writes
+    // held back together (PostgreSQL: in one round trip): a failure is then raised by that statement.
+    // Rollback drops what was held back.
+    void ExecuteDeferred(const std::string& sql, const DbParams& params = {});
+    // Sends the writes held back now, raising the failure of any of them.
+    void SendDeferred();
+    // True when ExecuteDeferred may hold writes back.
+    virtual bool DefersWrites() const noexcept { return false; }
     // Runs one statement and returns its rows; maxBytes > 0 bounds the answer (see above).
     DbResult Query(const std::string& sql, const DbParams& params = {}, std::size_t maxBytes = 0);
     // The first column of the first row, Null when no row comes back.
@@ -86,6 +95,12 @@ class DbConnection {
     virtual Int64 DoExecute(const std::string& sql, const DbParams& params) = 0;
     virtual DbResult DoQuery(const std::string& sql, const DbParams& params, std::size_t maxBytes) = 0;
     virtual void DoExecuteScript(const std::string& sql) = 0;
+    // Holds a write back (ExecuteDeferred, in a transaction); by default runs it at once.
+    virtual void DoExecuteDeferred(const std::string& sql, const DbParams& params) { DoExecute(sql, params); }
+    // Sends the writes held back (SendDeferred).
+    virtual void DoSendDeferred() {}
+    // Forgets the writes held back (before a rollback).
+    virtual void DropDeferred() noexcept {}
     // Ends the backend's running statement (called from Interrupt, maybe from another thread).
     virtual void DoInterrupt() noexcept = 0;
     // The statement that opens the outermost transaction.

@@ -102,6 +102,7 @@ struct PgConnection::Bound {
     std::string sql;
     std::vector<std::string> texts;
     std::vector<const char*> values;
+    Prepared* prepared = nullptr;  // our statement's prepared form, nullptr to run it unprepared
 };
 
 namespace {
@@ -147,6 +148,9 @@ PgConnection::~PgConnection() {
 }
 
 void PgConnection::Open() {
+    // A new session on the server knows none of the statements prepared on the old one.
+    for (auto& entry : prepared_)
+        entry.second.name.clear();
     if (conn_) {
         PQreset(conn_);
     } else {
@@ -216,16 +220,63 @@ void PgConnection::Fail(PGresult* result, const std::string& sql) const {
                     MessageText(message));
 }
 
-PgConnection::Result PgConnection::RunOnce(const Bound& bound) {
-    return Result(PQexecParams(conn_, bound.sql.c_str(), static_cast<int>(bound.values.size()), nullptr,
-                               bound.values.data(), nullptr, nullptr, 0));
+PgConnection::Prepared* PgConnection::PreparedFor(const std::string& sql) {
+    const bool ours = !confined_ && (StartsWith(sql, "SELECT") || StartsWith(sql, "INSERT") ||
+                                     StartsWith(sql, "UPDATE") || StartsWith(sql, "DELETE"));
+    if (!ours) return nullptr;
+    if (const auto found = prepared_.find(sql); found != prepared_.end()) return &found->second;
+    if (prepared_.size() >= kPreparedLimit) {
+        if (!deferred_.empty()) return nullptr;  // the writes held back refer to the statements kept
+        // Start over. Should the server not take the DEALLOCATE now (a failed transaction), the old
+        // names stay unused there: new ones never repeat them.
+        Result ignored(PQexec(conn_, "DEALLOCATE ALL"));
+        prepared_.clear();
+    }
+    TranslatedSql translated = NumberPlaceholders(sql);
+    return &prepared_.emplace(sql, Prepared{std::move(translated.sql), translated.parameterCount, {}})
+                .first->second;
 }
 
-PgConnection::Bound PgConnection::BindAll(const std::string& sql, const DbParams& params) const {
-    TranslatedSql translated = NumberPlaceholders(sql);
-    CheckParameterCount(sql, translated.parameterCount, params.size());
+PgConnection::Result PgConnection::EnsurePrepared(const Bound& bound) {
+    Prepared* p = bound.prepared;
+    if (!p || !p->name.empty()) return Result(nullptr);
+    const std::string name = "ztrq_s" + std::to_string(++preparedSerial_);
+    Result result(PQprepare(conn_, name.c_str(), p->text.c_str(), static_cast<int>(p->parameters), nullptr));
+    if (Succeeded(result.get())) p->name = name;
+    return result;
+}
+
+bool PgConnection::ForgetStalePlan(const Bound& bound, PGresult* result) {
+    // "cached plan must not change result type": a table of the statement changed since it was prepared.
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (!bound.prepared || bound.prepared->name.empty() || !state || std::strcmp(state, "0A000") != 0)
+        return false;
+    Result ignored(PQexec(conn_, ("DEALLOCATE " + bound.prepared->name).c_str()));
+    bound.prepared->name.clear();
+    return true;
+}
+
+PgConnection::Result PgConnection::RunOnce(const Bound& bound) {
+    if (!bound.prepared)
+        return Result(PQexecParams(conn_, bound.sql.c_str(), static_cast<int>(bound.values.size()), nullptr,
+                                   bound.values.data(), nullptr, nullptr, 0));
+    Result preparing = EnsurePrepared(bound);
+    if (preparing.get() && !Succeeded(preparing.get())) return preparing;
+    return Result(PQexecPrepared(conn_, bound.prepared->name.c_str(), static_cast<int>(bound.values.size()),
+                                 bound.values.data(), nullptr, nullptr, 0));
+}
+
+PgConnection::Bound PgConnection::BindAll(const std::string& sql, const DbParams& params) {
     Bound bound;
-    bound.sql = std::move(translated.sql);
+    bound.prepared = PreparedFor(sql);
+    if (bound.prepared) {
+        CheckParameterCount(sql, bound.prepared->parameters, params.size());
+        bound.sql = bound.prepared->text;
+    } else {
+        TranslatedSql translated = NumberPlaceholders(sql);
+        CheckParameterCount(sql, translated.parameterCount, params.size());
+        bound.sql = std::move(translated.sql);
+    }
     bound.texts.resize(params.size());
     bound.values.assign(params.size(), nullptr);
     for (std::size_t i = 0; i < params.size(); ++i) {
@@ -263,11 +314,95 @@ PgConnection::Result PgConnection::RunBound(const std::string& sql, const Bound&
         Open();
         result = RunOnce(bound);
     }
+    // A plan gone stale is made anew; inside a transaction the failure has ended it, so only the next
+    // statement gains.
+    if (!Succeeded(result.get()) && ForgetStalePlan(bound, result.get()) && !InTransaction())
+        result = RunOnce(bound);
     if (!Succeeded(result.get())) Fail(result.get(), sql);
     return result;
 }
 
+struct PgConnection::Deferred {
+    std::string sql;
+    Bound bound;
+};
+
+void PgConnection::DoExecuteDeferred(const std::string& sql, const DbParams& params) {
+    deferred_.push_back({sql, BindAll(sql, params)});
+}
+
+void PgConnection::DropDeferred() noexcept {
+    deferred_.clear();
+}
+
+void PgConnection::FlushDeferred() {
+    if (deferred_.empty()) return;
+    std::vector<Deferred> writes = std::move(deferred_);
+    deferred_.clear();
+    EnsureOpen();
+    for (std::size_t first = 0; first < writes.size(); first += kPipelineLength)
+        SendPipeline(writes, first, std::min(kPipelineLength, writes.size() - first));
+}
+
+void PgConnection::SendPipeline(std::vector<Deferred>& writes, std::size_t first, std::size_t count) {
+    // Each command sent: a write, or the preparing of its statement before it.
+    struct TCommand {
+        std::size_t write;
+        Prepared* preparing;
+    };
+    std::vector<TCommand> commands;
+    bool sent = PQenterPipelineMode(conn_) == 1;
+    for (std::size_t i = first; i < first + count && sent; ++i) {
+        Bound& b = writes[i].bound;
+        for (std::size_t v = 0; v < b.values.size(); ++v)
+            if (b.values[v]) b.values[v] = b.texts[v].c_str();
+        const int n = static_cast<int>(b.values.size());
+        if (Prepared* p = b.prepared; p && p->name.empty()) {
+            p->name = "ztrq_s" + std::to_string(++preparedSerial_);
+            commands.push_back({i, p});
+            sent = PQsendPrepare(conn_, p->name.c_str(), p->text.c_str(), static_cast<int>(p->parameters),
+                                 nullptr) == 1;
+            if (!sent) break;
+        }
+        sent = (b.prepared ? PQsendQueryPrepared(conn_, b.prepared->name.c_str(), n, b.values.data(), nullptr,
+                                                 nullptr, 0)
+                           : PQsendQueryParams(conn_, b.sql.c_str(), n, nullptr, b.values.data(), nullptr,
+                                               nullptr, 0)) == 1;
+        if (sent) commands.push_back({i, nullptr});
+    }
+    if (sent) sent = PQpipelineSync(conn_) == 1;
+    Result failure(nullptr);
+    std::size_t failed = first;
+    if (sent) {
+        for (const TCommand& c : commands) {
+            while (PGresult* r = PQgetResult(conn_)) {
+                Result holder(r);
+                const ExecStatusType status = PQresultStatus(r);
+                if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) continue;
+                if (c.preparing) c.preparing->name.clear();  // the statement was not made
+                const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+                if (!c.preparing && state && std::strcmp(state, "0A000") == 0 &&
+                    writes[c.write].bound.prepared)
+                    writes[c.write]
+                        .bound.prepared->name.clear();  // its plan went stale: prepared anew next time
+                if (!failure.get() && status != PGRES_PIPELINE_ABORTED) {
+                    failure = std::move(holder);
+                    failed = c.write;
+                }
+            }
+        }
+        const Result sync(PQgetResult(conn_));
+    } else {
+        // The server may or may not have taken what was sent: nothing of it is relied on.
+        for (const TCommand& c : commands)
+            if (c.preparing) c.preparing->name.clear();
+    }
+    PQexitPipelineMode(conn_);
+    if (!sent || failure.get()) Fail(failure.get(), writes[failed].sql);
+}
+
 Int64 PgConnection::DoExecute(const std::string& sql, const DbParams& params) {
+    FlushDeferred();
     Result result = Run(sql, params, !InTransaction() && StartsWith(sql, "BEGIN"));
     const char* count = PQcmdTuples(result.get());
     return count && *count ? std::strtoll(count, nullptr, 10) : 0;
@@ -342,8 +477,21 @@ DbResult PgConnection::ReadRows(const std::string& sql, const Bound& bound, std:
     // One row at a time, so that an answer past the bound is refused before it is all read.
     EnsureOpen();
     for (int attempt = 0;; ++attempt) {
-        if (PQsendQueryParams(conn_, bound.sql.c_str(), static_cast<int>(bound.values.size()), nullptr,
-                              bound.values.data(), nullptr, nullptr, 0) == 0) {
+        const Result preparing = EnsurePrepared(bound);
+        if (preparing.get() && !Succeeded(preparing.get())) {
+            if (attempt == 0 && repeatable && Broken()) {
+                Open();
+                continue;
+            }
+            Fail(preparing.get(), sql);
+        }
+        const int sent = bound.prepared ? PQsendQueryPrepared(conn_, bound.prepared->name.c_str(),
+                                                              static_cast<int>(bound.values.size()),
+                                                              bound.values.data(), nullptr, nullptr, 0)
+                                        : PQsendQueryParams(conn_, bound.sql.c_str(),
+                                                            static_cast<int>(bound.values.size()), nullptr,
+                                                            bound.values.data(), nullptr, nullptr, 0);
+        if (sent == 0) {
             if (attempt == 0 && repeatable && Broken()) {
                 Open();
                 continue;
@@ -387,11 +535,15 @@ DbResult PgConnection::ReadRows(const std::string& sql, const Bound& bound, std:
             Open();
             continue;
         }
+        if (attempt == 0 && result.RowCount() == 0 && ForgetStalePlan(bound, failure.get()) &&
+            !InTransaction())
+            continue;
         Fail(failure.get(), sql);
     }
 }
 
 DbResult PgConnection::DoQuery(const std::string& sql, const DbParams& params, std::size_t maxBytes) {
+    FlushDeferred();
     if (confined_) return QueryConfined(sql, params, maxBytes);
     return ReadRows(sql, BindAll(sql, params), maxBytes, !InTransaction());
 }
@@ -504,6 +656,7 @@ void PgConnection::RunScript(const std::string& sql, bool repeatable) {
 }
 
 void PgConnection::DoExecuteScript(const std::string& sql) {
+    FlushDeferred();
     EnsureOpen();
     Result result(PQexec(conn_, sql.c_str()));
     ExecStatusType status = result.get() ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;

@@ -12,6 +12,14 @@
 // open connection whose server vanished is noticed by TCP keepalives, so that a database that cannot be
 // reached fails a call with a connection error instead of holding it.
 //
+// The server's own statements (queries and writes on a connection that is not confined to reading) are
+// prepared once per connection and then only executed: a save that inserts a thousand lines parses
+// and plans its insert once. At most kPreparedLimit are kept; past that the connection starts over.
+// A statement whose plan the server can no longer use (its table changed) is prepared anew.
+//
+// Writes held back (ExecuteDeferred) go to the server in pipelines of up to kPipelineLength statements,
+// each one round trip, before the next other statement of the connection.
+//
 // A bounded query (maxBytes) reads its rows one at a time and cancels the statement once the answer
 // outgrows the bound. Interrupt cancels the running statement on the server.
 //
@@ -24,6 +32,9 @@
 
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "server/db/DbConnection.h"
 
@@ -39,6 +50,7 @@ class PgConnection : public DbConnection {
     ~PgConnection() override;
 
     DbBackend Backend() const noexcept override { return DbBackend::PostgreSQL; }
+    bool DefersWrites() const noexcept override { return !confined_; }
     Int64 LastInsertId() override;
     void ConfineToReading(const DbReadConfinement& confinement) override;
     std::unique_ptr<DbConnection> OpenReader(const std::string& readerTarget) const override;
@@ -48,19 +60,42 @@ class PgConnection : public DbConnection {
     DbResult DoQuery(const std::string& sql, const DbParams& params, std::size_t maxBytes) override;
     void DoExecuteScript(const std::string& sql) override;
     void DoInterrupt() noexcept override;
+    void DoExecuteDeferred(const std::string& sql, const DbParams& params) override;
+    void DoSendDeferred() override { FlushDeferred(); }
+    void DropDeferred() noexcept override;
 
   private:
     class Result;
     struct Bound;
+    // A statement of ours with its placeholders numbered, and its name once prepared on the server.
+    struct Prepared {
+        std::string text;
+        std::size_t parameters = 0;
+        std::string name;  // empty until prepared on this connection
+    };
+    static constexpr std::size_t kPreparedLimit = 200;
+    static constexpr std::size_t kPipelineLength = 256;
+    // A write held back: its text (for messages) and its statement.
+    struct Deferred;
     // Opens (or opens again) the connection.
     void Open();
     // A connection the server ended is opened again; inside a transaction that raises instead.
     void EnsureOpen();
     bool Broken() const;
-    Bound BindAll(const std::string& sql, const DbParams& params) const;
+    Bound BindAll(const std::string& sql, const DbParams& params);
     Result Run(const std::string& sql, const DbParams& params, bool repeatable);
     Result RunBound(const std::string& sql, const Bound& bound, bool repeatable);
     Result RunOnce(const Bound& bound);
+    // The prepared form of sql, made on first use; nullptr for a statement that is run unprepared.
+    Prepared* PreparedFor(const std::string& sql);
+    // Prepares the bound statement on the server when it is not yet; a failure comes back as the result.
+    Result EnsurePrepared(const Bound& bound);
+    // Sends the writes held back, a pipeline at a time; raises the first failure (after which nothing
+    // more is sent: the transaction has failed).
+    void FlushDeferred();
+    void SendPipeline(std::vector<Deferred>& writes, std::size_t first, std::size_t count);
+    // Forgets the statement's server-side form after the server refused its plan; true when it was one.
+    bool ForgetStalePlan(const Bound& bound, pg_result* result);
     DbResult ReadRows(const std::string& sql, const Bound& bound, std::size_t maxBytes, bool repeatable);
     DbResult QueryConfined(const std::string& sql, const DbParams& params, std::size_t maxBytes);
     // Runs statements without parameters (several, separated by ";"); a broken connection is opened
@@ -80,4 +115,8 @@ class PgConnection : public DbConnection {
     std::string confinedBegin_;
     // The condition that a row of a confined query's answer (ztrq_answer) is within its bound, "" for none.
     std::string rowBoundTest_;
+    // Our statements by their SQL text.
+    std::unordered_map<std::string, Prepared> prepared_;
+    std::vector<Deferred> deferred_;
+    unsigned long long preparedSerial_ = 0;
 };

@@ -198,8 +198,10 @@ class SqliteConnection::Statement {
 };
 
 SqliteConnection::SqliteConnection(const std::string& path, int busyTimeoutMs, bool readOnly) : path_(path) {
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-                      SQLITE_OPEN_FULLMUTEX;
+    // One thread uses a connection at a time (DbConnection.h), so SQLite need not lock it on every call;
+    // sqlite3_interrupt, the one call that may come from another thread, takes no lock.
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -354,7 +356,7 @@ sqlite3_stmt* SqliteConnection::Prepare(const std::string& sql, const DbParams& 
         int index = static_cast<int>(i) + 1, rc = SQLITE_OK;
         switch (v.kind) {
             case BoundValue::Null:
-                rc = sqlite3_bind_null(stmt, index);
+                // Every parameter is Null already: a statement's bindings are cleared after each use.
                 break;
             case BoundValue::Integer:
                 rc = sqlite3_bind_int64(stmt, index, v.integer);
@@ -390,6 +392,9 @@ DbResult SqliteConnection::DoQuery(const std::string& sql, const DbParams& param
     sqlite3_stmt* s = stmt.get();
     StartClock();
     std::size_t answer = 0;
+    // The columns are read after the first step: a statement kept since a table changed (on another
+    // connection, too) is prepared again by that step, with the table's columns as they now are.
+    int rc = sqlite3_step(s);
     const int n = sqlite3_column_count(s);
     std::vector<DbColumn> columns(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -398,8 +403,7 @@ DbResult SqliteConnection::DoQuery(const std::string& sql, const DbParams& param
         columns[i].size = SizeOfDeclared(sqlite3_column_decltype(s, i));
     }
     DbResult result(std::move(columns));
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(s)) {
         std::vector<Variant> row;
         row.reserve(static_cast<std::size_t>(n));
         std::size_t rowBytes = 0;

@@ -99,6 +99,7 @@ TEST_F(ControlTexts, TheFormPassConvertsEveryControlsTextsOnce) {
         EXPECT_TRUE(checks->ItemChecked(1));
         EXPECT_FALSE(checks->ItemChecked(0));
         EXPECT_EQ(grid->Cells(0, 0), Big5("費用"));
+        EXPECT_EQ(grid->CellFont(0, 0).Charset(), 136) << "the title is drawn in Big5";
         EXPECT_EQ(grid->Cells(1, 1), "12.50");
         EXPECT_EQ(grid->CellHintText(1, 0), Big5("金額"));
         EXPECT_EQ(panel->HintWord(), Big5("區間選擇"));

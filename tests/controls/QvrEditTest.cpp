@@ -88,6 +88,38 @@ TEST_F(QvrEditTest, ButtonSendsTheLookupRequestUnlessOnDialogIsSet) {
     requestForm->Hide();
 }
 
+TEST_F(QvrEditTest, TheLabelKeepsItsPlaceWhenItsCaptionOrFontChanges) {
+    // As a language file or the code page's font changes it after the resource placed it.
+    for (TLabelPosition position : {lpLeft, lpAbove, lpRight}) {
+        TQvBtnDBEdit* e = NewLookupEdit();
+        e->SetLabelPosition(position);
+        e->SetLabelCaption("No.");
+        auto expectBeside = [&](const char* what) {
+            const TRect l = e->EditLabel()->BoundsRect();
+            switch (position) {
+                case lpLeft:
+                    EXPECT_EQ(l.Right, 100 - 4) << what;
+                    EXPECT_EQ(l.Top, 40 + (21 - l.Height()) / 2) << what;
+                    break;
+                case lpAbove:
+                    EXPECT_EQ(l.Bottom, 40 - 4) << what;
+                    break;
+                default:
+                    EXPECT_EQ(l.Left, 180 + 4) << what;
+                    EXPECT_EQ(l.Top, 40 + (21 - l.Height()) / 2) << what;
+            }
+        };
+        expectBeside("first caption");
+        const int narrow = e->EditLabel()->Width();
+        e->SetLabelCaption("Customs broker");
+        EXPECT_GT(e->EditLabel()->Width(), narrow);
+        expectBeside("longer caption");
+        e->EditLabel()->Font()->SetSize(16);
+        expectBeside("larger font");
+        e->Free();
+    }
+}
+
 TEST_F(QvrEditTest, DataComboTakesTheFieldsLabel) {
     data.ds->FieldByName("NAME")->SetDisplayLabel("Goods name");
     auto* combo = new TQvDBComboBox(form);

@@ -47,8 +47,6 @@ class QueryGridScreenshot : public QtBackendTest {
         qbe->AfterConstruction();
         qbe->SetupHeadQuery(head.get(), "IPSTG", false, "", "TG001,TG002");
         grid = qbe->sg1;
-        // The form's resource leaves the grid's editing switched off; the clerk types conditions.
-        grid->SetOptions(grid->Options() + TGridOptions{goEditing});
         // Two rows of the boolean field, one ticked, one not.
         qbe->SetGridField(3, A("更新码"));
         qbe->SetGridField(4, A("更新码"));

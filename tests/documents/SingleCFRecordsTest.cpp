@@ -6,6 +6,8 @@
 #include "controls/ExtPage.h"
 #include "controls/FDBGrid.h"
 #include "controls/QvrEdit.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/ImgList.h"
 #include "runtime/EditionTraits.h"
 #include "runtime/MessageBox.h"
 #include "tests/documents/SingleCFTestSupport.h"
@@ -60,6 +62,25 @@ TEST_F(SingleForm, OpensOnTheFirstPageWithTheBrowseGridOverTheHead) {
     EXPECT_EQ(form->btnCalculator != nullptr, Edition::Is90);
     if (form->btnColorQuery) {
         EXPECT_FALSE(form->btnColorQuery->Visible());  // colour rules are off
+        // The two buttons show the form's own pictures, appended to the tool bar's.
+        for (auto [button, picture] : {std::pair{form->btnCalculator, "TOOL_CALCULATOR"},
+                                       std::pair{form->btnColorQuery, "TOOL_COLORFILTER"}}) {
+            ASSERT_LT(button->ImageIndex(), form->ImageList1->Count()) << picture;
+            TBitmap shown, resource;
+            form->ImageList1->GetBitmap(button->ImageIndex(), &shown);
+            resource.LoadFromResourceName(picture);
+            ASSERT_EQ(shown.Width(), resource.Width()) << picture;
+            int drawn = 0, different = 0;
+            for (int y = 0; y < resource.Height(); ++y) {
+                for (int x = 0; x < resource.Width(); ++x) {
+                    if (resource.Pixel(x, y) == resource.TransparentColor()) continue;
+                    ++drawn;
+                    different += shown.Pixel(x, y) != resource.Pixel(x, y);
+                }
+            }
+            EXPECT_GT(drawn, 50) << picture;
+            EXPECT_EQ(different, 0) << picture;
+        }
     }
 }
 

@@ -97,6 +97,20 @@ TEST_F(ModuleLanguageFiles, EveryLanguageHasEveryPackageWithTheSameTexts) {
     }
 }
 
+// A Traditional Chinese screen shows the texts in Big5: every character of them is one Big5 has (啟, not
+// 啓; 為, not 爲), or the clerk reads a question mark.
+TEST_F(ModuleLanguageFiles, TraditionalChineseTextsAreAllInBig5) {
+    for (const auto& entry : fs::directory_iterator(InstalledLanguages() / "CHT")) {
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_file(entry.path().c_str())) << entry.path();
+        for (pugi::xpath_node node : document.select_nodes("//@*")) {
+            const std::string text = node.attribute().value();
+            EXPECT_EQ(WideToUtf8(MultiByteToWide(950, Utf8ToAnsi(text, 950))), text)
+                << entry.path().filename() << ": " << node.attribute().name();
+        }
+    }
+}
+
 TEST_F(ModuleLanguageFiles, TheDataModuleLabelsItsAuditFieldsInTheInterfacesLanguage) {
     struct Case {
         const char* codePage;

@@ -28,6 +28,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "tests/host/LoadedModules.h"
+#include "tests/host/ShellTestSupport.h"
 
 namespace {
 
@@ -42,16 +43,7 @@ class ShellWindowTest : public ::testing::Test {
     void SetUp() override {
         if (hosttest::AnotherModuleLoaded(ModulePath()))
             GTEST_SKIP() << "another module library is loaded; run this test alone (CTest does)";
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        if (!qApp) {
-            static int argc = 1;
-            static char name[] = "test_host";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);  // lives for the process, as Qt wants
-        }
-        StartQtBackend();
-        DialogScript().Reset();
-        DialogScript().AnswerDefault(true);
+        hosttest::StartOffscreenShell();
         char pattern[] = "/tmp/ztrq-shell-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;

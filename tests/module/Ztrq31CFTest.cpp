@@ -248,6 +248,23 @@ TEST_F(DeclarationForm, F2OnTheHeaderAsksForTheLookupOfEachField) {
     EXPECT_EQ(F2(frm->edTG006), "");
 }
 
+TEST_F(DeclarationForm, ADocumentTypeTakenWithF2ProposesOneNumber) {
+    // As the clerk does it: F2 in the shown form's document type edit, the type picked; its rule proposes
+    // the number and moves on to the date, leaving the edit.
+    frm->Show();
+    ASSERT_TRUE(frm->AddRecord());
+    ASSERT_EQ(frm->ActiveControl(), frm->edTG001);
+    const int before = services->numbersProposed;
+    services->lookupAnswers.push_back(VarArrayOf({Variant("3301")}));
+    EXPECT_EQ(F2(frm->edTG001), "CMSMQ 01 A2|CHEN");
+    EXPECT_EQ(H("TG001")->AsString(), "3301");
+    EXPECT_EQ(frm->ActiveControl(), frm->edTG003);
+    EXPECT_EQ(services->numbersProposed - before, 1);
+    EXPECT_FALSE(H("TG002")->AsString().empty());
+    frm->CancelRecord(false);
+    frm->Hide();
+}
+
 TEST_F(DeclarationForm, F2InTheBodyTakesPurchaseOrderLinesAndPhrases) {
     NewDeclaration();
     frm->EnterBody();

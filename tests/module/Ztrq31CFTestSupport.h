@@ -60,6 +60,11 @@ class TFormHostServices : public declarationtest::TCodedHostServices {
         text = VarToStr(Next(phraseAnswers));
         return 0;
     }
+    bool QueryMaxSeq(const THostValidatorContext& context, const THostMaxSeqRequest& request,
+                     AnsiString& result) override {
+        ++numbersProposed;
+        return TCodedHostServices::QueryMaxSeq(context, request, result);
+    }
     int ExecWork(const Variant& caller, const Variant& parameters, const Variant&, int, Variant&) override {
         started.push_back({VarToStr(caller[2]), VarToStr(parameters[0])});
         return 0;
@@ -70,6 +75,7 @@ class TFormHostServices : public declarationtest::TCodedHostServices {
     std::vector<Variant> lookups;
     std::vector<AnsiString> dates;
     int phrases = 0;
+    int numbersProposed = 0;  // document numbers asked of the validator
     std::vector<TStartedProgram> started;
 
   private:

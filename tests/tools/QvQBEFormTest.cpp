@@ -101,6 +101,21 @@ TEST_F(QBEForm, HeadKeysGiveTheInitialRowsAndTheGridQueryRunsOnTheServer) {
     EXPECT_EQ(qbe->QueryWhereText(), where);
 }
 
+TEST_F(QBEForm, TheClerkTypesConditionsUnderATitleForEachColumn) {
+    const char* titles[] = {"查询字段", "操作符", "条件", "逻辑"};
+    for (int col = 0; col < 4; ++col)
+        EXPECT_EQ(qbe->sg1->Cells(col, 0), Cp936(titles[col])) << col;
+    EXPECT_TRUE(qbe->sg1->Options().Contains(goEditing));
+    qbe->Show();
+    qbe->sg1->FocusCell(TQBEForm::kValueColumn, 1);
+    qbe->sg1->ShowEditor();
+    ASSERT_NE(qbe->sg1->InplaceEditor(), nullptr) << "the value cell opens its editor";
+    qbe->sg1->InplaceEditor()->SetText("3301");
+    qbe->sg1->FocusCell(TQBEForm::kLogicColumn, 1);
+    EXPECT_EQ(qbe->sg1->Cells(TQBEForm::kValueColumn, 1), "3301");
+    qbe->Hide();
+}
+
 TEST_F(QBEForm, ModalRunReturnsTheAdvancedPageAndItsOrder) {
     {
         TScopedModalHandler user([&](TCustomForm* f) {
@@ -541,6 +556,25 @@ TEST_F(QBEForm, TheNameCheckSeesTheNameAsTheSchemesAreStoredOnABig5Screen) {
     qbe->btnInsertClick(qbe->btnInsert);
     // The check found the stored scheme and asked before replacing it.
     ASSERT_EQ(DialogScript().Shown().size(), 1u);
+}
+
+// The grid draws its texts as they are: on a Big5 screen its titles, the fields it offers and the
+// operators are Big5 like the converted controls around it, and a condition picked there still runs.
+TEST_F(QBEForm, TheGridReadsInBig5OnABig5Screen) {
+    const langtest::TBig5Screen screen;
+    qbe = NewQBE();
+    EXPECT_EQ(qbe->sg1->Cells(TQBEForm::kFieldColumn, 0), langtest::Big5("查詢字段"));
+    EXPECT_EQ(qbe->sg1->Cells(TQBEForm::kOperatorColumn, 1), langtest::Big5("等於"));
+    EXPECT_EQ(qbe->CbOperator->Items()->Strings(0), langtest::Big5("等於"));
+    // A field and an operator picked in the grid after it was shown.
+    qbe->SetGridField(2, qbe->sg1->Cells(TQBEForm::kFieldColumn, 1));
+    qbe->sg1->SetCells(TQBEForm::kOperatorColumn, 2, langtest::Big5("起始於"));
+    qbe->sg1->SetCells(TQBEForm::kValueColumn, 1, "3301");
+    qbe->sg1->SetCells(TQBEForm::kValueColumn, 2, "33");
+    AnsiString where, order;
+    qbe->ComposeCondition(where, order);
+    EXPECT_NE(where.find("IPSTG.TG001 = '3301'"), AnsiString::npos) << where;
+    EXPECT_NE(where.find("IPSTG.TG001 like '33%'"), AnsiString::npos) << where;
 }
 
 }  // namespace

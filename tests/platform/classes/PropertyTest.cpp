@@ -62,8 +62,9 @@ TEST_F(PropertyTest, WritesAndReadsByNameAndPath) {
         {"Columns_1.Caption", Variant("Amount"), Variant("Amount")},
         {"Columns_0", Variant("Code2"), Variant("Code2")},
         {"Columns_1.Width", Variant(90), Variant(90)},
-        // The collection's own entries (as the language files name them).
+        // A collection reached by its property: its entries are its Items (as a status bar's panels).
         {"Columns.Items_1.Caption", Variant("Total"), Variant("Total")},
+        {"Columns.Items_9.Caption", Variant("x"), Variant()},
         // Missing properties and paths: nothing written, read empty.
         {"NoSuch", Variant("x"), Variant()},
         {"Font.NoSuch", Variant("x"), Variant()},

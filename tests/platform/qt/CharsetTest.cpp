@@ -7,6 +7,7 @@
 #include "QtTestSupport.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
@@ -102,12 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
                       TCharsetCase{"DefaultFollowsTheProcess", DEFAULT_CHARSET, 950, kBig5, "報關單"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(QtBackendTest, WindowTitleAndMenuBarFollowTheFormsCharset) {
+TEST_F(QtBackendTest, TheWindowTitleFollowsTheFormsCharsetAndTheMenuBarTheMenuFonts) {
     TScopedACP page(936);
+    // A Traditional Chinese screen over a Simplified Chinese system: the converter gives the screen's
+    // menu font the Big5 character set and leaves the form's own (its caption stays GB).
+    const TFontCharset savedMenuCharset = Screen->MenuFont()->Charset();
+    Screen->MenuFont()->SetCharset(CHINESEBIG5_CHARSET);
     TForm form(nullptr);
     form.SetBounds(300, 300, 200, 100);
-    form.Font()->SetCharset(CHINESEBIG5_CHARSET);
-    form.SetCaption(kBig5);
+    form.Font()->SetCharset(GB2312_CHARSET);
+    form.SetCaption(kGbk);
     auto* menu = new TMainMenu(&form);
     auto* item = new TMenuItem(menu);
     item->SetCaption(kBig5);
@@ -117,5 +122,7 @@ TEST_F(QtBackendTest, WindowTitleAndMenuBarFollowTheFormsCharset) {
     auto* bar = WidgetOf(&form)->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->actions().value(0)->text(), QString::fromUtf8("報關單"));
-    EXPECT_EQ(WidgetOf(&form)->windowTitle(), QString::fromUtf8("報關單"));
+    EXPECT_EQ(WidgetOf(&form)->windowTitle(), QString::fromUtf8("报关单"));
+    form.Hide();
+    Screen->MenuFont()->SetCharset(savedMenuCharset);
 }

@@ -30,6 +30,20 @@ class ComCtrlsTest : public UiTest {
     TForm* form = nullptr;
 };
 
+TEST_F(ComCtrlsTest, PagesWithoutTabsTakeTheWholePageControl) {
+    auto* pc = new TPageControl(form);
+    pc->SetParent(form);
+    pc->SetBounds(0, 0, 300, 200);
+    TTabSheet* only = Page(pc, "tbsBody", "Body");
+    EXPECT_EQ(only->Top(), pc->TabHeight() + 4);
+    // Its one tab hidden (a body page), the page moves up into the row of tabs.
+    only->SetTabVisible(false);
+    EXPECT_EQ(pc->DisplayRect(), Rect(4, 4, 296, 196));
+    EXPECT_EQ(only->BoundsRect(), pc->DisplayRect());
+    only->SetTabVisible(true);
+    EXPECT_EQ(only->Top(), pc->TabHeight() + 4);
+}
+
 TEST_F(ComCtrlsTest, PageControlChangesPagesWithEventsOnlyForTheUser) {
     auto* pc = new TPageControl(form);
     pc->SetName("pg");

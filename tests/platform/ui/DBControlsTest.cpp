@@ -116,6 +116,29 @@ TEST_F(DBControlsTest, AValueTheFieldRefusesKeepsTheFocusInTheControl) {
     EXPECT_EQ(qty->Text(), "1");
 }
 
+TEST_F(DBControlsTest, AFieldsRuleThatMovesTheFocusRunsOnceForAPickedValue) {
+    // A pick puts the value in the edit and in the field; the field's rule moves on to the next control,
+    // so the edit is left while the field is still taking the value.
+    int runs = 0;
+    ds->FieldByName("CODE")->OnValidate = TFieldNotifyEvent::Closure([&](TField*) {
+        ++runs;
+        qty->SetFocus();
+    });
+    edit->SetFocus();
+    ds->Edit();
+    edit->SetText("Q09");
+    ds->FieldByName("CODE")->SetText("Q09");
+    EXPECT_EQ(form->ActiveControl(), qty);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(edit->Text(), "Q09");
+    // Typed and left, the value is written once as well.
+    edit->SetFocus();
+    TypeText(form, "R");
+    qty->SetFocus();
+    EXPECT_EQ(runs, 2);
+    ds->Cancel();
+}
+
 TEST_F(DBControlsTest, ReadOnlyLinkOrDatasetRefusesKeys) {
     source->SetAutoEdit(false);
     edit->SetFocus();

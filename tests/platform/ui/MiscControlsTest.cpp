@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/ui/Bitmap.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Mask.h"
@@ -116,6 +118,43 @@ TEST_F(MiscControlsTest, FileDialogsTakeScriptedAnswersAndAskBeforeReplacing) {
     EXPECT_EQ(open->Files()->Count(), 2);
     EXPECT_THROW(open->Execute(), EInvalidOperation);
     std::filesystem::remove(existing);
+}
+
+TEST(ImageTest, ATransparentImageLetsTheGroundShowWhateverPictureItIsGiven) {
+    // A stamp: magenta ground (its bottom-left pixel), one red dot.
+    TBitmap stamp;
+    stamp.SetSize(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            stamp.SetPixel(x, y, clFuchsia);
+    stamp.SetPixel(1, 0, clRed);
+    TForm form(nullptr);
+    auto* image = new TImage(&form);
+    image->SetBounds(0, 0, 3, 2);
+    image->SetTransparent(true);  // as the form resource sets it, before the picture comes
+    for (int round = 0; round < 2; ++round) {
+        // Given through SetPicture, then loaded into the picture itself.
+        if (round == 0) {
+            image->SetPicture(&stamp);
+        } else {
+            image->Picture()->Assign(&stamp);
+        }
+        EXPECT_TRUE(image->Transparent());
+        TBitmap page;
+        page.SetSize(3, 2);
+        page.Canvas()->Brush()->SetColor(clSilver);
+        page.Canvas()->FillRect(Rect(0, 0, 3, 2));
+        image->PaintTo(page.Canvas());
+        EXPECT_EQ(ColorToRGB(page.Pixel(0, 0)), ColorToRGB(clSilver)) << round;
+        EXPECT_EQ(ColorToRGB(page.Pixel(2, 1)), ColorToRGB(clSilver)) << round;
+        EXPECT_EQ(ColorToRGB(page.Pixel(1, 0)), ColorToRGB(clRed)) << round;
+    }
+    // An opaque image paints its ground.
+    image->SetTransparent(false);
+    TBitmap page;
+    page.SetSize(3, 2);
+    image->PaintTo(page.Canvas());
+    EXPECT_EQ(ColorToRGB(page.Pixel(0, 0)), ColorToRGB(clFuchsia));
 }
 
 }  // namespace

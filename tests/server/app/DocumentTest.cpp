@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -73,8 +75,59 @@ TEST_P(DocumentTest, ANewDeclarationIsSavedWholeWithItsFinalNumber) {
     EXPECT_EQ(server_.Exec("WhatIs", {Variant("SEQNO")}).AsString(), "20261299999");
 }
 
-TEST_P(DocumentTest, AFailingLineLeavesNothingOfTheDocument) {
+TEST_P(DocumentTest, TheRowsWrittenComeBackWithWhatTheServerGaveThemOnly) {
     const TDataPacket read = Fetch(server_, "1=2");
+    NextCounterValue(Db(), "DEMO", "IPSTG", "3301", "202612");  // the proposal is taken meanwhile
+    server_.Exec("SetIsSeq", {Variant(true)});
+    // As a client sends it: Null for what nobody assigned; the head's FLAG left out (its default).
+    TDataPacket delta = NewDeclaration(read.fields, "20261200002");
+    std::function<void(const TPacketFieldDefs&, TPacketRow&)> nulls = [&](const auto& fields, auto& row) {
+        for (std::size_t f = 0, d = 0; f < fields.size(); ++f) {
+            if (fields[f].dataType == ftDataSet) {
+                for (TPacketRow& nested : row.details[d++])
+                    nulls(fields[f].fields, nested);
+            } else if (row.values[f].IsEmpty()) {
+                row.values[f] = Variant::Null();
+            }
+        }
+    };
+    nulls(read.fields, delta.rows[0]);
+    delta.rows[0].values[static_cast<std::size_t>(FindPacketField(read.fields, "FLAG"))] = Variant();
+
+    std::vector<TAppliedRow> applied;
+    ASSERT_TRUE(Apply(server_, delta, &applied).empty());
+    // Each row written: the names of its values that came back.
+    std::map<std::string, std::string> given;
+    for (const TAppliedRow& row : applied) {
+        const TPacketFieldDefs& fields =
+            row.path.size() == 1 ? read.fields : Nested(read.fields, row.path.back().dataset.c_str());
+        std::string& text = given[EncodeRowPath(row.path)];
+        for (std::size_t f = 0; f < row.values.size(); ++f)
+            if (!row.values[f].IsEmpty()) text += fields[f].name + "=" + VarToStr(row.values[f]) + ";";
+    }
+    EXPECT_EQ(given, (std::map<std::string, std::string>{{"0", "TG002=20261200003;FLAG=0;"},
+                                                         {"0/qryBody:0", "TI002=20261200003;"},
+                                                         {"0/qryBody:1", "TI002=20261200003;"},
+                                                         {"0/qryHand:0", "TH002=20261200003;"}}));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 = '20261200003' AND TI004 IS NULL"), 2);
+}
+
+TEST_P(DocumentTest, AColumnAddedWhileSignedInIsReadAndWritten) {
+    ASSERT_TRUE(Apply(server_, declpackets::ChangeHead(Fetch(server_, "IPSTG.TG001 = '3302'"),
+                                                       {{"TG038", Variant("a")}}))
+                    .empty());
+    Db().ExecuteScript("ALTER TABLE IPSTG ADD COLUMN TG099 VARCHAR(10)");
+    const TDataPacket read = Fetch(server_, "IPSTG.TG001 = '3302'");
+    const int added = FindPacketField(read.fields, "TG099");
+    ASSERT_GE(added, 0);
+    EXPECT_FALSE(read.fields[static_cast<std::size_t>(added)].readOnly);
+    EXPECT_TRUE(Apply(server_, declpackets::ChangeHead(read, {{"TG099", Variant("new")}})).empty());
+    EXPECT_EQ(VarToStr(Db().QueryScalar("SELECT TG099 FROM IPSTG WHERE TG001 = '3302'")), "new");
+}
+
+TEST_P(DocumentTest, AFailingLineLeavesNothingOfTheDocumentNorAGapInTheNumbers) {
+    const TDataPacket read = Fetch(server_, "1=2");
+    server_.Exec("SetIsSeq", {Variant(true)});
     TDataPacket delta = NewDeclaration(read.fields, "20261200002");
     delta.rows[0].details[0][1].values[static_cast<std::size_t>(
         FindPacketField(Nested(read.fields, "qryBody"), "TI003"))] = Variant("0001");  // the same line twice
@@ -86,6 +139,10 @@ TEST_P(DocumentTest, AFailingLineLeavesNothingOfTheDocument) {
     EXPECT_EQ(errors[0].message.find("INSERT"), std::string::npos) << errors[0].message;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG002 = '20261200002'"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 = '20261200002'"), 0);
+    // The number the failed save took is given to the next one.
+    EXPECT_TRUE(Apply(server_, NewDeclaration(read.fields, "20261200002")).empty());
+    EXPECT_EQ(server_.Exec("WhatIs", {Variant("SEQNO")}).AsString(), "20261200002");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 = '20261200002'"), 2);
 }
 
 TEST_P(DocumentTest, TheSecondOfTwoConcurrentEditsIsRefusedAndNothingIsLost) {
@@ -197,8 +254,9 @@ TEST_P(DocumentTest, ARefusalIsToldInTheUsersLanguage) {
     }
 }
 
-TEST_P(DocumentTest, ConcurrentNewDeclarationsGetDistinctNumbers) {
+TEST_P(DocumentTest, ConcurrentNewDeclarationsGetDistinctConsecutiveNumbers) {
     const TPacketFieldDefs fields = Fetch(server_, "1=2").fields;
+    const int linesBefore = Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 LIKE '202612%'");
     constexpr int kClients = 4;
     constexpr int kEach = 10;
     std::vector<Variant> servers;
@@ -233,8 +291,17 @@ TEST_P(DocumentTest, ConcurrentNewDeclarationsGetDistinctNumbers) {
         EXPECT_EQ(failures[c], "");
         all.insert(numbers[c].begin(), numbers[c].end());
     }
-    EXPECT_EQ(all.size(), static_cast<std::size_t>(kClients * kEach));
+    // December's first number was the demo's: the saves took the next ones, none twice, none left out.
+    std::set<AnsiString> expected;
+    for (int n = 2; n <= kClients * kEach + 1; ++n) {
+        char number[16];
+        std::snprintf(number, sizeof number, "202612%05d", n);
+        expected.insert(number);
+    }
+    EXPECT_EQ(all, expected);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG003 = '20261205'"), kClients * kEach + 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 LIKE '202612%'"),
+              linesBefore + 2 * kClients * kEach);
 }
 
 INSTANTIATE_DB_BACKENDS(DocumentTest);

@@ -216,6 +216,57 @@ TEST_P(SqlLayerTest, ScriptsRunSeveralStatements) {
                  EDatabaseError);
 }
 
+TEST_P(SqlLayerTest, StatementsRunOnAfterTheirTableChanged) {
+    // The same statements before and after a change made elsewhere: they are prepared once and kept.
+    const std::string insert = "INSERT INTO T (ID, NAME) VALUES (?, ?)";
+    const std::string all = "SELECT * FROM T ORDER BY ID";
+    Db().Execute(insert, {1, Variant("a")});
+    EXPECT_EQ(Db().Query(all).ColumnCount(), 4u);
+    EXPECT_EQ(Db().Query(all + " LIMIT 0").ColumnCount(), 4u);
+    Open()->ExecuteScript("ALTER TABLE T ADD COLUMN EXTRA VARCHAR(10)");
+    Db().Execute(insert, {2, Variant("b")});
+    const DbResult after = Db().Query(all);
+    EXPECT_EQ(after.ColumnCount(), 5u);
+    EXPECT_EQ(after.RowCount(), 2u);
+    EXPECT_TRUE(after.Value(1, "EXTRA").IsNull());
+    // A query without rows tells the new columns too.
+    EXPECT_EQ(Db().Query(all + " LIMIT 0").ColumnCount(), 5u);
+}
+
+TEST_P(SqlLayerTest, WritesHeldBackGoInOrderAndAFailureEndsThemAll) {
+    {
+        DbTransaction tx(Db());
+        // More than one pipeline's worth on PostgreSQL; the query sees them all, as sent before it.
+        for (int id = 1; id <= 300; ++id)
+            Db().ExecuteDeferred("INSERT INTO T (ID, NAME) VALUES (?, ?)", {id, AnsiString("n")});
+        Db().ExecuteDeferred("INSERT INTO C (ID, TID) VALUES (?, ?)", {1, 300});
+        EXPECT_EQ(Count("T"), 300);
+        Db().ExecuteDeferred("INSERT INTO T (ID) VALUES (?)", {301});
+        try {
+            Db().ExecuteDeferred("INSERT INTO T (ID) VALUES (?)", {7});  // taken
+            Db().ExecuteDeferred("INSERT INTO T (ID) VALUES (?)", {302});
+            Db().SendDeferred();
+            ADD_FAILURE() << "a write that failed was not told";
+        } catch (const ESqlError& e) {
+            EXPECT_EQ(e.Kind(), DbErrorKind::UniqueViolation) << e.what();
+        }
+    }
+    EXPECT_EQ(Count("T"), 0);
+    // A rollback forgets what was held back: the next transaction does not send it.
+    {
+        DbTransaction tx(Db());
+        Db().ExecuteDeferred("INSERT INTO T (ID) VALUES (?)", {1});
+        tx.Rollback();
+    }
+    {
+        DbTransaction tx(Db());
+        Db().ExecuteDeferred("INSERT INTO T (ID) VALUES (?)", {2});
+        tx.Commit();
+    }
+    EXPECT_EQ(Db().QueryScalar("SELECT MAX(ID) FROM T").AsInt64(), 2);
+    EXPECT_EQ(Count("T"), 1);
+}
+
 TEST_P(SqlLayerTest, ScalarOfNoRowIsNull) {
     EXPECT_TRUE(Db().QueryScalar("SELECT ID FROM T WHERE ID = ?", {42}).IsNull());
     EXPECT_EQ(Db().Execute("UPDATE T SET NAME = ? WHERE ID = ?", {AnsiString("x"), 42}), 0);
