@@ -113,16 +113,17 @@ TEST_P(DocumentTest, TheRowsWrittenComeBackWithWhatTheServerGaveThemOnly) {
 }
 
 TEST_P(DocumentTest, AColumnAddedWhileSignedInIsReadAndWritten) {
-    ASSERT_TRUE(Apply(server_, declpackets::ChangeHead(Fetch(server_, "IPSTG.TG001 = '3302'"),
-                                                       {{"TG038", Variant("a")}}))
-                    .empty());
+    ASSERT_TRUE(
+        Apply(server_, declpackets::ChangeHead(Fetch(server_, kOpen), {{"TG038", Variant("a")}})).empty());
     Db().ExecuteScript("ALTER TABLE IPSTG ADD COLUMN TG099 VARCHAR(10)");
-    const TDataPacket read = Fetch(server_, "IPSTG.TG001 = '3302'");
+    const TDataPacket read = Fetch(server_, kOpen);
     const int added = FindPacketField(read.fields, "TG099");
     ASSERT_GE(added, 0);
     EXPECT_FALSE(read.fields[static_cast<std::size_t>(added)].readOnly);
     EXPECT_TRUE(Apply(server_, declpackets::ChangeHead(read, {{"TG099", Variant("new")}})).empty());
-    EXPECT_EQ(VarToStr(Db().QueryScalar("SELECT TG099 FROM IPSTG WHERE TG001 = '3302'")), "new");
+    EXPECT_EQ(
+        VarToStr(Db().QueryScalar("SELECT TG099 FROM IPSTG WHERE TG001 = '3301' AND TG002 = '20261200001'")),
+        "new");
 }
 
 TEST_P(DocumentTest, AFailingLineLeavesNothingOfTheDocumentNorAGapInTheNumbers) {
