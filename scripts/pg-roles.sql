@@ -2,7 +2,8 @@
 -- database (psql -v app_password=... -v reader_password=... -d ztrq -f scripts/pg-roles.sql):
 --   ztrq_app     the daemon's own role: owns the schema and its tables, no superuser
 --   ztrq_reader  the role clients' queries run as: reads what the daemon grants it (every table but
---                those holding secrets), nothing else
+--                those holding secrets, some through the views of the user's rows and columns), nothing
+--                else
 -- Without the two variables the roles get no password (a cluster that trusts its local connections,
 -- as the tests' does). Running it again changes nothing but the passwords.
 \set ON_ERROR_STOP on
@@ -32,9 +33,11 @@ SELECT :'reader_password' <> '' AS set_reader \gset
 ALTER ROLE ztrq_reader PASSWORD :'reader_password';
 \endif
 
--- The daemon's role owns what it creates in the database's public schema.
+-- The daemon's role owns what it creates in the database's public schema, and the schemas of the views
+-- through which clients' queries read it (public_reading, public_limited), which it makes anew as it starts.
 GRANT CREATE, USAGE ON SCHEMA public TO ztrq_app;
 GRANT CONNECT ON DATABASE :"DBNAME" TO ztrq_app, ztrq_reader;
+GRANT CREATE ON DATABASE :"DBNAME" TO ztrq_app;
 -- The reader creates nothing, not even temporary tables.
 REVOKE TEMPORARY ON DATABASE :"DBNAME" FROM PUBLIC;
 GRANT TEMPORARY ON DATABASE :"DBNAME" TO ztrq_app;
@@ -42,3 +45,7 @@ GRANT TEMPORARY ON DATABASE :"DBNAME" TO ztrq_app;
 -- its own role: the readers of other users).
 REVOKE EXECUTE ON FUNCTION pg_catalog.pg_terminate_backend(integer, bigint) FROM PUBLIC;
 REVOKE EXECUTE ON FUNCTION pg_catalog.pg_cancel_backend(integer) FROM PUBLIC;
+-- A client's query reads what the settings of its transaction allow (the user's base data, the price and
+-- amount columns the user sees): it may not change them, so set_config is the daemon's role's alone.
+REVOKE EXECUTE ON FUNCTION pg_catalog.set_config(text, text, boolean) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION pg_catalog.set_config(text, text, boolean) TO ztrq_app;

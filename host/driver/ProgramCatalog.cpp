@@ -27,7 +27,7 @@ int HostRightsFromText(const AnsiString& rights) {
         int letter;  // 1-based position in the text
         int bit;
     } kLetters[] = {{1, kRightQuery},   {2, kRightAdd},       {3, kRightEdit},  {4, kRightDelete},
-                    {5, kRightConfirm}, {6, kRightUnconfirm}, {9, kRightPrint}, {10, kRightExport}};
+                    {5, kRightConfirm}, {6, kRightUnconfirm}, {9, kRightPrint}, {10, kRightVoid}};
     int bits = 0;
     for (const auto& l : kLetters) {
         if (static_cast<int>(rights.size()) >= l.letter && UpperCase(rights.substr(l.letter - 1, 1)) == "Y")

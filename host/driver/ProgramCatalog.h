@@ -13,7 +13,9 @@ struct THostProgram {
     AnsiString subsystem;  // "IPS"
 };
 
-// The host's rights bits (SetMode's rights argument).
+// The host's rights bits (SetMode's rights argument). The form takes 0x02 as its delete right and 0x08 as
+// its edit right (the two change places), the others as they are: 0x20, 0x40 and 0x80 are its confirm,
+// unconfirm and void rights.
 enum : int {
     kRightAdd = 0x01,
     kRightDelete = 0x02,
@@ -22,13 +24,13 @@ enum : int {
     kRightPrint = 0x10,
     kRightConfirm = 0x20,
     kRightUnconfirm = 0x40,
-    kRightExport = 0x80,
+    kRightVoid = 0x80,
     kAllRights = 0xFF,
 };
 
 // The rights byte of a rights text (ADMMG.MG006: one letter per right, 'Y' allowed, "R" read-only for
 // the price and amount rights, which carry no host bit): letter 1 query, 2 add, 3 edit, 4 delete,
-// 5 confirm, 6 unconfirm, 9 print, 10 export.
+// 5 confirm, 6 unconfirm, 9 print, 10 void.
 int HostRightsFromText(const AnsiString& rights);
 
 // The program definitions in code order. server: a signed-in application server object. Raises the

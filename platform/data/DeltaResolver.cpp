@@ -90,9 +90,9 @@ class Walker {
         } catch (const EDeltaResolveError&) {
             throw;
         } catch (const Exception& e) {
-            throw EDeltaResolveError(e.Message(), e.ClassName(), change);
+            throw EDeltaResolveError(e.Message(), e.ClassName(), change, std::current_exception());
         } catch (const std::exception& e) {
-            throw EDeltaResolveError(e.what(), ExceptionClassName(e), change);
+            throw EDeltaResolveError(e.what(), ExceptionClassName(e), change, std::current_exception());
         }
     }
 
@@ -132,9 +132,10 @@ std::string TDeltaChange::DataSetPath() const {
 }
 
 EDeltaResolveError::EDeltaResolveError(const AnsiString& message, AnsiString errorClass,
-                                       const TDeltaChange& change)
+                                       const TDeltaChange& change, std::exception_ptr cause)
     : EDatabaseError(message),
       errorClass_(std::move(errorClass)),
+      cause_(std::move(cause)),
       kind_(change.kind),
       tableName_(change.tableName),
       path_(change.path),

@@ -9,10 +9,12 @@
 // nested changes on.
 //
 // Errors. The first exception a resolver raises stops the walk; ResolveDelta raises EDeltaResolveError
-// with the exception's message and class name and the change it happened on (the caller, which wraps
-// the walk in one transaction, rolls back and reports it). A silent abort (EAbort) passes unchanged.
+// with the exception's message and class name, the exception itself and the change it happened on (the
+// caller, which wraps the walk in one transaction, rolls back and reports it). A silent abort (EAbort)
+// passes unchanged.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -62,10 +64,14 @@ class IDeltaResolver {
 // The error of a change that the resolver refused.
 class EDeltaResolveError : public EDatabaseError {
   public:
-    EDeltaResolveError(const AnsiString& message, AnsiString errorClass, const TDeltaChange& change);
+    EDeltaResolveError(const AnsiString& message, AnsiString errorClass, const TDeltaChange& change,
+                       std::exception_ptr cause = nullptr);
     const char* ClassName() const noexcept override { return "EDeltaResolveError"; }
     // The class of the exception the resolver raised ("EDBEngineError", ...).
     const AnsiString& ErrorClassName() const noexcept { return errorClass_; }
+    // The exception the resolver raised (nullptr when none was given), for a caller that tells more of
+    // it than its message.
+    const std::exception_ptr& Cause() const noexcept { return cause_; }
     TUpdateStatus UpdateKind() const noexcept { return kind_; }
     const AnsiString& TableName() const noexcept { return tableName_; }
     const TPacketRowPath& Path() const noexcept { return path_; }
@@ -76,6 +82,7 @@ class EDeltaResolveError : public EDatabaseError {
 
   private:
     AnsiString errorClass_;
+    std::exception_ptr cause_;
     TUpdateStatus kind_;
     AnsiString tableName_;
     TPacketRowPath path_;

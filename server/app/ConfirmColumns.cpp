@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/base/SysUtils.h"
-#include "server/app/AppServerErrors.h"
+#include "server/app/CatalogueRefusals.h"
 
 namespace {
 
@@ -11,8 +11,15 @@ constexpr TConfirmColumns kPrograms[] = {
     {"ZTRQ31", "TG037", "TG041", "TG042", "TI025"},
 };
 
-constexpr const char* kTransactionManagerOnly =
-    "; documents are confirmed and unconfirmed by the transaction manager only";
+// The codes of the refusals (server/schema/0050_save_refusals.sql), each adding that documents are
+// confirmed and unconfirmed by the transaction manager only: the confirm code of a new row is not open,
+// a code a save may not set, a code stored confirmed or not approved, the confirmer written, the confirm
+// date of a confirmed or not approved document changed.
+constexpr const char* kNewRowNotOpen = "900020";
+constexpr const char* kCodeNotSettable = "900021";
+constexpr const char* kCodeFixed = "900022";
+constexpr const char* kConfirmerWritten = "900023";
+constexpr const char* kDateFixed = "900024";
 
 AnsiString CodeText(const Variant& code) {
     return code.IsNull() || code.IsEmpty() ? AnsiString() : UpperCase(Trim(VarToStr(code)));
@@ -27,8 +34,8 @@ bool Given(const Variant& value) {
     return !value.IsNull() && !value.IsEmpty() && !Trim(VarToStr(value)).empty();
 }
 
-[[noreturn]] void Refuse(const AnsiString& problem) {
-    throw EAppServerError(problem + kTransactionManagerOnly);
+[[noreturn]] void Refuse(const char* code, std::vector<AnsiString> args) {
+    throw EConfirmationRefused(code, std::move(args));
 }
 
 // The fields of the change that write column.
@@ -58,13 +65,11 @@ class TConfirmationJudge {
     // The confirm code: a new row is open; an update goes between open and voided only, on a row not
     // stored confirmed or not approved.
     TSavedConfirmation Code(const char* column) {
-        const AnsiString where = AnsiString(column) + " of " + table_.table;
         const std::vector<std::size_t> fields = FieldsOf(stored_, column);
         if (change_.kind == usInserted) {
             for (std::size_t f : fields) {
                 const AnsiString code = CodeText(change_.newValues.at(f));
-                if (!IsOpen(code))
-                    Refuse("The confirm code " + where + " of a new row must be open, not " + code);
+                if (!IsOpen(code)) Refuse(kNewRowNotOpen, {column, table_.table, code});
             }
             return TSavedConfirmation::kNone;
         }
@@ -73,14 +78,12 @@ class TConfirmationJudge {
         for (std::size_t f : fields) {
             if (!change_.changed.at(f)) continue;
             wanted = CodeText(change_.newValues.at(f));
-            if (!IsOpen(wanted) && wanted != "V")
-                Refuse("The confirm code " + where + " cannot be set to " + wanted + " by a save");
+            if (!IsOpen(wanted) && wanted != "V") Refuse(kCodeNotSettable, {column, table_.table, wanted});
             changed = true;
         }
         if (!changed) return TSavedConfirmation::kNone;
         const AnsiString now = Stored(column);
-        if (now == "Y" || now == "U")
-            Refuse("The confirm code " + where + " is " + now + " and cannot be changed by a save");
+        if (now == "Y" || now == "U") Refuse(kCodeFixed, {column, table_.table, now});
         if (wanted == "V") return now == "V" ? TSavedConfirmation::kNone : TSavedConfirmation::kVoids;
         return now == "V" ? TSavedConfirmation::kUnvoids : TSavedConfirmation::kNone;
     }
@@ -90,9 +93,7 @@ class TConfirmationJudge {
         for (std::size_t f : FieldsOf(stored_, column)) {
             const bool writes =
                 change_.kind == usInserted ? Given(change_.newValues.at(f)) : bool(change_.changed.at(f));
-            if (writes)
-                Refuse("The confirmer " + AnsiString(column) + " of " + table_.table +
-                       " cannot be written by a save");
+            if (writes) Refuse(kConfirmerWritten, {column, table_.table});
         }
     }
 
@@ -102,9 +103,7 @@ class TConfirmationJudge {
         for (std::size_t f : FieldsOf(stored_, date)) {
             if (!change_.changed.at(f)) continue;
             const AnsiString now = Stored(code);
-            if (now == "Y" || now == "U")
-                Refuse("The confirm date " + AnsiString(date) + " of " + table_.table +
-                       " cannot be changed by a save while the confirm code is " + now);
+            if (now == "Y" || now == "U") Refuse(kDateFixed, {date, table_.table, now});
             return;
         }
     }

@@ -45,9 +45,10 @@ bool IsOpenConfirmCode(const Variant& code);
 // What a change of a plain save does to the confirmation of its row.
 enum class TSavedConfirmation { kNone, kVoids, kUnvoids };
 
-// Judges a change packet's change of program's document by the rule above: raises EAppServerError for
-// what no save may do, else tells whether the change voids or unvoids its row. table is the change's
-// table in the program's layout; stored: per field of the change, the column it writes ("" for none).
+// Judges a change packet's change of program's document by the rule above: raises EConfirmationRefused
+// (CatalogueRefusals.h) for what no save may do, else tells whether the change voids or unvoids its row.
+// table is the change's table in the program's layout; stored: per field of the change, the column it writes
+// ("" for none).
 TSavedConfirmation JudgeSavedConfirmation(DbConnection& db, const AnsiString& program,
                                           const TDocumentTable& table, const TDeltaChange& change,
                                           const std::vector<std::string>& stored);

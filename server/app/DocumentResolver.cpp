@@ -12,18 +12,16 @@
 #include "platform/data/AppServer.h"
 #include "platform/data/DeltaResolver.h"
 #include "server/app/AppServerErrors.h"
+#include "server/app/CatalogueRefusals.h"
 #include "server/app/ConfirmColumns.h"
 #include "server/app/DocumentNumbering.h"
 #include "server/app/ServerDates.h"
-#include "server/app/ServerLog.h"
 #include "server/app/UserRights.h"
 
 namespace {
 
 constexpr const char* kFlag = "FLAG";
 constexpr int kFlagModulo = 1000;
-
-PLATFORM_DECLARE_EXCEPTION(EUpdateConflict, EAppServerError);
 
 // The date whose numbering prefix the proposed number begins with (today when it begins with none).
 AnsiString DateOfProposal(const AnsiString& number) {
@@ -255,7 +253,7 @@ void TDocumentResolver::TouchDocument(const TDeltaChange& change) {
     params.push_back(counted);
     const std::string where = MatchOriginal(*head, target, params);
     if (db_.Execute("UPDATE " + layout_.head.table + " SET FLAG = ?" + where, params) != 1)
-        throw EUpdateConflict(ConflictMessage(layout_.head.table, KeyText(*head, target)));
+        RefuseConflict(layout_.head.table, KeyText(*head, target));
     if (Differs(counted, head->newValues.at(flagAt))) NoteApplied(*head, flagAt, counted);
 }
 
@@ -451,8 +449,7 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
         std::string key;
         for (const Variant& v : KeyOf(table, *target.columns, change.newValues))
             key += (key.empty() ? "" : "/") + VarToStr(v);
-        throw EAppServerError("The row " + key + " of " + table.table +
-                              " exists already; nothing of this save was written");
+        RefuseDuplicateRow(table.table, key);
     }
     for (std::size_t i = 0; i < returned.size() && defaults.RowCount() == 1; ++i) {
         const Variant& value = defaults.Value(0, i);
@@ -522,7 +519,7 @@ void TDocumentResolver::UpdateRow(TDeltaChange& change) {
     }
     const std::string where = MatchOriginal(change, target, params);
     if (db_.Execute("UPDATE " + table.table + " SET " + set + where, params) != 1)
-        throw EUpdateConflict(ConflictMessage(table.table, KeyText(change, target)));
+        RefuseConflict(table.table, KeyText(change, target));
     const std::size_t flagAt = static_cast<std::size_t>(target.columns->flag);
     if (!counted.IsEmpty() && Differs(counted, change.newValues.at(flagAt)))
         NoteApplied(change, flagAt, counted);
@@ -536,17 +533,8 @@ void TDocumentResolver::DeleteRow(TDeltaChange& change) {
     DbParams params;
     const std::string where = MatchOriginal(change, target, params);
     if (db_.Execute("DELETE FROM " + table.table + where, params) != 1)
-        throw EUpdateConflict(ConflictMessage(table.table, KeyText(change, target)));
+        RefuseConflict(table.table, KeyText(change, target));
 }
-
-}  // namespace
-
-AnsiString ConflictMessage(const std::string& table, const std::string& key) {
-    return "The row " + key + " of " + table +
-           " was changed or deleted by another user since it was read; nothing of this save was written";
-}
-
-namespace {
 
 TDataPacket Applied(TServerSession& session, TDocumentResolver& resolver, int& errorCount) {
     errorCount = 0;
@@ -596,13 +584,7 @@ TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& 
         TUpdateErrorInfo error;
         error.path = e.Path();
         error.updateKind = e.UpdateKind();
-        error.message = e.Message();
-        if (e.ErrorClassName() == "EDBEngineError" || e.ErrorClassName() == "EDatabaseError" ||
-            e.ErrorClassName() == "std::exception") {
-            // A failing statement: its SQL and the database's words stay in the server's log.
-            error.message =
-                ReportInternalFailure(&db, session.Identity().language, "a save (" + e.Where() + ")", e);
-        }
+        error.message = SaveRefusalText(session, e);
         error.errorClass = e.ErrorClassName();
         error.context = e.Where();
         error.errorCode = e.ErrorClassName() == "EUpdateConflict" ? 1 : 0;

@@ -8,7 +8,7 @@
 //   proposal, the serial taken from the counters in this transaction); nested rows of an inserted head
 //   take the head's key.
 // - Update and delete match the key and the row's original FLAG: a row that someone else changed or
-//   deleted since it was read is a conflict ("... was changed or deleted by another user ..."), and
+//   deleted since it was read is a conflict (EUpdateConflict), and
 //   nothing of the packet is written. An update writes the changed columns and counts FLAG on by one
 //   (modulo 1000) when the client did not set it.
 // - One FLAG per document: a save that changes only a document's lines or fees (its head unchanged in
@@ -18,8 +18,9 @@
 // - Rights: every change is judged by the user's rights before it is written (UserRights.h): function
 //   rights (add, edit, delete, confirm, unconfirm, void), the confirm columns, prices and amounts, and
 //   the base-data limits.
-// - A failure that is the server's business (a failing statement) reaches the client as the catalogue
-//   message with an incident number; the details go to the server's log (ServerLog.h).
+// - A refusal (a conflict, a key that exists, a right, the confirmation rule) reaches the client as its
+//   catalogue message in the user's language, a failure that is the server's business (a failing
+//   statement) as the catalogue message with an incident number (CatalogueRefusals.h).
 // - Confirm codes: a save may void and unvoid a document but never confirm or unconfirm one
 //   (ConfirmColumns.h); that is the transaction manager's (TransactionManager.h).
 // - Read-back: in the same transaction, every row written is read again by its (final) key; the rows
@@ -36,6 +37,3 @@
 
 // Applies delta; on success the session's "SEQNO" becomes the number of the new head saved (when one).
 TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& errorCount);
-
-// The message of a conflict.
-AnsiString ConflictMessage(const std::string& table, const std::string& key);

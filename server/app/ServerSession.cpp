@@ -5,6 +5,7 @@
 
 #include "platform/base/SysUtils.h"
 #include "server/app/AppServerErrors.h"
+#include "server/app/ClientReadLimits.h"
 #include "server/app/ServerArgs.h"
 #include "server/app/SignIn.h"
 #include "server/app/UserRights.h"
@@ -164,7 +165,15 @@ DbConnection& TServerSession::ClientDb() {
     // Opened without the lock, so that Interrupt never waits for a connection being made.
     DbReadConfinement confinement;
     confinement.readableTables = ReadableTables(*db_);
-    confinement.nullColumns = TUserRights(*this).HiddenColumns();
+    const TUserRights rights(*this);
+    confinement.nullColumns = rights.HiddenColumns();
+    const TBaseLimits limits = Utf8Limits(LoadBaseLimits(*this), db_->CodePage());
+    if (db_->Backend() == DbBackend::SQLite) {
+        if (!limits.empty()) confinement.rowConditions = UserRowConditions(LoadRowLimitPlan(*db_), limits);
+    } else {
+        confinement.settings = UserReadingSettings(limits, rights.SeesPrices(), rights.SeesAmounts());
+        confinement.limitedRows = !limits.empty();
+    }
     confinement.statementTimeoutMs = config_.clientSqlTimeoutMs;
     confinement.maxValueBytes = static_cast<int>(std::min<std::size_t>(config_.maxAnswerBytes, 1u << 30));
     std::unique_ptr<DbConnection> reader = db_->OpenReader(config_.database.readerTarget);

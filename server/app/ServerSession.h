@@ -11,8 +11,8 @@
 // of this process signed in; with neither, a password is needed unless this process is trusted.
 //
 // Clients' own SQL runs on a second connection of the session (ClientDb), confined to reading the
-// tables a client may read (every one but those holding secrets: kProtectedTables) with the user's
-// hidden columns as NULL and a time limit.
+// tables a client may read (every one but those holding secrets: kProtectedTables), of them the rows of
+// the user's base data, with the user's hidden columns as NULL (ClientReadLimits.h) and a time limit.
 #pragma once
 
 #include <memory>

@@ -7,6 +7,9 @@ namespace {
 
 constexpr const char* kGroupRightUser = "**********";
 constexpr int kRightLetters = 12;
+// Per position of POWER_DATA's letters as the form reads them, the letter of the rights table it takes:
+// edit, delete, confirm, unconfirm, print, prices, amounts, add, void (SessionList.h).
+constexpr int kFormPositions[kRightLetters] = {1, 3, 4, 5, 6, 9, 7, 8, 2, 10, 11, 12};
 
 // A value on one line: line breaks would split the name=value list.
 AnsiString OneLine(AnsiString value) {
@@ -49,8 +52,11 @@ AnsiString ProgramRights(TServerSession& session, const AnsiString& program) {
 AnsiString BuildPowerData(TServerSession& session) {
     const AnsiString rights = ProgramRights(session);
     if (rights.empty()) return "";
+    AnsiString letters;
+    for (int letter : kFormPositions)
+        letters += rights.at(static_cast<std::size_t>(letter - 1));
     const AnsiString others = StringOfChar('Y', 7);
-    return session.Identity().program + ",Y,N," + rights + "," + others + "," + others;
+    return session.Identity().program + ",Y,N," + letters + "," + others + "," + others;
 }
 
 AnsiString BuildSessionList(TServerSession& session) {

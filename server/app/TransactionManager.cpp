@@ -1,12 +1,12 @@
 #include "server/app/TransactionManager.h"
 
-#include <array>
 #include <cmath>
 #include <vector>
 
 #include "platform/base/DateUtils.h"
 #include "platform/base/SysUtils.h"
 #include "server/app/AppServerErrors.h"
+#include "server/app/CatalogueRefusals.h"
 #include "server/app/ConfirmColumns.h"
 #include "server/app/DocumentLayout.h"
 #include "server/app/ServerArgs.h"
@@ -255,21 +255,6 @@ class TDocumentTransaction {
     AnsiString keyText_;
 };
 
-// The catalogue text of the refusal in the user's language, with its arguments.
-AnsiString RefusalText(TServerSession& session, const ETransactionRefused& refusal) {
-    std::array<AnsiString, kMaxKeys> args;
-    for (std::size_t i = 0; i < refusal.args.size() && i < args.size(); ++i)
-        args[i] = refusal.args[i];
-    AnsiString text = CatalogueMessage(session.Db(), "E", refusal.code, session.Identity().language);
-    if (text.empty()) return AnsiString("E") + refusal.code;
-    try {
-        return Format(
-            text, {args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7], args[8], args[9]});
-    } catch (const EConvertError&) {
-        return text;  // a catalogue text that is no format is shown as it stands
-    }
-}
-
 Variant Answer(bool succeeded, int failure, const Variant& description, const AnsiString& text) {
     return VarArrayOf(
         {Variant(succeeded), Variant(AnsiString()), Variant(failure), description, Variant(text)});
@@ -286,7 +271,9 @@ Variant RunTransactionManager(TServerSession& session, const Variant& params) {
         for (const AnsiString& a : refusal.args)
             args.emplace_back(a);
         const Variant description = VarArrayOf({Variant("E"), Variant(refusal.code), VarArrayOf(args)});
-        return Answer(false, refusal.failure, description, RefusalText(session, refusal));
+        return Answer(
+            false, refusal.failure, description,
+            CatalogueText(session.Db(), session.Identity().language, "E", refusal.code, refusal.args));
     }
     return Answer(true, 0, Variant(), AnsiString());
 }

@@ -7,6 +7,17 @@
 
 namespace {
 
+// The codes of the refusals (server/schema/0050_save_refusals.sql): no right to add, change or delete
+// the program's documents, to void or unvoid them, to change prices or amounts, to use base data.
+constexpr const char* kNoAdd = "900012";
+constexpr const char* kNoChange = "900013";
+constexpr const char* kNoDelete = "900014";
+constexpr const char* kNoVoid = "900015";
+constexpr const char* kNoUnvoid = "900016";
+constexpr const char* kNoPrices = "900017";
+constexpr const char* kNoAmounts = "900018";
+constexpr const char* kNoBaseData = "900019";
+
 // The changes a save stamps on every row it touches: they alone make no edit.
 bool IsChangeStamp(const std::string& column) {
     return column == "FLAG" || column == "MODIFIER" || column == "MODI_DATE";
@@ -25,7 +36,8 @@ bool Meaningful(const Variant& value) {
 
 TUserRights::TUserRights(TServerSession& session) : TUserRights(session, session.Identity().program) {}
 
-TUserRights::TUserRights(TServerSession& session, const AnsiString& program) : db_(session.Db()) {
+TUserRights::TUserRights(TServerSession& session, const AnsiString& program)
+    : db_(session.Db()), confirmed_(session.Db(), program) {
     user_ = session.Identity().user;
     program_ = program;
     letters_ = ProgramRights(session, program);
@@ -98,14 +110,16 @@ const std::vector<std::pair<std::size_t, std::string>>& TUserRights::KindsOf(
     return kinds_.kinds;
 }
 
-void TUserRights::Refuse(const std::string& what) const {
-    throw ERightsRefused("The user " + user_ + " has no right " + what);
+void TUserRights::Refuse(const char* code, std::vector<AnsiString> args) const {
+    args.insert(args.begin(), user_);
+    throw ERightsRefused(code, std::move(args));
 }
 
 void TUserRights::CheckChange(const TDeltaChange& change, const TDocumentTable& table,
                               const TDocumentTable& head, const std::vector<std::string>& stored) const {
     CheckFunction(change, table, stored);
     CheckConfirmation(change, table, stored);
+    confirmed_.Check(change, table, head, stored);
     JudgeSavedSignOff(db_, program_, head, change, stored);
     CheckColumns(change, table.table, stored);
     if (limits_.empty()) return;
@@ -119,16 +133,15 @@ void TUserRights::CheckChange(const TDeltaChange& change, const TDocumentTable& 
 
 void TUserRights::CheckFunction(const TDeltaChange& change, const TDocumentTable& table,
                                 const std::vector<std::string>& stored) const {
-    const std::string documents = " documents of program " + program_;
     const TDeltaChange* head = change.master;
     switch (change.kind) {
         case usInserted:
-            if (!head && !CanAdd()) Refuse("to add" + documents);
-            if (head && head->kind != usInserted && !CanEdit()) Refuse("to change" + documents);
+            if (!head && !CanAdd()) Refuse(kNoAdd, {program_});
+            if (head && head->kind != usInserted && !CanEdit()) Refuse(kNoChange, {program_});
             return;
         case usDeleted:
-            if (!head && !CanDelete()) Refuse("to delete" + documents);
-            if (head && head->kind != usDeleted && !CanEdit()) Refuse("to change" + documents);
+            if (!head && !CanDelete()) Refuse(kNoDelete, {program_});
+            if (head && head->kind != usDeleted && !CanEdit()) Refuse(kNoChange, {program_});
             return;
         case usModified: {
             // Voiding and unvoiding change the confirm code alone: the void right's business
@@ -137,7 +150,7 @@ void TUserRights::CheckFunction(const TDeltaChange& change, const TDocumentTable
             for (std::size_t f = 0; f < stored.size() && f < change.changed.size(); ++f) {
                 if (!change.changed[f] || stored[f].empty() || IsChangeStamp(stored[f])) continue;
                 if (code && SameText(stored[f], code)) continue;
-                if (!CanEdit()) Refuse("to change" + documents);
+                if (!CanEdit()) Refuse(kNoChange, {program_});
                 return;
             }
             return;
@@ -151,9 +164,7 @@ void TUserRights::CheckConfirmation(const TDeltaChange& change, const TDocumentT
                                     const std::vector<std::string>& stored) const {
     const TSavedConfirmation confirmation = JudgeSavedConfirmation(db_, program_, table, change, stored);
     if (confirmation == TSavedConfirmation::kNone || CanVoid()) return;
-    Refuse(std::string(confirmation == TSavedConfirmation::kVoids ? "to void" : "to unvoid") +
-           " documents of program " + program_ + " (" + table.table + "." +
-           ConfirmCodeColumn(program_, table) + ")");
+    Refuse(confirmation == TSavedConfirmation::kVoids ? kNoVoid : kNoUnvoid, {program_});
 }
 
 void TUserRights::CheckColumns(const TDeltaChange& change, const std::string& table,
@@ -163,8 +174,7 @@ void TUserRights::CheckColumns(const TDeltaChange& change, const std::string& ta
         const bool inserted = change.kind == usInserted;
         if (inserted ? !Meaningful(change.newValues.at(f)) : !change.changed.at(f)) continue;
         if ((kind == "PRICE" && !SeesPrices()) || (kind == "AMOUNT" && !SeesAmounts()))
-            Refuse(std::string("to change the ") + (kind == "PRICE" ? "prices" : "amounts") + " (" + table +
-                   "." + stored[f] + ")");
+            Refuse(kind == "PRICE" ? kNoPrices : kNoAmounts, {table + "." + stored[f]});
     }
 }
 
@@ -177,7 +187,6 @@ void TUserRights::CheckLimits(const std::string& table, const TPacketFieldDefs& 
         if (at < 0) continue;
         const Variant& value = values.at(static_cast<std::size_t>(at));
         if (!CodePermitted(value, limits_.at(kind)))
-            Refuse("to use the " + LowerCase(kind) + " " + Trim(VarToStr(value)) + " (" + table + "." +
-                   column + ")");
+            Refuse(kNoBaseData, {kind, Trim(VarToStr(value)), table + "." + column});
     }
 }

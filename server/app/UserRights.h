@@ -6,7 +6,8 @@
 //                     Confirming and unconfirming are the transaction manager's, which checks those
 //                     rights (TransactionManager.h); what a save may do to the confirmation columns at
 //                     all is ConfirmColumns.h's rule, and voiding or unvoiding there takes the void right
-//                     (a change of the confirm codes alone is no edit)
+//                     (a change of the confirm codes alone is no edit); a document that is no longer
+//                     open keeps what ConfirmedDocuments.h says, whatever the rights
 //   column rights     the columns of SYS_RIGHT_COLUMN: prices and amounts are seen and changed only with
 //                     the price (letter 7) and amount (letter 8) rights, "Y" or "R"
 //   base-data limits  a row whose base-data columns (SYS_BASE_LIMIT_FIELD) hold a code the user may not
@@ -27,13 +28,11 @@
 #include <vector>
 
 #include "platform/data/DeltaResolver.h"
-#include "server/app/AppServerErrors.h"
 #include "server/app/BaseDataRights.h"
+#include "server/app/CatalogueRefusals.h"
+#include "server/app/ConfirmedDocuments.h"
 #include "server/app/DocumentLayout.h"
 #include "server/app/ServerSession.h"
-
-// A save that the user's rights do not allow.
-PLATFORM_DECLARE_EXCEPTION(ERightsRefused, EAppServerError);
 
 class TUserRights {
   public:
@@ -65,8 +64,9 @@ class TUserRights {
     using TRowFilter = std::function<bool(const std::vector<Variant>& row)>;
     TRowFilter RowFilter(const std::string& table, const std::vector<DbColumn>& columns) const;
 
-    // Raises ERightsRefused unless the user may make change, and EAppServerError for a change of the
-    // confirmation columns that no save may make (ConfirmColumns.h): a change of the document's head
+    // Raises ERightsRefused unless the user may make change, EConfirmationRefused for a change of the
+    // confirmation columns that no save may make (ConfirmColumns.h), and EDocumentFrozen for a change of
+    // a document that is no longer open (ConfirmedDocuments.h): a change of the document's head
     // (table) when change.master is null, else of one of its lines (table) under the head change.master
     // (head). stored: per field of the change, the column it writes ("" for a field not stored). Reads
     // the confirm codes stored now through the session's connection (in the save's transaction).
@@ -81,7 +81,8 @@ class TUserRights {
     bool Sees(std::size_t right) const {
         return right < letters_.size() && (letters_[right] == 'Y' || letters_[right] == 'R');
     }
-    [[noreturn]] void Refuse(const std::string& what) const;
+    // Raises ERightsRefused with the code, the user and args.
+    [[noreturn]] void Refuse(const char* code, std::vector<AnsiString> args) const;
     void CheckFunction(const TDeltaChange& change, const TDocumentTable& table,
                        const std::vector<std::string>& stored) const;
     void CheckConfirmation(const TDeltaChange& change, const TDocumentTable& table,
@@ -95,6 +96,8 @@ class TUserRights {
                      const std::vector<Variant>& values) const;
 
     DbConnection& db_;
+    // What a save may still change of documents that are no longer open (reads each head's code once).
+    mutable TConfirmedDocuments confirmed_;
     AnsiString user_;
     AnsiString program_;
     AnsiString letters_;

@@ -43,6 +43,7 @@ constexpr TConfigKey kConfigKeys[] = {
     {"Server", "Address", "--address"},
     {"Server", "Port", "--port"},
     {"Server", "MaxConnections", "--max-connections"},
+    {"Server", "MaxUserConnections", "--max-user-connections"},
     {"Server", "MaxFrameSize", "--max-frame-size"},
     {"Server", "ReadTimeout", "--read-timeout"},
     {"Server", "IdleTimeout", "--idle-timeout"},
@@ -134,6 +135,8 @@ TDaemonOptions ParseDaemonOptions(const std::vector<std::string>& given) {
             options.setPasswordUser = Trim(value);
         } else if (option == "--max-connections") {
             s.maxConnections = static_cast<int>(WholeNumber(option, value, 1, 100000));
+        } else if (option == "--max-user-connections") {
+            s.maxConnectionsPerUser = static_cast<int>(WholeNumber(option, value, 1, 100000));
         } else if (option == "--config") {
             // The file's settings take effect here: options after it override them.
             const std::vector<std::string> fromFile = ConfigFileArguments(value);
@@ -190,11 +193,13 @@ std::string DaemonUsage() {
            "  --set-password USER       set USER's password to the first line of standard input, then\n"
            "                            stop (with --sqlite or --pg)\n"
            "  --config FILE             settings from an INI file ([Server] Address, Port,\n"
-           "                            MaxConnections, MaxFrameSize, ReadTimeout, IdleTimeout,\n"
+           "                            MaxConnections, MaxUserConnections, MaxFrameSize,\n"
+           "                            ReadTimeout, IdleTimeout,\n"
            "                            HelloTimeout, TlsCertificate, TlsKey; [Database] SQLite or\n"
            "                            PostgreSQL, PostgreSQLReader, CodePage, StatementTimeout);\n"
            "                            later options win\n"
            "  --max-connections N       signed-in connections served at once (default 64)\n"
+           "  --max-user-connections N  signed-in connections of one user at once (default 16)\n"
            "  --max-frame-size BYTES    largest frame read or written (default 67108864)\n"
            "  --read-timeout SECONDS    longest wait inside a frame (default 30)\n"
            "  --idle-timeout SECONDS    longest wait between frames (default 28800; 0 for ever)\n"

@@ -8,6 +8,14 @@ const char* DbBackendName(DbBackend backend) noexcept {
     return backend == DbBackend::PostgreSQL ? "postgresql" : "sqlite";
 }
 
+std::string ClientReadingSchema(const std::string& schema) {
+    return schema + "_reading";
+}
+
+std::string ClientLimitedSchema(const std::string& schema) {
+    return schema + "_limited";
+}
+
 int DbResult::ColumnIndex(const std::string& name) const noexcept {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         if (strcasecmp(columns_[i].name.c_str(), name.c_str()) == 0) return static_cast<int>(i);

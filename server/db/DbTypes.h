@@ -28,21 +28,43 @@ struct DbColumn {
 using DbParams = std::vector<Variant>;
 
 // What a connection that runs other people's queries may do (DbConnection::ConfineToReading): read,
-// never write, only the tables listed, with a time limit on each statement. The database itself holds
-// it: on SQLite a read-only connection with an authorizer and a progress handler; on PostgreSQL a
-// connection logged in as a role that may only read, each statement in a read-only transaction with a
-// statement timeout.
+// never write, only the tables listed, of them only the rows and columns the user may read, with a time
+// limit on each statement. The database itself holds it: on SQLite a read-only connection with an
+// authorizer, views of its own and a progress handler; on PostgreSQL a connection logged in as a role
+// that may only read, through the views of the reading schema, each statement in a read-only
+// transaction with a statement timeout and the user's settings.
 struct DbReadConfinement {
     // The tables a statement may read (upper case). SQLite only: on PostgreSQL the role's grants decide.
     std::set<std::string> readableTables;
-    // Columns that read as NULL, by table (upper case). SQLite: wherever the statement reads them;
-    // PostgreSQL: where a result column is the stored column itself.
+    // SQLite: columns that read as NULL wherever a statement reads them, by table (upper case).
+    // PostgreSQL: the views of the reading schema show them as NULL by the settings below.
     std::map<std::string, std::set<std::string>> nullColumns;
+    // SQLite: the rows a statement may read of a table (upper case), as a condition over its columns
+    // (qualified by the table's name; another table it names is read as the statement would read it).
+    // The connection reads the table through a view of those rows, and no statement reads it otherwise.
+    std::map<std::string, std::string> rowConditions;
+    // PostgreSQL: the settings of each statement's transaction (SET LOCAL name = value), which the views
+    // of the reading schema read: the columns the user sees and the base data whose rows it reads.
+    std::map<std::string, std::string> settings;
+    // PostgreSQL: the user's rows are limited: the views of the limited schema come first.
+    bool limitedRows = false;
     // The longest a statement may run; 0 for no limit.
     int statementTimeoutMs = 30'000;
-    // The largest single value (text or blob) a statement may build (SQLite); 0 for the default.
+    // The largest single value (text or blob) a statement may build (SQLite), the largest row of an answer
+    // (PostgreSQL); 0 for no bound of the connection's own.
     int maxValueBytes = 0;
 };
+
+// PostgreSQL: the schemas of the views through which clients' queries read the tables of schema, made
+// by the schema's owner as the daemon starts (ClientReadGrants.h): schema + "_reading" for every user,
+// schema + "_limited" before it for a user whose rows are limited.
+std::string ClientReadingSchema(const std::string& schema);
+std::string ClientLimitedSchema(const std::string& schema);
+// PostgreSQL: the function of the schema, made with the reading schema, that a confined query calls for a
+// row of its answer larger than the largest value (DbReadConfinement::maxValueBytes): it raises
+// kRowTooLargeState, so that the row never leaves the database.
+inline constexpr const char* kRowTooLargeFunction = "ztrq_row_too_large";
+inline constexpr const char* kRowTooLargeState = "ZQ001";
 
 // The rows of a query. Values: Null for SQL NULL, integers as varInteger (varInt64 beyond 32 bits),
 // reals as varDouble, text as varString in the connection's code page, blobs as varString bytes.

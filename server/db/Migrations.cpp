@@ -7,6 +7,7 @@
 
 #include "server/db/Migrations.h"
 #include "server/db/SchemaFiles.h"
+#include "server/db/SqlText.h"
 
 namespace {
 
@@ -102,6 +103,23 @@ std::string StepName(const Migration& m) {
     return std::string(buffer) + " (" + m.name + ")";
 }
 
+// PostgreSQL: the views of clients' queries (DbTypes.h: ClientReadingSchema) go before a migration, which
+// could not change the columns they read otherwise; the daemon makes them again as it starts. Without
+// them clients' queries read nothing of the tables they stood for.
+void DropReadingViews(DbConnection& db, const std::vector<const Migration*>& migrations) {
+    if (db.Backend() != DbBackend::PostgreSQL) return;
+    const DbResult rows = db.Query("SELECT VERSION FROM SCHEMA_VERSION");
+    std::set<int> recorded;
+    for (std::size_t i = 0; i < rows.RowCount(); ++i)
+        recorded.insert(rows.Value(i, 0).AsInteger());
+    if (std::all_of(migrations.begin(), migrations.end(),
+                    [&recorded](const Migration* m) { return recorded.count(m->version) > 0; }))
+        return;
+    const std::string schema = VarToStr(db.QueryScalar("SELECT current_schema()"));
+    for (const std::string& views : {ClientLimitedSchema(schema), ClientReadingSchema(schema)})
+        db.ExecuteScript("DROP SCHEMA IF EXISTS " + CheckIdentifier(views) + " CASCADE");
+}
+
 }  // namespace
 
 const std::vector<Migration>& SchemaMigrations() {
@@ -143,6 +161,7 @@ int ApplyMigrations(DbConnection& db, const std::vector<Migration>& migrations) 
     std::sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->version < b->version; });
 
     EnsureVersionTable(db);
+    DropReadingViews(db, ordered);
     int applied = 0;
     for (const Migration* m : ordered) {
         if (IsRecorded(db, m->version)) continue;

@@ -107,19 +107,17 @@ struct PgConnection::Bound {
 
 namespace {
 
-// The columns of a result, their type identifiers, and which of them read as NULL.
+// The columns of a result and their type identifiers.
 struct TPgColumns {
     std::vector<DbColumn> columns;
     std::vector<Oid> types;
-    std::vector<bool> hidden;
 };
 
-TPgColumns ColumnsOf(PGresult* r, const std::set<std::pair<unsigned, int>>& hidden) {
+TPgColumns ColumnsOf(PGresult* r) {
     TPgColumns c;
     const int n = PQnfields(r);
     c.columns.resize(static_cast<std::size_t>(n));
     c.types.resize(static_cast<std::size_t>(n));
-    c.hidden.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         std::string name = PQfname(r, i) ? PQfname(r, i) : "";
         for (char& ch : name)
@@ -130,8 +128,6 @@ TPgColumns ColumnsOf(PGresult* r, const std::set<std::pair<unsigned, int>>& hidd
         // For VARCHAR(n) and CHAR(n) the type modifier is n plus the 4-byte header length.
         if ((c.types[i] == kVarcharOid || c.types[i] == kBpcharOid) && PQfmod(r, i) > 4)
             c.columns[i].size = PQfmod(r, i) - 4;
-        c.hidden[i] = !hidden.empty() && PQftable(r, i) != InvalidOid &&
-                      hidden.count({static_cast<unsigned>(PQftable(r, i)), PQftablecol(r, i)}) > 0;
     }
     return c;
 }
@@ -158,7 +154,22 @@ void PgConnection::Open() {
     if (conn_) {
         PQreset(conn_);
     } else {
-        conn_ = PQconnectdb(conninfo_.c_str());
+        // A server that cannot be reached, or that takes the connection and never answers, fails the
+        // connection in kConnectTimeoutSeconds rather than when the system gives up on it (minutes, or
+        // never); a dead peer of an open connection is noticed by TCP keepalives. The connection string
+        // (or PGCONNECT_TIMEOUT) may set other values: it comes after these defaults, which it overrides.
+        const std::string timeout = std::to_string(kConnectTimeoutSeconds);
+        const char* keywords[] = {
+            "connect_timeout", "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
+            "dbname",          nullptr};
+        const char* values[] = {std::getenv("PGCONNECT_TIMEOUT") ? nullptr : timeout.c_str(),
+                                "1",
+                                "60",
+                                "10",
+                                "6",
+                                conninfo_.c_str(),
+                                nullptr};
+        conn_ = PQconnectdbParams(keywords, values, 1);
     }
     auto fail = [&](const std::string& what, const std::string& message) {
         throw ESqlError(what + message, 0, "08006", DbErrorKind::Connection, what + message);
@@ -399,7 +410,7 @@ Int64 PgConnection::DoExecute(const std::string& sql, const DbParams& params) {
 
 namespace {
 
-// Appends row of r to result (NULL for hidden columns); returns the bytes it takes in the answer.
+// Appends row of r to result; returns the bytes it takes in the answer.
 std::size_t AppendRow(PGresult* r, int row, const TPgColumns& c, DbResult& result,
                       const std::function<Variant(std::string)>& text,
                       const std::function<Variant(Int64)>& integer) {
@@ -409,7 +420,7 @@ std::size_t AppendRow(PGresult* r, int row, const TPgColumns& c, DbResult& resul
     std::size_t bytes = 0;
     for (int i = 0; i < n; ++i) {
         bytes += sizeof(Variant);
-        if (PQgetisnull(r, row, i) || c.hidden[i]) {
+        if (PQgetisnull(r, row, i)) {
             values.push_back(Variant::Null());
             continue;
         }
@@ -457,7 +468,7 @@ DbResult PgConnection::ReadRows(const std::string& sql, const Bound& bound, std:
     if (maxBytes == 0) {
         const Result holder = RunBound(sql, bound, repeatable);
         PGresult* r = holder.get();
-        const TPgColumns c = ColumnsOf(r, hidden_);
+        const TPgColumns c = ColumnsOf(r);
         DbResult result(c.columns);
         for (int row = 0; row < PQntuples(r); ++row)
             AppendRow(r, row, c, result, text, integer);
@@ -505,7 +516,7 @@ DbResult PgConnection::ReadRows(const std::string& sql, const Bound& bound, std:
                     continue;
                 }
                 if (!described) {
-                    c = ColumnsOf(next, hidden_);
+                    c = ColumnsOf(next);
                     result = DbResult(c.columns);
                     described = true;
                 }
@@ -538,27 +549,38 @@ DbResult PgConnection::DoQuery(const std::string& sql, const DbParams& params, s
 }
 
 DbResult PgConnection::QueryConfined(const std::string& sql, const DbParams& params, std::size_t maxBytes) {
-    // Each query in a transaction of its own that cannot write, with the time limit set anew (so that
-    // a statement that changed the session's setting cannot lift it for the next one).
-    // The transaction and its limit are one round trip.
-    const Bound bound = BindAll(sql, params);
-    const std::string begin = "BEGIN READ ONLY; SET LOCAL statement_timeout = " +
-                              std::to_string(std::max(0, confinement_.statementTimeoutMs));
-    EnsureOpen();
-    Result started(PQexec(conn_, begin.c_str()));
-    if (!Succeeded(started.get()) && Broken()) {
-        Open();
-        started = Result(PQexec(conn_, begin.c_str()));
-    }
-    try {
-        if (!Succeeded(started.get())) Fail(started.get(), begin);
-        DbResult result = ReadRows(sql, bound, maxBytes, false);
-        Run("ROLLBACK", {}, false);
-        return result;
-    } catch (...) {
+    // Each query in a transaction of its own that cannot write, with its settings set anew (so that a
+    // statement that changed the session's cannot lift them for the next one).
+    Bound bound = BindAll(sql, params);
+    RunScript(confinedBegin_, true);
+    auto rollBack = [this] {
         if (!Broken()) {
             Result ignored(PQexec(conn_, "ROLLBACK"));
         }
+    };
+    try {
+        if (!rowBoundTest_.empty()) {
+            // A row larger than the bound is refused by the database before it is sent, for libpq takes a
+            // row whole, however large. The statement is read as a sub-query for that; parsed alone
+            // first, so that it is one statement whose brackets close where its text ends.
+            Result parsed(
+                PQprepare(conn_, "", bound.sql.c_str(), static_cast<int>(bound.values.size()), nullptr));
+            if (!Succeeded(parsed.get())) Fail(parsed.get(), sql);
+            std::string inner = bound.sql;
+            while (!inner.empty() &&
+                   (std::isspace(static_cast<unsigned char>(inner.back())) || inner.back() == ';'))
+                inner.pop_back();
+            bound.sql = "SELECT ztrq_answer.* FROM (\n" + inner + "\n) AS ztrq_answer WHERE " + rowBoundTest_;
+        }
+        DbResult result = ReadRows(sql, bound, maxBytes, false);
+        Run("ROLLBACK", {}, false);
+        return result;
+    } catch (const ESqlError& e) {
+        rollBack();
+        if (e.SqlState() != kRowTooLargeState) throw;
+        throw EDbAnswerTooLarge(e.Primary() + ": narrow the query (a condition, fewer columns)");
+    } catch (...) {
+        rollBack();
         throw;
     }
 }
@@ -581,23 +603,56 @@ void PgConnection::ConfineToReading(const DbReadConfinement& confinement) {
         throw EDatabaseError("The role " + (role.Empty() ? std::string("?") : VarToStr(role.Value(0, 0))) +
                              " may not run clients' queries: it is a superuser");
     }
-    hidden_.clear();
-    if (!confinement.nullColumns.empty()) {
-        const DbResult columns = DoQuery(
-            "SELECT c.oid, a.attnum, UPPER(c.relname), UPPER(a.attname) FROM pg_class c JOIN pg_namespace n "
-            "ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid WHERE n.nspname = "
-            "current_schema() AND a.attnum > 0",
-            {}, 0);
-        for (std::size_t i = 0; i < columns.RowCount(); ++i) {
-            const auto table = confinement.nullColumns.find(VarToStr(columns.Value(i, 2)));
-            if (table == confinement.nullColumns.end() || !table->second.count(VarToStr(columns.Value(i, 3))))
-                continue;
-            hidden_.insert(
-                {static_cast<unsigned>(columns.Value(i, 0).AsInt64()), columns.Value(i, 1).AsInteger()});
+    const std::string schema = VarToStr(DoQuery("SELECT current_schema()", {}, 0).Scalar());
+    const std::string reading = ClientReadingSchema(schema), limited = ClientLimitedSchema(schema);
+    for (const std::string& views : {reading, limited}) {
+        if (DoQuery("SELECT 1 FROM pg_namespace WHERE nspname = ?", {Variant(views)}, 0).Empty()) {
+            throw EDatabaseError("Clients' queries read the schema " + schema +
+                                 " through the views of the schema " + views +
+                                 ", which is missing; the daemon makes it as it starts");
         }
     }
-    confinement_ = confinement;
+    auto identifier = [this](const std::string& name) {
+        char* quoted = PQescapeIdentifier(conn_, name.c_str(), name.size());
+        if (!quoted) throw EDatabaseError("Cannot quote the name " + name);
+        std::string text = quoted;
+        PQfreemem(quoted);
+        return text;
+    };
+    std::string begin =
+        "BEGIN READ ONLY; SET LOCAL statement_timeout = " +
+        std::to_string(std::max(0, confinement.statementTimeoutMs)) +
+        "; SET LOCAL search_path = " + (confinement.limitedRows ? identifier(limited) + ", " : "") +
+        identifier(reading) + ", " + identifier(schema);
+    for (const auto& [name, value] : confinement.settings)
+        begin += "; SET LOCAL " + CheckQualifiedName(name) + " = " + Literal(value);
+    confinedBegin_ = begin;
+    rowBoundTest_.clear();
+    if (confinement.maxValueBytes > 0) {
+        const std::string size = "pg_column_size(ztrq_answer.*)",
+                          bound = std::to_string(confinement.maxValueBytes);
+        rowBoundTest_ = size + " <= " + bound + " OR " + identifier(schema) + "." + kRowTooLargeFunction +
+                        "(" + size + ", " + bound + ")";
+    }
     confined_ = true;
+}
+
+std::string PgConnection::Literal(const std::string& text) const {
+    char* quoted = PQescapeLiteral(conn_, text.c_str(), text.size());
+    if (!quoted) throw EDatabaseError("Cannot quote a text for SQL: " + Trimmed(PQerrorMessage(conn_)));
+    std::string literal = quoted;
+    PQfreemem(quoted);
+    return literal;
+}
+
+void PgConnection::RunScript(const std::string& sql, bool repeatable) {
+    EnsureOpen();
+    Result result(PQexec(conn_, sql.c_str()));
+    if (!Succeeded(result.get()) && repeatable && Broken()) {
+        Open();
+        result = Result(PQexec(conn_, sql.c_str()));
+    }
+    if (!Succeeded(result.get())) Fail(result.get(), sql);
 }
 
 void PgConnection::DoExecuteScript(const std::string& sql) {

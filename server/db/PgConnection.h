@@ -8,6 +8,10 @@
 // sees the break; a statement inside a transaction fails (the transaction is gone with its connection)
 // and the connection is opened again afterwards.
 //
+// Connecting gives up after kConnectTimeoutSeconds unless the connection string says otherwise, and an
+// open connection whose server vanished is noticed by TCP keepalives, so that a database that cannot be
+// reached fails a call with a connection error instead of holding it.
+//
 // The server's own statements (queries and writes on a connection that is not confined to reading) are
 // prepared once per connection and then only executed: a save that inserts a thousand lines parses
 // and plans its insert once. At most kPreparedLimit are kept; past that the connection starts over.
@@ -20,12 +24,13 @@
 // outgrows the bound. Interrupt cancels the running statement on the server.
 //
 // ConfineToReading is for a connection logged in as a role that may only read: it refuses a superuser
-// role, runs each query in a read-only transaction with the statement timeout, and reads as NULL the
-// result columns taken straight from a hidden column.
+// role and a schema without its reading schemas (DbTypes.h: ClientReadingSchema), and runs each query in a
+// read-only transaction with the statement timeout, the reading schemas' views before the tables (the
+// search path) and the confinement's settings, all set anew for the transaction (so that nothing a
+// statement did to the session lifts them for the next one).
 #pragma once
 
 #include <mutex>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -39,6 +44,8 @@ struct pg_cancel;
 
 class PgConnection : public DbConnection {
   public:
+    static constexpr int kConnectTimeoutSeconds = 10;
+
     explicit PgConnection(const std::string& conninfo);
     ~PgConnection() override;
 
@@ -91,6 +98,11 @@ class PgConnection : public DbConnection {
     bool ForgetStalePlan(const Bound& bound, pg_result* result);
     DbResult ReadRows(const std::string& sql, const Bound& bound, std::size_t maxBytes, bool repeatable);
     DbResult QueryConfined(const std::string& sql, const DbParams& params, std::size_t maxBytes);
+    // Runs statements without parameters (several, separated by ";"); a broken connection is opened
+    // again and they run once more when repeatable.
+    void RunScript(const std::string& sql, bool repeatable);
+    // A text as an SQL literal.
+    std::string Literal(const std::string& text) const;
     [[noreturn]] void Fail(pg_result* result, const std::string& sql) const;
 
     std::string conninfo_;
@@ -99,9 +111,10 @@ class PgConnection : public DbConnection {
     std::mutex cancelLock_;
     pg_cancel* cancel_ = nullptr;
     bool confined_ = false;
-    DbReadConfinement confinement_;
-    // The stored columns that read as NULL: (table oid, column number).
-    std::set<std::pair<unsigned, int>> hidden_;
+    // What opens each confined query's transaction: the read-only transaction and its settings.
+    std::string confinedBegin_;
+    // The condition that a row of a confined query's answer (ztrq_answer) is within its bound, "" for none.
+    std::string rowBoundTest_;
     // Our statements by their SQL text.
     std::unordered_map<std::string, Prepared> prepared_;
     std::vector<Deferred> deferred_;

@@ -104,3 +104,13 @@ std::vector<std::string> CheckIdentifierList(const std::string& list) {
     }
     return items;
 }
+
+std::string SqlLiteral(const std::string& text) {
+    std::string literal = "'";
+    for (char c : text) {
+        if (c == '\0') throw EDatabaseError("A text for SQL holds a NUL character");
+        literal += c;
+        if (c == '\'') literal += '\'';
+    }
+    return literal + "'";
+}

@@ -7,7 +7,8 @@
 // Table and column names that come from data (program definitions name tables, clients name fields)
 // are never quoted into SQL: they must match the identifier pattern [A-Za-z_][A-Za-z0-9_]* (at most 63
 // characters, PostgreSQL's limit), which leaves no room for quotes, blanks, comments or separators.
-// Values are always bound, never written into the text.
+// Values are bound, never written into the text, but where a statement cannot take parameters (the
+// definition of a view): there SqlLiteral writes them.
 #pragma once
 
 #include <cstddef>
@@ -33,3 +34,7 @@ const std::string& CheckQualifiedName(const std::string& name);
 // A comma-separated list of identifiers ("TG001,TG002"), blanks around the items allowed; returns the
 // trimmed items. An empty list or an empty item is refused.
 std::vector<std::string> CheckIdentifierList(const std::string& list);
+
+// A text (UTF-8) as an SQL literal: in single quotes, each quote in it doubled (the standard's way, which
+// both backends take). Raises EDatabaseError for a text with a NUL character.
+std::string SqlLiteral(const std::string& text);

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "server/db/SqlText.h"
+
 namespace {
 
 // The UTF-8 code points of the text, each as its byte range.
@@ -261,6 +263,12 @@ std::unique_ptr<DbConnection> SqliteConnection::OpenReader(const std::string&) c
 
 void SqliteConnection::ConfineToReading(const DbReadConfinement& confinement) {
     ClearCache();
+    // The views of the rows a statement may read, named as their tables: the temporary schema, searched
+    // first, gives them for the tables' names.
+    DoExecuteScript("PRAGMA query_only=OFF;");
+    for (const auto& [table, condition] : confinement.rowConditions)
+        DoExecuteScript("CREATE TEMP VIEW " + CheckIdentifier(table) + " AS SELECT * FROM main." + table +
+                        " WHERE " + condition + ";");
     confinement_ = confinement;
     confined_ = true;
     DoExecuteScript("PRAGMA query_only=ON;");
@@ -272,19 +280,28 @@ void SqliteConnection::ConfineToReading(const DbReadConfinement& confinement) {
 }
 
 int SqliteConnection::Authorize(void* self, int action, const char* a, const char* b, const char* database,
-                                const char*) {
+                                const char* view) {
     const auto* c = static_cast<const SqliteConnection*>(self);
     switch (action) {
         case SQLITE_SELECT:
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
         case SQLITE_READ: {
-            // a: the table, b: the column. A common table expression is read without a database: it is
+            // a: the table, b: the column, view: the view that reads it (no statement can make one: only
+            // this connection's own views). A common table expression is read without a database: it is
             // no table of the file, and what it reads is authorized for itself.
             if (!database) return SQLITE_OK;
-            if (sqlite3_stricmp(database, "main") != 0) return SQLITE_DENY;
             const std::string table = Upper(a);
-            if (!c->confinement_.readableTables.count(table)) return SQLITE_DENY;
+            const bool confinedRows = c->confinement_.rowConditions.count(table) > 0;
+            if (sqlite3_stricmp(database, "temp") == 0) {
+                // The views of the confined rows, and nothing else of the temporary schema.
+                if (!confinedRows) return SQLITE_DENY;
+            } else {
+                if (sqlite3_stricmp(database, "main") != 0) return SQLITE_DENY;
+                if (!c->confinement_.readableTables.count(table)) return SQLITE_DENY;
+                // A table of confined rows is read through its view only.
+                if (confinedRows && !view) return SQLITE_DENY;
+            }
             const auto hidden = c->confinement_.nullColumns.find(table);
             if (hidden != c->confinement_.nullColumns.end() && hidden->second.count(Upper(b)))
                 return SQLITE_IGNORE;

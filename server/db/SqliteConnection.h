@@ -5,7 +5,9 @@
 // A read-only connection (readOnly) opens an existing file for reading only. ConfineToReading adds an
 // authorizer that lets a statement read the listed tables and nothing else (no write, no schema change,
 // no pragma, no attached file, none of the functions that reach outside the database) and reads the
-// hidden columns as NULL, and a progress handler that ends a statement that runs past its time.
+// hidden columns as NULL, temporary views that stand for the tables whose rows are confined (a statement
+// that names such a table reads the view of the rows it may read; the table itself is read through the
+// view only), and a progress handler that ends a statement that runs past its time.
 #pragma once
 
 #include <chrono>

@@ -51,7 +51,7 @@ CREATE TABLE ADMMG (
     MG002 VARCHAR(20) NOT NULL,   -- program code
     MG006 VARCHAR(20),            -- rights, one letter each (Y allowed): 1 query, 2 add, 3 edit,
                                   -- 4 delete, 5 confirm, 6 unconfirm, 7 see prices (Y/R), 8 see amounts
-                                  -- (Y/R), 9 print, 10 export
+                                  -- (Y/R), 9 print, 10 void
     MG009 VARCHAR(10) NOT NULL,   -- group code for a group right, '' for a user right
     @AUDIT@
     PRIMARY KEY (MG001, MG002, MG009)

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/base/SysUtils.h"
 #include "platform/data/wire/WireMessages.h"
 #include "server/wire/WireSession.h"
 
@@ -275,14 +276,27 @@ void TWireServer::Serve(Connection* connection) {
         std::lock_guard guard(lock_);
         if (connection->phase == Phase::Hello) connection->phase = Phase::HelloRead;
     };
-    hooks.admit = [this, connection] {
+    hooks.admit = [this, connection](const std::string& signedInAs) -> std::string {
+        const std::string user = UpperCase(Trim(signedInAs));
         std::lock_guard guard(lock_);
-        const auto signedIn = std::count_if(connections_.begin(), connections_.end(), [](const auto& c) {
-            return !c->done && c->phase == Phase::SignedIn;
-        });
-        if (signedIn >= options_.maxConnections) return false;
+        int signedIn = 0, asUser = 0;
+        for (const auto& c : connections_) {
+            if (c->done || c->phase != Phase::SignedIn) continue;
+            ++signedIn;
+            if (!user.empty() && c->user == user) ++asUser;
+        }
+        if (signedIn >= options_.maxConnections)
+            return "The server is busy: it serves at most " + std::to_string(options_.maxConnections) +
+                   " connections";
+        if (!user.empty() && options_.maxConnectionsPerUser > 0 && asUser >= options_.maxConnectionsPerUser) {
+            Log(connection->peer + " refused: " + WireLogText(signedInAs) + " holds " +
+                std::to_string(asUser) + " connections already");
+            return "The user " + Trim(signedInAs) + " is signed in on " + std::to_string(asUser) +
+                   " connections, the most the server allows one user: close one first";
+        }
+        connection->user = user;
         connection->phase = Phase::SignedIn;
-        return true;
+        return "";
     };
     hooks.callStarted = [this, connection](std::function<void()> cancel) {
         bool stopping = false;

@@ -51,6 +51,7 @@ class TWireServer {
         int id = 0;
         std::string peer;  // "#id host:port"
         std::string host;  // the client's address
+        std::string user;  // signed in as (upper case, trimmed; "" when the server signs nobody in)
         TWireSocket socket;
         std::thread thread;
         bool done = false;

@@ -27,6 +27,9 @@ struct TWireServerOptions {
     TWireLimits limits{kWireDefaultMaxFrameSize, 30'000, 8 * 3600 * 1000};
     // Connections signed in at once; more are answered "busy" and closed.
     int maxConnections = 64;
+    // Connections signed in at once as one user (names compared case-insensitively, blanks aside), when
+    // hellos are signed in (signIn): one user's clients cannot take every place of maxConnections.
+    int maxConnectionsPerUser = 16;
     // The ProgIDs a client may ask for in its hello (compared case-insensitively): a client never
     // gets any other object of the process.
     std::vector<AnsiString> progIds = {"HUVEK44S.Class1", "KivrelS.Class1"};

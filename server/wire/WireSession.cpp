@@ -101,10 +101,9 @@ class TSession {
         if (!Serves(options_, hello.serverName))
             throw EWireRefused("This server does not serve " + hello.serverName, "EOleError");
         SignIn(hello);
-        if (hooks_.admit && !hooks_.admit()) {
-            throw EWireRefused("The server is busy: it serves at most " +
-                                   std::to_string(options_.maxConnections) + " connections",
-                               "ESocketError");
+        if (hooks_.admit) {
+            const std::string refusal = hooks_.admit(options_.signIn ? hello.user : std::string());
+            if (!refusal.empty()) throw EWireRefused(refusal, "ESocketError");
         }
         Variant object;
         IWireServerObject* wired = nullptr;

@@ -15,9 +15,9 @@
 struct TWireSessionHooks {
     // The hello has arrived: the connection is no longer one the server closes to make room.
     std::function<void()> helloRead;
-    // The hello was signed in: true when there is room for one more signed-in connection (it now
-    // counts), false when the server is full.
-    std::function<bool()> admit;
+    // The hello was signed in as user ("" when the server signs nobody in): "" when there is room for
+    // one more signed-in connection (it now counts), else why not, in words for the client.
+    std::function<std::string(const std::string& user)> admit;
     // A call starts, and how to end its work should the client go (safe to run from another thread, even
     // after the call ended); the call ended.
     std::function<void(std::function<void()> cancel)> callStarted;

@@ -14,6 +14,7 @@
 #include "runtime/LibSys.h"
 #include "runtime/MessageBox.h"
 #include "tests/documents/DoubleCFTestSupport.h"
+#include "tests/server/DemoDeclarations.h"
 
 ZTRQ_PUBLISHED(TDoubleTestForm) {}
 
@@ -183,6 +184,7 @@ TEST_F(DoubleForm, ARefusedSaveShowsE000008AndKeepsTheInput) {
 }
 
 TEST_F(DoubleForm, DeletingADocumentTakesItsLines) {
+    ExecuteSql(demodeclarations::kOpenTheConfirmedOne);
     ASSERT_TRUE(form->Main()->Locate("TG002", Variant("20261100001")));
     ASSERT_TRUE(form->DeleteRecord(false));
     EXPECT_EQ(form->FormMode(), 0);
@@ -207,6 +209,7 @@ TEST_F(DoubleForm, TheServersFinalNumberIsReportedAndTheDocumentShownUnderIt) {
 }
 
 TEST_F(DoubleForm, ALineIsDeletedAfterTheQuestionAndAnEditIsSaved) {
+    ExecuteSql(demodeclarations::kOpenTheConfirmedOne);
     ASSERT_TRUE(form->Main()->Locate("TG002", Variant("20261100001")));
     ASSERT_EQ(form->Body()->RecordCount(), 2);
     ASSERT_TRUE(form->EditRecord());

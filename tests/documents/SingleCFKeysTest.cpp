@@ -8,6 +8,7 @@
 #include "platform/ui/Keyboard.h"
 #include "runtime/EditionTraits.h"
 #include "tests/documents/SingleCFTestSupport.h"
+#include "tests/server/DemoDeclarations.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ TEST_F(SingleFormKeys, PagesAreEditableByTheirRightsOnlyWhileEditing) {
 }
 
 TEST_F(SingleFormKeys, EnterWalksThroughTheDetailPagesAndSavesOnTheLastControl) {
+    ExecuteSql(demodeclarations::kOpenTheConfirmedOne);
     form->IsKeepOnAdd = false;
     ASSERT_TRUE(form->EditRecord());
     const AnsiString number = form->Main()->FieldByName("TG002")->AsString();

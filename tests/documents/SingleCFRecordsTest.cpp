@@ -11,6 +11,7 @@
 #include "runtime/EditionTraits.h"
 #include "runtime/MessageBox.h"
 #include "tests/documents/SingleCFTestSupport.h"
+#include "tests/server/DemoDeclarations.h"
 
 ZTRQ_PUBLISHED(TSingleTestForm) {}
 
@@ -155,6 +156,7 @@ TEST_F(SingleForm, OpenForAddTakesTheGivenValuesAndClosesAfterTheSave) {
 }
 
 TEST_F(SingleForm, OpenForEditWritesTheGivenValuesIntoTheRecord) {
+    ExecuteSql(demodeclarations::kOpenTheConfirmedOne);
     TClientDataSet* main = form->Main();
     const AnsiString number = main->FieldByName("TG002")->AsString();
     Variant values = VarArrayCreate({0, 0, 0, 1});
@@ -259,6 +261,7 @@ TEST_F(SingleForm, CancelAsksDropsTheInputAndResetsTheColourCondition) {
 }
 
 TEST_F(SingleForm, DeleteRemovesTheRecordAndKeepsTheRightsCurrent) {
+    ExecuteSql(demodeclarations::kOpenTheConfirmedOne);
     TClientDataSet* main = form->Main();
     const AnsiString number = main->FieldByName("TG002")->AsString();
     dialogs.answers = {MsgBoxResult::OK};

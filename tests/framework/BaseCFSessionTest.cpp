@@ -11,6 +11,7 @@
 #include "runtime/EditionTraits.h"
 #include "runtime/LibRTTI.h"
 #include "tests/framework/BaseCFTestSupport.h"
+#include "tests/server/DemoDeclarations.h"
 
 ZTRQ_PUBLISHED(TBaseTestForm) {}
 
@@ -26,6 +27,8 @@ class BaseForm : public baseformtest::BaseFormSession {
   protected:
     void SetUp() override {
         BaseFormSession::SetUp();
+        // The form edits and deletes the first declaration as a plain record.
+        ExecuteSql(demodeclarations::kOpenTheConfirmedOne);
         form = OpenForm();
         ASSERT_NE(form, nullptr);
         ASSERT_TRUE(form->Main()->Active());
@@ -100,6 +103,31 @@ TEST_F(BaseForm, CommandStatesFollowTheModeTheRightsWordAndTheFunctionRights) {
         if (c.editing) {
             ASSERT_TRUE(form->CancelRecord(false));
         }
+    }
+}
+
+TEST_F(BaseForm, TheFormTakesTheRightsTheServerKeeps) {
+    // The rights table's letters: LIN may add and edit and print, not delete; ZHAO may print only; QIAN
+    // sees prices and amounts read-only. The form reads them where the server enforces them.
+    const struct {
+        const char* user;
+        bool add, edit, del, print, amounts, amountsReadOnly;
+    } cases[] = {
+        {"CHEN", true, true, true, true, true, false},
+        {"LIN", true, true, false, true, true, false},
+        {"ZHAO", false, false, false, true, false, false},
+        {"QIAN", false, false, false, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        TBaseTestForm* reader = OpenForm(c.user);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->CanAdd, c.add);
+        EXPECT_EQ(reader->CanEdit, c.edit);
+        EXPECT_EQ(reader->CanDelete, c.del);
+        EXPECT_EQ(reader->CanPrint, c.print);
+        EXPECT_EQ(reader->CanViewListB, c.amounts);
+        EXPECT_EQ(reader->ListBReadOnly, c.amountsReadOnly);
     }
 }
 

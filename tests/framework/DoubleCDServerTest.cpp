@@ -8,6 +8,7 @@
 #include "runtime/EditionTraits.h"
 #include "server/app/RegisterServerObjects.h"
 #include "tests/framework/DoubleCDTestSupport.h"
+#include "tests/server/DemoDeclarations.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ TEST_F(DoubleServer, ANewDeclarationIsSavedWithItsBodyAndRealKeys) {
 }
 
 TEST_F(DoubleServer, ABodyEditMovesTheHeadTotalAndADeclarationIsDeleted) {
+    OpenDatabase({DbBackend::SQLite, folder / "appserver.db"})
+        ->Execute(demodeclarations::kOpenTheConfirmedOne);
     ASSERT_TRUE(Reopen("3301", "20261100001"));
     form.mode = 1;
     body->First();

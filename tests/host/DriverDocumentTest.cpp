@@ -4,6 +4,7 @@
 // as a clerk would: browse, add with a server number and carried values, required fields, body serial
 // numbers and totals, edit with audit stamps, cancel and delete.
 #include "tests/host/DriverWindowTestSupport.h"
+#include "tests/server/DemoDeclarations.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ TEST_F(DriverDocumentTest, AddANumberedDeclarationWithBodyLinesAndCarriedDate) {
 }
 
 TEST_F(DriverDocumentTest, EditStampsTheModifierAndDeleteRemovesTheDeclaration) {
+    ExecuteSql(demodeclarations::kOpenTheConfirmedOne);
     const AnsiString transcript =
         Run("row cdsMain TG001,TG002,MODIFIER\n"
             "click miEdit\n"

@@ -55,22 +55,23 @@ class DriverWindowTest : public ::testing::Test {
         }
     }
 
-    std::filesystem::path folder_;
-    std::unique_ptr<THostDriver> driver_;
-};
-
-// The real library of the test's edition (90 or 7010), and SQL on the host's database as other clients'
-// work would change it.
-class DriverEditionTest : public DriverWindowTest, public ::testing::WithParamInterface<int> {
-  protected:
-    AnsiString ModulePath() const override { return GetParam() == 90 ? MODULE_90_PATH : MODULE_7010_PATH; }
-    int DependencyVersion() const override { return HostVersionForEdition(GetParam()); }
+    // SQL on the host's database, as other clients' work would change it.
     void ExecuteSql(const std::string& sql) {
         DbConfig database;
         database.backend = DbBackend::SQLite;
         database.target = (folder_ / "demo.db").string();
         OpenDatabase(database)->Execute(sql);
     }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<THostDriver> driver_;
+};
+
+// The real library of the test's edition (90 or 7010).
+class DriverEditionTest : public DriverWindowTest, public ::testing::WithParamInterface<int> {
+  protected:
+    AnsiString ModulePath() const override { return GetParam() == 90 ? MODULE_90_PATH : MODULE_7010_PATH; }
+    int DependencyVersion() const override { return HostVersionForEdition(GetParam()); }
 };
 
 }  // namespace drivertest

@@ -78,7 +78,7 @@ class FeeForm : public declarationtest::DeclarationFixture {
         ASSERT_EQ(dialogs.shown.size(), 1u) << "the clerk is told";
         const std::string told = dialogs.shown[0].Text;
         dialogs.shown.clear();
-        EXPECT_NE(told.find(reason), std::string::npos) << told;
+        EXPECT_NE(told.find(Cp936(reason)), std::string::npos) << told;
         EXPECT_EQ(IncidentNumber(told), "") << told;
         EXPECT_EQ(log.Text(), "") << "no incident of the server's";
         EXPECT_GT(head->ChangeCount(), 0) << "nothing is dropped";
@@ -270,13 +270,13 @@ TEST_F(FeeForm, AFailedImmediateApplySaysWhyAndKeepsTheChangesForTheNextSave) {
 TEST_F(FeeForm, AChangeByAnotherUserIsToldAsItIs) {
     ExpectRefusedWithItsReason(
         "UPDATE IPSTG SET TG038 = 'other', FLAG = FLAG + 1 WHERE TG001 = '3301' AND TG002 = '20261200001'",
-        "was changed or deleted by another user");
+        "已被其他用户修改或删除");
 }
 
 TEST_F(FeeForm, ARightTheClerkLacksIsToldAsItIs) {
     ExpectRefusedWithItsReason(
         "INSERT INTO ADMMG (MG001, MG002, MG006, MG009) VALUES ('CHEN', 'ZTRQ31', 'YYYYYYYNYY', '')",
-        "no right to change the amounts");
+        "没有更改金额（IPSTG.TG030）的权限");
 }
 
 TEST_F(FeeForm, ChangesMadeWhileBrowsingAreSavedWithTheirModifier) {

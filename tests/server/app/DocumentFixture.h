@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/data/AppServer.h"
+#include "server/app/CatalogueRefusals.h"
 #include "tests/server/DeclarationPackets.h"
 #include "tests/server/app/AppServerFixture.h"
 
@@ -58,6 +59,10 @@ class DocumentTestBase : public AppServerTest {
     static void AddModified(TPacketRowSet& rows, const TPacketFieldDefs& fields, const TPacketRow& read,
                             const TValues& values) {
         declpackets::AddModified(rows, fields, read, values);
+    }
+    // The catalogue message E code with its arguments, as a user of language reads it.
+    std::string Told(const char* language, const char* code, const std::vector<AnsiString>& args) {
+        return CatalogueText(Db(), language, "E", code, args);
     }
     static TDataPacket Delta(const TDataPacket& read) {
         TDataPacket delta;

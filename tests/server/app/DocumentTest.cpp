@@ -18,6 +18,9 @@ namespace {
 
 class DocumentTest : public DocumentTestBase {};
 
+// An open declaration of the supplier S002 with one line and one fee.
+constexpr const char* kOpen = "IPSTG.TG001 = '3301' AND IPSTG.TG002 = '20261200001'";
+
 TEST_P(DocumentTest, FetchesHeadsWithTheirLinesAPacketAtATime) {
     int recs = 0;
     TDataPacket packet = Fetch(server_, "IPSTG.TG001 = '3301'", 1, &recs);
@@ -110,16 +113,17 @@ TEST_P(DocumentTest, TheRowsWrittenComeBackWithWhatTheServerGaveThemOnly) {
 }
 
 TEST_P(DocumentTest, AColumnAddedWhileSignedInIsReadAndWritten) {
-    ASSERT_TRUE(Apply(server_, declpackets::ChangeHead(Fetch(server_, "IPSTG.TG001 = '3302'"),
-                                                       {{"TG038", Variant("a")}}))
-                    .empty());
+    ASSERT_TRUE(
+        Apply(server_, declpackets::ChangeHead(Fetch(server_, kOpen), {{"TG038", Variant("a")}})).empty());
     Db().ExecuteScript("ALTER TABLE IPSTG ADD COLUMN TG099 VARCHAR(10)");
-    const TDataPacket read = Fetch(server_, "IPSTG.TG001 = '3302'");
+    const TDataPacket read = Fetch(server_, kOpen);
     const int added = FindPacketField(read.fields, "TG099");
     ASSERT_GE(added, 0);
     EXPECT_FALSE(read.fields[static_cast<std::size_t>(added)].readOnly);
     EXPECT_TRUE(Apply(server_, declpackets::ChangeHead(read, {{"TG099", Variant("new")}})).empty());
-    EXPECT_EQ(VarToStr(Db().QueryScalar("SELECT TG099 FROM IPSTG WHERE TG001 = '3302'")), "new");
+    EXPECT_EQ(
+        VarToStr(Db().QueryScalar("SELECT TG099 FROM IPSTG WHERE TG001 = '3301' AND TG002 = '20261200001'")),
+        "new");
 }
 
 TEST_P(DocumentTest, AFailingLineLeavesNothingOfTheDocumentNorAGapInTheNumbers) {
@@ -132,8 +136,7 @@ TEST_P(DocumentTest, AFailingLineLeavesNothingOfTheDocumentNorAGapInTheNumbers) 
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].updateKind, usInserted);
     // The client is told which row, not the server's statement.
-    EXPECT_NE(errors[0].message.find("3301/20261200002/0001 of IPSTI exists already"), std::string::npos)
-        << errors[0].message;
+    EXPECT_EQ(errors[0].message, Told("CHS", "900011", {"3301/20261200002/0001", "IPSTI"}));
     EXPECT_EQ(errors[0].message.find("INSERT"), std::string::npos) << errors[0].message;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG002 = '20261200002'"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 = '20261200002'"), 0);
@@ -161,8 +164,8 @@ TEST_P(DocumentTest, TheSecondOfTwoConcurrentEditsIsRefusedAndNothingIsLost) {
     const auto errors = Apply(other, deltaB);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].updateKind, usModified);
-    EXPECT_NE(errors[0].message.find("changed or deleted by another user"), std::string::npos)
-        << errors[0].message;
+    EXPECT_EQ(errors[0].message, Told("CHT", "900010", {"3301/20261200001", "IPSTG"}));
+    EXPECT_EQ(errors[0].errorClass, "EUpdateConflict");
     EXPECT_EQ(errors[0].path.size(), 1u);
     EXPECT_EQ(
         VarToStr(Db().QueryScalar("SELECT TG038 FROM IPSTG WHERE TG002 = '20261200001' AND TG001 = '3301'")),
@@ -221,7 +224,7 @@ TEST_P(DocumentTest, AVoidThatKeepsItsFlagStillRefusesTheSavesOfThoseWhoReadBefo
 }
 
 TEST_P(DocumentTest, DeletingRemovesLinesBeforeTheHeadAndAStaleDeleteIsRefused) {
-    const TDataPacket read = Fetch(server_, "IPSTG.TG001 = '3302'");
+    const TDataPacket read = Fetch(server_, kOpen);
     ASSERT_EQ(read.rows.size(), 1u);
     auto deleteAll = [&]() {
         TDataPacket delta = Delta(read);
@@ -233,21 +236,23 @@ TEST_P(DocumentTest, DeletingRemovesLinesBeforeTheHeadAndAStaleDeleteIsRefused) 
         delta.rows.push_back(head);
         return delta;
     };
-    Db().Execute("UPDATE IPSTG SET FLAG = 5 WHERE TG001 = '3302'");  // someone saved it since
+    Db().Execute(
+        "UPDATE IPSTG SET FLAG = 5 WHERE TG001 = '3301' AND TG002 = '20261200001'");  // someone saved it
+                                                                                      // since
     EXPECT_EQ(Apply(server_, deleteAll()).size(), 1u);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI001 = '3302'"), 1);
-    Db().Execute("UPDATE IPSTG SET FLAG = 1 WHERE TG001 = '3302'");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI001 = '3301' AND TI002 = '20261200001'"), 1);
+    Db().Execute("UPDATE IPSTG SET FLAG = 1 WHERE TG001 = '3301' AND TG002 = '20261200001'");
     EXPECT_TRUE(Apply(server_, deleteAll()).empty());
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG001 = '3302'"), 0);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI001 = '3302'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG001 = '3301' AND TG002 = '20261200001'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI001 = '3301' AND TI002 = '20261200001'"), 0);
 }
 
 TEST_P(DocumentTest, TheServerChecksTheUsersRights) {
-    const TDataPacket read = Fetch(server_, "IPSTG.TG001 = '3302'");
+    const TDataPacket read = Fetch(server_, kOpen);
     Variant buyer = SignedIn("ZHAO");  // may query and print only
     auto errors = Apply(buyer, NewDeclaration(read.fields, "20261200002"));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].message.find("no right to add"), std::string::npos) << errors[0].message;
+    EXPECT_EQ(errors[0].message, Told("CHS", "900012", {"ZHAO", "ZTRQ31"}));
     TDataPacket edit = Delta(read);
     AddModified(edit.rows, read.fields, read.rows[0], {{"TG038", Variant("x")}});
     EXPECT_EQ(Apply(buyer, edit).size(), 1u);
@@ -256,14 +261,36 @@ TEST_P(DocumentTest, TheServerChecksTheUsersRights) {
     TDataPacket remove = Delta(read);
     remove.rows.push_back(read.rows[0]);
     remove.rows[0].status = usDeleted;
-    for (auto& row : remove.rows[0].details[0])
-        row.status = usDeleted;
+    for (auto& set : remove.rows[0].details)
+        for (auto& row : set)
+            row.status = usDeleted;
     errors = Apply(lin, remove);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].message.find("no right to"), std::string::npos) << errors[0].message;
+    EXPECT_EQ(errors[0].message, Told("CHT", "900014", {"LIN", "ZTRQ31"}));
     EXPECT_TRUE(Apply(lin, edit).empty());
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG001 = '3302'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG001 = '3301' AND TG002 = '20261200001'"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG"), 3);
+}
+
+TEST_P(DocumentTest, ARefusalIsToldInTheUsersLanguage) {
+    const TDataPacket read = Fetch(server_, kOpen);
+    TDataPacket edit = Delta(read);
+    AddModified(edit.rows, read.fields, read.rows[0], {{"TG038", Variant("x")}});
+    const struct {
+        const char* language;
+        const char* text;
+    } cases[] = {
+        {"CHS", "用户 ZHAO 没有更改 ZTRQ31 单据的权限！"},
+        {"CHT", "使用者 ZHAO 沒有更改 ZTRQ31 單據的權限！"},
+        {"ENG", "The user ZHAO has no right to change documents of program ZTRQ31."},
+    };
+    for (const auto& c : cases) {
+        Db().Execute("UPDATE ADMMF SET MF006 = ? WHERE MF001 = 'ZHAO'", {Variant(c.language)});
+        const auto errors = Apply(SignedIn("ZHAO"), edit);
+        ASSERT_EQ(errors.size(), 1u) << c.language;
+        EXPECT_EQ(errors[0].message, Cp936(c.text)) << c.language;
+        EXPECT_EQ(errors[0].errorClass, "ERightsRefused");
+    }
 }
 
 TEST_P(DocumentTest, ConcurrentNewDeclarationsGetDistinctConsecutiveNumbers) {

@@ -64,9 +64,6 @@ class RightsTest : public DocumentTestBase {
     }
 };
 
-// A plain save's refusal for what only the transaction manager does.
-constexpr const char* kManagerOnly = "by the transaction manager only";
-
 constexpr const char* kOpen = "IPSTG.TG001 = '3301' AND IPSTG.TG002 = '20261200001'";       // S002, N
 constexpr const char* kConfirmed = "IPSTG.TG001 = '3301' AND IPSTG.TG002 = '20261100001'";  // S001, Y
 
@@ -77,44 +74,71 @@ TEST_P(RightsTest, ConfirmCodesChangeOnlyWithTheConfirmingRights) {
     Variant chen = SignedIn("CHEN");
     const TDataPacket open = Read(lin, kOpen);
     const TDataPacket confirmed = Read(lin, kConfirmed);
+    // The refusal's code and arguments, the same for both when chenToo, CHEN passing otherwise.
     struct {
         const char* what;
         TDataPacket delta;
-        const char* refusal;  // part of the refusal for LIN, and for CHEN when chen is set
-        const char* chen;
+        const char* code;
+        std::vector<AnsiString> args;
+        bool chenToo;
     } cases[] = {
-        {"confirm", ChangeHead(open, {{"TG037", Variant("Y")}}), "cannot be set to Y by a save", ""},
+        {"confirm", ChangeHead(open, {{"TG037", Variant("Y")}}), "900021", {"TG037", "IPSTG", "Y"}, true},
         {"confirm by date and user",
          ChangeHead(open, {{"TG041", Variant("20261206")}, {"TG042", Variant("LIN")}}),
-         "confirmer TG042 of IPSTG cannot be written by a save", ""},
-        {"unconfirm", ChangeHead(confirmed, {{"TG037", Variant("N")}}),
-         "is Y and cannot be changed by a save", ""},
+         "900023",
+         {"TG042", "IPSTG"},
+         true},
+        {"unconfirm",
+         ChangeHead(confirmed, {{"TG037", Variant("N")}}),
+         "900022",
+         {"TG037", "IPSTG", "Y"},
+         true},
         {"unconfirm, the date cleared",
          ChangeHead(confirmed, {{"TG037", Variant("N")}, {"TG041", Variant("")}}),
-         "cannot be changed by a save while the confirm code is Y", ""},
-        {"unconfirm a line", ChangeLine(confirmed, {{"TI025", Variant("N")}}), "is Y and cannot be changed",
-         ""},
-        {"confirm a line", ChangeLine(open, {{"TI025", Variant("Y")}}), "cannot be set to Y by a save", ""},
-        {"void a confirmed one", ChangeHead(confirmed, {{"TG037", Variant("V")}}),
-         "is Y and cannot be changed", ""},
-        {"void", ChangeHead(open, {{"TG037", Variant("V")}}), "no right to void", nullptr},
-        {"not approved", ChangeHead(open, {{"TG037", Variant("U")}}), "cannot be set to U by a save", ""},
-        {"a code of its own", ChangeHead(open, {{"TG037", Variant("X")}}), "cannot be set to X by a save",
-         ""},
-        {"a new document confirmed", NewDeclaration(open.fields, "20261200002"), "of a new row must be open",
-         ""},
+         "900024",
+         {"TG041", "IPSTG", "Y"},
+         true},
+        {"unconfirm a line",
+         ChangeLine(confirmed, {{"TI025", Variant("N")}}),
+         "900022",
+         {"TI025", "IPSTI", "Y"},
+         true},
+        {"confirm a line",
+         ChangeLine(open, {{"TI025", Variant("Y")}}),
+         "900021",
+         {"TI025", "IPSTI", "Y"},
+         true},
+        {"void a confirmed one",
+         ChangeHead(confirmed, {{"TG037", Variant("V")}}),
+         "900022",
+         {"TG037", "IPSTG", "Y"},
+         true},
+        {"void", ChangeHead(open, {{"TG037", Variant("V")}}), "900015", {"LIN", "ZTRQ31"}, false},
+        {"not approved",
+         ChangeHead(open, {{"TG037", Variant("U")}}),
+         "900021",
+         {"TG037", "IPSTG", "U"},
+         true},
+        {"a code of its own",
+         ChangeHead(open, {{"TG037", Variant("X")}}),
+         "900021",
+         {"TG037", "IPSTG", "X"},
+         true},
+        {"a new document confirmed",
+         NewDeclaration(open.fields, "20261200002"),
+         "900020",
+         {"TG037", "IPSTG", "Y"},
+         true},
     };
     // The new document comes confirmed, lines and all.
     cases[10].delta.rows[0].values[static_cast<std::size_t>(FindPacketField(open.fields, "TG037"))] =
         Variant("Y");
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string refusal = Refusal(lin, c.delta);
-        EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
-        if (!c.chen) continue;
-        const std::string chens = Refusal(chen, c.delta);
-        EXPECT_NE(chens.find(c.refusal), std::string::npos) << chens;
-        EXPECT_NE(chens.find(kManagerOnly), std::string::npos) << chens;
+        EXPECT_EQ(Refusal(lin, c.delta), Told("CHT", c.code, c.args));
+        if (c.chenToo) {
+            EXPECT_EQ(Refusal(chen, c.delta), Told("CHS", c.code, c.args));
+        }
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG037 = 'Y'"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI025 = 'Y'"), 2);
@@ -156,22 +180,21 @@ TEST_P(RightsTest, VoidingAndUnvoidingTakeTheVoidRightAndNoEditRight) {
     };
     // LIN edits but may not void; a clerk who may void but not edit voids and unvoids.
     Variant lin = SignedIn("LIN");
-    EXPECT_NE(Refusal(lin, voiding(lin, "V")).find("no right to void"), std::string::npos);
+    EXPECT_EQ(Refusal(lin, voiding(lin, "V")), Told("CHT", "900015", {"LIN", "ZTRQ31"}));
     Db().Execute("UPDATE ADMMG SET MG006 = 'YNNNNNYYYY' WHERE MG001 = 'LIN' AND MG002 = 'ZTRQ31'");
     lin = SignedIn("LIN");
     EXPECT_EQ(Refusal(lin, voiding(lin, "V")), "");
     EXPECT_EQ(HeadCode("20261200001"), "V");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 = '20261200001' AND TI025 = 'V'"), 1);
-    EXPECT_NE(
-        Refusal(lin, ChangeHead(Read(lin, kOpen), {{"TG038", Variant("edited")}})).find("no right to change"),
-        std::string::npos);
+    EXPECT_EQ(Refusal(lin, ChangeHead(Read(lin, kOpen), {{"TG038", Variant("edited")}})),
+              Told("CHT", "900013", {"LIN", "ZTRQ31"}));
     EXPECT_EQ(Refusal(lin, voiding(lin, "N")), "");
     EXPECT_EQ(HeadCode("20261200001"), "N");
     // Without the void right again, no unvoid either.
     EXPECT_EQ(Refusal(lin, voiding(lin, "V")), "");
     Db().Execute("UPDATE ADMMG SET MG006 = 'YYYNNNYYYN' WHERE MG001 = 'LIN' AND MG002 = 'ZTRQ31'");
     lin = SignedIn("LIN");
-    EXPECT_NE(Refusal(lin, voiding(lin, "N")).find("no right to unvoid"), std::string::npos);
+    EXPECT_EQ(Refusal(lin, voiding(lin, "N")), Told("CHT", "900016", {"LIN", "ZTRQ31"}));
     EXPECT_EQ(HeadCode("20261200001"), "V");
 }
 
@@ -188,17 +211,23 @@ TEST_P(RightsTest, ABaseLimitedUserNeitherReadsNorSavesOtherBaseData) {
     // Another user's read of the other supplier's document, saved as WU: refused.
     Variant chen = SignedIn("CHEN");
     const TDataPacket other = Read(chen, kOpen);
-    EXPECT_NE(Refusal(wu, ChangeHead(other, {{"TG038", Variant("mine")}})).find("supplier S002"),
-              std::string::npos);
-    EXPECT_NE(Refusal(wu, AddLine(other, "0009")).find("supplier S002"), std::string::npos);
+    const std::string s002 = Told("CHS", "900019", {"WU", "SUPPLIER", "S002", "IPSTG.TG006"});
+    EXPECT_EQ(Refusal(wu, ChangeHead(other, {{"TG038", Variant("mine")}})), s002);
+    EXPECT_EQ(Refusal(wu, AddLine(other, "0009")), s002);
     TDataPacket foreign = NewDeclaration(all.fields, "20261200002");
     foreign.rows[0].values[static_cast<std::size_t>(FindPacketField(all.fields, "TG006"))] = Variant("S002");
-    EXPECT_NE(Refusal(wu, foreign).find("supplier S002"), std::string::npos);
-    // Its own document: not moved to another supplier, no line of another item; an edit passes.
-    EXPECT_NE(Refusal(wu, ChangeHead(all, {{"TG006", Variant("S005")}})).find("supplier S005"),
-              std::string::npos);
-    EXPECT_NE(Refusal(wu, AddLine(all, "0009", "M0004")).find("item M0004"), std::string::npos);
-    EXPECT_EQ(Refusal(wu, AddLine(all, "0009", "M0002")), "");
+    EXPECT_EQ(Refusal(wu, foreign), s002);
+    // Its own document, confirmed: no line at all, of whatever item.
+    EXPECT_EQ(Refusal(wu, AddLine(all, "0009", "M0002")),
+              Told("CHS", "900026", {"3301-20261100001", "Y", "IPSTI"}));
+    // Unconfirmed: not moved to another supplier, no line of another item; a line of its items passes.
+    EXPECT_EQ(Transaction(chen, "CHEN", "UNDO", Read(chen, kConfirmed)), "");
+    const TDataPacket mine = Read(wu, kConfirmed);
+    EXPECT_EQ(Refusal(wu, ChangeHead(mine, {{"TG006", Variant("S005")}})),
+              Told("CHS", "900019", {"WU", "SUPPLIER", "S005", "IPSTG.TG006"}));
+    EXPECT_EQ(Refusal(wu, AddLine(mine, "0009", "M0004")),
+              Told("CHS", "900019", {"WU", "ITEM", "M0004", "IPSTI.TI010"}));
+    EXPECT_EQ(Refusal(wu, AddLine(mine, "0009", "M0002")), "");
     EXPECT_EQ(
         Count("SELECT COUNT(*) FROM IPSTG WHERE TG038 = 'mine' OR TG006 = 'S005' AND TG002 <> '20261200001'"),
         0);
@@ -234,9 +263,8 @@ TEST_P(RightsTest, PricesAndAmountsReachOnlyTheUsersWithTheRight) {
     Db().Execute("UPDATE ADMMG SET MG006 = 'YYYNNNYNYN' WHERE MG001 = 'LIN' AND MG002 = 'ZTRQ31'");
     Variant lin = SignedIn("LIN");
     const TDataPacket read = Read(lin, kOpen);
-    EXPECT_NE(
-        Refusal(lin, ChangeLine(read, {{"TI017", Variant(1.0)}})).find("no right to change the amounts"),
-        std::string::npos);
+    EXPECT_EQ(Refusal(lin, ChangeLine(read, {{"TI017", Variant(1.0)}})),
+              Told("CHT", "900018", {"LIN", "IPSTI.TI017"}));
     EXPECT_EQ(Refusal(lin, ChangeLine(read, {{"TI026", Variant("checked")}})), "");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI017 = 1"), 0);
 }
@@ -250,8 +278,7 @@ TEST_P(RightsTest, ConfirmingWhileAnotherAddsALineRefusesTheSecondSave) {
     TDataPacket confirming = Read(chen, kOpen);
     TDataPacket adding = Read(lin, kOpen);
     EXPECT_EQ(Transaction(chen, "CHEN", "DO", confirming), "");
-    EXPECT_NE(Refusal(lin, AddLine(adding, "0009")).find("changed or deleted by another user"),
-              std::string::npos);
+    EXPECT_EQ(Refusal(lin, AddLine(adding, "0009")), Told("CHT", "900010", {"3301/20261200001", "IPSTG"}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI"), lines);
     EXPECT_EQ(
         Count("SELECT COUNT(*) FROM IPSTI WHERE TI001 = '3301' AND TI002 = '20261200001' AND TI025 <> 'Y'"),

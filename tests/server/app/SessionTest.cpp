@@ -90,9 +90,9 @@ TEST_P(SessionTest, PowerDataFollowsUserRowGroupRowAndSuperUser) {
         const char* program;
         const char* powerData;
     } cases[] = {
-        {"LIN", "ZTRQ31", "ZTRQ31,Y,N,YYYNNNYYYNNN,YYYYYYY,YYYYYYY"},   // the user's own row wins
-        {"ZHAO", "ZTRQ31", "ZTRQ31,Y,N,YNNNNNNNYNNN,YYYYYYY,YYYYYYY"},  // the group's row
-        {"QIAN", "ZTRQ31", "ZTRQ31,Y,N,YNNNNNRRYYNN,YYYYYYY,YYYYYYY"},  // read-only price and amount lists
+        {"LIN", "ZTRQ31", "ZTRQ31,Y,N,YYNNNYYYYNNN,YYYYYYY,YYYYYYY"},   // the user's own row wins
+        {"ZHAO", "ZTRQ31", "ZTRQ31,Y,N,YNNNNYNNNNNN,YYYYYYY,YYYYYYY"},  // the group's row
+        {"QIAN", "ZTRQ31", "ZTRQ31,Y,N,YNNNNYRRNYNN,YYYYYYY,YYYYYYY"},  // read-only price and amount lists
         {"DS", "ZTRQ31", "ZTRQ31,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY"},    // super user
         {"ZHAO", "ZTRQ32", ""},                                         // no right to the program
     };

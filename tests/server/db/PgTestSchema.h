@@ -3,9 +3,10 @@
 // (scripts/pg-roles.sql): the schema belongs to the server's own role ztrq_app, which is no superuser, the
 // server connects as that role, and clients' queries run as the reading role ztrq_reader. Every fixture
 // that puts a test on PostgreSQL, in process or behind the daemon, takes its schema from here; the
-// schema is dropped with everything in it when the object goes. Its connections carry the schema's name
-// as their application name, so that a test that looks at the cluster's sessions (pg_stat_activity) can
-// keep to its own: application_name = current_setting('application_name').
+// schema (and that of its views for clients' queries) is dropped with everything in it when the object goes.
+// Its connections carry the schema's name as their application name, so that a test that looks at the
+// cluster's sessions (pg_stat_activity) can keep to its own: application_name =
+// current_setting('application_name').
 #pragma once
 
 #include <unistd.h>
@@ -34,12 +35,11 @@ class TPgTestSchema {
     explicit TPgTestSchema(const std::string& prefix) : cluster_(Cluster()) {
         static std::atomic<int> serial{0};
         name_ = prefix + std::to_string(::getpid()) + "_" + std::to_string(++serial);
-        Admin()->ExecuteScript("DROP SCHEMA IF EXISTS " + name_ + " CASCADE; CREATE SCHEMA " + name_ +
-                               " AUTHORIZATION ztrq_app");
+        Admin()->ExecuteScript(Drop() + "; CREATE SCHEMA " + name_ + " AUTHORIZATION ztrq_app");
     }
     ~TPgTestSchema() {
         try {
-            Admin()->ExecuteScript("DROP SCHEMA IF EXISTS " + name_ + " CASCADE");
+            Admin()->ExecuteScript(Drop());
         } catch (const std::exception&) {
             // A schema left behind costs nothing but room; the next run's names differ.
         }
@@ -65,6 +65,12 @@ class TPgTestSchema {
     }
 
   private:
+    // Drops the schema and the schemas of its views for clients' queries (ClientReadingSchema).
+    std::string Drop() const {
+        return "DROP SCHEMA IF EXISTS " + name_ + " CASCADE; DROP SCHEMA IF EXISTS " +
+               ClientLimitedSchema(name_) + " CASCADE; DROP SCHEMA IF EXISTS " + ClientReadingSchema(name_) +
+               " CASCADE";
+    }
     std::string Scope() const {
         return " application_name=" + name_ + " options='-c search_path=" + name_ + "'";
     }

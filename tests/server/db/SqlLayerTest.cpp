@@ -1,9 +1,16 @@
 // The SQL layer on both backends: bound values and text conversion, result shapes, errors, transactions.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <future>
 #include <thread>
 
 #include "platform/base/CodePage.h"
+#include "server/db/PgConnection.h"
 #include "tests/server/db/TestDatabase.h"
 
 namespace {
@@ -317,6 +324,39 @@ TEST(DbOpenTest, UnreachableDatabasesAreConnectionErrors) {
         EXPECT_EQ(e.Kind(), DbErrorKind::Connection);
     }
     EXPECT_THROW(OpenDatabase({DbBackend::SQLite, ""}), EDatabaseError);
+}
+
+TEST(DbOpenTest, AServerThatNeverAnswersFailsTheConnectionInItsTime) {
+    // A listener that takes connections and never says a word: the connection gives up by itself.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const std::string target = "host=127.0.0.1 port=" + std::to_string(ntohs(address.sin_port)) + " dbname=x";
+    std::promise<std::string> failure;
+    std::thread opening([&] {
+        try {
+            OpenDatabase({DbBackend::PostgreSQL, target});
+            failure.set_value("connected");
+        } catch (const ESqlError& e) {
+            failure.set_value(e.Kind() == DbErrorKind::Connection ? e.Message() : "not a connection error");
+        }
+    });
+    // A generous bound, many times the connection's own time-out; past it the listener goes, which ends
+    // a connection that would wait for ever.
+    std::future<std::string> answer = failure.get_future();
+    const bool failedByItself =
+        answer.wait_for(std::chrono::seconds(6 * PgConnection::kConnectTimeoutSeconds)) ==
+        std::future_status::ready;
+    ::close(listener);
+    opening.join();
+    EXPECT_TRUE(failedByItself);
+    EXPECT_NE(answer.get().find("Cannot connect to the PostgreSQL server"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
+#include "tests/server/DemoDeclarations.h"
 #include "tests/server/e2e/E2eSupport.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 class ClientDataSetE2eTest : public E2eTest {};
 
 TEST_P(ClientDataSetE2eTest, EditsHeadBodyAndFeesAndAppliesOnePacket) {
+    Db().Execute(demodeclarations::kOpenTheConfirmedOne);  // edited as a plain record
     auto connection = SignedIn();
     TClientDataSet head(nullptr), body(nullptr), fees(nullptr);
     head.SetProviderName("pvdMain");

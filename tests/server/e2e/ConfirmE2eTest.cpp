@@ -2,6 +2,7 @@
 // confirming the same declaration, and change packets that try to confirm without the transaction manager.
 #include <gtest/gtest.h>
 
+#include "platform/base/CodePage.h"
 #include "server/daemon/PausingConnection.h"
 #include "tests/server/TransactionRequests.h"
 #include "tests/server/e2e/E2eSupport.h"
@@ -105,7 +106,8 @@ TEST_P(ConfirmE2eTest, AChangePacketVoidsAndUnvoidsButNeverConfirms) {
         EXPECT_EQ(errors.empty(), c.accepted);
         if (!c.accepted) {
             ASSERT_FALSE(errors.empty());
-            EXPECT_NE(errors[0].message.find("transaction manager"), std::string::npos) << errors[0].message;
+            EXPECT_EQ(errors[0].errorClass, "EConfirmationRefused");
+            EXPECT_NE(errors[0].message.find(Utf8ToAnsi("交易管理", 936)), std::string::npos);
             EXPECT_EQ(State(c.number), before);
         }
     }

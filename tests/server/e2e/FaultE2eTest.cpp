@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/base/CodePage.h"
+#include "server/app/CatalogueRefusals.h"
 #include "server/daemon/PausingConnection.h"
 #include "tests/server/e2e/E2eSupport.h"
 
@@ -62,8 +63,8 @@ TEST_P(FaultE2eTest, TheSecondOfTwoSavesOfTheSameDeclarationIsRefused) {
     const auto errors = e2e::Apply(b->AppServer(), e2e::ChangeHead(readB, {{"TG038", Variant("B")}}));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].updateKind, usModified);
-    EXPECT_NE(errors[0].message.find("changed or deleted by another user"), std::string::npos)
-        << errors[0].message;
+    EXPECT_EQ(errors[0].errorClass, "EUpdateConflict");
+    EXPECT_EQ(errors[0].message, CatalogueText(Db(), "CHT", "E", "900010", {"3301/20261200001", "IPSTG"}));
     EXPECT_EQ(
         VarToStr(Db().QueryScalar("SELECT TG038 FROM IPSTG WHERE TG001 = '3301' AND TG002 = '20261200001'")),
         "A");

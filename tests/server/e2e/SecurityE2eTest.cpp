@@ -176,6 +176,24 @@ TEST_P(SecurityE2eTest, AHugeAnswerIsRefusedBeforeItIsBuilt) {
     EXPECT_EQ(VarToStr(e2e::SimpleSql(server, "SELECT MF001 FROM ADMMF WHERE MF001 = 'CHEN'")[0][0]), "CHEN");
 }
 
+TEST_P(SecurityE2eTest, AHugeValueIsRefusedBeforeItReachesTheDaemon) {
+    auto client = SignedIn();
+    const Variant server = client->AppServer();
+    const long before = daemon_->PeakMemoryKb();
+    // One value of 200 MB, far past the largest frame (16 MiB here): the database refuses to build or
+    // send it, and the daemon never holds it.
+    const std::string huge = GetParam() == DbBackend::SQLite ? "SELECT 1 AS N, hex(zeroblob(100000000)) AS T"
+                                                             : "SELECT 1 AS N, repeat('ab', 100000000) AS T";
+    const std::string refusal = Raised([&] { e2e::SimpleSql(server, huge); });
+    EXPECT_FALSE(refusal.empty());
+    EXPECT_LT(daemon_->PeakMemoryKb() - before, 128 * 1024) << "kB";
+    // Values within the bound still come, and the session goes on.
+    const Variant rows =
+        e2e::SimpleSql(server, GetParam() == DbBackend::SQLite ? "SELECT hex(zeroblob(500000)) AS T"
+                                                               : "SELECT repeat('ab', 500000) AS T");
+    EXPECT_EQ(VarToStr(rows[0][0]).size(), 1000000u);
+}
+
 TEST_P(SecurityE2eTest, IdleAndSlowConnectionsDoNotLockOutAGoodClient) {
     std::vector<TWireSocket> idle;
     for (int i = 0; i < 200; ++i)

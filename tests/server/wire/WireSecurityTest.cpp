@@ -1,7 +1,7 @@
 // The wire server under clients that want in without signing in: a hello must arrive whole within its
-// time however it is trickled, connections still signing in are capped per address (the oldest go), a
-// call's arguments may not take far more memory than their bytes, and beyond the loopback the server
-// speaks TLS with a certificate the client verifies.
+// time however it is trickled, connections still signing in are capped per address (the oldest go), one
+// user's signed-in connections are capped, a call's arguments may not take far more memory than their bytes,
+// and beyond the loopback the server speaks TLS with a certificate the client verifies.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -92,6 +92,46 @@ TEST(WireSecurityTest, ConnectionsStillSigningInAreCappedAndTheOldestGo) {
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_NE(std::string(DecodeError(frames[0].payload).message).find("busy"), std::string::npos);
     EXPECT_EQ(server.Server().SignedInCount(), 2);
+}
+
+TEST(WireSecurityTest, OneUserCannotTakeEveryPlaceOfTheServer) {
+    TWireServerOptions options = TestServerOptions();
+    options.signIn = [](const TWireHello&, const std::string&) { return TWireSignInAnswer{true, "", 0}; };
+    options.maxConnections = 4;
+    options.maxConnectionsPerUser = 2;
+    TTestWireServer server(options);
+    auto hello = [](const AnsiString& user) {
+        return RawFrame(1, EncodeHello({"ZTRQ31", user, "DEMO", "demo", kEchoProgId}));
+    };
+    auto signIn = [&](const AnsiString& user) {
+        TWireSocket socket = TWireSocket::Connect("127.0.0.1", server.Port(), 2000);
+        SendRaw(socket, hello(user));
+        return socket;
+    };
+    TWireSocket first = signIn("tester");
+    TWireSocket second = signIn(" TESTER ");
+    ASSERT_EQ(first.ReadFrame(ClientLimits()).kind, TWireFrameKind::Hello);
+    ASSERT_EQ(second.ReadFrame(ClientLimits()).kind, TWireFrameKind::Hello);
+    // The user's third connection is refused, however the name is written; another user still gets in.
+    TWireSocket third = signIn("Tester");
+    const std::vector<TWireFrame> frames = ReadUntilClosed(third);
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(frames[0].kind, TWireFrameKind::Error);
+    EXPECT_NE(std::string(DecodeError(frames[0].payload).message).find("the most the server allows one user"),
+              std::string::npos);
+    TWireSocket other = signIn("other");
+    EXPECT_EQ(other.ReadFrame(ClientLimits()).kind, TWireFrameKind::Hello);
+    EXPECT_EQ(server.Server().SignedInCount(), 3);
+    // Once one of his connections ends, the user gets in again.
+    SendRaw(first, RawFrame(static_cast<std::uint8_t>(TWireFrameKind::Bye), ""));
+    first.Close();
+    bool admitted = false;
+    for (int i = 0; i < 100 && !admitted; ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        TWireSocket again = signIn("tester");
+        admitted = again.ReadFrame(ClientLimits()).kind == TWireFrameKind::Hello;
+    }
+    EXPECT_TRUE(admitted);
 }
 
 TEST(WireSecurityTest, ArgumentsMayNotTakeFarMoreMemoryThanTheirBytes) {
