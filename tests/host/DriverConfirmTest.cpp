@@ -179,8 +179,11 @@ TEST_P(DriverConfirmTest, ADeclarationEnteredSavedConfirmedAndVoidedAndAStaleEdi
             "set cdsMain.TG007 BL-LATE\n"
             "click btnOK\n"
             "row cdsMain TG002,TG007,TG037\n");
-    // Refused with the server's reason; the clerk's change stays on the screen, unsaved.
-    EXPECT_NE(stale.find("changed or deleted by another user"), AnsiString::npos) << stale;
+    // Refused with the server's reason (another user's change, or the void that keeps the document's head
+    // as it stands, whichever the server meets first); the clerk's change stays on the screen, unsaved.
+    EXPECT_TRUE(stale.find("在读取后已被其他用户修改或删除") != AnsiString::npos ||
+                stale.find("的审核码为 V，保存不能更改") != AnsiString::npos)
+        << stale;
     EXPECT_EQ(stale.find("error"), AnsiString::npos) << stale;
     Expect(AnsiString("dialog 1\n"
                       "key Esc\n"

@@ -60,6 +60,7 @@ TEST_F(DriverDocumentTest, AddANumberedDeclarationWithBodyLinesAndCarriedDate) {
 
 TEST_F(DriverDocumentTest, EditStampsTheModifierAndDeleteRemovesTheDeclaration) {
     ExecuteSql(demodeclarations::kOpenTheConfirmedOne);
+    driver_->Run("close\nopen ZTRQ31\n");  // read as it now stands
     const AnsiString transcript =
         Run("row cdsMain TG001,TG002,MODIFIER\n"
             "click miEdit\n"
