@@ -59,8 +59,8 @@ std::vector<Variant> TMainProvider::Shown(const std::vector<Variant>& row, const
 }
 
 TPacketFieldDefs TMainProvider::StructureOf(TServerSession& session, const TDocumentTable& table,
-                                            const std::string& sql) {
-    const DbResult none = session.Db().Query(sql);
+                                            const std::string& sql, bool asClient) {
+    const DbResult none = asClient ? QueryClientSql(session, sql) : session.Db().Query(sql);
     std::vector<std::string> names;
     for (const auto& c : none.Columns())
         names.push_back(c.name);
@@ -87,15 +87,14 @@ void TMainProvider::Open(TServerSession& session, const Variant& request) {
     const std::string& order = opening.order;
 
     const std::string& select = layout_.head.select;
-    headFields_ =
-        StructureOf(session, layout_.head,
-                    RewriteClientSql(select) + (HasOwnWhere(select) ? " AND 1 = 0" : " WHERE 1 = 0"));
+    headFields_ = StructureOf(session, layout_.head,
+                              select + (HasOwnWhere(select) ? " AND 1 = 0" : " WHERE 1 = 0"), true);
     for (const auto& key : layout_.head.keys)
         if (FindPacketField(headFields_, key) < 0)
             throw EAppServerError("The head select text of the program returns no key column " + key);
     detailFields_.clear();
     for (const auto& d : layout_.details)
-        detailFields_.push_back(StructureOf(session, d, DetailQuery(d, layout_.head.keys.size(), 0)));
+        detailFields_.push_back(StructureOf(session, d, DetailQuery(d, layout_.head.keys.size(), 0), false));
 
     const TUserRights rights(session);
     headRights_ = {rights.RowFilter(layout_.head.table, ColumnsOf(headFields_)),

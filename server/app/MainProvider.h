@@ -45,8 +45,11 @@ class TMainProvider {
         std::vector<std::size_t> hidden;  // the fields that read as Null
     };
 
+    // The fields of what selectText reads; read as a client's query (asClient) where the rows are, so
+    // that the fields are those of the rows (the views of clients' queries on PostgreSQL keep the
+    // columns their tables had when the daemon made them).
     TPacketFieldDefs StructureOf(TServerSession& session, const TDocumentTable& table,
-                                 const std::string& selectText);
+                                 const std::string& selectText, bool asClient);
     // The row as the user may read it.
     static std::vector<Variant> Shown(const std::vector<Variant>& row, const TReadRights& rights);
 

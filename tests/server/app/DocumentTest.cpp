@@ -11,6 +11,7 @@
 
 #include "platform/data/AppServer.h"
 #include "server/app/AppServerErrors.h"
+#include "server/app/ClientReadGrants.h"
 #include "server/db/DocumentCounters.h"
 #include "tests/server/app/DocumentFixture.h"
 
@@ -116,6 +117,10 @@ TEST_P(DocumentTest, AColumnAddedWhileSignedInIsReadAndWritten) {
     ASSERT_TRUE(
         Apply(server_, declpackets::ChangeHead(Fetch(server_, kOpen), {{"TG038", Variant("a")}})).empty());
     Db().ExecuteScript("ALTER TABLE IPSTG ADD COLUMN TG099 VARCHAR(10)");
+    // The views of clients' queries on PostgreSQL take a new column when the daemon makes them again.
+    const TDataPacket before = Fetch(server_, kOpen);
+    EXPECT_EQ(FindPacketField(before.fields, "TG099") >= 0, Backend() == DbBackend::SQLite);
+    if (Backend() == DbBackend::PostgreSQL) GrantClientReading(Db(), Config().readerTarget);
     const TDataPacket read = Fetch(server_, kOpen);
     const int added = FindPacketField(read.fields, "TG099");
     ASSERT_GE(added, 0);
