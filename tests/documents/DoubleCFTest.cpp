@@ -185,6 +185,7 @@ TEST_F(DoubleForm, ARefusedSaveShowsE000008AndKeepsTheInput) {
 
 TEST_F(DoubleForm, DeletingADocumentTakesItsLines) {
     ExecuteSql(demodeclarations::kOpenTheConfirmedOne);
+    form->RefreshQuery();  // the form reads it again as it now stands
     ASSERT_TRUE(form->Main()->Locate("TG002", Variant("20261100001")));
     ASSERT_TRUE(form->DeleteRecord(false));
     EXPECT_EQ(form->FormMode(), 0);
@@ -210,6 +211,7 @@ TEST_F(DoubleForm, TheServersFinalNumberIsReportedAndTheDocumentShownUnderIt) {
 
 TEST_F(DoubleForm, ALineIsDeletedAfterTheQuestionAndAnEditIsSaved) {
     ExecuteSql(demodeclarations::kOpenTheConfirmedOne);
+    form->RefreshQuery();  // the form reads it again as it now stands
     ASSERT_TRUE(form->Main()->Locate("TG002", Variant("20261100001")));
     ASSERT_EQ(form->Body()->RecordCount(), 2);
     ASSERT_TRUE(form->EditRecord());

@@ -98,6 +98,7 @@ TEST_F(SingleFormKeys, PagesAreEditableByTheirRightsOnlyWhileEditing) {
 
 TEST_F(SingleFormKeys, EnterWalksThroughTheDetailPagesAndSavesOnTheLastControl) {
     ExecuteSql(demodeclarations::kOpenTheConfirmedOne);
+    form->RefreshQuery();  // the form reads it again as it now stands
     form->IsKeepOnAdd = false;
     ASSERT_TRUE(form->EditRecord());
     const AnsiString number = form->Main()->FieldByName("TG002")->AsString();

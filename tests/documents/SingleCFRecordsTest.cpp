@@ -157,6 +157,7 @@ TEST_F(SingleForm, OpenForAddTakesTheGivenValuesAndClosesAfterTheSave) {
 
 TEST_F(SingleForm, OpenForEditWritesTheGivenValuesIntoTheRecord) {
     ExecuteSql(demodeclarations::kOpenTheConfirmedOne);
+    form->RefreshQuery();  // the form reads it again as it now stands
     TClientDataSet* main = form->Main();
     const AnsiString number = main->FieldByName("TG002")->AsString();
     Variant values = VarArrayCreate({0, 0, 0, 1});
@@ -262,6 +263,7 @@ TEST_F(SingleForm, CancelAsksDropsTheInputAndResetsTheColourCondition) {
 
 TEST_F(SingleForm, DeleteRemovesTheRecordAndKeepsTheRightsCurrent) {
     ExecuteSql(demodeclarations::kOpenTheConfirmedOne);
+    form->RefreshQuery();  // the form reads it again as it now stands
     TClientDataSet* main = form->Main();
     const AnsiString number = main->FieldByName("TG002")->AsString();
     dialogs.answers = {MsgBoxResult::OK};

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -83,7 +84,11 @@ TEST(WireSecurityTest, ConnectionsStillSigningInAreCappedAndTheOldestGo) {
     ExpectServing(server.Port());
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(ClosedByServer(idle[static_cast<std::size_t>(i)])) << i;
-    // Signed-in connections count against the cap of connections served; those signing in do not.
+    // Signed-in connections count against the cap of connections served; those signing in do not. The
+    // good client's place is free once the server has seen it go.
+    for (int i = 0; i < 1000 && server.Server().SignedInCount() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.Server().SignedInCount(), 0);
     TWireSocket first = RawSession(server.Port());
     TWireSocket second = RawSession(server.Port());
     TWireSocket third = TWireSocket::Connect("127.0.0.1", server.Port(), 2000);
