@@ -228,7 +228,7 @@ void TCustomGrid::PaintTo(TCanvas* canvas) {
 
 namespace {
 
-// A raised button face: light top-left edges, dark bottom-right edges.
+// A raised button face: light top-left edges, dark bottom-right edges (a darker one outside).
 void RaisedBox(TCanvas* canvas, const TRect& r) {
     canvas->Brush()->SetColor(clBtnFace);
     canvas->FillRect(r);
@@ -237,9 +237,23 @@ void RaisedBox(TCanvas* canvas, const TRect& r) {
     canvas->MoveTo(r.Left, r.Bottom - 1);
     canvas->LineTo(r.Left, r.Top);
     canvas->LineTo(r.Right - 1, r.Top);
-    canvas->Pen()->SetColor(clBtnShadow);
+    canvas->Pen()->SetColor(cl3DDkShadow);
     canvas->LineTo(r.Right - 1, r.Bottom - 1);
-    canvas->LineTo(r.Left, r.Bottom - 1);
+    canvas->LineTo(r.Left - 1, r.Bottom - 1);
+    canvas->Pen()->SetColor(clBtnShadow);
+    canvas->MoveTo(r.Right - 2, r.Top + 1);
+    canvas->LineTo(r.Right - 2, r.Bottom - 2);
+    canvas->LineTo(r.Left, r.Bottom - 2);
+}
+
+// The track: halfway between the bar's colour and the highlight, so the thumb stands out on it.
+TColor TrackColor() {
+    const Integer face = ColorToRGB(clScrollBar);
+    const Integer light = ColorToRGB(clBtnHighlight);
+    Integer mixed = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        mixed |= ((((face >> shift) & 0xFF) + ((light >> shift) & 0xFF)) / 2) << shift;
+    return TColor(mixed);
 }
 
 // A small solid triangle pointing up, down, left or right, centred in the box.
@@ -265,7 +279,7 @@ void Arrow(TCanvas* canvas, const TRect& box, bool vertical, bool forward) {
 void TCustomGrid::PaintScrollBar(TCanvas* canvas, bool vertical) const {
     const TRect bar = ScrollBarRect(vertical);
     canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(clScrollBar);
+    canvas->Brush()->SetColor(TrackColor());
     canvas->FillRect(bar);
     const TRect first = vertical ? Rect(bar.Left, bar.Top, bar.Right, bar.Top + ScrollBarSize)
                                  : Rect(bar.Left, bar.Top, bar.Left + ScrollBarSize, bar.Bottom);
