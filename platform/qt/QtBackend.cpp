@@ -492,7 +492,7 @@ void TQtBackend::MouseInput(TQtPeer* peer, QMouseEvent* event) {
                 if (!QtMouseButton(event->button(), button)) return;
                 if (button == mbLeft) dragWidget_ = nullptr;
                 if (auto* grid = dynamic_cast<TCustomGrid*>(control);
-                    grid && button == mbLeft && grid->ScrollBarDragging()) {
+                    grid && button == mbLeft && grid->ScrollBarCaptured()) {
                     grid->ScrollBarMouseUp(x, y);
                     break;
                 }
@@ -503,7 +503,7 @@ void TQtBackend::MouseInput(TQtPeer* peer, QMouseEvent* event) {
                     DragSplitter(peer, event);
                     if (peer->Control() != control) return;
                 }
-                if (auto* grid = dynamic_cast<TCustomGrid*>(control); grid && grid->ScrollBarDragging()) {
+                if (auto* grid = dynamic_cast<TCustomGrid*>(control); grid && grid->ScrollBarCaptured()) {
                     grid->ScrollBarMouseMove(x, y);
                     break;
                 }

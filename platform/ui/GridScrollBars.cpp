@@ -151,6 +151,7 @@ bool TCustomGrid::ScrollBarMouseDown(int x, int y) {
         const TRect bar = ScrollBarRect(vertical);
         if (bar.IsEmpty() || !bar.Contains(TPoint{x, y})) continue;
         if (editorMode_) CommitEditor();
+        barCaptured_ = true;
         const int along = vertical ? y - bar.Top : x - bar.Left;
         const int length = vertical ? bar.Height() : bar.Width();
         const TRect thumb = ScrollThumbRect(vertical);
@@ -203,6 +204,7 @@ void TCustomGrid::ScrollBarMouseMove(int x, int y) {
 }
 
 void TCustomGrid::ScrollBarMouseUp(int x, int y) {
+    barCaptured_ = false;
     if (dragBar_ == 0) return;
     const bool vertical = dragBar_ == 2;
     const int position = ThumbPosition(vertical, x, y);

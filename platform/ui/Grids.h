@@ -124,6 +124,8 @@ class TCustomGrid : public TCustomControl {
     // the moves follow and the release ends. False (and nothing done) when the point is on no bar.
     bool ScrollBarMouseDown(int x, int y);
     bool ScrollBarDragging() const noexcept { return dragBar_ != 0; }
+    // From a press on a bar to its release: the moves and the release are the bar's too.
+    bool ScrollBarCaptured() const noexcept { return barCaptured_; }
     void ScrollBarMouseMove(int x, int y);
     void ScrollBarMouseUp(int x, int y);
     void PaintTo(TCanvas* canvas) override;
@@ -211,6 +213,7 @@ class TCustomGrid : public TCustomControl {
     int dragBar_ = 0;
     int dragOffset_ = 0;
     int dragPosition_ = 0;
+    bool barCaptured_ = false;
 };
 
 class TDrawGrid : public TCustomGrid {

@@ -300,6 +300,10 @@ TEST_F(GridsTest, ScrollBarMouseMovesTheTopRowAndLeftColumn) {
 
     EXPECT_TRUE(grid->ScrollBarMouseDown(vx, vbar.Bottom - 2));  // down arrow
     EXPECT_EQ(grid->TopRow(), 2);
+    EXPECT_TRUE(grid->ScrollBarCaptured());  // the release is the bar's too
+    grid->ScrollBarMouseUp(vx, vbar.Bottom - 2);
+    EXPECT_FALSE(grid->ScrollBarCaptured());
+    EXPECT_EQ(grid->TopRow(), 2);
     EXPECT_TRUE(grid->ScrollBarMouseDown(vx, vbar.Top + 2));  // up arrow
     EXPECT_EQ(grid->TopRow(), 1);
     EXPECT_TRUE(grid->ScrollBarMouseDown(vx, vbar.Bottom - kBar - 2));  // the track below the thumb
