@@ -27,6 +27,7 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Grids.h"
 #include "platform/ui/ListCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -459,6 +460,11 @@ void TQtBackend::MouseInput(TQtPeer* peer, QMouseEvent* event) {
                     dragStart_ = event->globalPosition().toPoint();
                     dragFrom_ = horizontal ? splitter->Left() : splitter->Top();
                 }
+                // A grid's scroll bar takes the left button before the cells see it.
+                if (auto* grid = dynamic_cast<TCustomGrid*>(control);
+                    grid && button == mbLeft && grid->ScrollBarMouseDown(x, y)) {
+                    break;
+                }
                 // A list or tree view selects (or expands) first; OnMouseDown sees the result.
                 if (ViewMouseDown(control, peer->Widget(), button, shift, x, y, false) &&
                     peer->Control() != control) {
@@ -470,6 +476,11 @@ void TQtBackend::MouseInput(TQtPeer* peer, QMouseEvent* event) {
             case QEvent::MouseButtonDblClick:
                 if (!QtMouseButton(event->button(), button)) return;
                 shift << ssDouble;
+                // A second click on a scroll bar scrolls again (no double click on the cells).
+                if (auto* grid = dynamic_cast<TCustomGrid*>(control);
+                    grid && button == mbLeft && grid->ScrollBarMouseDown(x, y)) {
+                    break;
+                }
                 if (ViewMouseDown(control, peer->Widget(), button, shift, x, y, true) &&
                     peer->Control() != control) {
                     return;
@@ -480,12 +491,21 @@ void TQtBackend::MouseInput(TQtPeer* peer, QMouseEvent* event) {
             case QEvent::MouseButtonRelease:
                 if (!QtMouseButton(event->button(), button)) return;
                 if (button == mbLeft) dragWidget_ = nullptr;
+                if (auto* grid = dynamic_cast<TCustomGrid*>(control);
+                    grid && button == mbLeft && grid->ScrollBarCaptured()) {
+                    grid->ScrollBarMouseUp(x, y);
+                    break;
+                }
                 control->MouseUp(button, shift, x, y);
                 break;
             case QEvent::MouseMove:
                 if (dragWidget_ && dragWidget_ == peer->Widget()) {
                     DragSplitter(peer, event);
                     if (peer->Control() != control) return;
+                }
+                if (auto* grid = dynamic_cast<TCustomGrid*>(control); grid && grid->ScrollBarCaptured()) {
+                    grid->ScrollBarMouseMove(x, y);
+                    break;
                 }
                 control->MouseMove(shift, x, y);
                 break;

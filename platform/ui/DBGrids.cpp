@@ -383,7 +383,52 @@ void TDBGrid::UpdateRowCount() {
 
 int TDBGrid::WindowRows() const {
     // Rows: enough for the client height, the window of the data link as large.
-    return std::max((ClientHeight() - TitleOffset() * DefaultRowHeight()) / (DefaultRowHeight() + 1), 1);
+    return RowsFor(ClientHeight());
+}
+
+int TDBGrid::RowsFor(int height) const {
+    return std::max((height - TitleOffset() * DefaultRowHeight()) / (DefaultRowHeight() + 1), 1);
+}
+
+int TDBGrid::BarRecords() const {
+    TDataSet* ds = link_ && link_->Active() ? link_->DataSet() : nullptr;
+    if (!ds) return 0;
+    return std::max(ds->RecordCount(), 0) + (InsertRow() >= 0 ? 1 : 0);
+}
+
+bool TDBGrid::RowsOverflow(int height) const {
+    if (!link_ || !link_->Active()) return inherited::RowsOverflow(height);
+    return BarRecords() > RowsFor(height);
+}
+
+TGridScrollInfo TDBGrid::ScrollRange(bool vertical) const {
+    if (!vertical || !link_ || !link_->Active()) return inherited::ScrollRange(vertical);
+    TGridScrollInfo info;
+    info.Max = std::max(BarRecords() - 1, 0);
+    // The thumb sits at the current record, every record a position of its own (the bar's page is one
+    // record, so that its far end is the last record).
+    const int current =
+        InsertRow() >= 0 && link_->DataSet()->Eof() ? info.Max : link_->DataSet()->RecNo() - 1;
+    info.Position = std::clamp(current, 0, info.Max);
+    return info;
+}
+
+void TDBGrid::ScrollLines(bool vertical, int lines) {
+    if (!vertical || !link_->Active()) {
+        inherited::ScrollLines(vertical, lines);
+        return;
+    }
+    WheelRows(lines);
+}
+
+void TDBGrid::ScrollThumb(bool vertical, TGridScrollCode code, int position) {
+    if (!vertical || !link_->Active()) {
+        inherited::ScrollThumb(vertical, code, position);
+        return;
+    }
+    if (code == scTrack && !Options().Contains(goThumbTracking)) return;
+    const int moved = std::clamp(position, 0, std::max(BarRecords() - 1, 0)) - ScrollRange(true).Position;
+    if (moved != 0) WheelRows(moved);
 }
 
 void TDBGrid::FillClientWidth() {
@@ -393,6 +438,7 @@ void TDBGrid::FillClientWidth() {
     int used = 0;
     for (int c = 0; c < ColCount(); ++c)
         used += (c == last ? VisibleColumn(count - 1)->Width() : ColWidths(c)) + GridLineWidth();
+    filledWithBar_ = VertScrollBarVisible();
     SetColWidths(last, VisibleColumn(count - 1)->Width() + std::max(ClientWidth() - used, 0));
 }
 
@@ -412,6 +458,16 @@ void TDBGrid::DataChanged() {
     if (!link_->Active()) {
         Invalidate();
         return;
+    }
+    if (!layoutLock_) {
+        // A bar that came or went changed the client area: the last column fills the width again and
+        // the window of records takes the height.
+        if (VertScrollBarVisible() != filledWithBar_) FillClientWidth();
+        const int rows = WindowRows();
+        if (rows != link_->BufferCount()) {
+            link_->SetBufferCount(rows);
+            return;  // the data link reported the change, which came back here
+        }
     }
     const int filled = FilledRows();
     if (RowCount() != filled + TitleOffset()) SetRowCount(filled + TitleOffset());

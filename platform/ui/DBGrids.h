@@ -226,6 +226,14 @@ class TDBGrid : public TCustomGrid {
     void CellChanged() override;
     void Resize() override;
     void WheelRows(int rows) override;
+    // The vertical bar runs over the dataset's records: its position is the current record, and moving
+    // it moves the current record.
+    bool RowsOverflow(int height) const override;
+    TGridScrollInfo ScrollRange(bool vertical) const override;
+    void ScrollLines(bool vertical, int lines) override;
+
+  public:
+    void ScrollThumb(bool vertical, TGridScrollCode code, int position) override;
 
   private:
     class TGridDataLink;
@@ -238,8 +246,11 @@ class TDBGrid : public TCustomGrid {
     void FillClientWidth();
     void DataChanged();
     void UpdateRowCount();
-    // The records the client height shows (at least one).
+    // The records the client height (a height) shows (at least one).
     int WindowRows() const;
+    int RowsFor(int height) const;
+    // The records the bar runs over (the one being inserted counted), 0 without an open dataset.
+    int BarRecords() const;
     void ShowEmbedded();
     TField* FieldOfCol(int gridCol) const;
     // The row of the record being inserted (-1 when none), the grid row of the current record, and the
@@ -260,4 +271,6 @@ class TDBGrid : public TCustomGrid {
     TBookmarkList selectedRows_;
     bool layoutLock_ = false;
     bool scrolling_ = false;
+    // Whether the vertical bar showed when the last column last filled the width.
+    bool filledWithBar_ = false;
 };

@@ -14,6 +14,7 @@ ZTRQ_PUBLISHED(TCustomGrid) {
     c.Property("DefaultRowHeight", &TCustomGrid::DefaultRowHeight, &TCustomGrid::SetDefaultRowHeight)
         .Default(24);
     c.Property("Options", &TCustomGrid::Options, &TCustomGrid::SetOptions).TypeName("TGridOptions");
+    c.Property("ScrollBars", &TCustomGrid::ScrollBars, &TCustomGrid::SetScrollBars).Default(ssBoth);
     c.Property("Col", &TCustomGrid::Col, &TCustomGrid::SetCol).Stored(false);
     c.Property("Row", &TCustomGrid::Row, &TCustomGrid::SetRow).Stored(false);
     c.Property("TopRow", &TCustomGrid::TopRow, &TCustomGrid::SetTopRow).Stored(false);
@@ -31,12 +32,13 @@ ZTRQ_PUBLISHED(TStringGrid) {}
 // --- Shape ---------------------------------------------------------------------------------------------
 
 TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner) {
+    // The sizes first: the client area (the scroll bars) depends on them.
+    colWidths_.assign(static_cast<std::size_t>(colCount_), defaultColWidth_);
+    rowHeights_.assign(static_cast<std::size_t>(rowCount_), defaultRowHeight_);
     SetBounds(0, 0, 320, 120);
     SetTabStop(true);
     SetParentColor(false);
     SetColor(clWindow);
-    colWidths_.assign(static_cast<std::size_t>(colCount_), defaultColWidth_);
-    rowHeights_.assign(static_cast<std::size_t>(rowCount_), defaultRowHeight_);
 }
 
 void TCustomGrid::SetColCount(int value) {

@@ -26,6 +26,14 @@ ZTRQ_ENUM(TGridDrawStateFlag, gdSelected, gdFocused, gdFixed);
 using TGridDrawState = TSet<TGridDrawStateFlag>;
 // What a scroll bar reports: a thumb dragged (scTrack) or released (scPosition) at a position.
 ZTRQ_ENUM(TGridScrollCode, scTrack, scPosition);
+// A scroll bar's range (Min..Max), the part of it in view (Page) and where the view starts (Position).
+struct TGridScrollInfo {
+    bool Visible = false;
+    int Min = 0;
+    int Max = 0;
+    int Page = 1;
+    int Position = 0;
+};
 
 struct TGridCoord {
     int X = 0;
@@ -99,6 +107,29 @@ class TCustomGrid : public TCustomControl {
     // the release).
     virtual void ScrollThumb(bool vertical, TGridScrollCode code, int position);
 
+    // --- Scroll bars (GridScrollBars.cpp) ----------------------------------------------------------------
+    // Which bars the grid may show (both by default); a bar shows only while its cells do not fit, and the
+    // client area is the control less the bars that show.
+    static constexpr int ScrollBarSize = 16;
+    TScrollStyle ScrollBars() const noexcept { return scrollBars_; }
+    void SetScrollBars(TScrollStyle value);
+    bool HorzScrollBarVisible() const;
+    bool VertScrollBarVisible() const;
+    TGridScrollInfo ScrollInfo(bool vertical) const;
+    TRect ClientRect() const override;
+    // The bar's rectangle in the control (empty when hidden), and its thumb's.
+    TRect ScrollBarRect(bool vertical) const;
+    TRect ScrollThumbRect(bool vertical) const;
+    // The left button on a bar: an arrow scrolls a line, the track a page, the thumb starts a drag that
+    // the moves follow and the release ends. False (and nothing done) when the point is on no bar.
+    bool ScrollBarMouseDown(int x, int y);
+    bool ScrollBarDragging() const noexcept { return dragBar_ != 0; }
+    // From a press on a bar to its release: the moves and the release are the bar's too.
+    bool ScrollBarCaptured() const noexcept { return barCaptured_; }
+    void ScrollBarMouseMove(int x, int y);
+    void ScrollBarMouseUp(int x, int y);
+    void PaintTo(TCanvas* canvas) override;
+
     // --- Editor ----------------------------------------------------------------------------------------
     bool EditorMode() const noexcept { return editorMode_; }
     void SetEditorMode(bool value);
@@ -141,12 +172,23 @@ class TCustomGrid : public TCustomControl {
     bool DoMouseWheel(TShiftState shift, int wheelDelta, const TPoint& mousePos) override;
     // The wheel's step: rows to move (positive: down).
     virtual void WheelRows(int rows);
+    // Whether the rows (columns) need more than a height (width) to show.
+    virtual bool RowsOverflow(int height) const;
+    virtual bool ColsOverflow(int width) const;
+    // The vertical (horizontal) bar's range and position.
+    virtual TGridScrollInfo ScrollRange(bool vertical) const;
+    // A bar's arrow (a line) or track (a page) clicked: lines to move, positive down or right.
+    virtual void ScrollLines(bool vertical, int lines);
 
   private:
     void CommitEditor();
     // Moves the current cell; with extend (and goRangeSelect) the selection's anchor stays.
     bool MoveCurrent(int col, int row, bool extend);
     void MoveBy(int dCol, int dRow, bool extend = false);
+    // Which bars show, settled together (one bar can take the room that makes the other needed).
+    void BarsShown(bool& horz, bool& vert) const;
+    int ThumbPosition(bool vertical, int x, int y) const;
+    void PaintScrollBar(TCanvas* canvas, bool vertical) const;
 
     int colCount_ = 5;
     int rowCount_ = 5;
@@ -165,6 +207,13 @@ class TCustomGrid : public TCustomControl {
     bool editorMode_ = false;
     AnsiString editorText_;
     int wheelRest_ = 0;
+    TScrollStyle scrollBars_ = ssBoth;
+    // The bar whose thumb is dragged (1 horizontal, 2 vertical, 0 none), where it was taken and the
+    // position the drag reached.
+    int dragBar_ = 0;
+    int dragOffset_ = 0;
+    int dragPosition_ = 0;
+    bool barCaptured_ = false;
 };
 
 class TDrawGrid : public TCustomGrid {

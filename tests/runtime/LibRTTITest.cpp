@@ -268,7 +268,8 @@ TEST_F(LibRTTITest, FitGridColumnsSharesTheSpareWidthOrWidensTheParent) {
     grid->SetColCount(5);  // indicator and four fields
     for (int col = 0; col < 5; ++col)
         grid->SetColWidths(col, col == 0 ? 11 : 50);
-    // 11 + 4 * 50 + 5 pixels + 16 + 2 = 234.
+    // 11 + 4 * 50 + 5 pixels + 16 + 2 = 234; rows of the default height fit (no scroll bar takes width).
+    grid->SetHeight(200);
     grid->SetWidth(274);
     ASSERT_EQ(grid->ClientWidth(), 274);
     FitGridColumns(grid);

@@ -32,13 +32,17 @@ void Key(QWidget* widget, int key, const QString& text = QString(),
     QCoreApplication::sendEvent(widget, &release);
 }
 
+// The left button pressed, moved with it held, or released at a point.
+void LeftButton(QWidget* widget, QEvent::Type type, QPoint at) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
 void Click(QWidget* widget, QPoint at) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &release);
+    LeftButton(widget, QEvent::MouseButtonPress, at);
+    LeftButton(widget, QEvent::MouseButtonRelease, at);
 }
 
 template <class T>
@@ -292,6 +296,34 @@ TEST_F(QtBackendTest, TimersFireWhileTheEventLoopRuns) {
     EXPECT_EQ(fired, 3);
     EXPECT_EQ(idleFired, 0);
     Application->ResetTerminated();
+}
+
+// The mouse on a grid's scroll bar scrolls the grid and leaves the cells (and their mouse events) alone:
+// an arrow clicked, then the thumb dragged to the far end.
+TEST_F(QtBackendTest, TheMouseOnAGridsScrollBarScrollsIt) {
+    TForm form(nullptr);
+    auto* grid = Add<TStringGrid>(&form, 0, 0, 300, 150);
+    grid->SetColCount(20);
+    int mouse = 0;  // the cells' presses and releases
+    grid->OnMouseDown = TMouseEvent::Closure([&](TObject*, TMouseButton, TShiftState, int, int) { ++mouse; });
+    grid->OnMouseUp = TMouseEvent::Closure([&](TObject*, TMouseButton, TShiftState, int, int) { ++mouse; });
+    form.Show();
+    ASSERT_TRUE(grid->HorzScrollBarVisible());
+    QWidget* widget = WidgetOf(grid);
+    const TRect bar = grid->ScrollBarRect(false);
+    const int y = bar.Top + TCustomGrid::ScrollBarSize / 2;
+    Click(widget, QPoint(bar.Right - 3, y));
+    EXPECT_EQ(grid->LeftCol(), 2);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(mouse, 0);
+
+    const TRect thumb = grid->ScrollThumbRect(false);
+    const QPoint from(thumb.Left + 2, y), to(bar.Right, y);
+    LeftButton(widget, QEvent::MouseButtonPress, from);
+    LeftButton(widget, QEvent::MouseMove, to);
+    LeftButton(widget, QEvent::MouseButtonRelease, to);
+    EXPECT_EQ(grid->LeftCol(), 20 - grid->VisibleColCount());
+    EXPECT_EQ(mouse, 0);
 }
 
 TEST_F(QtBackendTest, InputMethodTextReachesAGridEditor) {

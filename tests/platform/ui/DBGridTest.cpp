@@ -273,4 +273,72 @@ TEST_F(DBGridTest, TheWheelScrollsTheDatasetPastTheWindowWithoutAppending) {
     EXPECT_EQ(ds->FieldByName("TI004")->AsString(), "Pin");
 }
 
+constexpr int kBar = TCustomGrid::ScrollBarSize;
+
+// Records 4 onwards, coded 1004 and up.
+void AddRecordsTo(TDataSet* ds, int count) {
+    for (int i = 0; i < count; ++i)
+        ds->AppendRecord({Variant(std::to_string(1004 + i)), Variant("Part"), Variant("N"), Variant("h")});
+    ds->First();
+}
+
+// The vertical bar runs over the dataset's records, not the rows the grid holds: its thumb is at the
+// current record and moving it moves the current record (the window of rows follows).
+TEST_F(DBGridTest, ScrollBarMovesTheCurrentRecord) {
+    AddRecordsTo(ds.get(), 37);
+    ASSERT_TRUE(grid->VertScrollBarVisible());
+    EXPECT_FALSE(grid->HorzScrollBarVisible());
+    TGridScrollInfo info = grid->ScrollInfo(true);
+    EXPECT_EQ(info.Min, 0);
+    EXPECT_EQ(info.Max, 39);
+    EXPECT_EQ(info.Position, 0);
+
+    const TRect bar = grid->ScrollBarRect(true);
+    const int x = bar.Left + kBar / 2;
+    grid->ScrollBarMouseDown(x, bar.Bottom - 2);  // a record down
+    EXPECT_EQ(ds->RecNo(), 2);
+    EXPECT_EQ(grid->ScrollInfo(true).Position, 1);
+    grid->ScrollBarMouseDown(x, bar.Bottom - kBar - 2);  // a page down
+    EXPECT_EQ(ds->RecNo(), 2 + grid->VisibleRowCount());
+
+    // The thumb let go at the far end: the last record, shown in the grid's current row.
+    const TRect thumb = grid->ScrollThumbRect(true);
+    ASSERT_TRUE(grid->ScrollBarMouseDown(x, thumb.Top + 1));
+    grid->ScrollBarMouseUp(x, bar.Bottom);
+    EXPECT_EQ(ds->RecNo(), 40);
+    EXPECT_EQ(grid->CellText(1, grid->Row()), "1040");
+    EXPECT_EQ(grid->ScrollThumbRect(true).Bottom, bar.Bottom - kBar);
+    // And back to the top.
+    ASSERT_TRUE(grid->ScrollBarMouseDown(x, grid->ScrollThumbRect(true).Top + 1));
+    grid->ScrollBarMouseUp(x, bar.Top);
+    EXPECT_EQ(ds->RecNo(), 1);
+    EXPECT_EQ(grid->CellText(1, grid->Row()), "0001");
+}
+
+// Records that fit show no bar; a client-aligned grid's last column fills the width the bar leaves, so
+// no horizontal bar comes with the vertical one.
+TEST_F(DBGridTest, ScrollBarComesWithTheRecordsAndTheLastColumnMakesRoom) {
+    AddRecordsTo(ds.get(), 37);
+    grid->SetAlign(alClient);
+    ASSERT_TRUE(grid->VertScrollBarVisible());
+    EXPECT_FALSE(grid->HorzScrollBarVisible());
+    const int lastCol = grid->ColCount() - 1;
+    int used = 0;
+    for (int c = 0; c < grid->ColCount(); ++c)
+        used += grid->ColWidths(c) + grid->GridLineWidth();
+    EXPECT_EQ(used, form->ClientWidth() - kBar);
+
+    while (ds->RecordCount() > 3) {
+        ds->Last();
+        ds->Delete();
+    }
+    EXPECT_FALSE(grid->VertScrollBarVisible());
+    EXPECT_EQ(grid->ClientWidth(), form->ClientWidth());
+    used = 0;
+    for (int c = 0; c < grid->ColCount(); ++c)
+        used += grid->ColWidths(c) + grid->GridLineWidth();
+    EXPECT_EQ(used, form->ClientWidth());
+    EXPECT_GT(grid->ColWidths(lastCol), 0);
+}
+
 }  // namespace

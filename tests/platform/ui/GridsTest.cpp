@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/classes/PropAccess.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/RecordingCanvas.h"
@@ -245,6 +246,108 @@ TEST_F(GridsTest, TopLeftChangedFollowsEveryChangeOfTopRowAndLeftCol) {
     EXPECT_EQ(g->log, "1,2;3,2;");
     // The event fires from the hook, once per change.
     EXPECT_EQ(events, g->calls);
+}
+
+constexpr int kBar = TCustomGrid::ScrollBarSize;
+
+// A bar shows only while its cells overflow, the property allowing; one bar's room can make the other
+// needed; the client area loses exactly the bars that show. Cells are 50 x 20 with a line after each.
+TEST_F(GridsTest, ScrollBarsFollowTheContentAndTheProperty) {
+    struct Case {
+        int width, cols, rows;
+        TScrollStyle style;
+        bool horz, vert;
+    } cases[] = {
+        {300, 5, 9, ssBoth, false, false},        // 254 x 188 in 300 x 200
+        {300, 5, 10, ssBoth, false, true},        // 209 rows high
+        {300, 7, 3, ssBoth, true, false},         // 356 columns wide
+        {300, 6, 9, ssBoth, true, true},          // the horizontal bar leaves 184 for 188
+        {260, 5, 10, ssBoth, true, true},         // the vertical bar leaves 244 for 254
+        {300, 7, 12, ssNone, false, false},       // the property turns them off,
+        {300, 7, 12, ssVertical, false, true},    // or allows one
+        {300, 7, 12, ssHorizontal, true, false},  //
+        {300, 5, 9, ssBoth, false, false},        // fitting again: gone
+    };
+    grid->SetHeight(200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + ": " + std::to_string(c.cols) + "x" + std::to_string(c.rows));
+        grid->SetWidth(c.width);
+        grid->SetColCount(c.cols);
+        grid->SetRowCount(c.rows);
+        grid->SetScrollBars(c.style);
+        EXPECT_EQ(grid->HorzScrollBarVisible(), c.horz);
+        EXPECT_EQ(grid->VertScrollBarVisible(), c.vert);
+        EXPECT_EQ(grid->ClientWidth(), c.width - (c.vert ? kBar : 0));
+        EXPECT_EQ(grid->ClientHeight(), 200 - (c.horz ? kBar : 0));
+        EXPECT_EQ(grid->ScrollBarRect(true).IsEmpty(), !c.vert);
+        EXPECT_EQ(grid->ScrollBarRect(false).IsEmpty(), !c.horz);
+    }
+}
+
+// The bars' arrows scroll a line, the track a page, and the thumb dragged and released scrolls to where
+// it is let go (while dragged only under goThumbTracking); the far end shows the last page, no further.
+TEST_F(GridsTest, ScrollBarMouseMovesTheTopRowAndLeftColumn) {
+    grid->SetHeight(200);
+    grid->SetColCount(20);
+    grid->SetRowCount(30);
+    ASSERT_TRUE(grid->VertScrollBarVisible());
+    ASSERT_TRUE(grid->HorzScrollBarVisible());
+    const TRect vbar = grid->ScrollBarRect(true);
+    const TRect hbar = grid->ScrollBarRect(false);
+    const int vx = vbar.Left + kBar / 2;
+    const int hy = hbar.Top + kBar / 2;
+    EXPECT_EQ(grid->TopRow(), 1);
+
+    EXPECT_TRUE(grid->ScrollBarMouseDown(vx, vbar.Bottom - 2));  // down arrow
+    EXPECT_EQ(grid->TopRow(), 2);
+    EXPECT_TRUE(grid->ScrollBarCaptured());  // the release is the bar's too
+    grid->ScrollBarMouseUp(vx, vbar.Bottom - 2);
+    EXPECT_FALSE(grid->ScrollBarCaptured());
+    EXPECT_EQ(grid->TopRow(), 2);
+    EXPECT_TRUE(grid->ScrollBarMouseDown(vx, vbar.Top + 2));  // up arrow
+    EXPECT_EQ(grid->TopRow(), 1);
+    EXPECT_TRUE(grid->ScrollBarMouseDown(vx, vbar.Bottom - kBar - 2));  // the track below the thumb
+    EXPECT_EQ(grid->TopRow(), 1 + grid->VisibleRowCount());
+    EXPECT_TRUE(grid->ScrollBarMouseDown(hbar.Right - 2, hy));  // right arrow
+    EXPECT_EQ(grid->LeftCol(), 2);
+    EXPECT_EQ(grid->Row(), 1);  // the current cell stays where it was
+    EXPECT_EQ(grid->Col(), 1);
+
+    // Drag the vertical thumb to the far end: nothing moves before the release without thumb tracking.
+    TRect thumb = grid->ScrollThumbRect(true);
+    const int top = grid->TopRow();
+    ASSERT_TRUE(grid->ScrollBarMouseDown(vx, thumb.Top + 1));
+    EXPECT_TRUE(grid->ScrollBarDragging());
+    grid->ScrollBarMouseMove(vx, vbar.Bottom);
+    EXPECT_EQ(grid->TopRow(), top);
+    grid->ScrollBarMouseUp(vx, vbar.Bottom);
+    EXPECT_FALSE(grid->ScrollBarDragging());
+    const int lastTop = 30 - grid->VisibleRowCount();
+    EXPECT_EQ(grid->TopRow(), lastTop);
+    EXPECT_EQ(grid->ScrollThumbRect(true).Bottom, vbar.Bottom - kBar);
+    EXPECT_TRUE(grid->ScrollBarMouseDown(vx, vbar.Bottom - 2));  // past the end: stays
+    EXPECT_EQ(grid->TopRow(), lastTop);
+
+    // With thumb tracking the cells follow the drag; dragged back to the start, the first row shows.
+    grid->SetOptions(grid->Options() + TGridOptions{goThumbTracking});
+    thumb = grid->ScrollThumbRect(true);
+    ASSERT_TRUE(grid->ScrollBarMouseDown(vx, thumb.Top + 1));
+    grid->ScrollBarMouseMove(vx, (vbar.Top + vbar.Bottom) / 2);
+    EXPECT_GT(grid->TopRow(), 1);
+    EXPECT_LT(grid->TopRow(), lastTop);
+    grid->ScrollBarMouseMove(vx, vbar.Top);
+    EXPECT_EQ(grid->TopRow(), 1);
+    grid->ScrollBarMouseUp(vx, vbar.Top);
+
+    // A point on the cells is not the bars'.
+    EXPECT_FALSE(grid->ScrollBarMouseDown(10, 10));
+    EXPECT_FALSE(grid->ScrollBarDragging());
+}
+
+TEST_F(GridsTest, ScrollBarsPropertyIsPublished) {
+    EXPECT_EQ(grid->ScrollBars(), ssBoth);
+    grid->SetScrollBars(ssVertical);
+    EXPECT_EQ(VarToStr(GetPropValue(grid, "ScrollBars")), "ssVertical");
 }
 
 }  // namespace
