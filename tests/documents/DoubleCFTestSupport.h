@@ -51,6 +51,12 @@ class TDoubleTestForm : public TfrmDouble {
         return !refuseActions && TfrmDouble::CanRunConfirmAction(actionType);
     }
 
+    void OpenDataSetWhere(TClientDataSet* dataSet, const AnsiString& where,
+                          const AnsiString& order) override {
+        if (dataSet == Main()) heads.push_back(where);
+        TfrmDouble::OpenDataSetWhere(dataSet, where, order);
+    }
+
     void HandleF3Key(Word& key, TWinControl* control) override {
         lookups.emplace_back(key, control);
         TfrmDouble::HandleF3Key(key, control);
@@ -72,6 +78,8 @@ class TDoubleTestForm : public TfrmDouble {
     // The form's own actions run (else they are only recorded); the form refuses every action.
     bool ownActions = false;
     bool refuseActions = false;
+    // The conditions the head was opened on.
+    std::vector<AnsiString> heads;
     // The F3 lookups asked for: key and control.
     std::vector<std::pair<Word, TWinControl*>> lookups;
     // Printing fails.

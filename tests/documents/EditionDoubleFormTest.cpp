@@ -2,6 +2,7 @@
 // header/body test form over the in-process application server.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "controls/FDBGrid.h"
@@ -10,6 +11,9 @@
 #include "platform/ui/Menus.h"
 #include "tests/documents/DoubleCFTestSupport.h"
 #include "tests/runtime/EditionRows.h"
+#include "tests/runtime/LanguageTestSupport.h"
+#include "tests/server/DemoDeclarations.h"
+#include "tools/QVConfirmDate.h"
 
 namespace {
 
@@ -123,6 +127,73 @@ TEST_F(EditionDoubleForm, OperationsThatDifferByEdition) {
                      asked || (VarIsArray(params) && VarToStr(params[0]).find("ADMTJ") != AnsiString::npos);
              form->CancelRecord(false);
              return std::string(asked ? "asked" : "not asked");
+         }},
+        {"SetupConfirmDate: the OK and Cancel captions when the language file translates them", "translated",
+         "resource texts",
+         [this] {
+             ForceDirectories(folder / "client/MultiLanguage/CHS/");
+             folder.Write(
+                 "client/MultiLanguage/CHS/TQVConfirmDateForm.Lng",
+                 "<TQVConfirmDateForm><btnOK Msg=\"Go\"/><btnCancel Msg=\"Back\"/></TQVConfirmDateForm>");
+             auto* dialog = new TQVConfirmDateForm(form);
+             const AnsiString ok = dialog->btnOK->Caption();
+             const AnsiString cancel = dialog->btnCancel->Caption();
+             dialog->SetupConfirmDate("0", "20261120", "X");
+             const AnsiString shown = dialog->btnOK->Caption() + "|" + dialog->btnCancel->Caption();
+             dialog->Free();
+             std::filesystem::remove_all(folder / "client/MultiLanguage");
+             if (shown == "Go|Back") return std::string("translated");
+             return shown == ok + "|" + cancel ? std::string("resource texts") : std::string(shown);
+         }},
+        {"RefreshQuery on a Big5 screen over a GB database: the document number in the condition",
+         "converted", "as the form shows it",
+         [this] {
+             ExecuteSql(
+                 "INSERT INTO IPSTG (TG001, TG002, TG003, COMPANY, CREATOR, USR_GROUP, FLAG) "
+                 "VALUES ('3301', '20261200\u7532', '20261201', 'DEMO', 'CHEN', 'ADM', 1)");
+             std::string seen = "no such document";
+             {
+                 const langtest::TBig5Screen screen;
+                 form->QvConverter->ReloadSettings();
+                 TClientDataSet* main = form->Main();
+                 form->OpenDataSetWhere(main, "IPSTG.TG001='3301'", "");
+                 for (main->First(); !main->Eof(); main->Next()) {
+                     const AnsiString number = Trim(main->FieldByName("TG002")->AsString());
+                     if (number.size() <= 8 || number.substr(0, 8) != "20261200" ||
+                         static_cast<unsigned char>(number[8]) < 0x80)
+                         continue;
+                     form->heads.clear();
+                     form->Relocate = true;
+                     form->RefreshQuery();
+                     seen = form->heads.empty()                                   ? "not opened"
+                            : form->heads.back().find(number) != AnsiString::npos ? "as the form shows it"
+                                                                                  : "converted";
+                     break;
+                 }
+             }
+             form->QvConverter->ReloadSettings();
+             ExecuteSql(
+                 "DELETE FROM IPSTG WHERE TG001 = '3301' AND TG003 = '20261201' AND TG002 LIKE '20261200_'");
+             return seen;
+         }},
+        {"DeleteRecord: the attachment button's picture when the documents left have attachments", "reset",
+         "theirs",
+         [this] {
+             if (!form->btnAttach) return std::string("no button");
+             ExecuteSql(demodeclarations::kOpenTheConfirmedOne);
+             Go("20261100001");
+             // Every document the form holds has attachments.
+             TClientDataSet* main = form->Main();
+             form->OpenDataSetWhere(main, "IPSTG.TG001='3301'", "");
+             for (main->First(); !main->Eof(); main->Next())
+                 form->AttachmentKeys.Add(Trim(main->FieldByName("TG001")->AsString()) + "||" +
+                                          Trim(main->FieldByName("TG002")->AsString()));
+             if (!main->Locate("TG002", Variant("20261100001"))) return std::string("not found");
+             if (!form->DeleteRecord(false)) return std::string("not deleted");
+             const int picture = form->btnAttach->ImageIndex();
+             return picture == 16   ? std::string("reset")
+                    : picture == 17 ? std::string("theirs")
+                                    : std::to_string(picture);
          }},
     });
 }
