@@ -7,6 +7,7 @@
 
 #include "controls/ExtPage.h"
 #include "controls/FDBGrid.h"
+#include "controls/QvrEdit.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/OleAuto.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/Keyboard.h"
 #include "tests/documents/SingleCFTestSupport.h"
 #include "tests/runtime/EditionRows.h"
+#include "tests/runtime/LanguageTestSupport.h"
+#include "tests/server/DemoDeclarations.h"
 #include "tools/ShellOpen.h"
 #include "tools/XlsAutomation.h"
 #include "tools/XlsBook.h"
@@ -22,7 +25,28 @@ namespace {
 
 using editiontest::ExpectEditionRows;
 
-class EditionSingleForm : public singleformtest::SingleFormSession {};
+class EditionSingleForm : public singleformtest::SingleFormSession {
+  protected:
+    // Stores a user setting of the program as the options dialog would.
+    void SetUserSetting(const char* path, const char* value) {
+        Variant answer;
+        form->Broker()->GetCounter(
+            "SetUserDefine",
+            VarArrayOf({Variant(form->Broker()->CompanyCode()), Variant(form->Broker()->UserCode()),
+                        Variant("ZTRQ31"), Variant(path), Variant(value)}),
+            answer);
+    }
+    // A data edit or combo box on the first detail page over the head field.
+    template <class Control>
+    Control* AddControl(const char* name, const char* field) {
+        auto* control = new Control(form);
+        control->SetName(name);
+        control->SetParent(form->tbsHead1);
+        control->SetDataSource(form->Module()->dsMain);
+        control->SetDataField(field);
+        return control;
+    }
+};
 
 TEST_F(EditionSingleForm, OperationsThatDifferByEdition) {
     ExpectEditionRows({
@@ -50,6 +74,81 @@ TEST_F(EditionSingleForm, OperationsThatDifferByEdition) {
                  form->gdHeadCalcCellColors(form->gdHead, form->Main()->FieldByName("TG005"),
                                             TGridDrawState(), false, font, brush);
              });
+         }},
+        {"AfterInitialize: the user's settings colour rules on and fast input off",
+         "colour rules, no fast input", "no colour rules, fast input",
+         [this] {
+             SetUserSetting("InputSettings003/IsColorManage", "True");
+             SetUserSetting("InputSettings004/FastInputEnabled", "False");
+             TSingleTestForm* fresh = OpenSingleForm();
+             if (!fresh) return std::string("not opened");
+             return std::string(fresh->ColorManage ? "colour rules" : "no colour rules") +
+                    (fresh->FastInputEnabled ? ", fast input" : ", no fast input");
+         }},
+        {"AfterFormShow: the head of a condition given in open mode 11", "not opened", "opened",
+         [this] {
+             form->OpenDataSetWhere(form->Main(), "IPSTG.TG001='NONE'", "");
+             form->SetOpenMode(11);
+             form->SetParamText("IPSTG.TG001='3301'");
+             form->AfterFormShow();
+             form->SetOpenMode(0);
+             form->XmlImported = false;  // edition 9.0 took the condition for an import: the form stays
+             const bool opened = !form->Main()->IsEmpty();
+             form->OpenDataSetWhere(form->Main(), "IPSTG.TG001='3301'", "");
+             return std::string(opened ? "opened" : "not opened");
+         }},
+        {"AfterFormShow: the F2 hint of a user-defined field edit in open modes 10 and 0", "none, set",
+         "none, set",
+         [this] {
+             std::string hints;
+             for (Byte mode : {10, 0}) {
+                 form->UDFEdit(1)->SetHint("");
+                 form->SetOpenMode(mode);
+                 form->AfterFormShow();
+                 hints += std::string(hints.empty() ? "" : ", ") +
+                          (form->UDFEdit(1)->Hint().rfind("[F2]", 0) == 0 ? "set" : "none");
+             }
+             return hints;
+         }},
+        {"EditRecord: a control the colour rules painted red", "its own colour again", "red",
+         [this] {
+             // The colour rules' control, there when the form is shown.
+             TDBEdit* voidCode = AddControl<TDBEdit>("edTG037", "TG037");
+             voidCode->SetColor(clWindow);
+             form->FormShow(form);
+             voidCode->SetColor(clRed);
+             form->pgHead->SetActivePage(form->tbsHead1);
+             form->EditRecord();
+             const TColor color = voidCode->Color();
+             form->CancelRecord(false);
+             return std::string(color == clWindow ? "its own colour again"
+                                : color == clRed  ? "red"
+                                                  : "other");
+         }},
+        {"RequireComboFields on a Big5 screen: a data combo box named cboUDF", "not required", "required",
+         [this] {
+             const langtest::TBig5Screen screen;
+             form->QvConverter->ReloadSettings();
+             AddControl<TwwDBComboBox>("cboUDFType", "TG007");
+             form->RequireComboFields();
+             const bool required = form->RequiredFields().find("TG007") != AnsiString::npos;
+             form->QvConverter->ReloadSettings();
+             return std::string(required ? "required" : "not required");
+         }},
+        {"DeleteRecord: the deleted document's attachments", "deleted", "kept",
+         [this] {
+             ExecuteSql(demodeclarations::kOpenTheConfirmedOne);
+             ExecuteSql(
+                 "INSERT INTO ATTACH (PARENT, COMPANYID, KEYVALUES, FILENO, FILENAME, FILESIZE, CONTENT) "
+                 "VALUES ('ZTRQ31', 'DEMO', '3301||20261100001', 1, 'a.pdf', 0, '')");
+             form->RefreshQuery();
+             if (!form->Main()->Locate("TG002", Variant("20261100001"))) return std::string("not found");
+             if (!form->DeleteRecord(false)) return std::string("not deleted");
+             const int left =
+                 OpenDatabase(config_.database)
+                     ->QueryScalar("SELECT COUNT(*) FROM ATTACH WHERE KEYVALUES = '3301||20261100001'")
+                     .AsInteger();
+             return std::string(left == 0 ? "deleted" : "kept");
          }},
     });
 }

@@ -24,7 +24,14 @@ struct TEditionRow {
 inline void ExpectEditionRows(const std::vector<TEditionRow>& rows) {
     for (const TEditionRow& row : rows) {
         SCOPED_TRACE(row.operation);
-        EXPECT_EQ(row.observe(), Edition::Is90 ? row.ed90 : row.ed7010);
+        // A row that throws is reported as its own failure and the table goes on.
+        std::string observed;
+        try {
+            observed = row.observe();
+        } catch (const std::exception& e) {
+            observed = std::string("exception: ") + e.what();
+        }
+        EXPECT_EQ(observed, Edition::Is90 ? row.ed90 : row.ed7010);
     }
 }
 
