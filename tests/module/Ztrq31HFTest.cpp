@@ -58,6 +58,13 @@ class FeeForm : public declarationtest::DeclarationFixture {
         ASSERT_TRUE(hand->Locate("TH003", Variant(serial)));
         hand->Edit();
     }
+    // The first fee line given amount, then the fee window closed.
+    void SetFirstFeeAndClose(const char* amount) {
+        EditFee("0001");
+        Type(Fee("TH005"), amount);
+        hand->Post();
+        fees->Close();
+    }
     double ServerValue(const std::string& sql) {
         return OpenDatabase(config_.database)->QueryScalar(sql).AsFloat();
     }
@@ -71,10 +78,7 @@ class FeeForm : public declarationtest::DeclarationFixture {
         OpenDeclaration("3301", "20261200001", 0);
         ownerForm->enteredInBrowse = true;
         ExecuteSql(meanwhile);
-        EditFee("0001");
-        Type(Fee("TH005"), "1000");
-        hand->Post();
-        fees->Close();
+        SetFirstFeeAndClose("1000");
         ASSERT_EQ(dialogs.shown.size(), 1u) << "the clerk is told";
         const std::string told = dialogs.shown[0].Text;
         dialogs.shown.clear();
@@ -201,10 +205,7 @@ TEST_F(FeeForm, ClosingTotalsTheFeesAndReallocatesTheCostOfAConfirmedDocument) {
 
 TEST_F(FeeForm, ClosingOverAnUnconfirmedDocumentLeavesTheBodyAlone) {
     OpenDeclaration("3301", "20261200001", 1);
-    EditFee("0001");
-    Type(Fee("TH005"), "1000");
-    hand->Post();
-    fees->Close();
+    SetFirstFeeAndClose("1000");
     EXPECT_DOUBLE_EQ(H("TG030")->AsFloat(), 1000);
     EXPECT_DOUBLE_EQ(H("TG032")->AsFloat(), 1000) << "a tax-free fee costs its amount";
     EXPECT_EQ(BodyTexts("TI022"), "3689.4");
@@ -214,10 +215,7 @@ TEST_F(FeeForm, ClosingOverAnUnconfirmedDocumentLeavesTheBodyAlone) {
 TEST_F(FeeForm, FeesEnteredInBrowseAreAppliedAtOnce) {
     OpenDeclaration("3301", "20261200001", 0);
     ownerForm->enteredInBrowse = true;
-    EditFee("0001");
-    Type(Fee("TH005"), "1000");
-    hand->Post();
-    fees->Close();
+    SetFirstFeeAndClose("1000");
     EXPECT_EQ(Shown(), Codes{});
     EXPECT_EQ(head->ChangeCount(), 0);
     EXPECT_DOUBLE_EQ(ServerValue("SELECT TG030 FROM IPSTG WHERE TG001 = '3301' AND TG002 = '20261200001'"),
@@ -232,10 +230,7 @@ TEST_F(FeeForm, AFailedImmediateApplySaysWhyAndKeepsTheChangesForTheNextSave) {
     ExecuteSql("CREATE TRIGGER refuse_fees BEFORE UPDATE ON IPSTH BEGIN SELECT RAISE(ABORT, 'refused'); END");
     OpenDeclaration("3301", "20261200001", 0);
     ownerForm->enteredInBrowse = true;
-    EditFee("0001");
-    Type(Fee("TH005"), "1000");
-    hand->Post();
-    fees->Close();
+    SetFirstFeeAndClose("1000");
     // The clerk is told that the server failed and under which incident; the statement and the
     // database's words are in the server's log under that number, not on the clerk's screen.
     ASSERT_EQ(dialogs.shown.size(), 1u) << "the clerk is told";
@@ -286,10 +281,7 @@ TEST_F(FeeForm, ChangesMadeWhileBrowsingAreSavedWithTheirModifier) {
     // A confirmed document: closing spreads the new cost over its lines as well.
     OpenDeclaration("3301", "20261100001", 0);
     ownerForm->enteredInBrowse = true;
-    EditFee("0001");
-    Type(Fee("TH005"), "3300");
-    hand->Post();
-    fees->Close();
+    SetFirstFeeAndClose("3300");
     EXPECT_EQ(Shown(), Codes{});
     ASSERT_EQ(head->ChangeCount(), 0) << "applied at once";
     const std::string key = " WHERE TG001 = '3301' AND TG002 = '20261100001'";
