@@ -4,6 +4,7 @@
 #include "server/app/AppServer.h"
 #include "server/app/ClientReadGrants.h"
 #include "server/app/LookupServer.h"
+#include "server/app/ServerHeap.h"
 #include "server/app/ServerLog.h"
 
 std::unique_ptr<DbConnection> OpenServerDatabase(const DbConfig& database) {
@@ -16,6 +17,7 @@ std::unique_ptr<DbConnection> OpenServerDatabase(const DbConfig& database) {
 }
 
 void RegisterServerObjects(const ServerConfig& config) {
+    TuneServerHeap();
     if (config.migrate) {
         const auto db = OpenAndMigrate(config.database);
         if (config.database.backend == DbBackend::PostgreSQL && !config.database.readerTarget.empty())

@@ -10,9 +10,9 @@
 inline constexpr const char* kAppServerProgId = "HUVEK44S.Class1";
 inline constexpr const char* kLookupServerProgId = "KivrelS.Class1";
 
-// Brings the schema up to date first when config.migrate is set, and on PostgreSQL gives the reading
-// role of clients' queries what it may read (ClientReadGrants.h). Raises when the database cannot be
-// opened or migrated; nothing is registered then.
+// Sets the heap of a serving process (ServerHeap.h). Brings the schema up to date first when config.migrate
+// is set, and on PostgreSQL gives the reading role of clients' queries what it may read (ClientReadGrants.h).
+// Raises when the database cannot be opened or migrated; nothing is registered then.
 void RegisterServerObjects(const ServerConfig& config);
 void UnregisterServerObjects();
 
