@@ -461,12 +461,18 @@ Variant ReadArray(TByteReader& r, int elemType, TReadState& state, int depth) {
     return array;
 }
 
+Variant ReadTagged(TByteReader& r, std::uint8_t tag, std::size_t tagOffset, TReadState& state, int depth);
+
 Variant ReadValue(TByteReader& r, TReadState& state, int depth) {
     if (depth > state.limits.maxDepth) {
         r.Fail("Variant arrays nested deeper than " + std::to_string(state.limits.maxDepth) + " levels");
     }
     const std::size_t tagOffset = r.Position();
-    const std::uint8_t tag = r.ReadByte("a variant type tag");
+    return ReadTagged(r, r.ReadByte("a variant type tag"), tagOffset, state, depth);
+}
+
+// The value whose tag (at tagOffset) was read.
+Variant ReadTagged(TByteReader& r, std::uint8_t tag, std::size_t tagOffset, TReadState& state, int depth) {
     const int type = TagType(tag & ~kTagArray);
     const bool isArray = (tag & kTagArray) != 0;
     if (TypeTag(type) != (tag & ~kTagArray) || (isArray ? !IsArrayElementType(type) : !IsScalarType(type))) {
@@ -479,14 +485,52 @@ Variant ReadValue(TByteReader& r, TReadState& state, int depth) {
 }  // namespace
 
 void WriteVariant(TByteWriter& writer, const Variant& value) {
-    WriteValue(writer, value, 1);
+    // The values of data rows, written straight away: they are the bulk of every packet.
+    switch (value.VType()) {
+        case varEmpty:
+        case varNull:
+            writer.WriteByte(static_cast<std::uint8_t>(value.VType()));
+            return;
+        case varDouble:
+            writer.WriteByte(varDouble);
+            writer.WriteDouble(value.AsFloat());
+            return;
+        case varString:
+            writer.WriteByte(kTagStringType);
+            writer.WriteBytes(value.AsString());
+            return;
+        default:
+            WriteValue(writer, value, 1);
+    }
 }
 
 Variant ReadVariant(TByteReader& reader, const TVariantReadLimits& limits, std::size_t* spent) {
     TReadState state{limits};
-    Variant value = ReadValue(reader, state, 1);
-    if (spent) *spent = state.spent;
-    return value;
+    std::size_t ignored = 0;
+    std::size_t& total = spent ? *spent : ignored;
+    total = 0;
+    const std::size_t tagOffset = reader.Position();
+    const std::uint8_t tag = reader.ReadByte("a variant type tag");
+    // The values of data rows, read straight away: they are the bulk of every packet.
+    switch (tag) {
+        case varEmpty:
+            return {};
+        case varNull:
+            return Variant::Null();
+        case varDouble:
+            return Variant(reader.ReadDouble("a Double"));
+        case kTagStringType: {
+            std::string bytes = reader.ReadBytes("a String");
+            state.Spend(reader, bytes.size());
+            total = state.spent;
+            return Variant(std::move(bytes));
+        }
+        default: {
+            Variant value = ReadTagged(reader, tag, tagOffset, state, 1);
+            total = state.spent;
+            return value;
+        }
+    }
 }
 
 std::string VariantToBytes(const Variant& value) {

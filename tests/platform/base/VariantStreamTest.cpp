@@ -185,6 +185,33 @@ TEST(VariantStreamTest, TruncationAtEveryOffsetIsRefused) {
         EXPECT_THROW(VariantFromBytes(std::string_view(bytes).substr(0, size)), EVariantReadError);
     }
     EXPECT_NO_THROW(VariantFromBytes(bytes));
+    // The scalars of data rows, read on their own path when they stand alone.
+    for (const Variant& scalar : {Variant(), Variant::Null(), Variant(3.5), Variant("text")}) {
+        const std::string alone = VariantToBytes(scalar);
+        for (std::size_t size = 0; size < alone.size(); ++size) {
+            SCOPED_TRACE(VarTypeAsText(VarType(scalar)) + " cut to " + std::to_string(size));
+            EXPECT_THROW(VariantFromBytes(std::string_view(alone).substr(0, size)), EVariantReadError);
+        }
+        EXPECT_EQ(VarType(VariantFromBytes(alone)), VarType(scalar));
+    }
+}
+
+TEST(VariantStreamTest, TextsCountAgainstTheMemoryLimit) {
+    // A text alone, and within an array (which takes two Variants per element besides).
+    const std::pair<Variant, std::size_t> cases[] = {
+        {Variant("four"), 4}, {VarArrayOf({Variant("four")}), 4 + 2 * sizeof(Variant)}};
+    for (const auto& [value, takes] : cases) {
+        const std::string bytes = VariantToBytes(value).substr(1);
+        TVariantReadLimits limits;
+        limits.maxDecodedBytes = takes;
+        std::size_t spent = 0;
+        TByteReader fits(bytes);
+        EXPECT_NO_THROW(ReadVariant(fits, limits, &spent));
+        EXPECT_EQ(spent, takes);
+        limits.maxDecodedBytes = takes - 1;
+        TByteReader over(bytes);
+        EXPECT_THROW(ReadVariant(over, limits), EVariantReadError);
+    }
 }
 
 struct CorruptCase {
