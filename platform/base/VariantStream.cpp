@@ -504,33 +504,51 @@ void WriteVariant(TByteWriter& writer, const Variant& value) {
     }
 }
 
-Variant ReadVariant(TByteReader& reader, const TVariantReadLimits& limits, std::size_t* spent) {
-    TReadState state{limits};
-    std::size_t ignored = 0;
-    std::size_t& total = spent ? *spent : ignored;
-    total = 0;
-    const std::size_t tagOffset = reader.Position();
-    const std::uint8_t tag = reader.ReadByte("a variant type tag");
-    // The values of data rows, read straight away: they are the bulk of every packet.
+namespace {
+
+const Variant& NullValue() {
+    static const Variant null = Variant::Null();
+    return null;
+}
+
+// Reads a value and hands it to make, as the arguments a Variant is built from (none for Empty): the
+// values of data rows (empty, null, double, text) straight away, being the bulk of every packet, the
+// rest by the general path.
+template <class Make>
+decltype(auto) ReadWith(TByteReader& r, TReadState& state, Make&& make) {
+    const std::size_t tagOffset = r.Position();
+    const std::uint8_t tag = r.ReadByte("a variant type tag");
     switch (tag) {
         case varEmpty:
-            return {};
+            return make();
         case varNull:
-            return Variant::Null();
+            return make(NullValue());
         case varDouble:
-            return Variant(reader.ReadDouble("a Double"));
+            return make(r.ReadDouble("a Double"));
         case kTagStringType: {
-            std::string bytes = reader.ReadBytes("a String");
-            state.Spend(reader, bytes.size());
-            total = state.spent;
-            return Variant(std::move(bytes));
+            std::string bytes = r.ReadBytes("a String");
+            state.Spend(r, bytes.size());
+            return make(std::move(bytes));
         }
-        default: {
-            Variant value = ReadTagged(reader, tag, tagOffset, state, 1);
-            total = state.spent;
-            return value;
-        }
+        default:
+            return make(ReadTagged(r, tag, tagOffset, state, 1));
     }
+}
+
+}  // namespace
+
+Variant ReadVariant(TByteReader& reader, const TVariantReadLimits& limits, std::size_t* spent) {
+    TReadState state{limits};
+    Variant value = ReadWith(reader, state,
+                             [](auto&&... args) { return Variant(std::forward<decltype(args)>(args)...); });
+    if (spent) *spent = state.spent;
+    return value;
+}
+
+void ReadVariantInto(TByteReader& reader, std::vector<Variant>& values) {
+    TReadState state{};
+    ReadWith(reader, state,
+             [&values](auto&&... args) { values.emplace_back(std::forward<decltype(args)>(args)...); });
 }
 
 std::string VariantToBytes(const Variant& value) {

@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/SysTypes.h"
@@ -142,6 +143,8 @@ class TByteReader {
 void WriteVariant(TByteWriter& writer, const Variant& value);
 // spent, when given, receives the memory the value took as counted against limits.maxDecodedBytes.
 Variant ReadVariant(TByteReader& reader, const TVariantReadLimits& limits = {}, std::size_t* spent = nullptr);
+// values.push_back(ReadVariant(reader)), the value built in place (the rows of a data packet are read so).
+void ReadVariantInto(TByteReader& reader, std::vector<Variant>& values);
 
 // One value framed with the version byte.
 std::string VariantToBytes(const Variant& value);

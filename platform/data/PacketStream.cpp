@@ -182,7 +182,7 @@ class PacketReader {
                         ReadRows(fields[f].fields, row.details[k++], path);
                         path.pop_back();
                     } else {
-                        row.values.push_back(ReadVariant(r_));
+                        ReadVariantInto(r_, row.values);
                     }
                 }
             } catch (const EVariantReadError& e) {

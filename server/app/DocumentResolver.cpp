@@ -46,6 +46,8 @@ struct TColumnMap {
     // The table's confirm-code column and its field (-1 when the table or the packet has none).
     std::string code;
     int codeField = -1;
+    // The price and amount fields the user's rights judge (TUserRights::PricedFields).
+    TUserRights::TPricedFields priced;
 };
 
 TColumnMap MapColumns(TServerSession& session, const TDocumentTable& table, const TPacketFieldDefs& fields,
@@ -120,6 +122,12 @@ DbParams KeyOf(const TDocumentTable& table, const TColumnMap& map, const std::ve
     return key;
 }
 
+// The type of a value of a row: the rows of a packet hold no references, which this looks through all
+// the same (a row's every value is looked at: VarType would make that a call per value).
+int TypeOf(const Variant& value) {
+    return value.IsByRef() ? VarType(value) : value.VType();
+}
+
 // A value the server wrote differs from what the client sent (Empty: nothing was written).
 bool Differs(const Variant& now, const Variant& sent) {
     if (now.IsEmpty() || (now.IsNull() && sent.IsNull())) return false;
@@ -162,10 +170,14 @@ class TDocumentResolver : public IDeltaResolver {
 
   private:
     struct TTarget {
-        const TDocumentTable* table;
-        const TColumnMap* columns;  // the table's columns among the change's fields
+        const TDocumentTable* table = nullptr;
+        const TColumnMap* columns = nullptr;  // the table's columns among the change's fields
     };
     TTarget Target(const TDeltaChange& change);
+    // The last target, and the fields and dataset it was for.
+    TTarget lastTarget_;
+    const TPacketFieldDefs* lastFields_ = nullptr;
+    std::string lastDataSet_;
     // The map of table's columns among fields (made on first use, kept for the apply).
     const TColumnMap& Columns(const TDocumentTable& table, const TPacketFieldDefs& fields);
     // " WHERE key = ? AND ... AND FLAG = ?" with the original values, and the confirm code as it was read
@@ -198,6 +210,8 @@ class TDocumentResolver : public IDeltaResolver {
     AnsiString savedNumber_;
     std::map<std::pair<const TDocumentTable*, const TPacketFieldDefs*>, TColumnMap> maps_;
     std::map<std::pair<const TPacketFieldDefs*, std::vector<TInsertUse>>, std::string> inserts_;
+    // The entry of inserts_ used last.
+    const decltype(inserts_)::value_type* lastInsert_ = nullptr;
     std::vector<TAppliedRow> applied_;
     bool together_;
     // An insert held back till Finish: its statement and values, the fields whose column default comes
@@ -259,15 +273,23 @@ void TDocumentResolver::TouchDocument(const TDeltaChange& change) {
 
 TDocumentResolver::TTarget TDocumentResolver::Target(const TDeltaChange& change) {
     if (change.path.size() > 2) throw EAppServerError("The document has no nested datasets below its lines");
-    const TDocumentTable& table = layout_.TableOf(change.path.back().dataset);
-    return {&table, &Columns(table, *change.fields)};
+    // The rows of a dataset come one after another: the target of the last row serves the next.
+    const std::string& dataset = change.path.back().dataset;
+    if (lastTarget_.table && lastFields_ == change.fields && lastDataSet_ == dataset) return lastTarget_;
+    const TDocumentTable& table = layout_.TableOf(dataset);
+    lastTarget_ = {&table, &Columns(table, *change.fields)};
+    lastFields_ = change.fields;
+    lastDataSet_ = dataset;
+    return lastTarget_;
 }
 
 const TColumnMap& TDocumentResolver::Columns(const TDocumentTable& table, const TPacketFieldDefs& fields) {
     const auto id = std::make_pair(&table, &fields);
     if (auto found = maps_.find(id); found != maps_.end()) return found->second;
     const char* code = ConfirmCodeColumn(session_.Identity().program, table);
-    return maps_.emplace(id, MapColumns(session_, table, fields, code)).first->second;
+    TColumnMap map = MapColumns(session_, table, fields, code);
+    map.priced = rights_.PricedFields(table.table, map.stored);
+    return maps_.emplace(id, std::move(map)).first->second;
 }
 
 std::string TDocumentResolver::KeyText(const TDeltaChange& change, const TTarget& target) {
@@ -340,8 +362,14 @@ std::size_t TDocumentResolver::Number(TDeltaChange& change,
 
 const std::string& TDocumentResolver::InsertText(const TTarget& target, const TPacketFieldDefs& fields,
                                                  const std::vector<TInsertUse>& uses) {
+    // The rows of a dataset mostly assign the same fields: the last statement serves the next.
+    if (lastInsert_ && lastInsert_->first.first == &fields && lastInsert_->first.second == uses)
+        return lastInsert_->second;
     const auto id = std::make_pair(&fields, uses);
-    if (const auto found = inserts_.find(id); found != inserts_.end()) return found->second;
+    if (const auto found = inserts_.find(id); found != inserts_.end()) {
+        lastInsert_ = &*found;
+        return found->second;
+    }
     std::string columns;
     std::string marks;
     std::string returning;
@@ -356,15 +384,16 @@ const std::string& TDocumentResolver::InsertText(const TTarget& target, const TP
         }
     }
     if (columns.empty()) throw EAppServerError("The new row of " + target.table->table + " has no values");
-    return inserts_
-        .emplace(id, "INSERT INTO " + target.table->table + " (" + columns + ") VALUES (" + marks + ")" +
-                         returning)
-        .first->second;
+    lastInsert_ = &*inserts_
+                        .emplace(id, "INSERT INTO " + target.table->table + " (" + columns + ") VALUES (" +
+                                         marks + ")" + returning)
+                        .first;
+    return lastInsert_->second;
 }
 
 void TDocumentResolver::InsertRow(TDeltaChange& change) {
     const TTarget target = Target(change);
-    rights_.CheckChange(change, *target.table, layout_.head, target.columns->stored);
+    rights_.CheckChange(change, *target.table, layout_.head, target.columns->stored, target.columns->priced);
     TouchDocument(change);
     const TDocumentTable& table = *target.table;
     const bool isHead = change.master == nullptr;
@@ -405,10 +434,11 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
     for (std::size_t f = 0; f < count; ++f) {
         Variant& value = change.newValues[f];
         if (target.columns->stored[f].empty()) continue;
-        if (value.IsEmpty()) {
+        const int type = TypeOf(value);
+        if (type == varEmpty) {
             uses[f] = kReturned;
             returned.push_back(f);
-        } else if (!value.IsNull() || target.columns->defaulted[f]) {
+        } else if (type != varNull || target.columns->defaulted[f]) {
             // A Null the column would take anyway is left out: fewer values to bind and to store.
             uses[f] = kBound;
             if (pending != kNone && f == numberField) numberValue = params.size();
@@ -490,7 +520,7 @@ void TDocumentResolver::Finish() {
 
 void TDocumentResolver::UpdateRow(TDeltaChange& change) {
     const TTarget target = Target(change);
-    rights_.CheckChange(change, *target.table, layout_.head, target.columns->stored);
+    rights_.CheckChange(change, *target.table, layout_.head, target.columns->stored, target.columns->priced);
     TouchDocument(change);
     const TDocumentTable& table = *target.table;
     std::string set;
@@ -527,7 +557,7 @@ void TDocumentResolver::UpdateRow(TDeltaChange& change) {
 
 void TDocumentResolver::DeleteRow(TDeltaChange& change) {
     const TTarget target = Target(change);
-    rights_.CheckChange(change, *target.table, layout_.head, target.columns->stored);
+    rights_.CheckChange(change, *target.table, layout_.head, target.columns->stored, target.columns->priced);
     TouchDocument(change);
     const TDocumentTable& table = *target.table;
     DbParams params;

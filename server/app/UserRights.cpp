@@ -95,19 +95,16 @@ TUserRights::TRowFilter TUserRights::RowFilter(const std::string& table,
     };
 }
 
-const std::vector<std::pair<std::size_t, std::string>>& TUserRights::KindsOf(
-    const std::string& table, const std::vector<std::string>& stored) const {
-    // The rows of one table in a save come with the same columns: the last answer serves them all.
-    if (kinds_.table == table && kinds_.stored == stored) return kinds_.kinds;
-    kinds_ = {table, stored, {}};
-    const auto columns = columns_.find(table);
-    if (columns == columns_.end()) return kinds_.kinds;
+TUserRights::TPricedFields TUserRights::PricedFields(const std::string& table,
+                                                     const std::vector<std::string>& stored) const {
+    TPricedFields priced;
+    const auto columns = columns_.find(UpperCase(table));
+    if (columns == columns_.end()) return priced;
     for (std::size_t f = 0; f < stored.size(); ++f) {
         const auto found = stored[f].empty() ? columns->second.end() : columns->second.find(stored[f]);
-        if (found != columns->second.end() && !found->second.empty())
-            kinds_.kinds.emplace_back(f, found->second);
+        if (found != columns->second.end() && !found->second.empty()) priced.emplace_back(f, found->second);
     }
-    return kinds_.kinds;
+    return priced;
 }
 
 void TUserRights::Refuse(const char* code, std::vector<AnsiString> args) const {
@@ -116,12 +113,13 @@ void TUserRights::Refuse(const char* code, std::vector<AnsiString> args) const {
 }
 
 void TUserRights::CheckChange(const TDeltaChange& change, const TDocumentTable& table,
-                              const TDocumentTable& head, const std::vector<std::string>& stored) const {
+                              const TDocumentTable& head, const std::vector<std::string>& stored,
+                              const TPricedFields& priced) const {
     CheckFunction(change, table, stored);
     CheckConfirmation(change, table, stored);
     confirmed_.Check(change, table, head, stored);
     JudgeSavedSignOff(db_, program_, head, change, stored);
-    CheckColumns(change, table.table, stored);
+    CheckColumns(change, table.table, stored, priced);
     if (limits_.empty()) return;
     if (change.kind == usInserted || change.kind == usModified)
         CheckLimits(table.table, *change.fields, change.newValues);
@@ -168,9 +166,9 @@ void TUserRights::CheckConfirmation(const TDeltaChange& change, const TDocumentT
 }
 
 void TUserRights::CheckColumns(const TDeltaChange& change, const std::string& table,
-                               const std::vector<std::string>& stored) const {
+                               const std::vector<std::string>& stored, const TPricedFields& priced) const {
     if (change.kind != usInserted && change.kind != usModified) return;
-    for (const auto& [f, kind] : KindsOf(table, stored)) {
+    for (const auto& [f, kind] : priced) {
         const bool inserted = change.kind == usInserted;
         if (inserted ? !Meaningful(change.newValues.at(f)) : !change.changed.at(f)) continue;
         if ((kind == "PRICE" && !SeesPrices()) || (kind == "AMOUNT" && !SeesAmounts()))

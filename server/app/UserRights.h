@@ -64,14 +64,21 @@ class TUserRights {
     using TRowFilter = std::function<bool(const std::vector<Variant>& row)>;
     TRowFilter RowFilter(const std::string& table, const std::vector<DbColumn>& columns) const;
 
+    // The fields (by the columns they write, stored: per field its column or "") of table that hold a
+    // price or an amount, with the kind ("PRICE", "AMOUNT"): what CheckChange judges of a table's columns,
+    // worked out once for the rows of one table and field list.
+    using TPricedFields = std::vector<std::pair<std::size_t, std::string>>;
+    TPricedFields PricedFields(const std::string& table, const std::vector<std::string>& stored) const;
+
     // Raises ERightsRefused unless the user may make change, EConfirmationRefused for a change of the
     // confirmation columns that no save may make (ConfirmColumns.h), and EDocumentFrozen for a change of
     // a document that is no longer open (ConfirmedDocuments.h): a change of the document's head
     // (table) when change.master is null, else of one of its lines (table) under the head change.master
-    // (head). stored: per field of the change, the column it writes ("" for a field not stored). Reads
-    // the confirm codes stored now through the session's connection (in the save's transaction).
+    // (head). stored: per field of the change, the column it writes ("" for a field not stored); priced:
+    // PricedFields of table and stored. Reads the confirm codes stored now through the session's
+    // connection (in the save's transaction).
     void CheckChange(const TDeltaChange& change, const TDocumentTable& table, const TDocumentTable& head,
-                     const std::vector<std::string>& stored) const;
+                     const std::vector<std::string>& stored, const TPricedFields& priced) const;
 
   private:
     // Positions (0-based) of the right letters.
@@ -88,10 +95,7 @@ class TUserRights {
     void CheckConfirmation(const TDeltaChange& change, const TDocumentTable& table,
                            const std::vector<std::string>& stored) const;
     void CheckColumns(const TDeltaChange& change, const std::string& table,
-                      const std::vector<std::string>& stored) const;
-    // The fields (by the columns they write) of table that hold a price or an amount, with the kind.
-    const std::vector<std::pair<std::size_t, std::string>>& KindsOf(
-        const std::string& table, const std::vector<std::string>& stored) const;
+                      const std::vector<std::string>& stored, const TPricedFields& priced) const;
     void CheckLimits(const std::string& table, const TPacketFieldDefs& fields,
                      const std::vector<Variant>& values) const;
 
@@ -104,13 +108,6 @@ class TUserRights {
     TBaseLimits limits_;
     // table -> column -> right kind
     std::map<std::string, std::unordered_map<std::string, std::string>> columns_;
-    // The last answer of KindsOf and what it was for.
-    struct TKinds {
-        std::string table;
-        std::vector<std::string> stored;
-        std::vector<std::pair<std::size_t, std::string>> kinds;
-    };
-    mutable TKinds kinds_;
     // table -> its base-data columns and their kinds
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> limitedColumns_;
 };
