@@ -6,6 +6,12 @@
 
 namespace {
 
+bool IsPrintableAscii(const std::string& text) {
+    for (const char c : text)
+        if (c < 0x20 || c > 0x7E) return false;
+    return true;
+}
+
 std::string SavepointName(int depth) {
     return "ztrq_sp" + std::to_string(depth);
 }
@@ -146,7 +152,10 @@ DbConnection::BoundValue DbConnection::Bind(const Variant& value, std::size_t po
             break;
         case varString:
             out.kind = BoundValue::Text;
-            out.text = codePage_ == CP_UTF8 ? value.AsString() : AnsiToUtf8(value.AsString(), codePage_);
+            out.text = value.AsString();
+            // Printable ASCII reads the same in every code page the database may have (and in UTF-8).
+            if (codePage_ != CP_UTF8 && !IsPrintableAscii(out.text))
+                out.text = AnsiToUtf8(out.text, codePage_);
             break;
         case varOleStr:
             out.kind = BoundValue::Text;

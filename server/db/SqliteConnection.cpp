@@ -183,14 +183,12 @@ DbFieldType TypeOfValue(int storageClass) {
 
 }  // namespace
 
-// Resets a cached statement (and clears its bindings) when the call that used it ends.
+// Resets a cached statement when the call that used it ends. (Its bindings stay: the next call binds
+// every parameter again.)
 class SqliteConnection::Statement {
   public:
     explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
-    ~Statement() {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
+    ~Statement() { sqlite3_reset(stmt_); }
     sqlite3_stmt* get() const { return stmt_; }
 
   private:
@@ -238,6 +236,7 @@ void SqliteConnection::ClearCache() noexcept {
     for (auto& [sql, stmt] : cache_)
         sqlite3_finalize(stmt);
     cache_.clear();
+    last_ = nullptr;
 }
 
 void SqliteConnection::Fail(int rc, const std::string& sql) const {
@@ -334,9 +333,12 @@ void SqliteConnection::DoInterrupt() noexcept {
 
 sqlite3_stmt* SqliteConnection::Prepare(const std::string& sql, const DbParams& params) {
     sqlite3_stmt* stmt = nullptr;
-    auto found = cache_.find(sql);
-    if (found != cache_.end()) {
+    // A save runs one statement for row after row: the last one is looked at before the cache.
+    if (last_ && last_->first == sql) {
+        stmt = last_->second;
+    } else if (auto found = cache_.find(sql); found != cache_.end()) {
         stmt = found->second;
+        last_ = &*found;
     } else {
         const char* tail = nullptr;
         int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
@@ -348,15 +350,19 @@ sqlite3_stmt* SqliteConnection::Prepare(const std::string& sql, const DbParams& 
             throw EDatabaseError("Only one statement may be run at a time: " + sql);
         }
         if (cache_.size() >= kCacheLimit) ClearCache();
-        cache_.emplace(sql, stmt);
+        last_ = &*cache_.emplace(sql, stmt).first;
     }
     CheckParameterCount(sql, static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt)), params.size());
+    // The texts are bound in place: they stay in bound_ until the statement has run (the next statement
+    // binds anew). The vector is sized first, so that no text moves while others are bound.
+    bound_.resize(params.size());
     for (std::size_t i = 0; i < params.size(); ++i) {
-        BoundValue v = Bind(params[i], i);
+        BoundValue& v = bound_[i];
+        v = Bind(params[i], i);
         int index = static_cast<int>(i) + 1, rc = SQLITE_OK;
         switch (v.kind) {
             case BoundValue::Null:
-                // Every parameter is Null already: a statement's bindings are cleared after each use.
+                rc = sqlite3_bind_null(stmt, index);
                 break;
             case BoundValue::Integer:
                 rc = sqlite3_bind_int64(stmt, index, v.integer);
@@ -365,7 +371,7 @@ sqlite3_stmt* SqliteConnection::Prepare(const std::string& sql, const DbParams& 
                 rc = sqlite3_bind_double(stmt, index, v.real);
                 break;
             case BoundValue::Text:
-                rc = sqlite3_bind_text64(stmt, index, v.text.data(), v.text.size(), SQLITE_TRANSIENT,
+                rc = sqlite3_bind_text64(stmt, index, v.text.data(), v.text.size(), SQLITE_STATIC,
                                          SQLITE_UTF8);
                 break;
         }

@@ -54,6 +54,10 @@ class SqliteConnection : public DbConnection {
     std::string path_;
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> cache_;
+    // The entry of cache_ used last (nullptr when none).
+    const std::pair<const std::string, sqlite3_stmt*>* last_ = nullptr;
+    // The values bound to the statement that runs.
+    std::vector<BoundValue> bound_;
     bool confined_ = false;
     DbReadConfinement confinement_;
     std::chrono::steady_clock::time_point deadline_{};
