@@ -223,6 +223,8 @@ class TDocumentResolver : public IDeltaResolver {
         std::size_t applied;
     };
     std::vector<THeldInsert> held_;
+    // The values of the row being inserted (when inserts are not held back).
+    DbParams rowParams_;
     // A number Finish takes for a new head, and where it goes then.
     struct TPendingNumber {
         AnsiString type;
@@ -427,8 +429,11 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
     const std::size_t count = change.fields->size();
     std::vector<TInsertUse> uses(count, kLeftOut);
     std::vector<std::size_t> returned;
-    DbParams params;
-    params.reserve(count);
+    // Held back, the values go with the insert; else the row's values go into the buffer of every row.
+    DbParams held;
+    DbParams& params = together_ ? held : rowParams_;
+    params.clear();
+    if (together_) params.reserve(count);
     std::size_t numberValue = kNone;  // the number's place among params
     const std::vector<int>& keys = target.columns->keys;
     for (std::size_t f = 0; f < count; ++f) {
