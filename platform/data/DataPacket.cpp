@@ -1,7 +1,9 @@
 // The data packet: parameters, structure helpers and the consistency rules of packets and deltas.
 #include "platform/data/DataPacket.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "platform/base/SysUtils.h"
 
@@ -15,16 +17,31 @@ struct CaseInsensitiveLess {
     bool operator()(const AnsiString& a, const AnsiString& b) const { return CompareText(a, b) < 0; }
 };
 
+// True when two of the fields share a name (in any case): the names sorted in place, none copied.
+bool HasDuplicateName(const TPacketFieldDefs& fields) {
+    std::vector<const AnsiString*> names;
+    names.reserve(fields.size());
+    for (const TPacketFieldDef& f : fields)
+        names.push_back(&f.name);
+    const auto less = [](const AnsiString* a, const AnsiString* b) { return CompareText(*a, *b) < 0; };
+    std::sort(names.begin(), names.end(), less);
+    return std::adjacent_find(names.begin(), names.end(), [&less](const AnsiString* a, const AnsiString* b) {
+               return !less(a, b);
+           }) != names.end();
+}
+
 void CheckStructure(const TPacketFieldDefs& fields, int depth, const AnsiString* owner) {
     const std::string in = owner ? " in dataset field " + *owner : std::string();
     if (depth > kMaxPacketNesting) {
         Invalid("nested datasets deeper than " + std::to_string(kMaxPacketNesting) + " levels" + in);
     }
+    // The names seen so far, kept only to tell which field repeats a name when one does.
+    const bool duplicates = HasDuplicateName(fields);
     std::set<AnsiString, CaseInsensitiveLess> names;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const TPacketFieldDef& f = fields[i];
         if (f.name.empty()) Invalid("field " + std::to_string(i) + in + " has no name");
-        if (!names.insert(f.name).second) Invalid("duplicate field name " + f.name + in);
+        if (duplicates && !names.insert(f.name).second) Invalid("duplicate field name " + f.name + in);
         const int typeCode = f.dataType;
         if (!IsValidFieldType(typeCode) || typeCode == ftUnknown) {
             Invalid("field " + f.name + in + " has the invalid type code " + std::to_string(typeCode));

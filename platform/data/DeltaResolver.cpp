@@ -73,6 +73,8 @@ class Walker {
     }
 
     void WalkDetails(const TPacketFieldDefs& fields, const TPacketRow& row, const TDeltaChange& master) {
+        // A row of a dataset without dataset fields (CheckPacket holds them to one another) has none.
+        if (row.details.empty()) return;
         std::size_t k = 0;
         for (const TPacketFieldDef& field : fields) {
             if (field.dataType != ftDataSet) continue;

@@ -174,6 +174,12 @@ class PacketReader {
                 // Values are constructed in place: this loop is the bulk of reading a packet.
                 row.values.reserve(fields.size());
                 row.details.resize(detailCount);
+                if (detailCount == 0) {
+                    // No dataset field to look for: the values one after another.
+                    for (f = 0; f < fields.size(); ++f)
+                        ReadVariantInto(r_, row.values);
+                    continue;
+                }
                 std::size_t k = 0;
                 for (f = 0; f < fields.size(); ++f) {
                     if (fields[f].dataType == ftDataSet) {
