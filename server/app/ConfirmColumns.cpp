@@ -59,14 +59,12 @@ std::vector<std::size_t> FieldsOf(const std::vector<std::string>& stored, const 
 
 class TConfirmationJudge {
   public:
-    TConfirmationJudge(DbConnection& db, const TDocumentTable& table, const TDeltaChange& change,
-                       const std::vector<std::string>& stored)
-        : db_(db), table_(table), change_(change), stored_(stored) {}
+    TConfirmationJudge(DbConnection& db, const TDocumentTable& table, const TDeltaChange& change)
+        : db_(db), table_(table), change_(change) {}
 
-    // The confirm code: a new row is open; an update goes between open and voided only, on a row not
-    // stored confirmed or not approved.
-    TSavedConfirmation Code(const char* column) {
-        const std::vector<std::size_t> fields = FieldsOf(stored_, column);
+    // The confirm code (in fields): a new row is open; an update goes between open and voided only, on a
+    // row not stored confirmed or not approved.
+    TSavedConfirmation Code(const char* column, const std::vector<std::size_t>& fields) {
         if (change_.kind == usInserted) {
             for (std::size_t f : fields) {
                 const AnsiString code = CodeText(change_.newValues.at(f));
@@ -89,19 +87,20 @@ class TConfirmationJudge {
         return now == "V" ? TSavedConfirmation::kUnvoids : TSavedConfirmation::kNone;
     }
 
-    // The confirmer: never written by a save.
-    void Confirmer(const char* column) {
-        for (std::size_t f : FieldsOf(stored_, column)) {
+    // The confirmer (in fields): never written by a save.
+    void Confirmer(const char* column, const std::vector<std::size_t>& fields) {
+        for (std::size_t f : fields) {
             const bool writes =
                 change_.kind == usInserted ? Given(change_.newValues.at(f)) : bool(change_.changed.at(f));
             if (writes) Refuse(kConfirmerWritten, {column, table_.table});
         }
     }
 
-    // The confirm date: left as it was confirmed while the document is confirmed or not approved.
-    void Date(const char* date, const char* code) {
+    // The confirm date (in fields): left as it was confirmed while the document is confirmed or not
+    // approved.
+    void Date(const char* date, const std::vector<std::size_t>& fields, const char* code) {
         if (change_.kind != usModified) return;
-        for (std::size_t f : FieldsOf(stored_, date)) {
+        for (std::size_t f : fields) {
             if (!change_.changed.at(f)) continue;
             const AnsiString now = Stored(code);
             if (now == "Y" || now == "U") Refuse(kDateFixed, {date, table_.table, now});
@@ -125,7 +124,6 @@ class TConfirmationJudge {
     DbConnection& db_;
     const TDocumentTable& table_;
     const TDeltaChange& change_;
-    const std::vector<std::string>& stored_;
 };
 
 }  // namespace
@@ -158,16 +156,27 @@ bool IsOpenConfirmCode(const Variant& code) {
     return IsOpen(CodeText(code));
 }
 
-TSavedConfirmation JudgeSavedConfirmation(DbConnection& db, const AnsiString& program,
-                                          const TDocumentTable& table, const TDeltaChange& change,
-                                          const std::vector<std::string>& stored) {
-    const TConfirmColumns* columns = FindConfirmColumns(program);
-    const char* code = ConfirmCodeColumn(program, table);
-    if (!code || change.kind == usDeleted) return TSavedConfirmation::kNone;
-    TConfirmationJudge judge(db, table, change, stored);
+TConfirmFields ConfirmFieldsOf(const AnsiString& program, const TDocumentTable& table,
+                               const std::vector<std::string>& stored) {
+    TConfirmFields fields;
+    fields.code = ConfirmCodeColumn(program, table);
+    if (!fields.code) return fields;
+    fields.codeFields = FieldsOf(stored, fields.code);
     if (table.fieldName.empty()) {
-        judge.Confirmer(columns->user);
-        judge.Date(columns->date, code);
+        const TConfirmColumns* columns = FindConfirmColumns(program);
+        fields.date = columns->date;
+        fields.user = columns->user;
+        fields.dateFields = FieldsOf(stored, columns->date);
+        fields.userFields = FieldsOf(stored, columns->user);
     }
-    return judge.Code(code);
+    return fields;
+}
+
+TSavedConfirmation JudgeSavedConfirmation(DbConnection& db, const TDocumentTable& table,
+                                          const TDeltaChange& change, const TConfirmFields& fields) {
+    if (!fields.code || change.kind == usDeleted) return TSavedConfirmation::kNone;
+    TConfirmationJudge judge(db, table, change);
+    if (fields.user) judge.Confirmer(fields.user, fields.userFields);
+    if (fields.date) judge.Date(fields.date, fields.dateFields, fields.code);
+    return judge.Code(fields.code, fields.codeFields);
 }

@@ -45,10 +45,20 @@ bool IsOpenConfirmCode(const Variant& code);
 // What a change of a plain save does to the confirmation of its row.
 enum class TSavedConfirmation { kNone, kVoids, kUnvoids };
 
-// Judges a change packet's change of program's document by the rule above: raises EConfirmationRefused
+// Where the confirmation columns of a table of program's document sit among a change's fields (stored: per
+// field, the column it writes, "" for none): worked out once for the rows of one table and field list.
+struct TConfirmFields {
+    const char* code = nullptr;  // the table's confirm-code column; nullptr when it has none
+    const char* date = nullptr;  // the head's confirm date and confirmer (nullptr for the lines)
+    const char* user = nullptr;
+    std::vector<std::size_t> codeFields, dateFields, userFields;
+};
+TConfirmFields ConfirmFieldsOf(const AnsiString& program, const TDocumentTable& table,
+                               const std::vector<std::string>& stored);
+
+// Judges a change packet's change of the program's document by the rule above: raises EConfirmationRefused
 // (CatalogueRefusals.h) for what no save may do, else tells whether the change voids or unvoids its row.
-// table is the change's table in the program's layout; stored: per field of the change, the column it writes
-// ("" for none).
-TSavedConfirmation JudgeSavedConfirmation(DbConnection& db, const AnsiString& program,
-                                          const TDocumentTable& table, const TDeltaChange& change,
-                                          const std::vector<std::string>& stored);
+// table is the change's table in the program's layout; fields: ConfirmFieldsOf the program, the table and
+// the change's fields.
+TSavedConfirmation JudgeSavedConfirmation(DbConnection& db, const TDocumentTable& table,
+                                          const TDeltaChange& change, const TConfirmFields& fields);

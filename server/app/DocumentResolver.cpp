@@ -46,8 +46,8 @@ struct TColumnMap {
     // The table's confirm-code column and its field (-1 when the table or the packet has none).
     std::string code;
     int codeField = -1;
-    // The price and amount fields the user's rights judge (TUserRights::PricedFields).
-    TUserRights::TPricedFields priced;
+    // What the user's rights judge of the table's columns (TUserRights::ChecksOf).
+    TUserRights::TTableChecks checks;
 };
 
 TColumnMap MapColumns(TServerSession& session, const TDocumentTable& table, const TPacketFieldDefs& fields,
@@ -290,7 +290,7 @@ const TColumnMap& TDocumentResolver::Columns(const TDocumentTable& table, const 
     if (auto found = maps_.find(id); found != maps_.end()) return found->second;
     const char* code = ConfirmCodeColumn(session_.Identity().program, table);
     TColumnMap map = MapColumns(session_, table, fields, code);
-    map.priced = rights_.PricedFields(table.table, map.stored);
+    map.checks = rights_.ChecksOf(table, map.stored);
     return maps_.emplace(id, std::move(map)).first->second;
 }
 
@@ -395,7 +395,7 @@ const std::string& TDocumentResolver::InsertText(const TTarget& target, const TP
 
 void TDocumentResolver::InsertRow(TDeltaChange& change) {
     const TTarget target = Target(change);
-    rights_.CheckChange(change, *target.table, layout_.head, target.columns->stored, target.columns->priced);
+    rights_.CheckChange(change, *target.table, layout_.head, target.columns->stored, target.columns->checks);
     TouchDocument(change);
     const TDocumentTable& table = *target.table;
     const bool isHead = change.master == nullptr;
@@ -525,7 +525,7 @@ void TDocumentResolver::Finish() {
 
 void TDocumentResolver::UpdateRow(TDeltaChange& change) {
     const TTarget target = Target(change);
-    rights_.CheckChange(change, *target.table, layout_.head, target.columns->stored, target.columns->priced);
+    rights_.CheckChange(change, *target.table, layout_.head, target.columns->stored, target.columns->checks);
     TouchDocument(change);
     const TDocumentTable& table = *target.table;
     std::string set;
@@ -562,7 +562,7 @@ void TDocumentResolver::UpdateRow(TDeltaChange& change) {
 
 void TDocumentResolver::DeleteRow(TDeltaChange& change) {
     const TTarget target = Target(change);
-    rights_.CheckChange(change, *target.table, layout_.head, target.columns->stored, target.columns->priced);
+    rights_.CheckChange(change, *target.table, layout_.head, target.columns->stored, target.columns->checks);
     TouchDocument(change);
     const TDocumentTable& table = *target.table;
     DbParams params;

@@ -95,16 +95,18 @@ TUserRights::TRowFilter TUserRights::RowFilter(const std::string& table,
     };
 }
 
-TUserRights::TPricedFields TUserRights::PricedFields(const std::string& table,
-                                                     const std::vector<std::string>& stored) const {
-    TPricedFields priced;
-    const auto columns = columns_.find(UpperCase(table));
-    if (columns == columns_.end()) return priced;
+TUserRights::TTableChecks TUserRights::ChecksOf(const TDocumentTable& table,
+                                                const std::vector<std::string>& stored) const {
+    TTableChecks checks;
+    checks.confirm = ConfirmFieldsOf(program_, table, stored);
+    const auto columns = columns_.find(UpperCase(table.table));
+    if (columns == columns_.end()) return checks;
     for (std::size_t f = 0; f < stored.size(); ++f) {
         const auto found = stored[f].empty() ? columns->second.end() : columns->second.find(stored[f]);
-        if (found != columns->second.end() && !found->second.empty()) priced.emplace_back(f, found->second);
+        if (found != columns->second.end() && !found->second.empty())
+            checks.priced.emplace_back(f, found->second);
     }
-    return priced;
+    return checks;
 }
 
 void TUserRights::Refuse(const char* code, std::vector<AnsiString> args) const {
@@ -114,12 +116,12 @@ void TUserRights::Refuse(const char* code, std::vector<AnsiString> args) const {
 
 void TUserRights::CheckChange(const TDeltaChange& change, const TDocumentTable& table,
                               const TDocumentTable& head, const std::vector<std::string>& stored,
-                              const TPricedFields& priced) const {
+                              const TTableChecks& checks) const {
     CheckFunction(change, table, stored);
-    CheckConfirmation(change, table, stored);
+    CheckConfirmation(change, table, checks.confirm);
     confirmed_.Check(change, table, head, stored);
     JudgeSavedSignOff(db_, program_, head, change, stored);
-    CheckColumns(change, table.table, stored, priced);
+    CheckColumns(change, table.table, stored, checks);
     if (limits_.empty()) return;
     if (change.kind == usInserted || change.kind == usModified)
         CheckLimits(table.table, *change.fields, change.newValues);
@@ -159,16 +161,16 @@ void TUserRights::CheckFunction(const TDeltaChange& change, const TDocumentTable
 }
 
 void TUserRights::CheckConfirmation(const TDeltaChange& change, const TDocumentTable& table,
-                                    const std::vector<std::string>& stored) const {
-    const TSavedConfirmation confirmation = JudgeSavedConfirmation(db_, program_, table, change, stored);
+                                    const TConfirmFields& fields) const {
+    const TSavedConfirmation confirmation = JudgeSavedConfirmation(db_, table, change, fields);
     if (confirmation == TSavedConfirmation::kNone || CanVoid()) return;
     Refuse(confirmation == TSavedConfirmation::kVoids ? kNoVoid : kNoUnvoid, {program_});
 }
 
 void TUserRights::CheckColumns(const TDeltaChange& change, const std::string& table,
-                               const std::vector<std::string>& stored, const TPricedFields& priced) const {
+                               const std::vector<std::string>& stored, const TTableChecks& checks) const {
     if (change.kind != usInserted && change.kind != usModified) return;
-    for (const auto& [f, kind] : priced) {
+    for (const auto& [f, kind] : checks.priced) {
         const bool inserted = change.kind == usInserted;
         if (inserted ? !Meaningful(change.newValues.at(f)) : !change.changed.at(f)) continue;
         if ((kind == "PRICE" && !SeesPrices()) || (kind == "AMOUNT" && !SeesAmounts()))

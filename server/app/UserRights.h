@@ -30,6 +30,7 @@
 #include "platform/data/DeltaResolver.h"
 #include "server/app/BaseDataRights.h"
 #include "server/app/CatalogueRefusals.h"
+#include "server/app/ConfirmColumns.h"
 #include "server/app/ConfirmedDocuments.h"
 #include "server/app/DocumentLayout.h"
 #include "server/app/ServerSession.h"
@@ -64,21 +65,25 @@ class TUserRights {
     using TRowFilter = std::function<bool(const std::vector<Variant>& row)>;
     TRowFilter RowFilter(const std::string& table, const std::vector<DbColumn>& columns) const;
 
-    // The fields (by the columns they write, stored: per field its column or "") of table that hold a
-    // price or an amount, with the kind ("PRICE", "AMOUNT"): what CheckChange judges of a table's columns,
-    // worked out once for the rows of one table and field list.
-    using TPricedFields = std::vector<std::pair<std::size_t, std::string>>;
-    TPricedFields PricedFields(const std::string& table, const std::vector<std::string>& stored) const;
+    // What CheckChange judges of the columns of a table of the program's document among a change's fields
+    // (stored: per field, the column it writes, "" for none), worked out once for the rows of one table
+    // and field list: the fields that hold a price or an amount, with the kind ("PRICE", "AMOUNT"), and
+    // the confirmation columns' fields.
+    struct TTableChecks {
+        std::vector<std::pair<std::size_t, std::string>> priced;
+        TConfirmFields confirm;
+    };
+    TTableChecks ChecksOf(const TDocumentTable& table, const std::vector<std::string>& stored) const;
 
     // Raises ERightsRefused unless the user may make change, EConfirmationRefused for a change of the
     // confirmation columns that no save may make (ConfirmColumns.h), and EDocumentFrozen for a change of
     // a document that is no longer open (ConfirmedDocuments.h): a change of the document's head
     // (table) when change.master is null, else of one of its lines (table) under the head change.master
-    // (head). stored: per field of the change, the column it writes ("" for a field not stored); priced:
-    // PricedFields of table and stored. Reads the confirm codes stored now through the session's
-    // connection (in the save's transaction).
+    // (head). stored: per field of the change, the column it writes ("" for a field not stored); checks:
+    // ChecksOf table and stored. Reads the confirm codes stored now through the session's connection (in
+    // the save's transaction).
     void CheckChange(const TDeltaChange& change, const TDocumentTable& table, const TDocumentTable& head,
-                     const std::vector<std::string>& stored, const TPricedFields& priced) const;
+                     const std::vector<std::string>& stored, const TTableChecks& checks) const;
 
   private:
     // Positions (0-based) of the right letters.
@@ -93,9 +98,9 @@ class TUserRights {
     void CheckFunction(const TDeltaChange& change, const TDocumentTable& table,
                        const std::vector<std::string>& stored) const;
     void CheckConfirmation(const TDeltaChange& change, const TDocumentTable& table,
-                           const std::vector<std::string>& stored) const;
+                           const TConfirmFields& fields) const;
     void CheckColumns(const TDeltaChange& change, const std::string& table,
-                      const std::vector<std::string>& stored, const TPricedFields& priced) const;
+                      const std::vector<std::string>& stored, const TTableChecks& checks) const;
     void CheckLimits(const std::string& table, const TPacketFieldDefs& fields,
                      const std::vector<Variant>& values) const;
 
