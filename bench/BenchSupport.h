@@ -4,14 +4,19 @@
 //   memory <id> <ours MB> <baseline MB>  peak resident memory of each side
 #pragma once
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 namespace bench {
 
-// Starts a new peak: the process's peak resident memory becomes its current one.
+// Starts a new peak: the process's peak resident memory becomes its current one. Memory freed before
+// (which a server in this process keeps for its next call) is given back first, so that it is not
+// counted to whatever runs next.
 inline void ResetPeakMemory() {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
