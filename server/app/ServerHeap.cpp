@@ -6,10 +6,11 @@
 
 namespace {
 
-// Freed memory at the top of a heap is kept up to this much.
-constexpr int kTrimThreshold = 64 << 20;
-// Blocks this large and larger are mapped on their own (the C library's ceiling for the setting).
-constexpr int kMapThreshold = 32 << 20;
+// Freed memory at the top of a heap is kept up to this much: a few large saves' worth, per heap (the
+// C library gives threads heaps of their own), so that many sessions keep little each.
+constexpr int kTrimThreshold = 16 << 20;
+// Blocks this large and larger are mapped on their own, and unmapped when freed.
+constexpr int kMapThreshold = 4 << 20;
 // Each growth of the main heap takes this much more than asked, so that growing is rare.
 constexpr int kTopPad = 4 << 20;
 
