@@ -1,6 +1,5 @@
 #include "server/app/ConfirmColumns.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "platform/base/SysUtils.h"
@@ -129,19 +128,8 @@ class TConfirmationJudge {
 }  // namespace
 
 const TConfirmColumns* FindConfirmColumns(const AnsiString& program) {
-    // Asked for every row a save writes: the name is compared in place, blanks around it left out.
-    std::string_view name(program);
-    while (!name.empty() && static_cast<unsigned char>(name.front()) <= ' ')
-        name.remove_prefix(1);
-    while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ')
-        name.remove_suffix(1);
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    for (const TConfirmColumns& c : kPrograms) {
-        const std::string_view wanted(c.program);
-        if (name.size() == wanted.size() && std::equal(name.begin(), name.end(), wanted.begin(),
-                                                       [&](char a, char b) { return upper(a) == upper(b); }))
-            return &c;
-    }
+    for (const TConfirmColumns& c : kPrograms)
+        if (IsProgram(program, c.program)) return &c;
     return nullptr;
 }
 

@@ -28,7 +28,7 @@ constexpr const char* kRowsFrozen = "900026";
 
 const TStillChangeable* FindRules(const AnsiString& program) {
     for (const TStillChangeable& p : kPrograms)
-        if (SameText(Trim(program), p.program)) return &p;
+        if (IsProgram(program, p.program)) return &p;
     return nullptr;
 }
 
@@ -111,9 +111,9 @@ bool TConfirmedDocuments::MayChangeRows(const AnsiString& code, const TDocumentT
 
 void TConfirmedDocuments::Check(const TDeltaChange& change, const TDocumentTable& table,
                                 const TDocumentTable& head, const std::vector<std::string>& stored) {
-    if (!FindRules(program_) || !ConfirmCodeColumn(program_, head)) return;
     const TDeltaChange& headChange = change.master ? *change.master : change;
     if (headChange.kind == usInserted) return;  // a new document is open
+    if (!FindRules(program_) || !ConfirmCodeColumn(program_, head)) return;
     const AnsiString code = StoredCode(headChange, head);
     if (code.empty()) return;
     AnsiString document;

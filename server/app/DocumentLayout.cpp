@@ -1,6 +1,8 @@
 #include "server/app/DocumentLayout.h"
 
+#include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "platform/base/SysUtils.h"
 #include "server/app/AppServerErrors.h"
@@ -40,6 +42,18 @@ TDocumentTable ReadTable(const TSettings& settings, const char* prefix, const ch
 }
 
 }  // namespace
+
+bool IsProgram(const AnsiString& program, const char* code) noexcept {
+    std::string_view name(program);
+    while (!name.empty() && static_cast<unsigned char>(name.front()) <= ' ')
+        name.remove_prefix(1);
+    while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ')
+        name.remove_suffix(1);
+    const std::string_view wanted(code);
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return name.size() == wanted.size() && std::equal(name.begin(), name.end(), wanted.begin(),
+                                                      [&](char a, char b) { return upper(a) == upper(b); });
+}
 
 const TDocumentTable& TDocumentLayout::TableOf(const std::string& fieldName) const {
     if (fieldName.empty()) return head;

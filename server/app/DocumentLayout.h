@@ -34,5 +34,9 @@ TDocumentLayout LoadDocumentLayout(TServerSession& session, const AnsiString& pr
 // The layout of another program.
 TDocumentLayout LoadDocumentLayout(TServerSession& session, const AnsiString& program);
 
+// The program code is code (ASCII): blanks around it left out, in any case. (Asked for every row a
+// save writes: nothing is copied.)
+bool IsProgram(const AnsiString& program, const char* code) noexcept;
+
 // The columns a table has (upper case).
 std::vector<std::string> TableColumns(DbConnection& db, const std::string& table);

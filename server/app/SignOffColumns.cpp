@@ -54,7 +54,7 @@ AnsiString SettingOf(DbConnection& db, const std::string& sql, const AnsiString&
 
 const char* SignOffStatusColumn(const AnsiString& program) {
     for (const TSignOffColumn& c : kPrograms)
-        if (SameText(Trim(program), c.program)) return c.status;
+        if (IsProgram(program, c.program)) return c.status;
     return nullptr;
 }
 

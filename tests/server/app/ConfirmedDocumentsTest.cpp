@@ -4,6 +4,8 @@
 // message that names the document, its code and what was refused.
 #include <gtest/gtest.h>
 
+#include "server/app/ConfirmColumns.h"
+#include "server/app/DocumentLayout.h"
 #include "tests/server/app/DocumentFixture.h"
 
 namespace {
@@ -64,6 +66,17 @@ class ConfirmedDocumentsTest : public DocumentTestBase {
     }
     std::string Text(const std::string& sql) { return VarToStr(Db().QueryScalar(sql)); }
 };
+
+// The rules of a program hold whatever blanks or case its code comes with, and for no other program.
+TEST(ProgramCodeTest, MatchesWithoutBlanksOrCase) {
+    const std::pair<const char*, bool> cases[] = {{"ZTRQ31", true}, {" ztrq31 ", true}, {"Ztrq31\t", true},
+                                                  {"ZTRQ3", false}, {"ZTRQ311", false}, {"ZTRQ 31", false},
+                                                  {"", false},      {"   ", false}};
+    for (const auto& [program, same] : cases)
+        EXPECT_EQ(IsProgram(program, "ZTRQ31"), same) << "'" << program << "'";
+    EXPECT_NE(FindConfirmColumns(" ztrq31"), nullptr);
+    EXPECT_EQ(FindConfirmColumns("ZTRQ32"), nullptr);
+}
 
 TEST_P(ConfirmedDocumentsTest, AConfirmedDocumentKeepsItsHeadAndLinesButForWhatTheFeeWindowWrites) {
     const TDataPacket read = Read(kConfirmed);
