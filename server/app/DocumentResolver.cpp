@@ -130,8 +130,9 @@ int TypeOf(const Variant& value) {
 
 // A value the server wrote differs from what the client sent (Empty: nothing was written).
 bool Differs(const Variant& now, const Variant& sent) {
-    if (now.IsEmpty() || (now.IsNull() && sent.IsNull())) return false;
-    return VarType(now) != VarType(sent) || now.IsNull() || !(now == sent);
+    const int type = VarType(now);
+    if (type == varEmpty || (type == varNull && VarType(sent) == varNull)) return false;
+    return type != VarType(sent) || type == varNull || !(now == sent);
 }
 
 bool SamePath(const TPacketRowPath& a, const TPacketRowPath& b) {

@@ -25,8 +25,8 @@ bool IsChangeStamp(const std::string& column) {
 
 // A value that says something: not Null, empty, blank or zero.
 bool Meaningful(const Variant& value) {
-    if (VarIsNull(value) || VarIsEmpty(value)) return false;
     const int type = VarType(value);
+    if (type == varNull || type == varEmpty) return false;
     if (type == varString || type == varOleStr) return !Trim(VarToStr(value)).empty();
     if (type == varBoolean) return value.AsBoolean();
     return value.AsFloat() != 0;
