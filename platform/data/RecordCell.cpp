@@ -94,55 +94,28 @@ Variant TRecordCell::Get() const {
     }
 }
 
-bool TRecordCell::SetInline(const Variant& value) {
-    const int type = value.VType();
-    if (type == varString) {
-        const AnsiString text = value.AsString();
-        if (text.size() > UINT32_MAX) return false;
-        if (text.size() > kTextBytes) {
-            raw_.block = NewTextBlock(text);
-            raw_.type = kLongText;
-            return true;
-        }
-        raw_.length = static_cast<std::uint8_t>(text.size());
-        std::memcpy(reinterpret_cast<char*>(&raw_) + 3, text.data(), text.size());
-    } else if (type == varSingle || type == varDouble || type == varDate) {
-        raw_.real = value.AsFloat();
-    } else if (type == varCurrency) {
-        raw_.integer = value.AsCurrencyScaled();
-    } else if (type == varBoolean) {
-        raw_.integer = value.AsBoolean() ? 1 : 0;
-    } else if (VarIsNumeric(value)) {
-        // The numeric kinds left are the integer ones.
-        raw_.integer = value.AsInt64();
-    } else if (type != varEmpty && type != varNull) {
-        return false;
-    }
-    raw_.type = static_cast<std::uint16_t>(type);
+bool TRecordCell::SetLongText(std::string_view text) {
+    if (text.size() > UINT32_MAX) return false;
+    raw_.block = NewTextBlock(text);
+    raw_.type = kLongText;
     return true;
 }
 
 bool TRecordCell::Holds(const Variant& value) const {
     if (raw_.type == kBoxed || VType() != value.VType()) return false;
-    if (value.VType() == varString) return Text() == value.AsString();
+    if (value.VType() == varString) return Text() == *value.StoredString();
     TRecordCell other;
     if (!other.SetInline(value)) return false;
     if (raw_.type == varEmpty || raw_.type == varNull) return true;
     return std::memcmp(&raw_.integer, &other.raw_.integer, sizeof raw_.integer) == 0;
 }
 
-void TRecordCell::Set(const Variant& value) {
-    Free();
-    raw_.type = varEmpty;
-    if (SetInline(value)) return;
+void TRecordCell::Box(const Variant& value) {
     raw_.box = new Variant(value);
     raw_.type = kBoxed;
 }
 
-void TRecordCell::Set(Variant&& value) {
-    Free();
-    raw_.type = varEmpty;
-    if (SetInline(value)) return;
+void TRecordCell::Box(Variant&& value) {
     raw_.box = new Variant(std::move(value));
     raw_.type = kBoxed;
 }
