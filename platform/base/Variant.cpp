@@ -71,9 +71,14 @@ std::optional<double> TextToFloat(const AnsiString& text) {
 
 // ---- construction
 
-Variant::Variant(Variant&& other) noexcept : vt_(other.vt_), data_(std::move(other.data_)) {
-    other.vt_ = varEmpty;
-    other.data_ = std::monostate{};
+Variant::Storage Variant::CopyOther(const Storage& s) {
+    return s;
+}
+
+Variant::Storage Variant::TakeOther(Storage& s) noexcept {
+    Storage taken(std::move(s));
+    s = std::monostate{};
+    return taken;
 }
 namespace {
 

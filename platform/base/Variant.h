@@ -103,7 +103,7 @@ class Variant {
     Variant() noexcept = default;
     Variant(const Variant& other) : vt_(other.vt_), data_(CopyOf(other.data_)) {}
     // A moved-from variant is Empty.
-    Variant(Variant&& other) noexcept;
+    Variant(Variant&& other) noexcept : vt_(other.vt_), data_(TakeOf(other.data_)) { other.vt_ = varEmpty; }
     // Assignment copies the source before it lets go of the old value, so a variant can be given one of
     // its own elements (v = v[0]).
     Variant& operator=(const Variant& other);
@@ -233,9 +233,30 @@ class Variant {
             case 3:
                 return Storage(std::in_place_index<3>, *std::get_if<3>(&s));
             default:
-                return s;
+                return CopyOther(s);
         }
     }
+    // The storage moved out, leaving s empty; the scalar kinds inline.
+    static Storage TakeOf(Storage& s) noexcept {
+        switch (s.index()) {
+            case 0:
+                return Storage();
+            case 1: {
+                const Int64 value = *std::get_if<1>(&s);
+                s.emplace<0>();
+                return Storage(std::in_place_index<1>, value);
+            }
+            case 2: {
+                const double value = *std::get_if<2>(&s);
+                s.emplace<0>();
+                return Storage(std::in_place_index<2>, value);
+            }
+            default:
+                return TakeOther(s);
+        }
+    }
+    static Storage CopyOther(const Storage& s);
+    static Storage TakeOther(Storage& s) noexcept;
     static void CheckUnsigned64(std::uint64_t value);
     [[noreturn]] void CannotConvert(int toType) const;
     Int64 IntegerIn(int toType, Int64 lo, Int64 hi) const;

@@ -1,9 +1,7 @@
 // TClientDataSet: data packets, the delta, files and applying the change log.
 #include <algorithm>
-#include <cstdint>
 #include <span>
 #include <type_traits>
-#include <unordered_map>
 
 #include "platform/base/SysUtils.h"
 #include "platform/data/ClientDataSet.h"
@@ -86,13 +84,6 @@ const TPacketFieldDefs& DetailFields(const TPacketFieldDefs& fields, int detail)
     int seen = 0;
     for (const TPacketFieldDef& f : fields)
         if (f.dataType == ftDataSet && seen++ == detail) return f.fields;
-    throw EDataPacketError("No such nested dataset");
-}
-
-const AnsiString& DetailName(const TPacketFieldDefs& fields, int detail) {
-    int seen = 0;
-    for (const TPacketFieldDef& f : fields)
-        if (f.dataType == ftDataSet && seen++ == detail) return f.name;
     throw EDataPacketError("No such nested dataset");
 }
 
@@ -232,26 +223,39 @@ void TakeServerValues(Values& values, const TPacketFieldDefs& fields, const std:
 
 namespace {
 
-// The key of a row path in a delta map: each level's dataset name (with its length) and row number.
-AnsiString DeltaKey(const TPacketRowPath& path) {
-    AnsiString key;
-    for (const TPacketRowRef& ref : path) {
-        const auto length = static_cast<std::uint32_t>(ref.dataset.size());
-        key.append(reinterpret_cast<const char*>(&length), sizeof length);
-        key.append(ref.dataset);
-        key.append(reinterpret_cast<const char*>(&ref.row), sizeof ref.row);
-    }
-    return key;
-}
-
-using TDeltaRows = std::unordered_map<AnsiString, std::pair<TRecordStore*, TRecord*>>;
+// The records of the rows of one row set of a delta, by row (none for the second row of a modified
+// pair), each with the same for its nested row sets.
+struct TDeltaNode {
+    TRecordStore* store = nullptr;
+    TRecord* record = nullptr;
+    std::vector<std::vector<TDeltaNode>> details;
+};
+using TDeltaNodes = std::vector<TDeltaNode>;
 
 }  // namespace
 
-// Where each row of a delta came from, by its row path (DeltaKey).
+// Where each row of a delta came from.
 struct TClientDataSet::DeltaMap {
-    TDeltaRows rows;
-    TDeltaRows::const_iterator Find(const TPacketRowPath& path) const { return rows.find(DeltaKey(path)); }
+    TDeltaNodes rows;
+
+    // The node of the row at the path of a delta of these fields, or nullptr when there is none.
+    const TDeltaNode* Find(const TPacketRowPath& path, const TPacketFieldDefs& fields) const {
+        const TDeltaNodes* nodes = &rows;
+        const TPacketFieldDefs* level = &fields;
+        const TDeltaNode* node = nullptr;
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            if (i > 0) {
+                const int f = FindPacketField(*level, path[i].dataset);
+                const int k = f < 0 ? -1 : DetailIndex(*level, f);
+                if (k < 0 || static_cast<std::size_t>(k) >= node->details.size()) return nullptr;
+                nodes = &node->details[static_cast<std::size_t>(k)];
+                level = &(*level)[static_cast<std::size_t>(f)].fields;
+            }
+            if (path[i].row >= nodes->size() || !(*nodes)[path[i].row].record) return nullptr;
+            node = &(*nodes)[path[i].row];
+        }
+        return node;
+    }
 };
 
 namespace {
@@ -259,16 +263,28 @@ namespace {
 enum class DeltaMode { Changes, AllInserted, AllDeleted };
 
 void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mode, TPacketRowSet& out,
-              TPacketRowPath& path, TDeltaRows* map) {
-    auto note = [&](TRecord* r) {
-        if (map) (*map)[DeltaKey(path)] = {&store, r};
+              TPacketRowPath& path, TDeltaNodes* nodes) {
+    std::vector<const TPacketFieldDef*> detailDefs;
+    for (const TPacketFieldDef& f : fields)
+        if (f.dataType == ftDataSet) detailDefs.push_back(&f);
+    // Notes the record of the row at the path; the nodes of its nested row sets, when noting.
+    auto note = [&](TRecord* r) -> std::vector<TDeltaNodes>* {
+        if (!nodes) return nullptr;
+        const std::size_t at = path.back().row;
+        if (nodes->size() <= at) nodes->resize(at + 1);
+        TDeltaNode& node = (*nodes)[at];
+        node.store = &store;
+        node.record = r;
+        node.details.resize(detailDefs.size());
+        return &node.details;
     };
-    auto details = [&](TRecord* r, DeltaMode childMode, TPacketRow& row) {
-        row.details.resize(static_cast<std::size_t>(DetailCount(fields)));
+    auto details = [&](TRecord* r, DeltaMode childMode, TPacketRow& row,
+                       std::vector<TDeltaNodes>* childNodes) {
+        row.details.resize(detailDefs.size());
         for (std::size_t k = 0; k < r->Nested.size() && k < row.details.size(); ++k) {
-            path.push_back({DetailName(fields, static_cast<int>(k)), 0});
-            AddDelta(*r->Nested[k], DetailFields(fields, static_cast<int>(k)), childMode, row.details[k],
-                     path, map);
+            path.push_back({detailDefs[k]->name, 0});
+            AddDelta(*r->Nested[k], detailDefs[k]->fields, childMode, row.details[k], path,
+                     childNodes ? &(*childNodes)[k] : nullptr);
             path.pop_back();
         }
     };
@@ -292,22 +308,19 @@ void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mod
         switch (status) {
             case usInserted: {
                 TPacketRow row{usInserted, RowValues(r->Values, fields), {}};
-                note(r);
-                details(r, DeltaMode::AllInserted, row);
+                details(r, DeltaMode::AllInserted, row, note(r));
                 out.push_back(std::move(row));
                 break;
             }
             case usDeleted: {
                 TPacketRow row{usDeleted, OriginalRowValues(*r, fields), {}};
-                note(r);
-                details(r, DeltaMode::AllDeleted, row);
+                details(r, DeltaMode::AllDeleted, row, note(r));
                 out.push_back(std::move(row));
                 break;
             }
             case usModified: {
                 TPacketRow row{usUnmodified, OriginalRowValues(*r, fields), {}};
-                note(r);
-                details(r, DeltaMode::Changes, row);
+                details(r, DeltaMode::Changes, row, note(r));
                 TPacketRow changed = ModifiedRow(fields, row.values, r->Values);
                 out.push_back(std::move(row));
                 out.push_back(std::move(changed));
@@ -319,8 +332,7 @@ void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mod
                     nestedChanges = nestedChanges || n->ChangeCount() > 0;
                 if (!nestedChanges) break;
                 TPacketRow row{usUnmodified, RowValues(r->Values, fields), {}};
-                note(r);
-                details(r, DeltaMode::Changes, row);
+                details(r, DeltaMode::Changes, row, note(r));
                 out.push_back(std::move(row));
                 break;
             }
@@ -407,7 +419,6 @@ TDataPacket TClientDataSet::BuildDelta(DeltaMap* map) const {
     delta.kind = pkDelta;
     delta.fields = PacketFields(FieldDefs());
     TPacketRowPath path{{AnsiString(), 0}};
-    if (map) map->rows.reserve(static_cast<std::size_t>(Store()->ChangeCount()));
     AddDelta(*Store(), delta.fields, DeltaMode::Changes, delta.rows, path, map ? &map->rows : nullptr);
     if (!providerName_.empty()) delta.params.Set(kPacketProviderName, providerName_);
     return delta;
@@ -446,12 +457,11 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
         AnsiString fault;
         for (const TAppliedRow& row : result.applied) {
             try {
-                auto it = map.Find(row.path);
-                if (it == map.rows.end() || it->second.second->IsDeleted())
+                const TDeltaNode* node = map.Find(row.path, delta.fields);
+                if (!node || node->record->IsDeleted())
                     throw EDataPacketError("no changed row at " + DescribeRowPath(row.path));
-                TRecord* record = it->second.second;
-                TakeServerValues(record->Values, PacketFieldsAt(delta.fields, row.path), row.values);
-                it->second.first->Touch();
+                TakeServerValues(node->record->Values, PacketFieldsAt(delta.fields, row.path), row.values);
+                node->store->Touch();
             } catch (const EDataPacketError& e) {
                 if (fault.empty()) fault = e.Message();
             }
@@ -472,9 +482,9 @@ void TClientDataSet::Reconcile(const std::vector<TUpdateErrorInfo>& errors, cons
                                const TPacketFieldDefs& fields) {
     int previous = 0;
     for (const TUpdateErrorInfo& e : errors) {
-        auto it = map.Find(e.path);
-        TRecordStore* store = it == map.rows.end() ? nullptr : it->second.first;
-        TRecord* record = it == map.rows.end() ? nullptr : it->second.second;
+        const TDeltaNode* node = map.Find(e.path, fields);
+        TRecordStore* store = node ? node->store : nullptr;
+        TRecord* record = node ? node->record : nullptr;
         EReconcileError error(e.message, e.context, e.errorCode, e.errorClass, previous);
         previous = e.errorCode;
         TUpdateKind kind = e.updateKind == usInserted  ? ukInsert

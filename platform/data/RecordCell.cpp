@@ -33,15 +33,6 @@ char* NewTextBlock(std::string_view text) {
 
 }  // namespace
 
-std::string_view TRecordCell::Text() const noexcept {
-    if (raw_.type == kLongText) {
-        std::uint32_t length = 0;
-        std::memcpy(&length, raw_.block, sizeof length);
-        return {raw_.block + sizeof length, length};
-    }
-    return {reinterpret_cast<const char*>(&raw_) + 3, raw_.length};
-}
-
 void TRecordCell::CopyFrom(const TRecordCell& other) {
     if (other.raw_.type == kBoxed) {
         raw_.box = new Variant(*other.raw_.box);
@@ -51,46 +42,6 @@ void TRecordCell::CopyFrom(const TRecordCell& other) {
         raw_.type = kLongText;
     } else {
         raw_ = other.raw_;
-    }
-}
-
-Variant TRecordCell::Get() const {
-    switch (raw_.type) {
-        case kBoxed:
-            return *raw_.box;
-        case kLongText:
-        case varString:
-            return Variant(AnsiString(Text()));
-        case varEmpty:
-            return Variant();
-        case varNull:
-            return Variant::Null();
-        case varSmallint:
-            return Variant(static_cast<std::int16_t>(raw_.integer));
-        case varInteger:
-            return Variant(static_cast<std::int32_t>(raw_.integer));
-        case varShortInt:
-            return Variant(static_cast<std::int8_t>(raw_.integer));
-        case varByte:
-            return Variant(static_cast<std::uint8_t>(raw_.integer));
-        case varWord:
-            return Variant(static_cast<std::uint16_t>(raw_.integer));
-        case varLongWord:
-            return Variant(static_cast<std::uint32_t>(raw_.integer));
-        case varInt64:
-            return Variant(static_cast<std::int64_t>(raw_.integer));
-        case varBoolean:
-            return Variant(raw_.integer != 0);
-        case varSingle:
-            return Variant(static_cast<float>(raw_.real));
-        case varDouble:
-            return Variant(raw_.real);
-        case varCurrency:
-            return Variant::FromCurrencyScaled(raw_.integer);
-        case varDate:
-            return Variant::FromDate(raw_.real);
-        default:
-            return Variant();
     }
 }
 

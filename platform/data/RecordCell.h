@@ -23,7 +23,45 @@ class TRecordCell {
     ~TRecordCell() { Free(); }
 
     // The value held.
-    Variant Get() const;
+    Variant Get() const {
+        switch (raw_.type) {
+            case kBoxed:
+                return *raw_.box;
+            case kLongText:
+            case varString:
+                return Variant(AnsiString(Text()));
+            case varEmpty:
+                return Variant();
+            case varNull:
+                return Variant::Null();
+            case varSmallint:
+                return Variant(static_cast<std::int16_t>(raw_.integer));
+            case varInteger:
+                return Variant(static_cast<std::int32_t>(raw_.integer));
+            case varShortInt:
+                return Variant(static_cast<std::int8_t>(raw_.integer));
+            case varByte:
+                return Variant(static_cast<std::uint8_t>(raw_.integer));
+            case varWord:
+                return Variant(static_cast<std::uint16_t>(raw_.integer));
+            case varLongWord:
+                return Variant(static_cast<std::uint32_t>(raw_.integer));
+            case varInt64:
+                return Variant(static_cast<std::int64_t>(raw_.integer));
+            case varBoolean:
+                return Variant(raw_.integer != 0);
+            case varSingle:
+                return Variant(static_cast<float>(raw_.real));
+            case varDouble:
+                return Variant(raw_.real);
+            case varCurrency:
+                return Variant::FromCurrencyScaled(raw_.integer);
+            case varDate:
+                return Variant::FromDate(raw_.real);
+            default:
+                return Variant();
+        }
+    }
     void Set(const Variant& value) {
         Free();
         raw_.type = varEmpty;
@@ -73,7 +111,14 @@ class TRecordCell {
         if (raw_.type == kLongText) delete[] raw_.block;
     }
     // The text of a cell of either kind of ANSI text.
-    std::string_view Text() const noexcept;
+    std::string_view Text() const noexcept {
+        if (raw_.type == kLongText) {
+            std::uint32_t length = 0;
+            std::memcpy(&length, raw_.block, sizeof length);
+            return {raw_.block + sizeof length, length};
+        }
+        return {reinterpret_cast<const char*>(&raw_) + 3, raw_.length};
+    }
     void CopyFrom(const TRecordCell& other);
     // Keeps the value in the cell when it fits (copying it as the variant stores it, without
     // conversion); false when it must be boxed. The cell is Empty and owns nothing when called.
