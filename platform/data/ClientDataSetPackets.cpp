@@ -1,7 +1,9 @@
 // TClientDataSet: data packets, the delta, files and applying the change log.
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <type_traits>
+#include <unordered_map>
 
 #include "platform/base/SysUtils.h"
 #include "platform/data/ClientDataSet.h"
@@ -84,6 +86,13 @@ const TPacketFieldDefs& DetailFields(const TPacketFieldDefs& fields, int detail)
     int seen = 0;
     for (const TPacketFieldDef& f : fields)
         if (f.dataType == ftDataSet && seen++ == detail) return f.fields;
+    throw EDataPacketError("No such nested dataset");
+}
+
+const AnsiString& DetailName(const TPacketFieldDefs& fields, int detail) {
+    int seen = 0;
+    for (const TPacketFieldDef& f : fields)
+        if (f.dataType == ftDataSet && seen++ == detail) return f.name;
     throw EDataPacketError("No such nested dataset");
 }
 
@@ -223,39 +232,26 @@ void TakeServerValues(Values& values, const TPacketFieldDefs& fields, const std:
 
 namespace {
 
-// The records of the rows of one row set of a delta, by row (none for the second row of a modified
-// pair), each with the same for its nested row sets.
-struct TDeltaNode {
-    TRecordStore* store = nullptr;
-    TRecord* record = nullptr;
-    std::vector<std::vector<TDeltaNode>> details;
-};
-using TDeltaNodes = std::vector<TDeltaNode>;
+// The key of a row path in a delta map: each level's dataset name (with its length) and row number.
+AnsiString DeltaKey(const TPacketRowPath& path) {
+    AnsiString key;
+    for (const TPacketRowRef& ref : path) {
+        const auto length = static_cast<std::uint32_t>(ref.dataset.size());
+        key.append(reinterpret_cast<const char*>(&length), sizeof length);
+        key.append(ref.dataset);
+        key.append(reinterpret_cast<const char*>(&ref.row), sizeof ref.row);
+    }
+    return key;
+}
+
+using TDeltaRows = std::unordered_map<AnsiString, std::pair<TRecordStore*, TRecord*>>;
 
 }  // namespace
 
-// Where each row of a delta came from.
+// Where each row of a delta came from, by its row path (DeltaKey).
 struct TClientDataSet::DeltaMap {
-    TDeltaNodes rows;
-
-    // The node of the row at the path of a delta of these fields, or nullptr when there is none.
-    const TDeltaNode* Find(const TPacketRowPath& path, const TPacketFieldDefs& fields) const {
-        const TDeltaNodes* nodes = &rows;
-        const TPacketFieldDefs* level = &fields;
-        const TDeltaNode* node = nullptr;
-        for (std::size_t i = 0; i < path.size(); ++i) {
-            if (i > 0) {
-                const int f = FindPacketField(*level, path[i].dataset);
-                const int k = f < 0 ? -1 : DetailIndex(*level, f);
-                if (k < 0 || static_cast<std::size_t>(k) >= node->details.size()) return nullptr;
-                nodes = &node->details[static_cast<std::size_t>(k)];
-                level = &(*level)[static_cast<std::size_t>(f)].fields;
-            }
-            if (path[i].row >= nodes->size() || !(*nodes)[path[i].row].record) return nullptr;
-            node = &(*nodes)[path[i].row];
-        }
-        return node;
-    }
+    TDeltaRows rows;
+    TDeltaRows::const_iterator Find(const TPacketRowPath& path) const { return rows.find(DeltaKey(path)); }
 };
 
 namespace {
@@ -263,28 +259,16 @@ namespace {
 enum class DeltaMode { Changes, AllInserted, AllDeleted };
 
 void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mode, TPacketRowSet& out,
-              TPacketRowPath& path, TDeltaNodes* nodes) {
-    std::vector<const TPacketFieldDef*> detailDefs;
-    for (const TPacketFieldDef& f : fields)
-        if (f.dataType == ftDataSet) detailDefs.push_back(&f);
-    // Notes the record of the row at the path; the nodes of its nested row sets, when noting.
-    auto note = [&](TRecord* r) -> std::vector<TDeltaNodes>* {
-        if (!nodes) return nullptr;
-        const std::size_t at = path.back().row;
-        if (nodes->size() <= at) nodes->resize(at + 1);
-        TDeltaNode& node = (*nodes)[at];
-        node.store = &store;
-        node.record = r;
-        node.details.resize(detailDefs.size());
-        return &node.details;
+              TPacketRowPath& path, TDeltaRows* map) {
+    auto note = [&](TRecord* r) {
+        if (map) (*map)[DeltaKey(path)] = {&store, r};
     };
-    auto details = [&](TRecord* r, DeltaMode childMode, TPacketRow& row,
-                       std::vector<TDeltaNodes>* childNodes) {
-        row.details.resize(detailDefs.size());
+    auto details = [&](TRecord* r, DeltaMode childMode, TPacketRow& row) {
+        row.details.resize(static_cast<std::size_t>(DetailCount(fields)));
         for (std::size_t k = 0; k < r->Nested.size() && k < row.details.size(); ++k) {
-            path.push_back({detailDefs[k]->name, 0});
-            AddDelta(*r->Nested[k], detailDefs[k]->fields, childMode, row.details[k], path,
-                     childNodes ? &(*childNodes)[k] : nullptr);
+            path.push_back({DetailName(fields, static_cast<int>(k)), 0});
+            AddDelta(*r->Nested[k], DetailFields(fields, static_cast<int>(k)), childMode, row.details[k],
+                     path, map);
             path.pop_back();
         }
     };
@@ -308,19 +292,22 @@ void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mod
         switch (status) {
             case usInserted: {
                 TPacketRow row{usInserted, RowValues(r->Values, fields), {}};
-                details(r, DeltaMode::AllInserted, row, note(r));
+                note(r);
+                details(r, DeltaMode::AllInserted, row);
                 out.push_back(std::move(row));
                 break;
             }
             case usDeleted: {
                 TPacketRow row{usDeleted, OriginalRowValues(*r, fields), {}};
-                details(r, DeltaMode::AllDeleted, row, note(r));
+                note(r);
+                details(r, DeltaMode::AllDeleted, row);
                 out.push_back(std::move(row));
                 break;
             }
             case usModified: {
                 TPacketRow row{usUnmodified, OriginalRowValues(*r, fields), {}};
-                details(r, DeltaMode::Changes, row, note(r));
+                note(r);
+                details(r, DeltaMode::Changes, row);
                 TPacketRow changed = ModifiedRow(fields, row.values, r->Values);
                 out.push_back(std::move(row));
                 out.push_back(std::move(changed));
@@ -332,7 +319,8 @@ void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mod
                     nestedChanges = nestedChanges || n->ChangeCount() > 0;
                 if (!nestedChanges) break;
                 TPacketRow row{usUnmodified, RowValues(r->Values, fields), {}};
-                details(r, DeltaMode::Changes, row, note(r));
+                note(r);
+                details(r, DeltaMode::Changes, row);
                 out.push_back(std::move(row));
                 break;
             }
@@ -419,6 +407,7 @@ TDataPacket TClientDataSet::BuildDelta(DeltaMap* map) const {
     delta.kind = pkDelta;
     delta.fields = PacketFields(FieldDefs());
     TPacketRowPath path{{AnsiString(), 0}};
+    if (map) map->rows.reserve(static_cast<std::size_t>(Store()->ChangeCount()));
     AddDelta(*Store(), delta.fields, DeltaMode::Changes, delta.rows, path, map ? &map->rows : nullptr);
     if (!providerName_.empty()) delta.params.Set(kPacketProviderName, providerName_);
     return delta;
@@ -457,11 +446,12 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
         AnsiString fault;
         for (const TAppliedRow& row : result.applied) {
             try {
-                const TDeltaNode* node = map.Find(row.path, delta.fields);
-                if (!node || node->record->IsDeleted())
+                auto it = map.Find(row.path);
+                if (it == map.rows.end() || it->second.second->IsDeleted())
                     throw EDataPacketError("no changed row at " + DescribeRowPath(row.path));
-                TakeServerValues(node->record->Values, PacketFieldsAt(delta.fields, row.path), row.values);
-                node->store->Touch();
+                TRecord* record = it->second.second;
+                TakeServerValues(record->Values, PacketFieldsAt(delta.fields, row.path), row.values);
+                it->second.first->Touch();
             } catch (const EDataPacketError& e) {
                 if (fault.empty()) fault = e.Message();
             }
@@ -482,9 +472,9 @@ void TClientDataSet::Reconcile(const std::vector<TUpdateErrorInfo>& errors, cons
                                const TPacketFieldDefs& fields) {
     int previous = 0;
     for (const TUpdateErrorInfo& e : errors) {
-        const TDeltaNode* node = map.Find(e.path, fields);
-        TRecordStore* store = node ? node->store : nullptr;
-        TRecord* record = node ? node->record : nullptr;
+        auto it = map.Find(e.path);
+        TRecordStore* store = it == map.rows.end() ? nullptr : it->second.first;
+        TRecord* record = it == map.rows.end() ? nullptr : it->second.second;
         EReconcileError error(e.message, e.context, e.errorCode, e.errorClass, previous);
         previous = e.errorCode;
         TUpdateKind kind = e.updateKind == usInserted  ? ukInsert
