@@ -67,30 +67,19 @@ std::optional<double> TextToFloat(const AnsiString& text) {
     return std::nullopt;
 }
 
-bool IsIntegerType(int vt) {
-    switch (vt) {
-        case varSmallint:
-        case varInteger:
-        case varShortInt:
-        case varByte:
-        case varWord:
-        case varLongWord:
-        case varInt64:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 // ---- construction
 
-Variant::Variant(Variant&& other) noexcept : vt_(other.vt_), data_(std::move(other.data_)) {
-    other.vt_ = varEmpty;
-    other.data_ = std::monostate{};
+Variant::Storage Variant::CopyOther(const Storage& s) {
+    return s;
 }
 
+Variant::Storage Variant::TakeOther(Storage& s) noexcept {
+    Storage taken(std::move(s));
+    s = std::monostate{};
+    return taken;
+}
 namespace {
 
 // Storage alternatives that hold no other variant: a variant holding one of them cannot contain the
@@ -127,12 +116,7 @@ Variant& Variant::operator=(Variant&& other) noexcept {
     return *this;
 }
 
-Variant::Variant(bool value) noexcept : vt_(varBoolean), data_(Int64{value ? -1 : 0}) {}
-Variant::Variant(float value) noexcept : vt_(varSingle), data_(static_cast<double>(value)) {}
-Variant::Variant(double value) noexcept : vt_(varDouble), data_(value) {}
 Variant::Variant(const char* value) : vt_(varString), data_(AnsiString(value ? value : "")) {}
-Variant::Variant(const AnsiString& value) : vt_(varString), data_(value) {}
-Variant::Variant(AnsiString&& value) noexcept : vt_(varString), data_(std::move(value)) {}
 Variant::Variant(const char16_t* value) : vt_(varOleStr), data_(WideString(value ? value : u"")) {}
 Variant::Variant(const WideString& value) : vt_(varOleStr), data_(value) {}
 Variant::Variant(WideString&& value) noexcept : vt_(varOleStr), data_(std::move(value)) {}
@@ -143,21 +127,10 @@ Variant::Variant(TAutoObject* object) noexcept {
     }
 }
 
-void Variant::SetInteger(Int64 value, int vt) noexcept {
-    vt_ = vt;
-    data_ = value;
-}
-
 void Variant::CheckUnsigned64(std::uint64_t value) {
     if (value > static_cast<std::uint64_t>(std::numeric_limits<Int64>::max())) {
         throw EVariantError("Overflow while converting an unsigned 64-bit integer into type (Int64)");
     }
-}
-
-Variant Variant::Null() {
-    Variant v;
-    v.vt_ = varNull;
-    return v;
 }
 
 Variant Variant::FromDate(TDateTime value) {
@@ -188,14 +161,6 @@ Variant Variant::ByRef(Variant& target) noexcept {
     // A reference to a reference refers to the final target.
     v.data_ = &target.Deref();
     return v;
-}
-
-const Variant& Variant::Deref() const noexcept {
-    return vt_ == (varByRef | varVariant) ? *std::get<Variant*>(data_) : *this;
-}
-
-Variant& Variant::Deref() noexcept {
-    return vt_ == (varByRef | varVariant) ? *std::get<Variant*>(data_) : *this;
 }
 
 Variant Variant::FromType(const Variant& value, int varType) {
@@ -311,7 +276,7 @@ Int64 Variant::IntegerIn(int toType, Int64 lo, Int64 hi) const {
             break;
         }
         default:
-            if (!IsIntegerType(v.vt_) && v.vt_ != varBoolean && v.vt_ != varError) CannotConvert(toType);
+            if (!VarTypeIsInteger(v.vt_) && v.vt_ != varBoolean && v.vt_ != varError) CannotConvert(toType);
             result = std::get<Int64>(v.data_);
     }
     if (result < lo || result > hi) overflow();
@@ -347,7 +312,7 @@ double Variant::AsFloat() const {
             CannotConvert(varDouble);
         }
         default:
-            if (!IsIntegerType(v.vt_) && v.vt_ != varBoolean) CannotConvert(varDouble);
+            if (!VarTypeIsInteger(v.vt_) && v.vt_ != varBoolean) CannotConvert(varDouble);
             return static_cast<double>(std::get<Int64>(v.data_));
     }
 }
@@ -355,7 +320,7 @@ double Variant::AsFloat() const {
 Int64 Variant::AsCurrencyScaled() const {
     const Variant& v = Deref();
     if (v.vt_ == varCurrency) return std::get<Int64>(v.data_);
-    if (IsIntegerType(v.vt_) || v.vt_ == varBoolean) {
+    if (VarTypeIsInteger(v.vt_) || v.vt_ == varBoolean) {
         const Int64 i = std::get<Int64>(v.data_);
         if (i > std::numeric_limits<Int64>::max() / 10000 || i < std::numeric_limits<Int64>::min() / 10000) {
             throw EVariantError("Overflow while converting variant of type (" + VarTypeAsText(v.vt_) +
@@ -389,7 +354,7 @@ bool Variant::AsBoolean() const {
             CannotConvert(varBoolean);
         }
         default:
-            if (!IsIntegerType(v.vt_) && v.vt_ != varBoolean && v.vt_ != varCurrency)
+            if (!VarTypeIsInteger(v.vt_) && v.vt_ != varBoolean && v.vt_ != varCurrency)
                 CannotConvert(varBoolean);
             return std::get<Int64>(v.data_) != 0;
     }
@@ -427,7 +392,7 @@ AnsiString Variant::AsString() const {
         case varCurrency:
             return variant_text::FormatCurrency(std::get<Int64>(v.data_));
         default:
-            if (!IsIntegerType(v.vt_)) CannotConvert(varString);
+            if (!VarTypeIsInteger(v.vt_)) CannotConvert(varString);
             return std::to_string(std::get<Int64>(v.data_));
     }
 }
@@ -479,18 +444,6 @@ void Variant::Set(const AnsiString& prop, Variant value) const {
 
 // ---- free queries
 
-int VarType(const Variant& v) noexcept {
-    return v.Deref().VType();
-}
-bool VarIsNull(const Variant& v) noexcept {
-    return v.IsNull();
-}
-bool VarIsEmpty(const Variant& v) noexcept {
-    return v.IsEmpty();
-}
-bool VarIsClear(const Variant& v) noexcept {
-    return v.IsEmpty() || v.IsNull();
-}
 bool VarIsArray(const Variant& v) noexcept {
     return v.IsArray();
 }
@@ -500,7 +453,7 @@ bool VarIsStr(const Variant& v) noexcept {
 }
 bool VarIsNumeric(const Variant& v) noexcept {
     const int vt = VarType(v);
-    return IsIntegerType(vt) || vt == varSingle || vt == varDouble || vt == varCurrency;
+    return VarTypeIsInteger(vt) || vt == varSingle || vt == varDouble || vt == varCurrency;
 }
 
 AnsiString VarTypeAsText(int varType) {

@@ -101,15 +101,15 @@ enum TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual };
 class Variant {
   public:
     Variant() noexcept = default;
-    Variant(const Variant& other) = default;
+    Variant(const Variant& other) : vt_(other.vt_), data_(CopyOf(other.data_)) {}
     // A moved-from variant is Empty.
-    Variant(Variant&& other) noexcept;
+    Variant(Variant&& other) noexcept : vt_(other.vt_), data_(TakeOf(other.data_)) { other.vt_ = varEmpty; }
     // Assignment copies the source before it lets go of the old value, so a variant can be given one of
     // its own elements (v = v[0]).
     Variant& operator=(const Variant& other);
     Variant& operator=(Variant&& other) noexcept;
     ~Variant() = default;
-    Variant(bool value) noexcept;
+    Variant(bool value) noexcept : vt_(varBoolean), data_(Int64{value ? -1 : 0}) {}
     // An integer gets the type code of its C++ type: int8 varShortInt, uint8 varByte, int16 varSmallint,
     // uint16 varWord, int32 varInteger, uint32 varLongWord, int64 varInt64 (uint64 too, when it fits).
     template <variant_detail::PlainInteger T>
@@ -118,18 +118,22 @@ class Variant {
         if constexpr (std::is_unsigned_v<T> && sizeof(T) == 8)
             CheckUnsigned64(static_cast<std::uint64_t>(value));
     }
-    Variant(float value) noexcept;
-    Variant(double value) noexcept;
+    Variant(float value) noexcept : vt_(varSingle), data_(static_cast<double>(value)) {}
+    Variant(double value) noexcept : vt_(varDouble), data_(value) {}
     Variant(const char* value);
-    Variant(const AnsiString& value);
-    Variant(AnsiString&& value) noexcept;
+    Variant(const AnsiString& value) : vt_(varString), data_(value) {}
+    Variant(AnsiString&& value) noexcept : vt_(varString), data_(std::move(value)) {}
     Variant(const char16_t* value);
     Variant(const WideString& value);
     Variant(WideString&& value) noexcept;
     // A dispatch variant holding a reference to the object (a null pointer gives an empty variant).
     Variant(TAutoObject* object) noexcept;
 
-    static Variant Null();
+    static Variant Null() noexcept {
+        Variant v;
+        v.vt_ = varNull;
+        return v;
+    }
     static Variant FromDate(TDateTime value);
     static Variant FromCurrency(double value);
     // Currency from its scaled 64-bit form (value * 10,000).
@@ -148,8 +152,17 @@ class Variant {
     bool IsArray() const noexcept { return (Deref().vt_ & varArray) != 0; }
     bool IsByRef() const noexcept { return vt_ == (varByRef | varVariant); }
     // The referenced variant for a reference, else this one.
-    const Variant& Deref() const noexcept;
-    Variant& Deref() noexcept;
+    const Variant& Deref() const noexcept { return IsByRef() ? **std::get_if<Variant*>(&data_) : *this; }
+    Variant& Deref() noexcept { return IsByRef() ? **std::get_if<Variant*>(&data_) : *this; }
+
+    // The value as it is stored, for readers that copy it without conversion; nullptr unless VType()
+    // (not looking through a reference) is of the kind. The 64-bit integer of the integer kinds, of
+    // currency (scaled by 10,000), of a boolean (-1 or 0) and of an error code:
+    const Int64* StoredInteger() const noexcept { return std::get_if<Int64>(&data_); }
+    // The real of single, double and date:
+    const double* StoredReal() const noexcept { return std::get_if<double>(&data_); }
+    // The text of varString:
+    const AnsiString* StoredString() const noexcept { return std::get_if<AnsiString>(&data_); }
 
     AnsiString AsString() const;
     WideString AsWideString() const;
@@ -204,7 +217,46 @@ class Variant {
         if constexpr (sizeof(T) == 4) return std::is_signed_v<T> ? varInteger : varLongWord;
         return varInt64;
     }
-    void SetInteger(Int64 value, int vt) noexcept;
+    void SetInteger(Int64 value, int vt) noexcept {
+        vt_ = vt;
+        data_ = value;
+    }
+    // A copy of the storage; the scalar kinds without a visit of every alternative.
+    static Storage CopyOf(const Storage& s) {
+        switch (s.index()) {
+            case 0:
+                return Storage();
+            case 1:
+                return Storage(std::in_place_index<1>, *std::get_if<1>(&s));
+            case 2:
+                return Storage(std::in_place_index<2>, *std::get_if<2>(&s));
+            case 3:
+                return Storage(std::in_place_index<3>, *std::get_if<3>(&s));
+            default:
+                return CopyOther(s);
+        }
+    }
+    // The storage moved out, leaving s empty; the scalar kinds inline.
+    static Storage TakeOf(Storage& s) noexcept {
+        switch (s.index()) {
+            case 0:
+                return Storage();
+            case 1: {
+                const Int64 value = *std::get_if<1>(&s);
+                s.emplace<0>();
+                return Storage(std::in_place_index<1>, value);
+            }
+            case 2: {
+                const double value = *std::get_if<2>(&s);
+                s.emplace<0>();
+                return Storage(std::in_place_index<2>, value);
+            }
+            default:
+                return TakeOther(s);
+        }
+    }
+    static Storage CopyOther(const Storage& s);
+    static Storage TakeOther(Storage& s) noexcept;
     static void CheckUnsigned64(std::uint64_t value);
     [[noreturn]] void CannotConvert(int toType) const;
     Int64 IntegerIn(int toType, Int64 lo, Int64 hi) const;
@@ -216,12 +268,36 @@ class Variant {
 
 using OleVariant = Variant;
 
+// True for the type codes of the integer kinds (8 to 64 bits, signed and unsigned).
+constexpr bool VarTypeIsInteger(int vt) noexcept {
+    switch (vt) {
+        case varSmallint:
+        case varInteger:
+        case varShortInt:
+        case varByte:
+        case varWord:
+        case varLongWord:
+        case varInt64:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The type code of the value (looks through a reference).
-int VarType(const Variant& v) noexcept;
-bool VarIsNull(const Variant& v) noexcept;
-bool VarIsEmpty(const Variant& v) noexcept;
+inline int VarType(const Variant& v) noexcept {
+    return v.Deref().VType();
+}
+inline bool VarIsNull(const Variant& v) noexcept {
+    return v.IsNull();
+}
+inline bool VarIsEmpty(const Variant& v) noexcept {
+    return v.IsEmpty();
+}
 // Empty or Null.
-bool VarIsClear(const Variant& v) noexcept;
+inline bool VarIsClear(const Variant& v) noexcept {
+    return v.IsEmpty() || v.IsNull();
+}
 bool VarIsArray(const Variant& v) noexcept;
 bool VarIsStr(const Variant& v) noexcept;
 // Integer, real, currency kinds (not dates, not booleans).

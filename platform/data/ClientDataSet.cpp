@@ -415,6 +415,10 @@ bool TClientDataSet::RecordVisible(const TRecord& record) const {
     return true;
 }
 
+bool TClientDataSet::ShowsEveryRecord() const {
+    return TDataSet::ShowsEveryRecord() && (masterFields_.empty() || !masterLink_->DataSource());
+}
+
 void TClientDataSet::InitNewRecord() {
     if (masterFields_.empty() || !masterLink_->DataSource() || masterEmpty_) return;
     std::vector<TField*> keys = DetailKeyFields();

@@ -211,6 +211,7 @@ class TClientDataSet : public TDataSet {
     void OpenCursor() override;
     void CloseCursor() override;
     bool RecordVisible(const TRecord& record) const override;
+    bool ShowsEveryRecord() const override;
     bool HasViewOrder() const override { return !indexFields_.empty(); }
     void SortView(std::vector<TRecord*>& view) const override;
     void CheckRequiredFields() override;

@@ -1,7 +1,9 @@
 // TClientDataSet: data packets, the delta, files and applying the change log.
-#include <map>
+#include <algorithm>
+#include <cstdint>
 #include <span>
 #include <type_traits>
+#include <unordered_map>
 
 #include "platform/base/SysUtils.h"
 #include "platform/data/ClientDataSet.h"
@@ -43,11 +45,21 @@ std::vector<Variant> RowValues(std::span<const Variant> values, const TPacketFie
     return out;
 }
 
+// A cell's value, made in place where a Variant is constructed from it.
+struct CellValue {
+    const TRecordCell& cell;
+    operator Variant() const { return cell.Get(); }
+};
+
 std::vector<Variant> RowValues(const TRecordValues& values, const TPacketFieldDefs& fields) {
     std::vector<Variant> out;
     out.reserve(fields.size());
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        out.push_back(fields[i].dataType == ftDataSet || i >= values.size() ? Variant() : values.Get(i));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].dataType == ftDataSet || i >= values.size())
+            out.emplace_back();
+        else
+            out.emplace_back(CellValue{values.Cell(i)});
+    }
     return out;
 }
 
@@ -137,6 +149,17 @@ TRecordStore::TNewRecord RecordOf(TRecordStore& store, Row& row) {
         return store.NewRecordMoving(row.values, true);
 }
 
+// Each row's values live in a block of their own: asking for a later row's block while this one is
+// stored keeps the reads from waiting on memory.
+constexpr std::size_t kPrefetchRows = 4;
+
+void PrefetchValues(const std::vector<Variant>& values) {
+    const char* from = reinterpret_cast<const char*>(values.data());
+    const std::size_t bytes = std::min<std::size_t>(values.size() * sizeof(Variant), 512);
+    for (std::size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(from + at);
+}
+
 // Fills the store from the rows of a data packet or a change log (checked by CheckPacket); Rows is
 // const unless the rows' values may be moved.
 template <class Rows>
@@ -149,6 +172,7 @@ void FillStore(TRecordStore& store, const TPacketFieldDefs& fields, Rows& rows) 
     store.Reserve(rows.size());
     for (std::size_t at = 0; at < rows.size(); ++at) {
         auto& row = rows[at];
+        if (at + kPrefetchRows < rows.size()) PrefetchValues(rows[at + kPrefetchRows].values);
         TRecordStore::TNewRecord record;
         const bool paired =
             row.status != usDeleted && at + 1 < rows.size() && rows[at + 1].status == usModified;
@@ -158,6 +182,10 @@ void FillStore(TRecordStore& store, const TPacketFieldDefs& fields, Rows& rows) 
             record->Original = StoredValues(store, row.values);
             record->HasOriginal = true;
             record->Status = usModified;
+        } else if (row.status == usUnmodified && details == 0) {
+            // A row as read, the most common kind by far.
+            store.Add(RecordOf(store, row), nullptr, false);
+            continue;
         } else {
             record = RecordOf(store, row);
             record->Status = row.status;
@@ -202,9 +230,28 @@ void TakeServerValues(Values& values, const TPacketFieldDefs& fields, const std:
 
 }  // namespace
 
-// Where each row of a delta came from, by its encoded row path.
+namespace {
+
+// The key of a row path in a delta map: each level's dataset name (with its length) and row number.
+AnsiString DeltaKey(const TPacketRowPath& path) {
+    AnsiString key;
+    for (const TPacketRowRef& ref : path) {
+        const auto length = static_cast<std::uint32_t>(ref.dataset.size());
+        key.append(reinterpret_cast<const char*>(&length), sizeof length);
+        key.append(ref.dataset);
+        key.append(reinterpret_cast<const char*>(&ref.row), sizeof ref.row);
+    }
+    return key;
+}
+
+using TDeltaRows = std::unordered_map<AnsiString, std::pair<TRecordStore*, TRecord*>>;
+
+}  // namespace
+
+// Where each row of a delta came from, by its row path (DeltaKey).
 struct TClientDataSet::DeltaMap {
-    std::map<AnsiString, std::pair<TRecordStore*, TRecord*>> rows;
+    TDeltaRows rows;
+    TDeltaRows::const_iterator Find(const TPacketRowPath& path) const { return rows.find(DeltaKey(path)); }
 };
 
 namespace {
@@ -212,9 +259,9 @@ namespace {
 enum class DeltaMode { Changes, AllInserted, AllDeleted };
 
 void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mode, TPacketRowSet& out,
-              TPacketRowPath& path, std::map<AnsiString, std::pair<TRecordStore*, TRecord*>>* map) {
+              TPacketRowPath& path, TDeltaRows* map) {
     auto note = [&](TRecord* r) {
-        if (map) (*map)[EncodeRowPath(path)] = {&store, r};
+        if (map) (*map)[DeltaKey(path)] = {&store, r};
     };
     auto details = [&](TRecord* r, DeltaMode childMode, TPacketRow& row) {
         row.details.resize(static_cast<std::size_t>(DetailCount(fields)));
@@ -360,6 +407,7 @@ TDataPacket TClientDataSet::BuildDelta(DeltaMap* map) const {
     delta.kind = pkDelta;
     delta.fields = PacketFields(FieldDefs());
     TPacketRowPath path{{AnsiString(), 0}};
+    if (map) map->rows.reserve(static_cast<std::size_t>(Store()->ChangeCount()));
     AddDelta(*Store(), delta.fields, DeltaMode::Changes, delta.rows, path, map ? &map->rows : nullptr);
     if (!providerName_.empty()) delta.params.Set(kPacketProviderName, providerName_);
     return delta;
@@ -398,7 +446,7 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
         AnsiString fault;
         for (const TAppliedRow& row : result.applied) {
             try {
-                auto it = map.rows.find(EncodeRowPath(row.path));
+                auto it = map.Find(row.path);
                 if (it == map.rows.end() || it->second.second->IsDeleted())
                     throw EDataPacketError("no changed row at " + DescribeRowPath(row.path));
                 TRecord* record = it->second.second;
@@ -424,7 +472,7 @@ void TClientDataSet::Reconcile(const std::vector<TUpdateErrorInfo>& errors, cons
                                const TPacketFieldDefs& fields) {
     int previous = 0;
     for (const TUpdateErrorInfo& e : errors) {
-        auto it = map.rows.find(EncodeRowPath(e.path));
+        auto it = map.Find(e.path);
         TRecordStore* store = it == map.rows.end() ? nullptr : it->second.first;
         TRecord* record = it == map.rows.end() ? nullptr : it->second.second;
         EReconcileError error(e.message, e.context, e.errorCode, e.errorClass, previous);
@@ -453,7 +501,7 @@ void TClientDataSet::Reconcile(const std::vector<TUpdateErrorInfo>& errors, cons
                 // stays, as with raSkip.
                 if (!e.currentValues.empty()) {
                     std::vector<Variant> read =
-                        record->HasOriginal ? record->Original : record->Values.ToVector();
+                        record->HasOriginal ? record->Original.ToVector() : record->Values.ToVector();
                     TakeServerValues(read, PacketFieldsAt(fields, e.path), e.currentValues);
                     store->RefreshRecord(record, std::move(read));
                 }

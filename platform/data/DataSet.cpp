@@ -385,10 +385,15 @@ void TDataSet::EnsureView() const {
 }
 
 void TDataSet::RebuildView() const {
-    view_.clear();
-    view_.reserve(static_cast<std::size_t>(store_->LiveCount()));
-    for (TRecord* r : store_->Records())
-        if (!r->IsDeleted() && RecordVisible(*r)) view_.push_back(r);
+    const std::vector<TRecord*>& records = store_->Records();
+    if (ShowsEveryRecord() && store_->LiveCount() == store_->Count()) {
+        view_.assign(records.begin(), records.end());
+    } else {
+        view_.clear();
+        view_.reserve(static_cast<std::size_t>(store_->LiveCount()));
+        for (TRecord* r : records)
+            if (!r->IsDeleted() && RecordVisible(*r)) view_.push_back(r);
+    }
     if (HasViewOrder()) SortView(view_);
     viewVersion_ = store_->Version();
     int found = -1;

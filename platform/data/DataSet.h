@@ -183,6 +183,9 @@ class TDataSet : public TComponent {
     virtual void CloseCursor();
     // Views: whether a record shows, and the order of the shown records.
     virtual bool RecordVisible(const TRecord& record) const;
+    // True when RecordVisible holds for every record (no filter, no range): the view is then every live
+    // record, taken without asking record by record.
+    virtual bool ShowsEveryRecord() const { return !filtered_; }
     virtual bool HasViewOrder() const { return false; }
     virtual void SortView(std::vector<TRecord*>& view) const;
     // Rebuilds the view (keeping the current record when it still shows) and tells the data links.

@@ -218,11 +218,18 @@ void TDataSet::Post() {
     RunOperation(
         [&] {
             CheckRequiredFields();
-            std::vector<Variant> values = editBuf_;
-            RunInternalCalc(values);
+            // The edit buffer stays as it is until the post is done. A new record without internal
+            // calculated fields takes its values from the buffer; the others from a copy.
+            const bool internalCalc = OnCalcFields && slotCount_ != fieldDefs_->Count();
+            std::vector<Variant> values;
+            if (!inserted || internalCalc) {
+                values = editBuf_;
+                RunInternalCalc(values);
+            }
             TRecord* posted = nullptr;
             if (inserted) {
-                auto record = store_->NewRecordMoving(values, false);
+                auto record = internalCalc ? store_->NewRecordMoving(values, false)
+                                           : store_->NewRecord(std::span<const Variant>(editBuf_), false);
                 if (!editNested_.empty())
                     record->Nested = editNested_;
                 else

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <new>
 
 #include "platform/base/Exceptions.h"
 
@@ -29,32 +31,90 @@ TRecordStore::~TRecordStore() = default;
 
 // --- The pool ------------------------------------------------------------------------------------------
 
+TRecordStore::Chunk::Chunk(std::size_t capacity, std::size_t slots)
+    : block_(new std::byte[capacity * sizeof(TRecord) + capacity * slots * sizeof(TRecordCell)]),
+      capacity_(capacity),
+      slots_(slots) {
+    static_assert(sizeof(TRecord) % alignof(TRecordCell) == 0);
+    static_assert(alignof(TRecord) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    records_ = reinterpret_cast<TRecord*>(block_.get());
+    values_ = reinterpret_cast<TRecordCell*>(block_.get() + capacity * sizeof(TRecord));
+}
+
+TRecordStore::Chunk::Chunk(Chunk&& other) noexcept
+    : block_(std::move(other.block_)),
+      records_(other.records_),
+      values_(other.values_),
+      extended_(std::move(other.extended_)),
+      capacity_(other.capacity_),
+      slots_(other.slots_),
+      used_(other.used_) {
+    other.used_ = 0;
+}
+
+TRecordStore::Chunk::~Chunk() {
+    if (!block_) return;
+    for (std::size_t i = 0; i < used_; ++i) {
+        if (!extended_ && records_[i].Values.owns_) std::destroy_n(values_ + i * slots_, slots_);
+        records_[i].~TRecord();
+    }
+}
+
+void TRecordStore::Chunk::DestroyBlockCells() noexcept {
+    if (extended_) return;
+    for (std::size_t i = 0; i < used_; ++i)
+        if (records_[i].Values.owns_) std::destroy_n(values_ + i * slots_, slots_);
+}
+
+TRecord* TRecordStore::Chunk::Take() {
+    TRecord* r = new (records_ + used_) TRecord();
+    TRecordCell* cells = values_ + used_ * slots_;
+    if (!extended_) std::uninitialized_default_construct_n(cells, slots_);
+    r->Values.data_ = cells;
+    r->Values.size_ = static_cast<std::uint32_t>(slots_);
+    ++used_;
+    return r;
+}
+
+void TRecordStore::Chunk::ExtendSlots(std::size_t slots) {
+    auto values = std::make_unique<TRecordCell[]>(capacity_ * slots);
+    for (std::size_t i = 0; i < used_; ++i) {
+        TRecord& r = records_[i];
+        TRecordCell* to = values.get() + i * slots;
+        std::move(values_ + i * slots_, values_ + (i + 1) * slots_, to);
+        for (std::size_t k = slots_; k < slots; ++k)
+            to[k].Set(Variant::Null());
+        r.Values.data_ = to;
+        r.Values.size_ = static_cast<std::uint32_t>(slots);
+        if (r.HasOriginal) r.Original.resize(slots, Variant::Null());
+    }
+    DestroyBlockCells();
+    extended_ = std::move(values);
+    values_ = extended_.get();
+    slots_ = slots;
+}
+
 TRecord* TRecordStore::Allocate() {
     if (!free_.empty()) {
         TRecord* r = free_.back();
         free_.pop_back();
         return r;
     }
-    if (chunks_.empty() || chunks_.back().used == chunks_.back().capacity) {
-        Chunk chunk;
-        chunk.capacity = chunks_.empty() ? kFirstChunk : std::min(chunks_.back().capacity * 2, kLargestChunk);
-        chunk.records.reset(new TRecord[chunk.capacity]);
-        chunk.values = std::make_unique<TRecordCell[]>(chunk.capacity * static_cast<std::size_t>(slotCount_));
-        chunks_.push_back(std::move(chunk));
-    }
-    Chunk& chunk = chunks_.back();
-    TRecord* r = &chunk.records[chunk.used];
-    r->Values.data_ = chunk.values.get() + chunk.used * static_cast<std::size_t>(slotCount_);
-    r->Values.size_ = static_cast<std::size_t>(slotCount_);
-    ++chunk.used;
-    return r;
+    if (chunks_.empty() || chunks_.back().Room() == 0)
+        AddChunk(chunks_.empty() ? kFirstChunk : std::min(chunks_.back().Capacity() * 2, kLargestChunk));
+    return chunks_.back().Take();
+}
+
+void TRecordStore::AddChunk(std::size_t capacity) {
+    chunks_.emplace_back(capacity, static_cast<std::size_t>(slotCount_));
 }
 
 void TRecordStore::Release(TRecord* record) noexcept {
     for (std::size_t i = 0; i < record->Values.size(); ++i)
         record->Values.data_[i] = TRecordCell();
-    record->Original = {};
-    record->Nested = {};
+    record->Values.owns_ = false;
+    record->Original.clear();
+    record->Nested.clear();
     record->HasOriginal = false;
     record->Status = usUnmodified;
     record->Id = 0;
@@ -139,6 +199,7 @@ void TRecordStore::CopyRecords(const TRecordStore& source) {
         TRecord* copy = Allocate();
         copy->Id = r->Id;
         std::copy(r->Values.data_, r->Values.data_ + r->Values.size_, copy->Values.data_);
+        copy->Values.owns_ = r->Values.owns_;
         copy->Original = r->Original;
         copy->HasOriginal = r->HasOriginal;
         copy->Status = r->Status;
@@ -167,21 +228,8 @@ void TRecordStore::SetLayout(int slotCount, int nestedCount) {
 void TRecordStore::ExtendSlots(int slotCount) {
     if (slotCount <= slotCount_) return;
     const auto slots = static_cast<std::size_t>(slotCount);
-    const auto old = static_cast<std::size_t>(slotCount_);
-    for (Chunk& chunk : chunks_) {
-        auto values = std::make_unique<TRecordCell[]>(chunk.capacity * slots);
-        for (std::size_t i = 0; i < chunk.used; ++i) {
-            TRecord& r = chunk.records[i];
-            TRecordCell* to = values.get() + i * slots;
-            std::move(chunk.values.get() + i * old, chunk.values.get() + (i + 1) * old, to);
-            for (std::size_t k = old; k < slots; ++k)
-                to[k].Set(Variant::Null());
-            r.Values.data_ = to;
-            r.Values.size_ = slots;
-            if (r.HasOriginal) r.Original.resize(slots, Variant::Null());
-        }
-        chunk.values = std::move(values);
-    }
+    for (Chunk& chunk : chunks_)
+        chunk.ExtendSlots(slots);
     slotCount_ = slotCount;
     ++version_;
 }
@@ -224,7 +272,7 @@ TRecord* TRecordStore::Add(TNewRecord record, const TRecord* before, bool logged
 
 TRecord* TRecordStore::AddRestored(TNewRecord record) {
     const TUpdateStatus status = record->Status;
-    std::vector<Variant> original = std::move(record->Original);
+    std::vector<Variant> original = record->Original.Take();
     const bool hasOriginal = record->HasOriginal && (status == usModified || status == usDeleted);
     TRecord* raw = Add(std::move(record), nullptr, false);
     raw->Status = status;
@@ -305,6 +353,11 @@ void TRecordStore::Clear() {
 void TRecordStore::Reserve(std::size_t more) {
     records_.reserve(records_.size() + more);
     byId_.reserve(static_cast<std::size_t>(nextId_) + more);
+    // The pool takes the records in one chunk of their own when its free records and the room left in
+    // its last chunk are too few (that room is then left unused).
+    const std::size_t room = chunks_.empty() ? 0 : chunks_.back().Room();
+    if (more <= free_.size() + room || more - free_.size() <= kLargestChunk) return;
+    AddChunk(more - free_.size());
 }
 
 TRecord* TRecordStore::FindById(std::uint64_t id) const {
@@ -352,7 +405,7 @@ bool TRecordStore::RevertRecord(TRecord* record) {
             ++liveCount_;
             [[fallthrough]];
         case usModified:
-            if (record->HasOriginal) Assign(record, std::move(record->Original));
+            if (record->HasOriginal) Assign(record, record->Original.Take());
             record->Original.clear();
             record->HasOriginal = false;
             record->Status = usUnmodified;

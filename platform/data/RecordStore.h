@@ -30,25 +30,97 @@ class TRecordValues {
     bool empty() const noexcept { return size_ == 0; }
     Variant Get(std::size_t i) const { return data_[i].Get(); }
     const TRecordCell& Cell(std::size_t i) const noexcept { return data_[i]; }
-    void Set(std::size_t i, const Variant& value) { data_[i].Set(value); }
-    void Set(std::size_t i, Variant&& value) { data_[i].Set(std::move(value)); }
+    void Set(std::size_t i, const Variant& value) {
+        data_[i].Set(value);
+        owns_ = owns_ || data_[i].Owns();
+    }
+    void Set(std::size_t i, Variant&& value) {
+        data_[i].Set(std::move(value));
+        owns_ = owns_ || data_[i].Owns();
+    }
     std::vector<Variant> ToVector() const;
 
   private:
     friend class TRecordStore;
     TRecordCell* data_ = nullptr;
-    std::size_t size_ = 0;
+    std::uint32_t size_ = 0;
+    // Whether a cell may own memory: the cells of a record that owns none need no destroying.
+    bool owns_ = false;
+};
+
+// A vector that takes one pointer in its owner while it is empty: what most records leave empty (the
+// original values of an unchanged record, the nested stores of a dataset without dataset fields).
+template <class T>
+class TLazyVector {
+  public:
+    TLazyVector() noexcept = default;
+    TLazyVector(const TLazyVector& other)
+        : items_(other.empty() ? nullptr : new std::vector<T>(*other.items_)) {}
+    TLazyVector(TLazyVector&& other) noexcept = default;
+    TLazyVector& operator=(const TLazyVector& other) {
+        if (this != &other) *this = other.ToVector();
+        return *this;
+    }
+    TLazyVector& operator=(TLazyVector&& other) noexcept = default;
+    TLazyVector& operator=(const std::vector<T>& items) { return *this = std::vector<T>(items); }
+    TLazyVector& operator=(std::vector<T>&& items) {
+        if (items.empty())
+            items_.reset();
+        else if (items_)
+            *items_ = std::move(items);
+        else
+            items_ = std::make_unique<std::vector<T>>(std::move(items));
+        return *this;
+    }
+
+    std::size_t size() const noexcept { return items_ ? items_->size() : 0; }
+    bool empty() const noexcept { return size() == 0; }
+    T& operator[](std::size_t i) { return (*items_)[i]; }
+    const T& operator[](std::size_t i) const { return (*items_)[i]; }
+    T* begin() noexcept { return items_ ? items_->data() : nullptr; }
+    T* end() noexcept { return begin() + size(); }
+    const T* begin() const noexcept { return items_ ? items_->data() : nullptr; }
+    const T* end() const noexcept { return begin() + size(); }
+    operator std::span<const T>() const noexcept { return {begin(), size()}; }
+
+    void clear() noexcept { items_.reset(); }
+    void push_back(T item) { Items().push_back(std::move(item)); }
+    void reserve(std::size_t n) {
+        if (n > 0) Items().reserve(n);
+    }
+    void resize(std::size_t n) {
+        if (n != size()) Items().resize(n);
+    }
+    void resize(std::size_t n, const T& value) {
+        if (n != size()) Items().resize(n, value);
+    }
+    std::vector<T> ToVector() const { return items_ ? *items_ : std::vector<T>(); }
+    // The items, leaving this empty.
+    std::vector<T> Take() noexcept {
+        std::vector<T> items;
+        if (items_) items.swap(*items_);
+        items_.reset();
+        return items;
+    }
+
+  private:
+    std::vector<T>& Items() {
+        if (!items_) items_ = std::make_unique<std::vector<T>>();
+        return *items_;
+    }
+
+    std::unique_ptr<std::vector<T>> items_;
 };
 
 struct TRecord {
     std::uint64_t Id = 0;
     TRecordValues Values;
     // The values before the first logged change (kept for modified and deleted records).
-    std::vector<Variant> Original;
+    TLazyVector<Variant> Original;
     bool HasOriginal = false;
     TUpdateStatus Status = usUnmodified;
     // One store per nested dataset field of the record.
-    std::vector<std::shared_ptr<TRecordStore>> Nested;
+    TLazyVector<std::shared_ptr<TRecordStore>> Nested;
 
     bool IsDeleted() const noexcept { return Status == usDeleted; }
 };
@@ -144,14 +216,38 @@ class TRecordStore {
     // Records live in chunks of the pool, each record with its slots in the chunk's value block, so that
     // a record costs no allocation of its own. A removed record goes back to the pool; records never
     // move, so pointers to them stay valid while they are in the store.
-    struct Chunk {
-        std::unique_ptr<TRecord[]> records;
-        std::unique_ptr<TRecordCell[]> values;
-        std::size_t capacity = 0;
-        std::size_t used = 0;
+    class Chunk {
+      public:
+        // Room for capacity records of that many slots each, in one block; the records and their slots
+        // are made as they are taken, so room never taken costs nothing but its address space.
+        Chunk(std::size_t capacity, std::size_t slots);
+        Chunk(Chunk&& other) noexcept;
+        Chunk(const Chunk&) = delete;
+        Chunk& operator=(const Chunk&) = delete;
+        Chunk& operator=(Chunk&&) = delete;
+        ~Chunk();
+        std::size_t Capacity() const noexcept { return capacity_; }
+        std::size_t Room() const noexcept { return capacity_ - used_; }
+        // The next record, with Empty slots; the chunk must have room.
+        TRecord* Take();
+        // Gives every record taken that many slots (more than it has), the new ones null.
+        void ExtendSlots(std::size_t slots);
+
+      private:
+        void DestroyBlockCells() noexcept;
+
+        std::unique_ptr<std::byte[]> block_;
+        TRecord* records_ = nullptr;
+        // The slots: in the block, or in extended_ once ExtendSlots has moved them.
+        TRecordCell* values_ = nullptr;
+        std::unique_ptr<TRecordCell[]> extended_;
+        std::size_t capacity_ = 0;
+        std::size_t slots_ = 0;
+        std::size_t used_ = 0;
     };
 
     TRecord* Allocate();
+    void AddChunk(std::size_t capacity);
     template <class Values>
     TNewRecord NewRecordFrom(Values values, bool emptyAsNull);
     void Release(TRecord* record) noexcept;

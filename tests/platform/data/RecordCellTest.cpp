@@ -12,6 +12,7 @@ namespace {
 
 // Every kind of value a record may hold, at the edges of what the cell keeps in itself.
 std::vector<Variant> Values() {
+    static Variant target(42);
     return {Variant(),
             Variant::Null(),
             Variant(std::numeric_limits<std::int16_t>::min()),
@@ -35,7 +36,8 @@ std::vector<Variant> Values() {
             Variant(std::string(70000, '\xB5')),  // a long double-byte text
             Variant(u"\u9032\u53e3"),             // wide text
             VarArrayOf({1, "two", VarArrayOf({3.5})}),
-            Variant::FromError(5)};
+            Variant::FromError(5),
+            Variant::ByRef(target)};  // kept as the reference
 }
 
 // Same type code and the same value, NaN and the sign of zero included.
