@@ -497,7 +497,7 @@ void WriteVariant(TByteWriter& writer, const Variant& value) {
             return;
         case varString:
             writer.WriteByte(kTagStringType);
-            writer.WriteBytes(value.AsString());
+            writer.WriteBytes(*value.StoredString());
             return;
         default:
             WriteValue(writer, value, 1);
@@ -505,11 +505,6 @@ void WriteVariant(TByteWriter& writer, const Variant& value) {
 }
 
 namespace {
-
-const Variant& NullValue() {
-    static const Variant null = Variant::Null();
-    return null;
-}
 
 // Reads a value and hands it to make, as the arguments a Variant is built from (none for Empty): the
 // values of data rows (empty, null, double, text) straight away, being the bulk of every packet, the
@@ -522,7 +517,7 @@ decltype(auto) ReadWith(TByteReader& r, TReadState& state, Make&& make) {
         case varEmpty:
             return make();
         case varNull:
-            return make(NullValue());
+            return make(Variant::Null());
         case varDouble:
             return make(r.ReadDouble("a Double"));
         case kTagStringType: {

@@ -125,19 +125,15 @@ void DbConnection::SetCodePage(int codePage) {
 
 DbConnection::BoundValue DbConnection::Bind(const Variant& value, std::size_t position) const {
     BoundValue out;
-    switch (VarType(value)) {
+    const int type = VarType(value);
+    if (VarTypeIsInteger(type)) {
+        out.kind = BoundValue::Integer;
+        out.integer = value.AsInt64();
+        return out;
+    }
+    switch (type) {
         case varEmpty:
         case varNull:
-            break;
-        case varSmallint:
-        case varInteger:
-        case varShortInt:
-        case varByte:
-        case varWord:
-        case varLongWord:
-        case varInt64:
-            out.kind = BoundValue::Integer;
-            out.integer = value.AsInt64();
             break;
         case varBoolean:
             out.kind = BoundValue::Integer;
@@ -163,7 +159,7 @@ DbConnection::BoundValue DbConnection::Bind(const Variant& value, std::size_t po
             break;
         default:
             throw EDatabaseError("Parameter " + std::to_string(position + 1) + " of type " +
-                                 VarTypeAsText(VarType(value)) + " cannot be bound to SQL");
+                                 VarTypeAsText(type) + " cannot be bound to SQL");
     }
     return out;
 }
