@@ -1,5 +1,7 @@
 #include "server/app/SessionList.h"
 
+#include <algorithm>
+
 #include "platform/base/SysUtils.h"
 #include "server/app/BaseDataRights.h"
 
@@ -31,17 +33,34 @@ AnsiString ProgramRights(TServerSession& session) {
 
 AnsiString ProgramRights(TServerSession& session, const AnsiString& program) {
     const TSessionIdentity& id = session.Identity();
+    TRightRows rows;
+    if (!id.superUser) {
+        const DbResult found = session.Db().Query(ProgramRightsQuery(), ProgramRightsParams(id, program));
+        for (std::size_t i = 0; i < found.RowCount(); ++i)
+            rows.emplace_back(VarToStr(found.Value(i, 0)), VarToStr(found.Value(i, 1)));
+    }
+    return RightLettersOf(id, rows);
+}
+
+std::string ProgramRightsQuery() {
+    return "SELECT MG006 AS LETTERS, CASE WHEN MG009 = '' THEN '0' ELSE '1' END AS RANK FROM ADMMG "
+           "WHERE MG002 = ? AND ((MG001 = ? AND MG009 = '') OR (MG001 = ? AND MG009 = ?))";
+}
+
+DbParams ProgramRightsParams(const TSessionIdentity& id, const AnsiString& program) {
+    return {Variant(program), Variant(id.user), Variant(kGroupRightUser), Variant(id.group)};
+}
+
+AnsiString RightLettersOf(const TSessionIdentity& id, const TRightRows& rows) {
     AnsiString rights;
     if (id.superUser) {
         rights = StringOfChar('Y', kRightLetters);
     } else {
         // A user's own row wins over the group's.
-        DbResult row = session.Db().Query(
-            "SELECT MG006 FROM ADMMG WHERE MG002 = ? AND ((MG001 = ? AND MG009 = '') OR "
-            "(MG001 = ? AND MG009 = ?)) ORDER BY CASE WHEN MG009 = '' THEN 0 ELSE 1 END",
-            {Variant(program), Variant(id.user), Variant(kGroupRightUser), Variant(id.group)});
-        if (row.Empty()) return "";
-        rights = VarToStr(row.Value(0, 0));
+        const auto best = std::min_element(rows.begin(), rows.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (best == rows.end()) return "";
+        rights = best->first;
         if (rights.size() < static_cast<std::size_t>(kRightLetters))
             rights += StringOfChar('N', kRightLetters - static_cast<int>(rights.size()));
     }

@@ -17,6 +17,10 @@
 // followed by the program's settings (M11_TABLE, M11_KEY, D11_TABLE, ..., M11_SELECT, D11_SELECT, ...).
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/base/SysTypes.h"
 #include "server/app/ServerSession.h"
 
@@ -31,3 +35,11 @@ AnsiString BuildPowerData(TServerSession& session);
 AnsiString ProgramRights(TServerSession& session);
 // The same for another program.
 AnsiString ProgramRights(TServerSession& session, const AnsiString& program);
+
+// The same in parts, for a reader that takes the rows with others in one query (UserRights.h): the
+// query of the rows of the rights table that may give the user's letters, two columns (LETTERS, RANK:
+// "0" for the user's own row, "1" for the group's), its parameters, and the letters those rows give.
+using TRightRows = std::vector<std::pair<AnsiString, AnsiString>>;  // (letters, rank)
+std::string ProgramRightsQuery();
+DbParams ProgramRightsParams(const TSessionIdentity& id, const AnsiString& program);
+AnsiString RightLettersOf(const TSessionIdentity& id, const TRightRows& rows);

@@ -40,14 +40,27 @@ TUserRights::TUserRights(TServerSession& session, const AnsiString& program)
     : db_(session.Db()), confirmed_(session.Db(), program) {
     user_ = session.Identity().user;
     program_ = program;
-    letters_ = ProgramRights(session, program);
-    limits_ = LoadBaseLimits(session);
-    const DbResult columns = db_.Query("SELECT TABLE_NAME, COLUMN_NAME, RIGHT_KIND FROM SYS_RIGHT_COLUMN");
-    for (std::size_t i = 0; i < columns.RowCount(); ++i) {
-        columns_[UpperCase(Trim(VarToStr(columns.Value(i, 0))))]
-                [UpperCase(Trim(VarToStr(columns.Value(i, 1))))] =
-                    UpperCase(Trim(VarToStr(columns.Value(i, 2))));
+    // The user's right letters and the price and amount columns in one round trip: read on every save,
+    // so that a right changed takes effect on the next one.
+    const TSessionIdentity& id = session.Identity();
+    std::string sql = "SELECT 'C', TABLE_NAME, COLUMN_NAME, RIGHT_KIND FROM SYS_RIGHT_COLUMN";
+    DbParams params;
+    if (!id.superUser) {
+        sql += " UNION ALL SELECT 'R', LETTERS, RANK, '' FROM (" + ProgramRightsQuery() + ") AS R";
+        params = ProgramRightsParams(id, program);
     }
+    const DbResult rows = db_.Query(sql, params);
+    TRightRows letterRows;
+    for (std::size_t i = 0; i < rows.RowCount(); ++i) {
+        if (VarToStr(rows.Value(i, 0)) == "R") {
+            letterRows.emplace_back(VarToStr(rows.Value(i, 1)), VarToStr(rows.Value(i, 2)));
+            continue;
+        }
+        columns_[UpperCase(Trim(VarToStr(rows.Value(i, 1))))][UpperCase(Trim(VarToStr(rows.Value(i, 2))))] =
+            UpperCase(Trim(VarToStr(rows.Value(i, 3))));
+    }
+    letters_ = RightLettersOf(id, letterRows);
+    limits_ = LoadBaseLimits(session);
     if (limits_.empty()) return;
     const DbResult limited = db_.Query("SELECT TABLE_NAME, COLUMN_NAME, BASE_KIND FROM SYS_BASE_LIMIT_FIELD");
     for (std::size_t i = 0; i < limited.RowCount(); ++i) {

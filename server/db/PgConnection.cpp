@@ -332,6 +332,7 @@ void PgConnection::DoExecuteDeferred(const std::string& sql, const DbParams& par
 }
 
 void PgConnection::DropDeferred() noexcept {
+    // A held BEGIN stays noted: the ROLLBACK that follows has nothing to end on the server.
     deferred_.clear();
 }
 
@@ -339,9 +340,29 @@ void PgConnection::FlushDeferred() {
     if (deferred_.empty()) return;
     std::vector<Deferred> writes = std::move(deferred_);
     deferred_.clear();
-    EnsureOpen();
-    for (std::size_t first = 0; first < writes.size(); first += kPipelineLength)
-        SendPipeline(writes, first, std::min(kPipelineLength, writes.size() - first));
+    const bool opening = beginHeld_;
+    beginHeld_ = false;
+    // Nothing of a transaction whose BEGIN is among these has reached the server: a connection the server
+    // ended may be opened again for it, and the first pipeline sent again when the connection broke under
+    // it (whatever the server took of it went with its session, uncommitted).
+    if (opening && Broken())
+        Open();
+    else
+        EnsureOpen();
+    for (std::size_t first = 0; first < writes.size(); first += kPipelineLength) {
+        const std::size_t count = std::min(kPipelineLength, writes.size() - first);
+        if (first > 0 || !opening) {
+            SendPipeline(writes, first, count);
+            continue;
+        }
+        try {
+            SendPipeline(writes, first, count);
+        } catch (const ESqlError&) {
+            if (!Broken()) throw;
+            Open();
+            SendPipeline(writes, first, count);
+        }
+    }
 }
 
 void PgConnection::SendPipeline(std::vector<Deferred>& writes, std::size_t first, std::size_t count) {
@@ -402,6 +423,19 @@ void PgConnection::SendPipeline(std::vector<Deferred>& writes, std::size_t first
 }
 
 Int64 PgConnection::DoExecute(const std::string& sql, const DbParams& params) {
+    if (!confined_ && !InTransaction() && params.empty() && sql == BeginStatement()) {
+        // The transaction starts with its first statement, in the same round trip (FlushDeferred).
+        deferred_.push_back({sql, BindAll(sql, params)});
+        beginHeld_ = true;
+        return 0;
+    }
+    if (beginHeld_ && (sql == "COMMIT" || sql == "ROLLBACK") &&
+        (deferred_.empty() || (deferred_.size() == 1 && deferred_.front().sql == BeginStatement()))) {
+        // Nothing of the transaction reached the server: there is nothing to end.
+        deferred_.clear();
+        beginHeld_ = false;
+        return 0;
+    }
     FlushDeferred();
     Result result = Run(sql, params, !InTransaction() && StartsWith(sql, "BEGIN"));
     const char* count = PQcmdTuples(result.get());

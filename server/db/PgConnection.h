@@ -18,7 +18,9 @@
 // A statement whose plan the server can no longer use (its table changed) is prepared anew.
 //
 // Writes held back (ExecuteDeferred) go to the server in pipelines of up to kPipelineLength statements,
-// each one round trip, before the next other statement of the connection.
+// each one round trip, before the next other statement of the connection. The BEGIN of a transaction is
+// held back the same way, so that it travels with the transaction's first statement; a transaction
+// that sent nothing ends without a round trip.
 //
 // A bounded query (maxBytes) reads its rows one at a time and cancels the statement once the answer
 // outgrows the bound. Interrupt cancels the running statement on the server.
@@ -118,5 +120,8 @@ class PgConnection : public DbConnection {
     // Our statements by their SQL text.
     std::unordered_map<std::string, Prepared> prepared_;
     std::vector<Deferred> deferred_;
+    // The BEGIN of the transaction is held back (the first of deferred_, or dropped with them): nothing
+    // of the transaction has reached the server yet.
+    bool beginHeld_ = false;
     unsigned long long preparedSerial_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <future>
 #include <thread>
 
@@ -265,6 +266,47 @@ TEST_P(SqlLayerTest, WritesHeldBackGoInOrderAndAFailureEndsThemAll) {
     }
     EXPECT_EQ(Db().QueryScalar("SELECT MAX(ID) FROM T").AsInt64(), 2);
     EXPECT_EQ(Count("T"), 1);
+}
+
+// PostgreSQL holds a transaction's BEGIN back till its first statement: a connection the server ended
+// before that is opened again for the whole transaction; one ended after it fails the transaction.
+TEST_P(SqlLayerTest, AConnectionEndedBeforeATransactionSentAnythingIsOpenedAgainForIt) {
+    if (Backend() != DbBackend::PostgreSQL) GTEST_SKIP() << "PostgreSQL only";
+    const auto admin = OpenDatabase({DbBackend::PostgreSQL, pgtest::Cluster()});
+    auto endSession = [&] {
+        const Variant pid = Db().QueryScalar("SELECT pg_backend_pid()");
+        admin->Query("SELECT pg_terminate_backend(?)", {pid});
+        while (!admin->Query("SELECT 1 FROM pg_stat_activity WHERE pid = ?", {pid}).Empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    endSession();
+    {
+        DbTransaction tx(Db());
+        Db().ExecuteDeferred("INSERT INTO T (ID) VALUES (?)", {1});
+        Db().ExecuteDeferred("INSERT INTO T (ID) VALUES (?)", {2});
+        tx.Commit();
+    }
+    EXPECT_EQ(Count("T"), 2);
+    // A transaction that sent nothing ends as it began, with or without a commit.
+    endSession();
+    { DbTransaction tx(Db()); }
+    {
+        DbTransaction tx(Db());
+        tx.Commit();
+    }
+    EXPECT_EQ(Count("T"), 2);
+    {
+        DbTransaction tx(Db());
+        EXPECT_EQ(Count("T"), 2);  // the BEGIN went with this query
+        endSession();
+        try {
+            Db().Execute("INSERT INTO T (ID) VALUES (?)", {3});
+            ADD_FAILURE() << "a write after the transaction's session ended was not refused";
+        } catch (const ESqlError& e) {
+            EXPECT_EQ(e.Kind(), DbErrorKind::Connection) << e.what();
+        }
+    }
+    EXPECT_EQ(Count("T"), 2);
 }
 
 TEST_P(SqlLayerTest, ScalarOfNoRowIsNull) {
