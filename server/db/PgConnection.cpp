@@ -306,13 +306,66 @@ PgConnection::Result PgConnection::Run(const std::string& sql, const DbParams& p
     return RunBound(sql, BindAll(sql, params), repeatable);
 }
 
+PgConnection::Result PgConnection::RunOpening(const Bound& bound) {
+    Prepared* preparing = bound.prepared && bound.prepared->name.empty() ? bound.prepared : nullptr;
+    const int n = static_cast<int>(bound.values.size());
+    bool sent =
+        PQenterPipelineMode(conn_) == 1 &&
+        PQsendQueryParams(conn_, BeginStatement().c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    if (sent && preparing) {
+        preparing->name = "ztrq_s" + std::to_string(++preparedSerial_);
+        sent = PQsendPrepare(conn_, preparing->name.c_str(), preparing->text.c_str(),
+                             static_cast<int>(preparing->parameters), nullptr) == 1;
+    }
+    if (sent) {
+        sent = (bound.prepared ? PQsendQueryPrepared(conn_, bound.prepared->name.c_str(), n,
+                                                     bound.values.data(), nullptr, nullptr, 0)
+                               : PQsendQueryParams(conn_, bound.sql.c_str(), n, nullptr, bound.values.data(),
+                                                   nullptr, nullptr, 0)) == 1;
+    }
+    if (sent) sent = PQpipelineSync(conn_) == 1;
+    Result answer(nullptr), failure(nullptr);
+    if (sent) {
+        // The answers of BEGIN, of the preparing, of the statement; then the sync's.
+        const int commands = preparing ? 3 : 2;
+        for (int c = 0; c < commands; ++c) {
+            while (PGresult* r = PQgetResult(conn_)) {
+                Result holder(r);
+                if (Succeeded(r)) {
+                    if (c == commands - 1) answer = std::move(holder);
+                    continue;
+                }
+                if (preparing && c == 1) preparing->name.clear();  // the statement was not made
+                if (!failure.get() && PQresultStatus(r) != PGRES_PIPELINE_ABORTED)
+                    failure = std::move(holder);
+            }
+        }
+        const Result sync(PQgetResult(conn_));
+    } else if (preparing) {
+        preparing->name.clear();  // the server may or may not have taken it
+    }
+    PQexitPipelineMode(conn_);
+    return failure.get() ? std::move(failure) : std::move(answer);
+}
+
 PgConnection::Result PgConnection::RunBound(const std::string& sql, const Bound& bound, bool repeatable) {
-    EnsureOpen();
-    Result result = RunOnce(bound);
+    // A transaction whose BEGIN is held back opens with this statement, in the same round trip. Nothing of
+    // it has reached the server before: should the connection have broken, the two go again on a new one.
+    const bool opening = OnlyBeginHeld();
+    if (opening) {
+        deferred_.clear();
+        beginHeld_ = false;
+        repeatable = true;
+        if (Broken()) Open();
+    } else {
+        EnsureOpen();
+    }
+    auto run = [&] { return opening ? RunOpening(bound) : RunOnce(bound); };
+    Result result = run();
     if (!Succeeded(result.get()) && repeatable && Broken()) {
         // The server ended the connection before the statement could do anything: once more, anew.
         Open();
-        result = RunOnce(bound);
+        result = run();
     }
     // A plan gone stale is made anew; inside a transaction the failure has ended it, so only the next
     // statement gains.
@@ -329,6 +382,10 @@ struct PgConnection::Deferred {
 
 void PgConnection::DoExecuteDeferred(const std::string& sql, const DbParams& params) {
     deferred_.push_back({sql, BindAll(sql, params)});
+}
+
+bool PgConnection::OnlyBeginHeld() const noexcept {
+    return beginHeld_ && deferred_.size() == 1;
 }
 
 void PgConnection::DropDeferred() noexcept {
@@ -436,7 +493,7 @@ Int64 PgConnection::DoExecute(const std::string& sql, const DbParams& params) {
         beginHeld_ = false;
         return 0;
     }
-    FlushDeferred();
+    if (!OnlyBeginHeld()) FlushDeferred();
     Result result = Run(sql, params, !InTransaction() && StartsWith(sql, "BEGIN"));
     const char* count = PQcmdTuples(result.get());
     return count && *count ? std::strtoll(count, nullptr, 10) : 0;
@@ -577,7 +634,8 @@ DbResult PgConnection::ReadRows(const std::string& sql, const Bound& bound, std:
 }
 
 DbResult PgConnection::DoQuery(const std::string& sql, const DbParams& params, std::size_t maxBytes) {
-    FlushDeferred();
+    // A bounded query reads its answer a row at a time: a BEGIN held back goes before it, on its own.
+    if (maxBytes > 0 || !OnlyBeginHeld()) FlushDeferred();
     if (confined_) return QueryConfined(sql, params, maxBytes);
     return ReadRows(sql, BindAll(sql, params), maxBytes, !InTransaction());
 }

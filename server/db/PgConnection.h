@@ -19,8 +19,8 @@
 //
 // Writes held back (ExecuteDeferred) go to the server in pipelines of up to kPipelineLength statements,
 // each one round trip, before the next other statement of the connection. The BEGIN of a transaction is
-// held back the same way, so that it travels with the transaction's first statement; a transaction
-// that sent nothing ends without a round trip.
+// held back, so that it travels with the transaction's first statement (a write held back or any other
+// statement); a transaction that sent nothing ends without a round trip.
 //
 // A bounded query (maxBytes) reads its rows one at a time and cancels the statement once the answer
 // outgrows the bound. Interrupt cancels the running statement on the server.
@@ -88,6 +88,10 @@ class PgConnection : public DbConnection {
     Result Run(const std::string& sql, const DbParams& params, bool repeatable);
     Result RunBound(const std::string& sql, const Bound& bound, bool repeatable);
     Result RunOnce(const Bound& bound);
+    // The held BEGIN and the bound statement in one pipeline; the statement's result, or the first failure.
+    Result RunOpening(const Bound& bound);
+    // Nothing but the transaction's BEGIN is held back: the next statement takes it along.
+    bool OnlyBeginHeld() const noexcept;
     // The prepared form of sql, made on first use; nullptr for a statement that is run unprepared.
     Prepared* PreparedFor(const std::string& sql);
     // Prepares the bound statement on the server when it is not yet; a failure comes back as the result.

@@ -295,18 +295,25 @@ TEST_P(SqlLayerTest, AConnectionEndedBeforeATransactionSentAnythingIsOpenedAgain
         tx.Commit();
     }
     EXPECT_EQ(Count("T"), 2);
+    endSession();
     {
         DbTransaction tx(Db());
-        EXPECT_EQ(Count("T"), 2);  // the BEGIN went with this query
+        EXPECT_EQ(Count("T"), 2);  // the BEGIN goes with this query
+        Db().Execute("INSERT INTO T (ID) VALUES (?)", {3});
+        tx.Commit();
+    }
+    {
+        DbTransaction tx(Db());
+        EXPECT_EQ(Count("T"), 3);
         endSession();
         try {
-            Db().Execute("INSERT INTO T (ID) VALUES (?)", {3});
+            Db().Execute("INSERT INTO T (ID) VALUES (?)", {4});
             ADD_FAILURE() << "a write after the transaction's session ended was not refused";
         } catch (const ESqlError& e) {
             EXPECT_EQ(e.Kind(), DbErrorKind::Connection) << e.what();
         }
     }
-    EXPECT_EQ(Count("T"), 2);
+    EXPECT_EQ(Count("T"), 3);
 }
 
 TEST_P(SqlLayerTest, ScalarOfNoRowIsNull) {
