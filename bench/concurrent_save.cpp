@@ -7,8 +7,10 @@
 //
 //   bench_concurrent_save [--clients N] [--saves N]      needs ZTRQ_PG_CONNINFO
 //
-// Prints declarations per second of each run and the ratio lines: P6 is two daemons against the
+// Prints declarations per second of each run, the CPU each side used (its clients, the daemons, the
+// database's processes), and the ratio lines: P6 is two daemons against the
 // ceiling (time of the ceiling / time of ours, so 1.00 is the ceiling), P6-scale two daemons against one.
+#include <dirent.h>
 #include <libpq-fe.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -133,6 +135,57 @@ double RunCeiling(const std::string& conninfo, int clients, int saves) {
     return seconds;
 }
 
+// The CPU seconds of a process: its own (utime, stime) and, with children, those of its children it
+// has waited for (cutime, cstime); 0 when it is gone.
+double ProcessCpuSeconds(int pid, bool children) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    if (text.rfind(')') == std::string::npos) return 0;
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 17 && fields >> field; ++i)
+        if (i == 14 || i == 15 || (children && (i == 16 || i == 17))) ticks += std::stod(field);
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The CPU the database server has used so far: its postmaster's children, those running and those
+// ended (the connections of a run end with it).
+class TDatabaseCpu {
+  public:
+    explicit TDatabaseCpu(const std::string& conninfo) {
+        PGconn* conn = PQconnectdb(conninfo.c_str());
+        const int backend = PQstatus(conn) == CONNECTION_OK ? PQbackendPID(conn) : 0;
+        PQfinish(conn);
+        std::ifstream status("/proc/" + std::to_string(backend) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("PPid:", 0) == 0) postmaster_ = std::atoi(line.c_str() + 5);
+    }
+    double Seconds() const {
+        if (postmaster_ <= 0) return 0;
+        double seconds = ProcessCpuSeconds(postmaster_, true);
+        DIR* proc = ::opendir("/proc");
+        if (!proc) return seconds;
+        while (const dirent* entry = ::readdir(proc)) {
+            const int pid = std::atoi(entry->d_name);
+            if (pid <= 0) continue;
+            std::ifstream status(std::string("/proc/") + entry->d_name + "/status");
+            std::string line;
+            while (std::getline(status, line)) {
+                if (line.rfind("PPid:", 0) != 0) continue;
+                if (std::atoi(line.c_str() + 5) == postmaster_) seconds += ProcessCpuSeconds(pid, false);
+                break;
+            }
+        }
+        ::closedir(proc);
+        return seconds;
+    }
+
+  private:
+    int postmaster_ = 0;
+};
+
 // --- Ours: client processes over daemons ------------------------------------------------------------
 
 // A client process: signs in, says "ready", waits for a line on its input, then saves.
@@ -148,11 +201,15 @@ int ClientMain(int port, int client, int saves) {
         std::fflush(stdout);
         std::string go;
         if (!std::getline(std::cin, go)) return 1;
+        const double cpu = CpuSeconds(RUSAGE_SELF);
         for (int s = 1; s <= saves; ++s) {
             form.Append(kType, NumberOf(client, s), kLines, kFees);
             if (!form.Save())
                 throw std::runtime_error("the server refused declaration " + NumberOf(client, s));
         }
+        // The CPU of the saves alone, for the parent.
+        std::printf("cpu %.6f\n", CpuSeconds(RUSAGE_SELF) - cpu);
+        std::fflush(stdout);
         connection.Close();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "client %d: %s\n", client, e.what());
@@ -275,7 +332,8 @@ class TDaemon {
     int port_ = 0;
 };
 
-double RunClients(const std::vector<const TDaemon*>& daemons, int clients, int saves) {
+double RunClients(const std::vector<const TDaemon*>& daemons, const TDatabaseCpu& database, int clients,
+                  int saves) {
     const std::string self = SelfPath();
     std::vector<TChild> children;
     for (int c = 0; c < clients; ++c) {
@@ -291,11 +349,12 @@ double RunClients(const std::vector<const TDaemon*>& daemons, int clients, int s
             throw std::runtime_error("a client did not sign in");
     }
     const auto start = std::chrono::steady_clock::now();
-    // The clients' CPU counts their sign-in too (before the clock), the daemons' only the saves.
-    const double clientsCpu = CpuSeconds(RUSAGE_CHILDREN);
+    // The clients' CPU and the daemons' count the saves only.
+    double clientsCpu = 0;
     double daemonsCpu = 0;
     for (const TDaemon* daemon : daemons)
         daemonsCpu -= daemon->CpuSeconds();
+    const double databaseCpu = database.Seconds();
     for (const TChild& child : children)
         if (::write(child.in, "go\n", 3) != 3) throw std::runtime_error("a client went away");
     bool failed = false;
@@ -303,6 +362,9 @@ double RunClients(const std::vector<const TDaemon*>& daemons, int clients, int s
         int status = 0;
         ::waitpid(child.pid, &status, 0);
         failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+        char said[64] = {};
+        if (::read(child.out, said, sizeof said - 1) > 4 && std::strncmp(said, "cpu ", 4) == 0)
+            clientsCpu += std::atof(said + 4);
         ::close(child.in);
         ::close(child.out);
     }
@@ -310,8 +372,8 @@ double RunClients(const std::vector<const TDaemon*>& daemons, int clients, int s
     if (failed) throw std::runtime_error("a client failed");
     for (const TDaemon* daemon : daemons)
         daemonsCpu += daemon->CpuSeconds();
-    std::printf("cpu %zu daemon(s): %.2f s in the clients (with their sign-in), %.2f s in the daemons\n",
-                daemons.size(), CpuSeconds(RUSAGE_CHILDREN) - clientsCpu, daemonsCpu);
+    std::printf("cpu %zu daemon(s): %.2f s in the clients, %.2f s in the daemons, %.2f s in the database\n",
+                daemons.size(), clientsCpu, daemonsCpu, database.Seconds() - databaseCpu);
     return seconds;
 }
 
@@ -332,16 +394,19 @@ int Main(int clients, int saves) {
         RemoveDeclarations(conninfo);
     };
     RemoveDeclarations(conninfo);
-    // Where the CPU goes (the database's own backends not counted): the machine's cores are shared by
-    // the clients, the daemons and the database.
-    const double ceilingCpu = CpuSeconds(RUSAGE_SELF);
+    // Where the CPU goes: the machine's cores are shared by the clients, the daemons and the database.
+    const TDatabaseCpu database(conninfo);
+    const double ceilingCpu = CpuSeconds(RUSAGE_SELF), ceilingDatabaseCpu = database.Seconds();
     const double ceiling = RunCeiling(conninfo, clients, saves);
-    std::printf("cpu ceiling: %.2f s in its connections\n", CpuSeconds(RUSAGE_SELF) - ceilingCpu);
+    // The ceiling's connections have ended: their backends' time is the postmaster's once it has them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::printf("cpu ceiling: %.2f s in its connections, %.2f s in the database\n",
+                CpuSeconds(RUSAGE_SELF) - ceilingCpu, database.Seconds() - ceilingDatabaseCpu);
     report("ceiling: plain SQL, libpq", ceiling);
-    const double one = RunClients({&first}, clients, saves);
+    const double one = RunClients({&first}, database, clients, saves);
     report("ours: 1 daemon", one);
     TDaemon second(appserver, *schema, logBase + "-2.log");
-    const double two = RunClients({&first, &second}, clients, saves);
+    const double two = RunClients({&first, &second}, database, clients, saves);
     report("ours: 2 daemons", two);
     std::printf("daemons' peak memory: %.1f MB and %.1f MB\n", first.PeakMB(), second.PeakMB());
     // Both as throughput against the reference: 1.00 is as fast as it.
