@@ -486,8 +486,7 @@ Int64 PgConnection::DoExecute(const std::string& sql, const DbParams& params) {
         beginHeld_ = true;
         return 0;
     }
-    if (beginHeld_ && (sql == "COMMIT" || sql == "ROLLBACK") &&
-        (deferred_.empty() || (deferred_.size() == 1 && deferred_.front().sql == BeginStatement()))) {
+    if (beginHeld_ && (sql == "COMMIT" || sql == "ROLLBACK") && (deferred_.empty() || OnlyBeginHeld())) {
         // Nothing of the transaction reached the server: there is nothing to end.
         deferred_.clear();
         beginHeld_ = false;
