@@ -75,8 +75,12 @@ AnsiString TakeDocumentNumber(DbConnection& db, const AnsiString& company, const
                              CheckIdentifier(typeColumn) + " = ? AND " + CheckIdentifier(numberColumn) +
                              " = ?";
     while (true) {
-        const AnsiString number =
-            FormatNumber(rule, NextCounterValue(db, company, table, documentType, rule.prefix));
+        const AnsiString number = TakeCounterNumber(db, company, table, documentType, rule);
         if (db.QueryScalar(used, {Variant(documentType), Variant(number)}).AsInteger() == 0) return number;
     }
+}
+
+AnsiString TakeCounterNumber(DbConnection& db, const AnsiString& company, const AnsiString& table,
+                             const AnsiString& documentType, const TNumberingRule& rule) {
+    return FormatNumber(rule, NextCounterValue(db, company, table, documentType, rule.prefix));
 }

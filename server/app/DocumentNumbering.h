@@ -32,3 +32,9 @@ AnsiString ProposeDocumentNumber(DbConnection& db, const AnsiString& company, co
 AnsiString TakeDocumentNumber(DbConnection& db, const AnsiString& company, const AnsiString& table,
                               const AnsiString& typeColumn, const AnsiString& numberColumn,
                               const AnsiString& documentType, const TNumberingRule& rule);
+// Takes the next serial's number without looking whether a stored document uses it: for a save that
+// inserts the document with it at once, the document type and number being its table's key, so that a
+// number in use fails the insert and the save (rolled back, the serial given back) is made again with
+// TakeDocumentNumber.
+AnsiString TakeCounterNumber(DbConnection& db, const AnsiString& company, const AnsiString& table,
+                             const AnsiString& documentType, const TNumberingRule& rule);

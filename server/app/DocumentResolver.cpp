@@ -496,8 +496,10 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
 void TDocumentResolver::Finish() {
     const TDocumentTable& head = layout_.head;
     for (TPendingNumber& pending : pending_) {
-        const Variant number(TakeDocumentNumber(db_, session_.Identity().company, head.table, head.keys[0],
-                                                head.keys[1], pending.type, pending.rule));
+        // The number goes to the database with the head's insert, keyed by it: one a stored document uses
+        // fails the insert, and the save is made again a statement at a time, which skips it.
+        const Variant number(
+            TakeCounterNumber(db_, session_.Identity().company, head.table, pending.type, pending.rule));
         for (const auto& [insert, value] : pending.values)
             held_[insert].params[value] = number;
         for (const TPendingNumber::TNote& note : pending.notes)

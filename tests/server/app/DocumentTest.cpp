@@ -70,6 +70,13 @@ TEST_P(DocumentTest, ANewDeclarationIsSavedWholeWithItsFinalNumber) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTH WHERE TH002 = '20261200003'"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTG WHERE TG002 = '20261200002'"), 0);
 
+    // A document numbered by hand holds the next serial: the save passes it by.
+    Db().Execute("INSERT INTO IPSTG (TG001, TG002) VALUES ('3301', '20261200004')");
+    EXPECT_TRUE(Apply(server_, NewDeclaration(read.fields, "20261200004")).empty());
+    EXPECT_EQ(server_.Exec("WhatIs", {Variant("SEQNO")}).AsString(), "20261200005");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 = '20261200005'"), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI002 = '20261200004'"), 0);
+
     // Without automatic numbering the client's number stays.
     server_.Exec("SetIsSeq", {Variant(false)});
     EXPECT_TRUE(Apply(server_, NewDeclaration(read.fields, "20261299999")).empty());
