@@ -145,6 +145,9 @@ void WriteVariant(TByteWriter& writer, const Variant& value);
 Variant ReadVariant(TByteReader& reader, const TVariantReadLimits& limits = {}, std::size_t* spent = nullptr);
 // values.push_back(ReadVariant(reader)), the value built in place (the rows of a data packet are read so).
 void ReadVariantInto(TByteReader& reader, std::vector<Variant>& values);
+// count values read one after another and appended to values (room is made for them first): the values
+// of a row of a data packet.
+void ReadVariantsInto(TByteReader& reader, std::vector<Variant>& values, std::size_t count);
 
 // One value framed with the version byte.
 std::string VariantToBytes(const Variant& value);

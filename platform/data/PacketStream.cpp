@@ -175,9 +175,14 @@ class PacketReader {
                 row.values.reserve(fields.size());
                 row.details.resize(detailCount);
                 if (detailCount == 0) {
-                    // No dataset field to look for: the values one after another.
-                    for (f = 0; f < fields.size(); ++f)
-                        ReadVariantInto(r_, row.values);
+                    // No dataset field to look for: the values one after another. (A fault is told of
+                    // the field whose value it is in.)
+                    try {
+                        ReadVariantsInto(r_, row.values, fields.size());
+                    } catch (const EVariantReadError&) {
+                        f = row.values.size();  // the values before the fault were read
+                        throw;
+                    }
                     continue;
                 }
                 std::size_t k = 0;
@@ -250,7 +255,7 @@ Variant PacketToVariant(const TDataPacket& packet) {
 
 TDataPacket PacketFromVariant(const Variant& value) {
     const int type = VarType(value);
-    if (type == varString) return LoadPacket(value.Deref().AsString());
+    if (type == varString) return LoadPacket(*value.Deref().StoredString());  // read where it lies
     if (type == (varArray | varByte) && VarArrayDimCount(value) == 1) {
         const int count = VarArrayElementCount(value);
         std::string bytes(static_cast<std::size_t>(count), '\0');
