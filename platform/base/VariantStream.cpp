@@ -504,6 +504,17 @@ void WriteVariant(TByteWriter& writer, const Variant& value) {
     }
 }
 
+void WriteVariants(TByteWriter& writer, std::span<const Variant> values, std::size_t* failed) {
+    std::size_t i = 0;
+    try {
+        for (; i < values.size(); ++i)
+            WriteVariant(writer, values[i]);
+    } catch (const EVariantWriteError&) {
+        if (failed) *failed = i;
+        throw;
+    }
+}
+
 namespace {
 
 // Reads a value and hands it to make, as the arguments a Variant is built from (none for Empty): the
