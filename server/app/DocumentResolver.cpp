@@ -132,7 +132,11 @@ int TypeOf(const Variant& value) {
 bool Differs(const Variant& now, const Variant& sent) {
     const int type = VarType(now);
     if (type == varEmpty || (type == varNull && VarType(sent) == varNull)) return false;
-    return type != VarType(sent) || type == varNull || !(now == sent);
+    if (type != VarType(sent) || type == varNull) return true;
+    // Two texts (the keys a head gives its lines) are equal byte for byte, as the comparison of variants
+    // has them, without copies of both.
+    if (type == varString) return *now.Deref().StoredString() != *sent.Deref().StoredString();
+    return !(now == sent);
 }
 
 bool SamePath(const TPacketRowPath& a, const TPacketRowPath& b) {
