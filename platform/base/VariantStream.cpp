@@ -504,6 +504,17 @@ void WriteVariant(TByteWriter& writer, const Variant& value) {
     }
 }
 
+void WriteVariants(TByteWriter& writer, std::span<const Variant> values, std::size_t* failed) {
+    std::size_t i = 0;
+    try {
+        for (; i < values.size(); ++i)
+            WriteVariant(writer, values[i]);
+    } catch (const EVariantWriteError&) {
+        if (failed) *failed = i;
+        throw;
+    }
+}
+
 namespace {
 
 // Reads a value and hands it to make, as the arguments a Variant is built from (none for Empty): the
@@ -544,6 +555,36 @@ void ReadVariantInto(TByteReader& reader, std::vector<Variant>& values) {
     TReadState state{};
     ReadWith(reader, state,
              [&values](auto&&... args) { values.emplace_back(std::forward<decltype(args)>(args)...); });
+}
+
+void ReadVariantsInto(TByteReader& reader, std::vector<Variant>& values, std::size_t count) {
+    // Every value takes at least its tag: room is made for no more than the input can hold (a count
+    // beyond it fails on the first value missing).
+    values.reserve(values.size() + std::min(count, reader.Remaining()));
+    // A Null is copied from here: copying builds it in place, where a Null made for the purpose would
+    // have to be destroyed again (a call per value: most values of a row are Null).
+    static const Variant null = Variant::Null();
+    TReadState state{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t tagOffset = reader.Position();
+        const std::uint8_t tag = reader.ReadByte("a variant type tag");
+        switch (tag) {
+            case varEmpty:
+                values.emplace_back();
+                break;
+            case varNull:
+                values.push_back(null);
+                break;
+            case varDouble:
+                values.emplace_back(reader.ReadDouble("a Double"));
+                break;
+            case kTagStringType:
+                values.emplace_back(reader.ReadBytes("a String"));
+                break;
+            default:
+                values.push_back(ReadTagged(reader, tag, tagOffset, state, 1));
+        }
+    }
 }
 
 std::string VariantToBytes(const Variant& value) {

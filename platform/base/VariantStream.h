@@ -33,6 +33,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,10 +142,16 @@ class TByteReader {
 };
 
 void WriteVariant(TByteWriter& writer, const Variant& value);
+// The values one after another (the values of a row of a data packet). A value that cannot be written
+// raises EVariantWriteError; failed, when given, then holds its index.
+void WriteVariants(TByteWriter& writer, std::span<const Variant> values, std::size_t* failed = nullptr);
 // spent, when given, receives the memory the value took as counted against limits.maxDecodedBytes.
 Variant ReadVariant(TByteReader& reader, const TVariantReadLimits& limits = {}, std::size_t* spent = nullptr);
 // values.push_back(ReadVariant(reader)), the value built in place (the rows of a data packet are read so).
 void ReadVariantInto(TByteReader& reader, std::vector<Variant>& values);
+// count values read one after another and appended to values (room is made for them first): the values
+// of a row of a data packet.
+void ReadVariantsInto(TByteReader& reader, std::vector<Variant>& values, std::size_t count);
 
 // One value framed with the version byte.
 std::string VariantToBytes(const Variant& value);

@@ -1,6 +1,7 @@
 // The resolver side: a delta walked in resolving order (see DeltaResolver.h).
 #include "platform/data/DeltaResolver.h"
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -29,15 +30,27 @@ class Walker {
         return consume_ ? std::move(const_cast<std::vector<Variant>&>(values)) : values;
     }
 
+    // The change of the rows of a level (0 for the head rows): one serves every row of the level, its
+    // buffers kept from row to row. A level's change stays put while the levels below it are walked.
+    TDeltaChange& ChangeOfLevel(std::size_t level) {
+        while (changes_.size() <= level)
+            changes_.push_back(std::make_unique<TDeltaChange>());
+        return *changes_[level];
+    }
+
     void Handle(const TPacketFieldDefs& fields, const TPacketRowSet& rows, std::size_t i,
                 const AnsiString& table, const TDeltaChange* master) {
         const TPacketRow& row = rows[i];
         path.back().row = i;
-        TDeltaChange change;
+        TDeltaChange& change = ChangeOfLevel(path.size() - 1);
+        change.kind = usUnmodified;
         change.tableName = table;
         change.path = path;
         change.fields = &fields;
         change.master = master;
+        change.oldValues.clear();
+        change.newValues.clear();
+        change.changed.clear();
         switch (row.status) {
             case usInserted:
                 change.kind = usInserted;
@@ -100,6 +113,7 @@ class Walker {
 
     IDeltaResolver& resolver_;
     bool consume_;
+    std::vector<std::unique_ptr<TDeltaChange>> changes_;
 };
 
 const char* ChangeName(TUpdateStatus kind) {

@@ -41,6 +41,12 @@ void WriteFields(TByteWriter& w, const TPacketFieldDefs& fields) {
     }
 }
 
+[[noreturn]] void CannotWrite(const EVariantWriteError& e, const TPacketRowPath& path,
+                              const TPacketFieldDef& field) {
+    throw EDataPacketError("Cannot save data packet: " + e.Message() + " (" + DescribeRowPath(path) +
+                           ", field " + field.name + ")");
+}
+
 void WriteRows(TByteWriter& w, const TPacketFieldDefs& fields, const TPacketRowSet& rows,
                TPacketRowPath& path) {
     w.WriteVarUInt(rows.size());
@@ -49,6 +55,16 @@ void WriteRows(TByteWriter& w, const TPacketFieldDefs& fields, const TPacketRowS
         path.back().row = i;
         w.WriteByte(static_cast<std::uint8_t>(row.status));
         w.WriteVarUInt(fields.size());
+        if (row.details.empty()) {
+            // No dataset field (CheckPacket holds the details to the structure): the values in one go.
+            std::size_t failed = 0;
+            try {
+                WriteVariants(w, row.values, &failed);
+            } catch (const EVariantWriteError& e) {
+                CannotWrite(e, path, fields[failed]);
+            }
+            continue;
+        }
         std::size_t k = 0;
         for (std::size_t f = 0; f < fields.size(); ++f) {
             if (fields[f].dataType == ftDataSet) {
@@ -60,8 +76,7 @@ void WriteRows(TByteWriter& w, const TPacketFieldDefs& fields, const TPacketRowS
             try {
                 WriteVariant(w, row.values[f]);
             } catch (const EVariantWriteError& e) {
-                throw EDataPacketError("Cannot save data packet: " + e.Message() + " (" +
-                                       DescribeRowPath(path) + ", field " + fields[f].name + ")");
+                CannotWrite(e, path, fields[f]);
             }
         }
     }
@@ -175,9 +190,14 @@ class PacketReader {
                 row.values.reserve(fields.size());
                 row.details.resize(detailCount);
                 if (detailCount == 0) {
-                    // No dataset field to look for: the values one after another.
-                    for (f = 0; f < fields.size(); ++f)
-                        ReadVariantInto(r_, row.values);
+                    // No dataset field to look for: the values one after another. (A fault is told of
+                    // the field whose value it is in.)
+                    try {
+                        ReadVariantsInto(r_, row.values, fields.size());
+                    } catch (const EVariantReadError&) {
+                        f = row.values.size();  // the values before the fault were read
+                        throw;
+                    }
                     continue;
                 }
                 std::size_t k = 0;
@@ -250,7 +270,7 @@ Variant PacketToVariant(const TDataPacket& packet) {
 
 TDataPacket PacketFromVariant(const Variant& value) {
     const int type = VarType(value);
-    if (type == varString) return LoadPacket(value.Deref().AsString());
+    if (type == varString) return LoadPacket(*value.Deref().StoredString());  // read where it lies
     if (type == (varArray | varByte) && VarArrayDimCount(value) == 1) {
         const int count = VarArrayElementCount(value);
         std::string bytes(static_cast<std::size_t>(count), '\0');

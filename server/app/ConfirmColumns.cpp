@@ -29,6 +29,15 @@ bool IsOpen(const AnsiString& code) {
     return code.empty() || code == "N";
 }
 
+// The code of a new row is open: told of the codes clients send ("N", none) without making a text of it
+// for each row, of any other value by its text.
+bool IsOpenCode(const Variant& code) {
+    if (code.IsNull() || code.IsEmpty()) return true;
+    const AnsiString* text = code.Deref().StoredString();
+    if (text && (text->empty() || *text == "N" || *text == "n")) return true;
+    return IsOpen(CodeText(code));
+}
+
 // A value that says something: not Null, empty or blank.
 bool Given(const Variant& value) {
     return !value.IsNull() && !value.IsEmpty() && !Trim(VarToStr(value)).empty();
@@ -66,8 +75,8 @@ class TConfirmationJudge {
     TSavedConfirmation Code(const char* column, const std::vector<std::size_t>& fields) {
         if (change_.kind == usInserted) {
             for (std::size_t f : fields) {
-                const AnsiString code = CodeText(change_.newValues.at(f));
-                if (!IsOpen(code)) Refuse(kNewRowNotOpen, {column, table_.table, code});
+                if (IsOpenCode(change_.newValues.at(f))) continue;
+                Refuse(kNewRowNotOpen, {column, table_.table, CodeText(change_.newValues.at(f))});
             }
             return TSavedConfirmation::kNone;
         }

@@ -132,7 +132,11 @@ int TypeOf(const Variant& value) {
 bool Differs(const Variant& now, const Variant& sent) {
     const int type = VarType(now);
     if (type == varEmpty || (type == varNull && VarType(sent) == varNull)) return false;
-    return type != VarType(sent) || type == varNull || !(now == sent);
+    if (type != VarType(sent) || type == varNull) return true;
+    // Two texts (the keys a head gives its lines) are equal byte for byte, as the comparison of variants
+    // has them, without copies of both.
+    if (type == varString) return *now.Deref().StoredString() != *sent.Deref().StoredString();
+    return !(now == sent);
 }
 
 bool SamePath(const TPacketRowPath& a, const TPacketRowPath& b) {
@@ -224,8 +228,11 @@ class TDocumentResolver : public IDeltaResolver {
         std::size_t applied;
     };
     std::vector<THeldInsert> held_;
-    // The values of the row being inserted (when inserts are not held back).
+    // The values of the row being inserted (when inserts are not held back), how it uses each field and
+    // the fields whose column default comes back.
     DbParams rowParams_;
+    std::vector<TInsertUse> uses_;
+    std::vector<std::size_t> returned_;
     // A number Finish takes for a new head, and where it goes then.
     struct TPendingNumber {
         AnsiString type;
@@ -428,8 +435,11 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
         }
     }
     const std::size_t count = change.fields->size();
-    std::vector<TInsertUse> uses(count, kLeftOut);
-    std::vector<std::size_t> returned;
+    // Buffers of every row (a row held back takes its returned fields along).
+    std::vector<TInsertUse>& uses = uses_;
+    uses.assign(count, kLeftOut);
+    std::vector<std::size_t>& returned = returned_;
+    returned.clear();
     // Held back, the values go with the insert; else the row's values go into the buffer of every row.
     DbParams held;
     DbParams& params = together_ ? held : rowParams_;

@@ -183,6 +183,8 @@ void TUserRights::CheckConfirmation(const TDeltaChange& change, const TDocumentT
 void TUserRights::CheckColumns(const TDeltaChange& change, const std::string& table,
                                const std::vector<std::string>& stored, const TTableChecks& checks) const {
     if (change.kind != usInserted && change.kind != usModified) return;
+    // A user who sees prices and amounts may write them: no value need be looked at.
+    if (SeesPrices() && SeesAmounts()) return;
     for (const auto& [f, kind] : checks.priced) {
         const bool inserted = change.kind == usInserted;
         if (inserted ? !Meaningful(change.newValues.at(f)) : !change.changed.at(f)) continue;

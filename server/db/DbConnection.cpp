@@ -142,13 +142,16 @@ DbConnection::BoundValue DbConnection::Bind(const Variant& value, std::size_t po
         case varSingle:
         case varDouble:
         case varCurrency:
-        case varDate:
+        case varDate: {
             out.kind = BoundValue::Float;
-            out.real = value.AsFloat();
+            // A real as it is stored (the most common kind bound), else converted (currency).
+            const double* stored = value.Deref().StoredReal();
+            out.real = stored ? *stored : value.AsFloat();
             break;
+        }
         case varString:
             out.kind = BoundValue::Text;
-            out.text = value.AsString();
+            out.text = *value.Deref().StoredString();
             // Printable ASCII reads the same in every code page the database may have (and in UTF-8).
             if (codePage_ != CP_UTF8 && !IsPrintableAscii(out.text))
                 out.text = AnsiToUtf8(out.text, codePage_);

@@ -289,4 +289,37 @@ TEST(VariantStreamTest, ByteReaderPrimitives) {
     }
 }
 
+// The values of a packet row are read in one go: each kind (the quick ones and the rest) lands after what
+// the vector held, and a count beyond the input fails on the first value missing, having taken no room
+// for the rest.
+TEST(VariantStreamTest, ValuesReadInOneGoAppendInOrder) {
+    const std::vector<Variant> row = {Variant(),
+                                      Variant::Null(),
+                                      Variant(2.5),
+                                      Variant(AnsiString("IP-1")),
+                                      Variant(7),
+                                      Variant(u"\u9032"),
+                                      Variant::FromCurrencyScaled(12345)};
+    TByteWriter w;
+    for (const Variant& v : row)
+        WriteVariant(w, v);
+    TByteReader r(w.Bytes());
+    std::vector<Variant> values{Variant(AnsiString("kept"))};
+    ReadVariantsInto(r, values, row.size());
+    EXPECT_TRUE(r.AtEnd());
+    ASSERT_EQ(values.size(), row.size() + 1);
+    EXPECT_EQ(values[0].AsString(), "kept");
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(VarType(values[i + 1]), VarType(row[i]));
+        ExpectSameVariant(row[i], values[i + 1]);
+    }
+
+    TByteReader hostile(w.Bytes());
+    std::vector<Variant> none;
+    EXPECT_THROW(ReadVariantsInto(hostile, none, std::size_t{1} << 60), EVariantReadError);
+    EXPECT_EQ(none.size(), row.size());
+    EXPECT_LE(none.capacity(), w.Size());
+}
+
 }  // namespace

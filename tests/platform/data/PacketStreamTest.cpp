@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 
+#include "platform/base/OleAuto.h"
 #include "platform/base/VariantStream.h"
 #include "platform/data/PacketStream.h"
 #include "tests/platform/data/PacketTestSupport.h"
@@ -100,6 +101,25 @@ TEST(PacketStreamTest, NestedRowsAreNamedInErrors) {
     // whose length runs past the end.
     bytes.replace(bytes.size() - 9, 2, "\x40\x7F");
     ExpectRefused(bytes, "(row 0 of Fee in row 1, field TH004)");
+}
+
+TEST(PacketStreamTest, AValueThatCannotBeWrittenIsNamed) {
+    const Variant object(new TAutoObject);
+    const auto expectNamed = [](const TDataPacket& packet, const std::string& where) {
+        try {
+            SavePacket(packet);
+            ADD_FAILURE() << "saved";
+        } catch (const EDataPacketError& e) {
+            EXPECT_EQ(e.Message().rfind("Cannot save data packet: ", 0), 0u) << e.Message();
+            EXPECT_NE(e.Message().find(where), std::string::npos) << e.Message();
+        }
+    };
+    TDataPacket line = SampleData(2);
+    line.rows[1].details[0][1].values[3] = object;
+    expectNamed(line, "(row 1 of Body in row 1, field TI004)");
+    TDataPacket head = SampleData(2);
+    head.rows[1].values[2] = object;
+    expectNamed(head, "(row 1, field TG003)");
 }
 
 TEST(PacketStreamTest, StructureNestedBeyondTheLimitIsRefused) {
