@@ -117,24 +117,35 @@ bool MatchesCodePattern(const std::string& code, const std::string& pattern) {
     return p == pattern.size();
 }
 
+std::string BaseLimitsQuery() {
+    return "SELECT BASE_KIND, CODE_PATTERN, GROUP_ID FROM SYS_BASE_LIMIT WHERE (UPPER(USER_ID) = UPPER(?) "
+           "AND "
+           "GROUP_ID = '') OR (USER_ID = ? AND GROUP_ID = ? AND GROUP_ID <> '')";
+}
+
+DbParams BaseLimitsParams(const TSessionIdentity& id) {
+    return {Variant(id.user), Variant(kGroupLimitUser), Variant(id.group)};
+}
+
+TBaseLimits BaseLimitsFromRows(const std::vector<TBaseLimitRow>& rows) {
+    TBaseLimits own, group;
+    for (const TBaseLimitRow& row : rows)
+        (row.ofGroup ? group : own)[UpperCase(Trim(row.kind))].push_back(Trim(row.pattern));
+    // A user's own rows of a kind win over his group's.
+    for (auto& [kind, patterns] : group)
+        if (!own.count(kind)) own[kind] = std::move(patterns);
+    return own;
+}
+
 TBaseLimits LoadBaseLimits(TServerSession& session) {
     const TSessionIdentity& id = session.Identity();
-    TBaseLimits limits;
-    if (id.superUser) return limits;
-    const DbResult rows = session.Db().Query(
-        "SELECT BASE_KIND, CODE_PATTERN, GROUP_ID FROM SYS_BASE_LIMIT WHERE (UPPER(USER_ID) = UPPER(?) AND "
-        "GROUP_ID = '') OR (USER_ID = ? AND GROUP_ID = ? AND GROUP_ID <> '')",
-        {Variant(id.user), Variant(kGroupLimitUser), Variant(id.group)});
-    TBaseLimits own, group;
-    for (std::size_t i = 0; i < rows.RowCount(); ++i) {
-        const std::string kind = UpperCase(Trim(VarToStr(rows.Value(i, 0))));
-        const std::string pattern = Trim(VarToStr(rows.Value(i, 1)));
-        (VarToStr(rows.Value(i, 2)).empty() ? own : group)[kind].push_back(pattern);
-    }
-    limits = own;
-    for (auto& [kind, patterns] : group)
-        if (!limits.count(kind)) limits[kind] = std::move(patterns);
-    return limits;
+    if (id.superUser) return {};
+    const DbResult found = session.Db().Query(BaseLimitsQuery(), BaseLimitsParams(id));
+    std::vector<TBaseLimitRow> rows;
+    for (std::size_t i = 0; i < found.RowCount(); ++i)
+        rows.push_back(
+            {VarToStr(found.Value(i, 0)), VarToStr(found.Value(i, 1)), !VarToStr(found.Value(i, 2)).empty()});
+    return BaseLimitsFromRows(rows);
 }
 
 bool IsBaseLimited(TServerSession& session) {

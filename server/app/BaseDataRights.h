@@ -29,6 +29,18 @@
 using TBaseLimits = std::map<std::string, std::vector<std::string>>;
 TBaseLimits LoadBaseLimits(TServerSession& session);
 
+// LoadBaseLimits in its parts, for a caller that reads the limits with other rows in one round trip: the
+// query (its columns BASE_KIND, CODE_PATTERN, GROUP_ID), its parameters for a user who is not a super
+// user (a super user is never limited: nothing to read), and the limits its rows give.
+std::string BaseLimitsQuery();
+DbParams BaseLimitsParams(const TSessionIdentity& id);
+struct TBaseLimitRow {
+    std::string kind;
+    std::string pattern;
+    bool ofGroup = false;  // a row of the user's group (GROUP_ID not blank), not of the user's own
+};
+TBaseLimits BaseLimitsFromRows(const std::vector<TBaseLimitRow>& rows);
+
 // True when the session's user is limited to some base data (the session value "BaseLimited").
 bool IsBaseLimited(TServerSession& session);
 

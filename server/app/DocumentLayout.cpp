@@ -10,24 +10,16 @@
 
 namespace {
 
-// The program's settings (ADMMC) by name, read in one query.
-using TSettings = std::map<std::string, AnsiString>;
+// The settings a layout is made of: the table, key and select text of the head, the body and the fees.
+constexpr const char* kPrefixes[] = {"M11", "D11", "H11"};
+constexpr const char* kSuffixes[] = {"_TABLE", "_KEY", "_SELECT"};
 
-TSettings ReadSettings(TServerSession& session, const AnsiString& program) {
-    const DbResult rows =
-        session.Db().Query("SELECT MC002, MC003 FROM ADMMC WHERE MC001 = ?", {Variant(program)});
-    TSettings settings;
-    for (std::size_t i = 0; i < rows.RowCount(); ++i)
-        settings.emplace(VarToStr(rows.Value(i, 0)), VarToStr(rows.Value(i, 1)));
-    return settings;
-}
-
-AnsiString Setting(const TSettings& settings, const std::string& name) {
+AnsiString Setting(const TLayoutSettings& settings, const std::string& name) {
     const auto found = settings.find(name);
     return found == settings.end() ? AnsiString() : found->second;
 }
 
-TDocumentTable ReadTable(const TSettings& settings, const char* prefix, const char* fieldName) {
+TDocumentTable ReadTable(const TLayoutSettings& settings, const char* prefix, const char* fieldName) {
     TDocumentTable t;
     t.fieldName = fieldName;
     t.table = UpperCase(Trim(Setting(settings, AnsiString(prefix) + "_TABLE")));
@@ -67,12 +59,31 @@ TDocumentLayout LoadDocumentLayout(TServerSession& session) {
 }
 
 TDocumentLayout LoadDocumentLayout(TServerSession& session, const AnsiString& program) {
-    const TSettings settings = ReadSettings(session, program);
+    const DbResult rows = session.Db().Query(LayoutSettingsQuery(), LayoutSettingsParams(program));
+    TLayoutSettings settings;
+    for (std::size_t i = 0; i < rows.RowCount(); ++i)
+        settings.emplace(VarToStr(rows.Value(i, 0)), VarToStr(rows.Value(i, 1)));
+    return LayoutFromSettings(program, settings);
+}
+
+std::string LayoutSettingsQuery() {
+    std::string names;
+    for (const char* prefix : kPrefixes)
+        for (const char* suffix : kSuffixes)
+            names += std::string(names.empty() ? "'" : ", '") + prefix + suffix + "'";
+    return "SELECT MC002 AS NAME, MC003 AS VALUE FROM ADMMC WHERE MC001 = ? AND MC002 IN (" + names + ")";
+}
+
+DbParams LayoutSettingsParams(const AnsiString& program) {
+    return {Variant(program)};
+}
+
+TDocumentLayout LayoutFromSettings(const AnsiString& program, const TLayoutSettings& settings) {
     TDocumentLayout layout;
-    layout.head = ReadTable(settings, "M11", "");
+    layout.head = ReadTable(settings, kPrefixes[0], "");
     if (layout.head.table.empty())
         throw EAppServerError("The program '" + program + "' has no head table (M11_TABLE)");
-    for (auto [prefix, field] : {std::pair{"D11", "qryBody"}, std::pair{"H11", "qryHand"}}) {
+    for (auto [prefix, field] : {std::pair{kPrefixes[1], "qryBody"}, std::pair{kPrefixes[2], "qryHand"}}) {
         TDocumentTable detail = ReadTable(settings, prefix, field);
         if (detail.table.empty()) continue;
         if (detail.keys.size() <= layout.head.keys.size())

@@ -6,6 +6,7 @@
 // Table and column names come from data and are checked as plain identifiers before they reach SQL.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,14 @@ struct TDocumentLayout {
 TDocumentLayout LoadDocumentLayout(TServerSession& session);
 // The layout of another program's documents.
 TDocumentLayout LoadDocumentLayout(TServerSession& session, const AnsiString& program);
-// The layout of another program.
-TDocumentLayout LoadDocumentLayout(TServerSession& session, const AnsiString& program);
+
+// LoadDocumentLayout in its parts, for a caller that reads the settings with other rows in one round trip:
+// the query of the program's settings that make the layout (its columns: the name, the value) and its
+// parameters, and the layout those settings (by name) give.
+std::string LayoutSettingsQuery();
+DbParams LayoutSettingsParams(const AnsiString& program);
+using TLayoutSettings = std::map<std::string, AnsiString>;
+TDocumentLayout LayoutFromSettings(const AnsiString& program, const TLayoutSettings& settings);
 
 // The program code is code (ASCII): blanks around it left out, in any case. (Asked for every row a
 // save writes: nothing is copied.)

@@ -150,13 +150,10 @@ class TDocumentResolver : public IDeltaResolver {
   public:
     // together: the inserts are held back and sent together at Finish (DbConnection::ExecuteDeferred),
     // the new documents' numbers taken just before, so that the counters are held from there to the
-    // commit only; a failure is then raised by Finish, not by the change that caused it.
-    TDocumentResolver(TServerSession& session, TDocumentLayout layout, bool together)
-        : session_(session),
-          db_(session.Db()),
-          layout_(std::move(layout)),
-          rights_(session),
-          together_(together) {}
+    // commit only; a failure is then raised by Finish, not by the change that caused it. The document's
+    // layout is read with the user's rights, in one round trip.
+    TDocumentResolver(TServerSession& session, bool together)
+        : session_(session), db_(session.Db()), rights_(session, layout_), together_(together) {}
 
     void InsertRow(TDeltaChange& change) override;
     void UpdateRow(TDeltaChange& change) override;
@@ -601,7 +598,7 @@ TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& 
         // commit, nothing was written, and the save is made again a statement at a time below, which
         // tells the change that failed and why. A failing commit is not made again: whether it was
         // written cannot be known.
-        TDocumentResolver resolver(session, LoadDocumentLayout(session), true);
+        TDocumentResolver resolver(session, true);
         DbTransaction transaction(db);
         bool resolved = false;
         try {
@@ -616,7 +613,7 @@ TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& 
             return Applied(session, resolver, errorCount);
         }
     }
-    TDocumentResolver resolver(session, LoadDocumentLayout(session), false);
+    TDocumentResolver resolver(session, false);
     try {
         DbTransaction transaction(db);
         // The last walk of the packet: its values move on to the statements. (Its fields stay, for

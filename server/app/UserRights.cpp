@@ -34,41 +34,69 @@ bool Meaningful(const Variant& value) {
 
 }  // namespace
 
-TUserRights::TUserRights(TServerSession& session) : TUserRights(session, session.Identity().program) {}
+TUserRights::TUserRights(TServerSession& session)
+    : TUserRights(session, session.Identity().program, nullptr) {}
 
 TUserRights::TUserRights(TServerSession& session, const AnsiString& program)
+    : TUserRights(session, program, nullptr) {}
+
+TUserRights::TUserRights(TServerSession& session, TDocumentLayout& layout)
+    : TUserRights(session, session.Identity().program, &layout) {}
+
+TUserRights::TUserRights(TServerSession& session, const AnsiString& program, TDocumentLayout* layout)
     : db_(session.Db()), confirmed_(session.Db(), program) {
     user_ = session.Identity().user;
     program_ = program;
-    // The user's right letters and the price and amount columns in one round trip: read on every save,
-    // so that a right changed takes effect on the next one.
+    // Everything in one round trip, read on every save so that a right changed takes effect on the
+    // next one: the price and amount columns (C), the user's right letters (R), his base-data limits (L)
+    // and the columns they limit (F), and the settings of the document's layout (S) when asked for.
     const TSessionIdentity& id = session.Identity();
     std::string sql = "SELECT 'C', TABLE_NAME, COLUMN_NAME, RIGHT_KIND FROM SYS_RIGHT_COLUMN";
     DbParams params;
+    auto add = [&params](const DbParams& more) { params.insert(params.end(), more.begin(), more.end()); };
     if (!id.superUser) {
         sql += " UNION ALL SELECT 'R', LETTERS, RANK, '' FROM (" + ProgramRightsQuery() + ") AS R";
-        params = ProgramRightsParams(id, program);
+        add(ProgramRightsParams(id, program));
+        sql +=
+            " UNION ALL SELECT 'L', BASE_KIND, CODE_PATTERN, GROUP_ID FROM (" + BaseLimitsQuery() + ") AS L";
+        add(BaseLimitsParams(id));
+        sql += " UNION ALL SELECT 'F', TABLE_NAME, COLUMN_NAME, BASE_KIND FROM SYS_BASE_LIMIT_FIELD";
+    }
+    if (layout) {
+        sql += " UNION ALL SELECT 'S', NAME, VALUE, '' FROM (" + LayoutSettingsQuery() + ") AS S";
+        add(LayoutSettingsParams(program));
     }
     const DbResult rows = db_.Query(sql, params);
     TRightRows letterRows;
+    std::vector<TBaseLimitRow> limitRows;
+    std::vector<std::size_t> limitedRows;
+    TLayoutSettings settings;
     for (std::size_t i = 0; i < rows.RowCount(); ++i) {
-        if (VarToStr(rows.Value(i, 0)) == "R") {
+        const AnsiString tag = VarToStr(rows.Value(i, 0));
+        if (tag == "R") {
             letterRows.emplace_back(VarToStr(rows.Value(i, 1)), VarToStr(rows.Value(i, 2)));
-            continue;
+        } else if (tag == "L") {
+            limitRows.push_back({VarToStr(rows.Value(i, 1)), VarToStr(rows.Value(i, 2)),
+                                 !VarToStr(rows.Value(i, 3)).empty()});
+        } else if (tag == "F") {
+            limitedRows.push_back(i);
+        } else if (tag == "S") {
+            settings.emplace(VarToStr(rows.Value(i, 1)), VarToStr(rows.Value(i, 2)));
+        } else {
+            columns_[UpperCase(Trim(VarToStr(rows.Value(i, 1))))]
+                    [UpperCase(Trim(VarToStr(rows.Value(i, 2))))] =
+                        UpperCase(Trim(VarToStr(rows.Value(i, 3))));
         }
-        columns_[UpperCase(Trim(VarToStr(rows.Value(i, 1))))][UpperCase(Trim(VarToStr(rows.Value(i, 2))))] =
-            UpperCase(Trim(VarToStr(rows.Value(i, 3))));
     }
     letters_ = RightLettersOf(id, letterRows);
-    limits_ = LoadBaseLimits(session);
-    if (limits_.empty()) return;
-    const DbResult limited = db_.Query("SELECT TABLE_NAME, COLUMN_NAME, BASE_KIND FROM SYS_BASE_LIMIT_FIELD");
-    for (std::size_t i = 0; i < limited.RowCount(); ++i) {
-        const std::string kind = UpperCase(Trim(VarToStr(limited.Value(i, 2))));
+    limits_ = BaseLimitsFromRows(limitRows);
+    for (std::size_t i : limitedRows) {
+        const std::string kind = UpperCase(Trim(VarToStr(rows.Value(i, 3))));
         if (!limits_.count(kind)) continue;
-        limitedColumns_[UpperCase(Trim(VarToStr(limited.Value(i, 0))))].emplace_back(
-            UpperCase(Trim(VarToStr(limited.Value(i, 1)))), kind);
+        limitedColumns_[UpperCase(Trim(VarToStr(rows.Value(i, 1))))].emplace_back(
+            UpperCase(Trim(VarToStr(rows.Value(i, 2)))), kind);
     }
+    if (layout) *layout = LayoutFromSettings(program, settings);
 }
 
 std::set<std::string> TUserRights::HiddenColumns(const std::string& table) const {

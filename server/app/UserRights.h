@@ -42,6 +42,10 @@ class TUserRights {
     // The same user's rights for another program (the program whose documents the transaction manager
     // confirms).
     TUserRights(TServerSession& session, const AnsiString& program);
+    // The rights of the session's user for its program, and the layout of the program's documents read
+    // in the same round trip (a save needs both, and reads them anew each time: a right or a setting
+    // changed takes effect on the next save).
+    TUserRights(TServerSession& session, TDocumentLayout& layout);
 
     bool CanAdd() const { return Has(kAdd); }
     bool CanEdit() const { return Has(kEdit); }
@@ -86,6 +90,8 @@ class TUserRights {
                      const std::vector<std::string>& stored, const TTableChecks& checks) const;
 
   private:
+    TUserRights(TServerSession& session, const AnsiString& program, TDocumentLayout* layout);
+
     // Positions (0-based) of the right letters.
     static constexpr std::size_t kAdd = 1, kEdit = 2, kDelete = 3, kConfirm = 4, kUnconfirm = 5, kPrices = 6,
                                  kAmounts = 7, kVoid = 9;

@@ -162,10 +162,11 @@ void TWireServer::AcceptLoop() {
             timeout = static_cast<int>(std::clamp<long long>(left, 0, timeout));
         }
         {
-            // The clients of the calls under way: a client that goes ends its call's work.
+            // Every client, so that one that goes ends its call's work. Watching them all, not only those
+            // in a call, spares a call the wake of this loop: connections are added by this loop alone.
             std::lock_guard guard(lock_);
             for (const auto& c : connections_)
-                if (!c->done && c->cancel && !c->cancelled) fds.push_back({c->socket.Fd(), POLLRDHUP, 0});
+                if (!c->done && !c->hungUp && !c->cancelled) fds.push_back({c->socket.Fd(), POLLRDHUP, 0});
         }
         const int ready = ::poll(fds.data(), fds.size(), timeout);
         if (stopping_) break;
@@ -195,9 +196,13 @@ void TWireServer::CancelAbandoned(const std::vector<int>& readable) {
     {
         std::lock_guard guard(lock_);
         for (auto& c : connections_) {
-            if (c->done || !c->cancel || c->cancelled) continue;
+            if (c->done || c->hungUp || c->cancelled) continue;
             if (std::find(readable.begin(), readable.end(), c->socket.Fd()) == readable.end()) continue;
             if (!c->socket.WaitForClose(0)) continue;
+            // Between calls the session sees the end of input itself; a call that starts still is
+            // cancelled by callStarted.
+            c->hungUp = true;
+            if (!c->cancel) continue;
             c->cancelled = true;
             Log(c->peer + " went away during a call: its work is cancelled");
             cancels.push_back(c->cancel);
@@ -299,18 +304,16 @@ void TWireServer::Serve(Connection* connection) {
         return "";
     };
     hooks.callStarted = [this, connection](std::function<void()> cancel) {
-        bool stopping = false;
+        // The accept loop watches the client already (it is not woken): should it go, it ends the work.
+        bool end = false;
         {
             std::lock_guard guard(lock_);
             connection->cancel = cancel;
-            connection->cancelled = stopping = stopping_ && cancel;
+            connection->cancelled = end = (stopping_ || connection->hungUp) && cancel;
+            if (end && !stopping_) Log(connection->peer + " went away during a call: its work is cancelled");
         }
-        // Stopping already: the call does no work.
-        if (stopping) cancel();
-        const char byte = 1;
-        if (::write(wakeWrite_, &byte, 1) < 0) {
-            // The accept loop looks at the call's client on its next round anyway.
-        }
+        // Stopping already, or the client gone: the call does no work.
+        if (end) cancel();
     };
     hooks.callEnded = [this, connection] {
         std::lock_guard guard(lock_);

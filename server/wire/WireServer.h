@@ -60,6 +60,9 @@ class TWireServer {
         // While a call runs: how to end its work, and whether that was done.
         std::function<void()> cancel;
         bool cancelled = false;
+        // The client closed its end (seen by the accept loop, which then stops watching): a call that
+        // starts afterwards has its work ended at once.
+        bool hungUp = false;
     };
     // A connection refused for lack of room: its "busy" answer is written, and it is drained until the
     // client goes or the deadline passes.
@@ -72,7 +75,8 @@ class TWireServer {
     void Accept();
     // Makes room for a new connection from host: false when there is none to make.
     bool MakeRoom(const std::string& host);
-    // Ends the work of the calls whose clients went away (readable: the sockets with news).
+    // Ends the work of the calls whose clients went away, and notes the connections whose clients went
+    // between calls (readable: the sockets with news).
     void CancelAbandoned(const std::vector<int>& readable);
     void Serve(Connection* connection);
     void Refuse(TWireSocket socket, const std::string& tag, const std::string& why);

@@ -7,6 +7,7 @@
 #include "platform/base/SysUtils.h"
 #include "platform/data/wire/WireMessages.h"
 #include "server/wire/WireDispatcher.h"
+#include "server/wire/WireFrameReader.h"
 #include "server/wire/WireServerObject.h"
 
 namespace {
@@ -117,8 +118,9 @@ class TSession {
         if (options_.signIn) Log("signed in as " + WireLogText(hello.user));
         socket_.SendFrame(TWireFrameKind::Hello, EncodeWelcome({hello.serverName, options_.description}),
                           options_.limits);
+        TWireFrameReader reader(socket_);
         for (;;) {
-            TWireFrame frame = socket_.ReadFrame(options_.limits);
+            TWireFrame frame = reader.ReadFrame(options_.limits);
             if (frame.kind == TWireFrameKind::Bye) {
                 Log("closed by the client after " + std::to_string(calls_) + " call(s)");
                 return;

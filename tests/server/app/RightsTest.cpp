@@ -234,6 +234,43 @@ TEST_P(RightsTest, ABaseLimitedUserNeitherReadsNorSavesOtherBaseData) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI003 = '0009'"), 1);
 }
 
+// What a save checks is read anew for each save: a limit or a program setting changed while the session
+// is open takes effect on its next save.
+TEST_P(RightsTest, ALimitOrSettingChangedTakesEffectOnTheNextSave) {
+    Variant chen = SignedIn("CHEN");
+    Variant wu = SignedIn("WU");
+    EXPECT_EQ(Transaction(chen, "CHEN", "UNDO", Read(chen, kConfirmed)), "");
+    const std::string m0004 = Told("CHS", "900019", {"WU", "ITEM", "M0004", "IPSTI.TI010"});
+    EXPECT_EQ(Refusal(wu, AddLine(Read(wu, kConfirmed), "0009", "M0004")), m0004);
+    Db().Execute(
+        "INSERT INTO SYS_BASE_LIMIT (USER_ID, GROUP_ID, BASE_KIND, CODE_PATTERN) VALUES "
+        "('WU', '', 'ITEM', 'M0%')");
+    EXPECT_EQ(Refusal(wu, AddLine(Read(wu, kConfirmed), "0009", "M0004")), "");
+    // The group's limits bind CHEN, who has none of his own, from his next save.
+    EXPECT_EQ(Refusal(chen, AddLine(Read(chen, kConfirmed), "0010", "M0004")), "");
+    Db().Execute(
+        "INSERT INTO SYS_BASE_LIMIT (USER_ID, GROUP_ID, BASE_KIND, CODE_PATTERN) VALUES "
+        "('**********', 'CUS', 'ITEM', 'M0001')");
+    EXPECT_NE(Refusal(chen, AddLine(Read(chen, kConfirmed), "0011", "M0004")).find("M0004"),
+              std::string::npos);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI003 IN ('0009', '0010', '0011')"), 2);
+
+    // A broken layout setting fails the next save, which writes nothing; mended, the save after passes.
+    const Variant keys =
+        Db().QueryScalar("SELECT MC003 FROM ADMMC WHERE MC001 = 'ZTRQ31' AND MC002 = 'D11_KEY'");
+    Db().Execute("UPDATE ADMMC SET MC003 = '' WHERE MC001 = 'ZTRQ31' AND MC002 = 'D11_KEY'");
+    std::string refusal;
+    try {
+        refusal = Refusal(wu, AddLine(Read(wu, kConfirmed), "0012", "M0001"));
+    } catch (const Exception& e) {
+        refusal = e.Message();
+    }
+    EXPECT_NE(refusal.find("D11_KEY"), std::string::npos) << refusal;
+    Db().Execute("UPDATE ADMMC SET MC003 = ? WHERE MC001 = 'ZTRQ31' AND MC002 = 'D11_KEY'", {keys});
+    EXPECT_EQ(Refusal(wu, AddLine(Read(wu, kConfirmed), "0012", "M0001")), "");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI003 = '0012'"), 1);
+}
+
 TEST_P(RightsTest, PricesAndAmountsReachOnlyTheUsersWithTheRight) {
     // ZHAO has neither the price nor the amount right: the columns read as Null; CHEN sees them.
     Variant zhao = SignedIn("ZHAO");
