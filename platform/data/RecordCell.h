@@ -72,6 +72,15 @@ class TRecordCell {
         raw_.type = varEmpty;
         if (!SetInline(value)) Box(std::move(value));
     }
+    // Gives a cell that holds nothing of its own (as a record's cells are when it is taken from its
+    // store) its value: Set without freeing the old one.
+    void Init(const Variant& value) {
+        if (!SetInline(value)) Box(value);
+    }
+    void Init(Variant&& value) {
+        if (!SetInline(value)) Box(std::move(value));
+    }
+    void InitNull() noexcept { raw_.type = varNull; }
     // The type code of the value held (as Variant::VType gives it).
     int VType() const noexcept {
         if (raw_.type == kBoxed) return raw_.box->VType();

@@ -147,7 +147,7 @@ TRecordStore::TNewRecord TRecordStore::NewRecord() {
     TNewRecord r(Allocate(), Releaser{this});
     ++pending_;
     for (std::size_t i = 0; i < r->Values.size(); ++i)
-        r->Values.Set(i, Variant::Null());
+        r->Values.data_[i].InitNull();
     r->Nested.reserve(static_cast<std::size_t>(nestedCount_));
     // A nested store's own slot layout is given by its dataset field when it is first opened.
     for (int i = 0; i < nestedCount_; ++i)
@@ -159,17 +159,23 @@ template <class Values>
 TRecordStore::TNewRecord TRecordStore::NewRecordFrom(Values values, bool emptyAsNull) {
     TNewRecord r(Allocate(), Releaser{this});
     ++pending_;
+    // The cells of a record taken from the pool are Empty and own nothing: each is given its value
+    // without a Set's freeing, and the record learns once whether any of them owns memory.
+    TRecordCell* cells = r->Values.data_;
     const std::size_t n = std::min(values.size(), r->Values.size());
     for (std::size_t i = 0; i < n; ++i) {
-        if (emptyAsNull && values[i].IsEmpty())
-            r->Values.Set(i, Variant::Null());
-        else if constexpr (std::is_const_v<typename Values::element_type>)
-            r->Values.Set(i, values[i]);
+        if (values[i].VType() == varNull || (emptyAsNull && values[i].IsEmpty())) {
+            cells[i].InitNull();
+            continue;
+        }
+        if constexpr (std::is_const_v<typename Values::element_type>)
+            cells[i].Init(values[i]);
         else
-            r->Values.Set(i, std::move(values[i]));
+            cells[i].Init(std::move(values[i]));
+        if (cells[i].Owns()) r->Values.owns_ = true;
     }
     for (std::size_t i = n; i < r->Values.size(); ++i)
-        r->Values.Set(i, Variant::Null());
+        cells[i].InitNull();
     r->Nested.resize(static_cast<std::size_t>(nestedCount_));
     return r;
 }
