@@ -57,6 +57,9 @@ std::vector<Variant> RowValues(const TRecordValues& values, const TPacketFieldDe
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].dataType == ftDataSet || i >= values.size())
             out.emplace_back();
+        else if (values.Cell(i).IsNull())
+            // Most cells of a row: made here, where the compiler sees the whole of it.
+            out.push_back(Variant::Null());
         else
             out.emplace_back(CellValue{values.Cell(i)});
     }

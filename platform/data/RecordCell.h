@@ -87,6 +87,7 @@ class TRecordCell {
         return raw_.type == kLongText ? static_cast<int>(varString) : raw_.type;
     }
     bool IsEmpty() const noexcept { return VType() == varEmpty; }
+    bool IsNull() const noexcept { return raw_.type == varNull; }
     // True when the cell holds a block or a boxed value of its own (destroying it frees them).
     bool Owns() const noexcept { return raw_.type == kBoxed || raw_.type == kLongText; }
     // True when the cell holds the value itself (same type code, same value) without boxing: a quick
