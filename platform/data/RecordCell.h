@@ -72,8 +72,8 @@ class TRecordCell {
         raw_.type = varEmpty;
         if (!SetInline(value)) Box(std::move(value));
     }
-    // Gives a cell that holds nothing of its own (as a record's cells are when it is taken from its
-    // store) its value: Set without freeing the old one.
+    // Gives a cell that owns nothing (an inline value, as a record's null cells are when it is taken
+    // from its store) its value: Set without freeing the old one.
     void Init(const Variant& value) {
         if (!SetInline(value)) Box(value);
     }
