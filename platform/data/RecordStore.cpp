@@ -69,9 +69,11 @@ void TRecordStore::Chunk::DestroyBlockCells() noexcept {
 TRecord* TRecordStore::Chunk::Take() {
     TRecord* r = new (records_ + used_) TRecord();
     TRecordCell* cells = values_ + used_ * slots_;
-    if (!extended_) std::uninitialized_default_construct_n(cells, slots_);
-    for (std::size_t i = 0; i < slots_; ++i)
+    for (std::size_t i = 0; i < slots_; ++i) {
+        // The block's cells are made here (the extended ones were made with their array).
+        if (!extended_) new (cells + i) TRecordCell();
         cells[i].InitNull();
+    }
     r->Values.data_ = cells;
     r->Values.size_ = static_cast<std::uint32_t>(slots_);
     ++used_;
