@@ -100,7 +100,7 @@ Variant& Variant::operator=(const Variant& other) {
     return *this;
 }
 
-Variant& Variant::operator=(Variant&& other) noexcept {
+Variant& Variant::MoveAssign(Variant& other) noexcept {
     if (data_.index() <= kLastScalarStorage && other.data_.index() <= kLastScalarStorage) {
         if (this == &other) return *this;
         data_ = std::move(other.data_);

@@ -107,7 +107,17 @@ class Variant {
     // Assignment copies the source before it lets go of the old value, so a variant can be given one of
     // its own elements (v = v[0]).
     Variant& operator=(const Variant& other);
-    Variant& operator=(Variant&& other) noexcept;
+    Variant& operator=(Variant&& other) noexcept {
+        if (data_.index() <= kLastTrivialStorage && this != &other) {
+            // Nothing of this one to destroy (nor can the source live inside it): the source's storage
+            // is moved into its place.
+            std::construct_at(&data_, TakeOf(other.data_));
+            vt_ = other.vt_;
+            other.vt_ = varEmpty;
+            return *this;
+        }
+        return MoveAssign(other);
+    }
     ~Variant() = default;
     Variant(bool value) noexcept : vt_(varBoolean), data_(Int64{value ? -1 : 0}) {}
     // An integer gets the type code of its C++ type: int8 varShortInt, uint8 varByte, int16 varSmallint,
@@ -255,6 +265,9 @@ class Variant {
                 return TakeOther(s);
         }
     }
+    // The storage alternatives up to this one (monostate, Int64, double) own nothing.
+    static constexpr std::size_t kLastTrivialStorage = 2;
+    Variant& MoveAssign(Variant& other) noexcept;
     static Storage CopyOther(const Storage& s);
     static Storage TakeOther(Storage& s) noexcept;
     static void CheckUnsigned64(std::uint64_t value);

@@ -205,6 +205,9 @@ class TClientDataSet : public TDataSet {
 
     TReconcileErrorEvent OnReconcileError;
 
+    // Where the rows of a delta built for ApplyUpdates came from (used by ApplyUpdates only).
+    struct DeltaMap;
+
     void Notification(TComponent* component, TOperation operation) override;
 
   protected:
@@ -220,7 +223,6 @@ class TClientDataSet : public TDataSet {
 
   private:
     class TMasterLink;
-    struct DeltaMap;
 
     // movable: the packet's rows, when their values may be moved into the records.
     void LoadPacket(const TDataPacket& packet, bool append, bool checked = false,

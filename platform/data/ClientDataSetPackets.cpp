@@ -57,6 +57,9 @@ std::vector<Variant> RowValues(const TRecordValues& values, const TPacketFieldDe
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].dataType == ftDataSet || i >= values.size())
             out.emplace_back();
+        else if (values.Cell(i).IsNull())
+            // Most cells of a row: made here, where the compiler sees the whole of it.
+            out.push_back(Variant::Null());
         else
             out.emplace_back(CellValue{values.Cell(i)});
     }
@@ -86,13 +89,6 @@ const TPacketFieldDefs& DetailFields(const TPacketFieldDefs& fields, int detail)
     int seen = 0;
     for (const TPacketFieldDef& f : fields)
         if (f.dataType == ftDataSet && seen++ == detail) return f.fields;
-    throw EDataPacketError("No such nested dataset");
-}
-
-const AnsiString& DetailName(const TPacketFieldDefs& fields, int detail) {
-    int seen = 0;
-    for (const TPacketFieldDef& f : fields)
-        if (f.dataType == ftDataSet && seen++ == detail) return f.name;
     throw EDataPacketError("No such nested dataset");
 }
 
@@ -230,47 +226,76 @@ void TakeServerValues(Values& values, const TPacketFieldDefs& fields, const std:
 
 }  // namespace
 
-namespace {
-
-// The key of a row path in a delta map: each level's dataset name (with its length) and row number.
-AnsiString DeltaKey(const TPacketRowPath& path) {
-    AnsiString key;
-    for (const TPacketRowRef& ref : path) {
-        const auto length = static_cast<std::uint32_t>(ref.dataset.size());
-        key.append(reinterpret_cast<const char*>(&length), sizeof length);
-        key.append(ref.dataset);
-        key.append(reinterpret_cast<const char*>(&ref.row), sizeof ref.row);
-    }
-    return key;
-}
-
-using TDeltaRows = std::unordered_map<AnsiString, std::pair<TRecordStore*, TRecord*>>;
-
-}  // namespace
-
-// Where each row of a delta came from, by its row path (DeltaKey).
+// Where each row of a delta came from: per row set of the delta (the head rows first), the record of
+// each row by its row number, and for a row with nested rows where its row sets are. Built with the
+// delta, so a row path is followed level by level without a key made per row.
 struct TClientDataSet::DeltaMap {
-    TDeltaRows rows;
-    TDeltaRows::const_iterator Find(const TPacketRowPath& path) const { return rows.find(DeltaKey(path)); }
+    struct Row {
+        TRecordStore* store = nullptr;
+        TRecord* record = nullptr;
+        // The row sets of the row's dataset fields (in field order) start here in sets; 0 for none.
+        std::size_t details = 0;
+    };
+    std::vector<std::vector<Row>> sets{1};
+
+    // The row a path of the delta leads to (fields: the delta's), or nullptr when the delta has none.
+    const Row* Find(const TPacketRowPath& path, const TPacketFieldDefs& fields) const {
+        const TPacketFieldDefs* level = &fields;
+        const Row* row = nullptr;
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            std::size_t set = 0;
+            if (i == 0) {
+                if (!path[0].dataset.empty()) return nullptr;
+            } else {
+                const int field = DatasetFieldNamed(*level, path[i].dataset);
+                if (field < 0 || row->details == 0) return nullptr;
+                set = row->details + static_cast<std::size_t>(DetailIndex(*level, field));
+                level = &(*level)[static_cast<std::size_t>(field)].fields;
+            }
+            if (set >= sets.size() || path[i].row >= sets[set].size()) return nullptr;
+            row = &sets[set][path[i].row];
+            if (!row->record) return nullptr;
+        }
+        return row;
+    }
+
+  private:
+    // The dataset field of that name (as the delta wrote it), or -1.
+    static int DatasetFieldNamed(const TPacketFieldDefs& fields, const AnsiString& name) {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].dataType == ftDataSet && fields[i].name == name) return static_cast<int>(i);
+        return -1;
+    }
 };
 
 namespace {
 
 enum class DeltaMode { Changes, AllInserted, AllDeleted };
 
+using TDeltaMap = TClientDataSet::DeltaMap;
+
+// Adds the changes of the store to out, a row set of the delta (set: its index in the map's sets).
 void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mode, TPacketRowSet& out,
-              TPacketRowPath& path, TDeltaRows* map) {
-    auto note = [&](TRecord* r) {
-        if (map) (*map)[DeltaKey(path)] = {&store, r};
-    };
-    auto details = [&](TRecord* r, DeltaMode childMode, TPacketRow& row) {
-        row.details.resize(static_cast<std::size_t>(DetailCount(fields)));
-        for (std::size_t k = 0; k < r->Nested.size() && k < row.details.size(); ++k) {
-            path.push_back({DetailName(fields, static_cast<int>(k)), 0});
-            AddDelta(*r->Nested[k], DetailFields(fields, static_cast<int>(k)), childMode, row.details[k],
-                     path, map);
-            path.pop_back();
+              TDeltaMap* map, std::size_t set) {
+    const auto detailCount = static_cast<std::size_t>(DetailCount(fields));
+    auto note = [&](TRecord* r) -> std::size_t {
+        if (!map) return 0;
+        std::size_t details = 0;
+        if (detailCount > 0) {
+            details = map->sets.size();
+            map->sets.resize(details + detailCount);
         }
+        std::vector<TDeltaMap::Row>& rows = map->sets[set];
+        const std::size_t at = out.size();
+        if (rows.size() <= at) rows.resize(at + 1);
+        rows[at] = {&store, r, details};
+        return details;
+    };
+    auto details = [&](TRecord* r, DeltaMode childMode, TPacketRow& row, std::size_t sets) {
+        row.details.resize(detailCount);
+        for (std::size_t k = 0; k < r->Nested.size() && k < row.details.size(); ++k)
+            AddDelta(*r->Nested[k], DetailFields(fields, static_cast<int>(k)), childMode, row.details[k], map,
+                     sets + k);
     };
     if (mode == DeltaMode::Changes) {
         // Room for the rows of the records' own changes (a modified record takes two).
@@ -278,7 +303,10 @@ void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mod
         for (const TRecord* r : store.Records())
             rows += r->Status == usModified ? 2 : r->Status != usUnmodified ? 1 : 0;
         out.reserve(out.size() + rows);
+    } else {
+        out.reserve(out.size() + store.Records().size());
     }
+    if (map) map->sets[set].reserve(out.capacity());
     for (TRecord* r : store.Records()) {
         TUpdateStatus status = r->Status;
         if (mode == DeltaMode::AllInserted) {
@@ -288,26 +316,22 @@ void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mod
             if (status == usInserted) continue;
             status = usDeleted;
         }
-        path.back().row = out.size();
         switch (status) {
             case usInserted: {
                 TPacketRow row{usInserted, RowValues(r->Values, fields), {}};
-                note(r);
-                details(r, DeltaMode::AllInserted, row);
+                details(r, DeltaMode::AllInserted, row, note(r));
                 out.push_back(std::move(row));
                 break;
             }
             case usDeleted: {
                 TPacketRow row{usDeleted, OriginalRowValues(*r, fields), {}};
-                note(r);
-                details(r, DeltaMode::AllDeleted, row);
+                details(r, DeltaMode::AllDeleted, row, note(r));
                 out.push_back(std::move(row));
                 break;
             }
             case usModified: {
                 TPacketRow row{usUnmodified, OriginalRowValues(*r, fields), {}};
-                note(r);
-                details(r, DeltaMode::Changes, row);
+                details(r, DeltaMode::Changes, row, note(r));
                 TPacketRow changed = ModifiedRow(fields, row.values, r->Values);
                 out.push_back(std::move(row));
                 out.push_back(std::move(changed));
@@ -319,8 +343,7 @@ void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mod
                     nestedChanges = nestedChanges || n->ChangeCount() > 0;
                 if (!nestedChanges) break;
                 TPacketRow row{usUnmodified, RowValues(r->Values, fields), {}};
-                note(r);
-                details(r, DeltaMode::Changes, row);
+                details(r, DeltaMode::Changes, row, note(r));
                 out.push_back(std::move(row));
                 break;
             }
@@ -406,9 +429,7 @@ TDataPacket TClientDataSet::BuildDelta(DeltaMap* map) const {
     TDataPacket delta;
     delta.kind = pkDelta;
     delta.fields = PacketFields(FieldDefs());
-    TPacketRowPath path{{AnsiString(), 0}};
-    if (map) map->rows.reserve(static_cast<std::size_t>(Store()->ChangeCount()));
-    AddDelta(*Store(), delta.fields, DeltaMode::Changes, delta.rows, path, map ? &map->rows : nullptr);
+    AddDelta(*Store(), delta.fields, DeltaMode::Changes, delta.rows, map, 0);
     if (!providerName_.empty()) delta.params.Set(kPacketProviderName, providerName_);
     return delta;
 }
@@ -446,12 +467,11 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
         AnsiString fault;
         for (const TAppliedRow& row : result.applied) {
             try {
-                auto it = map.Find(row.path);
-                if (it == map.rows.end() || it->second.second->IsDeleted())
+                const DeltaMap::Row* at = map.Find(row.path, delta.fields);
+                if (!at || at->record->IsDeleted())
                     throw EDataPacketError("no changed row at " + DescribeRowPath(row.path));
-                TRecord* record = it->second.second;
-                TakeServerValues(record->Values, PacketFieldsAt(delta.fields, row.path), row.values);
-                it->second.first->Touch();
+                TakeServerValues(at->record->Values, PacketFieldsAt(delta.fields, row.path), row.values);
+                at->store->Touch();
             } catch (const EDataPacketError& e) {
                 if (fault.empty()) fault = e.Message();
             }
@@ -472,9 +492,9 @@ void TClientDataSet::Reconcile(const std::vector<TUpdateErrorInfo>& errors, cons
                                const TPacketFieldDefs& fields) {
     int previous = 0;
     for (const TUpdateErrorInfo& e : errors) {
-        auto it = map.Find(e.path);
-        TRecordStore* store = it == map.rows.end() ? nullptr : it->second.first;
-        TRecord* record = it == map.rows.end() ? nullptr : it->second.second;
+        const DeltaMap::Row* at = map.Find(e.path, fields);
+        TRecordStore* store = at ? at->store : nullptr;
+        TRecord* record = at ? at->record : nullptr;
         EReconcileError error(e.message, e.context, e.errorCode, e.errorClass, previous);
         previous = e.errorCode;
         TUpdateKind kind = e.updateKind == usInserted  ? ukInsert

@@ -600,6 +600,7 @@ void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
         pendingDataChange_ = true;
         return;
     }
+    if (dataSources_.empty()) return;
     for (TDataSource* ds : std::vector<TDataSource*>(dataSources_))
         ds->DataEvent(event, info);
 }

@@ -158,7 +158,13 @@ void TDataSet::BeginInsertAppend(bool append) {
         eof_ = true;
     }
     editRecordId_ = 0;
-    editBuf_.assign(static_cast<std::size_t>(slotCount_), Variant::Null());
+    // Every slot Null. The buffer keeps the Variants of the last post: a record sets few of its slots,
+    // so only those are reset.
+    const auto slots = static_cast<std::size_t>(slotCount_);
+    if (editBuf_.size() > slots) editBuf_.resize(slots);
+    for (Variant& v : editBuf_)
+        if (v.VType() != varNull) v = Variant::Null();
+    editBuf_.resize(slots, Variant::Null());
     editNested_.clear();
     nestedSnapshot_.clear();
     for (std::size_t i = 0; i < nestedFields_.size(); ++i)
@@ -270,7 +276,7 @@ void TDataSet::Post() {
             InternalPost(posted, inserted);
         },
         OnPostError);
-    editBuf_.clear();
+    // The buffer's values stay for the next insert to reuse (see BeginInsertAppend).
     editRecordId_ = 0;
     editNested_.clear();
     nestedSnapshot_.clear();

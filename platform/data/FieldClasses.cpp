@@ -37,6 +37,11 @@ TStringField::TStringField(TComponent* owner) : TField(owner) {
 
 Variant TStringField::Coerce(const Variant& value) const {
     if (IsClear(value)) return value;
+    // A text that fits is taken as it is.
+    if (const AnsiString* text = value.StoredString();
+        value.VType() == varString && text &&
+        (Size() <= 0 || text->size() <= static_cast<std::size_t>(Size())))
+        return value;
     AnsiString s = value.AsString();
     if (Size() > 0 && s.size() > static_cast<std::size_t>(Size()))
         s = TruncateAnsi(s, static_cast<std::size_t>(Size()));

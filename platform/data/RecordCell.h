@@ -72,12 +72,22 @@ class TRecordCell {
         raw_.type = varEmpty;
         if (!SetInline(value)) Box(std::move(value));
     }
+    // Gives a cell that owns nothing (an inline value, as a record's null cells are when it is taken
+    // from its store) its value: Set without freeing the old one.
+    void Init(const Variant& value) {
+        if (!SetInline(value)) Box(value);
+    }
+    void Init(Variant&& value) {
+        if (!SetInline(value)) Box(std::move(value));
+    }
+    void InitNull() noexcept { raw_.type = varNull; }
     // The type code of the value held (as Variant::VType gives it).
     int VType() const noexcept {
         if (raw_.type == kBoxed) return raw_.box->VType();
         return raw_.type == kLongText ? static_cast<int>(varString) : raw_.type;
     }
     bool IsEmpty() const noexcept { return VType() == varEmpty; }
+    bool IsNull() const noexcept { return raw_.type == varNull; }
     // True when the cell holds a block or a boxed value of its own (destroying it frees them).
     bool Owns() const noexcept { return raw_.type == kBoxed || raw_.type == kLongText; }
     // True when the cell holds the value itself (same type code, same value) without boxing: a quick

@@ -69,7 +69,11 @@ void TRecordStore::Chunk::DestroyBlockCells() noexcept {
 TRecord* TRecordStore::Chunk::Take() {
     TRecord* r = new (records_ + used_) TRecord();
     TRecordCell* cells = values_ + used_ * slots_;
-    if (!extended_) std::uninitialized_default_construct_n(cells, slots_);
+    for (std::size_t i = 0; i < slots_; ++i) {
+        // The block's cells are made here (the extended ones were made with their array).
+        if (!extended_) new (cells + i) TRecordCell();
+        cells[i].InitNull();
+    }
     r->Values.data_ = cells;
     r->Values.size_ = static_cast<std::uint32_t>(slots_);
     ++used_;
@@ -110,8 +114,10 @@ void TRecordStore::AddChunk(std::size_t capacity) {
 }
 
 void TRecordStore::Release(TRecord* record) noexcept {
-    for (std::size_t i = 0; i < record->Values.size(); ++i)
-        record->Values.data_[i] = TRecordCell();
+    for (std::size_t i = 0; i < record->Values.size(); ++i) {
+        if (record->Values.owns_) record->Values.data_[i] = TRecordCell();
+        record->Values.data_[i].InitNull();
+    }
     record->Values.owns_ = false;
     record->Original.clear();
     record->Nested.clear();
@@ -146,8 +152,6 @@ void TRecordStore::Assign(TRecord* record, std::vector<Variant>&& values) {
 TRecordStore::TNewRecord TRecordStore::NewRecord() {
     TNewRecord r(Allocate(), Releaser{this});
     ++pending_;
-    for (std::size_t i = 0; i < r->Values.size(); ++i)
-        r->Values.Set(i, Variant::Null());
     r->Nested.reserve(static_cast<std::size_t>(nestedCount_));
     // A nested store's own slot layout is given by its dataset field when it is first opened.
     for (int i = 0; i < nestedCount_; ++i)
@@ -159,17 +163,19 @@ template <class Values>
 TRecordStore::TNewRecord TRecordStore::NewRecordFrom(Values values, bool emptyAsNull) {
     TNewRecord r(Allocate(), Releaser{this});
     ++pending_;
+    // The cells of a record taken from the pool are null and own nothing: a null value leaves its cell
+    // as it is, any other is given without a Set's freeing, and the record learns once whether any of
+    // them owns memory.
+    TRecordCell* cells = r->Values.data_;
     const std::size_t n = std::min(values.size(), r->Values.size());
     for (std::size_t i = 0; i < n; ++i) {
-        if (emptyAsNull && values[i].IsEmpty())
-            r->Values.Set(i, Variant::Null());
-        else if constexpr (std::is_const_v<typename Values::element_type>)
-            r->Values.Set(i, values[i]);
+        if (values[i].VType() == varNull || (emptyAsNull && values[i].IsEmpty())) continue;
+        if constexpr (std::is_const_v<typename Values::element_type>)
+            cells[i].Init(values[i]);
         else
-            r->Values.Set(i, std::move(values[i]));
+            cells[i].Init(std::move(values[i]));
+        if (cells[i].Owns()) r->Values.owns_ = true;
     }
-    for (std::size_t i = n; i < r->Values.size(); ++i)
-        r->Values.Set(i, Variant::Null());
     r->Nested.resize(static_cast<std::size_t>(nestedCount_));
     return r;
 }

@@ -228,7 +228,7 @@ class TRecordStore {
         ~Chunk();
         std::size_t Capacity() const noexcept { return capacity_; }
         std::size_t Room() const noexcept { return capacity_ - used_; }
-        // The next record, with Empty slots; the chunk must have room.
+        // The next record, with null slots; the chunk must have room.
         TRecord* Take();
         // Gives every record taken that many slots (more than it has), the new ones null.
         void ExtendSlots(std::size_t slots);
@@ -246,6 +246,7 @@ class TRecordStore {
         std::size_t used_ = 0;
     };
 
+    // A record from the pool: its slots null, owning nothing.
     TRecord* Allocate();
     void AddChunk(std::size_t capacity);
     template <class Values>

@@ -55,6 +55,29 @@ struct StringCase {
     const char* text;
 };
 
+TEST(VariantTest, MoveAssignmentTakesTheValueAndEmptiesTheSourceWhateverBothHeld) {
+    Variant referenced(5);
+    const std::function<Variant()> kinds[] = {
+        [] { return Variant(); },          [] { return Variant::Null(); },
+        [] { return Variant(42); },        [] { return Variant(2.5); },
+        [] { return Variant("text"); },    [] { return Variant(u"wide"); },
+        [] { return VarArrayOf({1, 2}); }, [&] { return Variant::ByRef(referenced); }};
+    for (const auto& to : kinds) {
+        for (const auto& from : kinds) {
+            Variant target = to();
+            Variant source = from();
+            const Variant expected = from();
+            target = std::move(source);
+            ASSERT_EQ(target.VType(), expected.VType());
+            if (expected.IsArray())
+                EXPECT_EQ(target[1].AsInteger(), 2);
+            else
+                EXPECT_EQ(VarToStr(target), VarToStr(expected));
+            EXPECT_EQ(source.VType(), varEmpty);  // NOLINT(bugprone-use-after-move)
+        }
+    }
+}
+
 TEST(VariantTest, ConvertsEveryTypeToText) {
     const StringCase cases[] = {
         {"empty", Variant(), ""},

@@ -220,6 +220,49 @@ TEST_F(ClientDataSetNested, TheValuesTheServerWroteAreTakenBeforeTheMerge) {
     EXPECT_EQ(head->FieldByName("NO")->AsString(), "H31");
 }
 
+TEST_F(ClientDataSetNested, TheServersValuesReachTheRowsTheirPathsName) {
+    // Rows 0 and 1 of the delta: H1 modified, with a new fee line; row 2: a new head with a fee line.
+    head->Edit();
+    head->FieldByName("NO")->SetAsString("H1A");
+    fee->Append();
+    fee->FieldByName("ID")->SetAsInteger(1);
+    fee->FieldByName("FEE")->SetAsString("insurance");
+    fee->Post();
+    head->Post();
+    head->Append();
+    head->FieldByName("ID")->SetAsInteger(3);
+    fee->Append();
+    fee->FieldByName("ID")->SetAsInteger(3);
+    fee->FieldByName("FEE")->SetAsString("storage");
+    fee->Post();
+    head->Post();
+    provider->written = {{{{"", 2}}, usInserted, {Variant(), Variant("H3"), Variant(), Variant()}},
+                         {{{"", 2}, {"FEE", 0}}, usInserted, {Variant(), Variant(), Variant(3.5)}},
+                         {{{"", 0}, {"FEE", 0}}, usInserted, {Variant(), Variant(), Variant(1.5)}}};
+    EXPECT_EQ(head->ApplyUpdates(0), 0);
+    EXPECT_EQ(head->FieldByName("NO")->AsString(), "H3");
+    EXPECT_EQ(Codes(*fee, "AMT"), "3.5");
+    head->First();
+    EXPECT_EQ(Codes(*fee, "AMT"), "10,4,1.5");
+
+    // A path to no row that was sent is reported after the merge: the changed row of a modified pair,
+    // a dataset field the delta does not have, a row past the end.
+    const TPacketRowPath unplaced[] = {
+        {{"", 1}}, {{"", 0}, {"BODY", 0}}, {{"", 0}, {"NOPE", 0}}, {{"", 0}, {"FEE", 1}}};
+    for (const TPacketRowPath& path : unplaced) {
+        SCOPED_TRACE(DescribeRowPath(path));
+        head->Edit();
+        head->FieldByName("NO")->SetAsString("H1B");
+        fee->Append();
+        fee->FieldByName("ID")->SetAsInteger(1);
+        fee->Post();
+        head->Post();
+        provider->written = {{path, usModified, {Variant(), Variant(), Variant(9.0)}}};
+        EXPECT_THROW(head->ApplyUpdates(0), EDatabaseError);
+        EXPECT_EQ(head->ChangeCount(), 0);
+    }
+}
+
 TEST_F(ClientDataSetNested, RefreshTakesTheServersRowAndCorrectLeavesTheHandlersValuesToResend) {
     TReconciler reconciler;
     head->OnReconcileError = TReconcileErrorEvent(&reconciler, &TReconciler::Error);

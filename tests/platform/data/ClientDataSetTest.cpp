@@ -43,6 +43,36 @@ TEST_F(ClientDataSetLog, CountsChangesAndTellsEachRecordsState) {
     EXPECT_EQ(Codes(cds), "A,C,D");
 }
 
+TEST_F(ClientDataSetLog, ANewRecordStartsNullWhateverTheLastPostOrCancelLeft) {
+    // After an insert, after an edit, and after a cancelled insert: the next new record has no values.
+    auto edit = [&](int step) {
+        if (step == 0) {
+            AddGoods(cds, "D", "Date", 4, 4.5);
+        } else if (step == 1) {
+            cds.First();
+            cds.Edit();
+            F("NAME")->SetAsString("Apricot");
+            cds.Post();
+        } else {
+            cds.Append();
+            F("CODE")->SetAsString("E");
+            cds.Cancel();
+        }
+    };
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        edit(step);
+        cds.Append();
+        for (const char* name : {"CODE", "NAME", "QTY", "PRICE"})
+            EXPECT_TRUE(F(name)->IsNull()) << name;
+        F("CODE")->SetAsString("N" + std::to_string(step));
+        cds.Post();
+        EXPECT_TRUE(F("PRICE")->IsNull());
+    }
+    EXPECT_EQ(Codes(cds), "A,B,C,D,N0,N1,N2");
+    EXPECT_EQ(Codes(cds, "NAME"), "Apricot,Bean,Corn,Date,,,");
+}
+
 TEST_F(ClientDataSetLog, CancelUpdatesRestoresTheRowsAsRead) {
     cds.MergeChangeLog();
     cds.First();
