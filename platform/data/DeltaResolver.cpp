@@ -164,20 +164,20 @@ std::string EDeltaResolveError::Where() const {
 
 namespace {
 
-void Resolve(const TDataPacket& delta, IDeltaResolver& resolver, bool consume) {
+void Resolve(const TDataPacket& delta, IDeltaResolver& resolver, bool consume, TDeltaCheck check) {
     if (delta.kind != pkDelta) throw EDataPacketError("Only a delta packet can be resolved");
-    CheckPacket(delta);
+    if (check == TDeltaCheck::Check) CheckPacket(delta);
     Walker walker(resolver, consume);
     walker.WalkSet(delta.fields, delta.rows, VarToStr(delta.params.Get(kPacketTableName)), nullptr);
 }
 
 }  // namespace
 
-void ResolveDelta(const TDataPacket& delta, IDeltaResolver& resolver) {
-    Resolve(delta, resolver, false);
+void ResolveDelta(const TDataPacket& delta, IDeltaResolver& resolver, TDeltaCheck check) {
+    Resolve(delta, resolver, false, check);
 }
 
-void ResolveDelta(TDataPacket&& delta, IDeltaResolver& resolver) {
+void ResolveDelta(TDataPacket&& delta, IDeltaResolver& resolver, TDeltaCheck check) {
     // The packet is the caller's to give up: const only for the walk's sake.
-    Resolve(delta, resolver, true);
+    Resolve(delta, resolver, true, check);
 }

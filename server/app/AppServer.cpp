@@ -212,7 +212,9 @@ void TAppServer::DefineProviderMembers() {
             }
             if (which == 2) throw EAppServerError("The colours of \"pvdColor\" are computed, not saved");
             int errorCount = 0;
-            const TDataPacket errors = ApplyDocumentDelta(session_, PacketFromVariant(a[1]), errorCount);
+            // PacketFromVariant checks the packet it decodes.
+            const TDataPacket errors =
+                ApplyDocumentDelta(session_, PacketFromVariant(a[1]), errorCount, TDeltaCheck::Checked);
             a[3] = Variant(errorCount);
             return errors.fields.empty() && errors.rows.empty() ? Variant() : PacketToVariant(errors);
         },

@@ -591,7 +591,8 @@ TDataPacket Applied(TServerSession& session, TDocumentResolver& resolver, int& e
 
 }  // namespace
 
-TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& errorCount) {
+TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& errorCount,
+                               TDeltaCheck check) {
     DbConnection& db = session.Db();
     if (db.DefersWrites()) {
         // The inserts of the save travel to the database together. Should anything fail before the
@@ -602,7 +603,7 @@ TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& 
         DbTransaction transaction(db);
         bool resolved = false;
         try {
-            ResolveDelta(delta, resolver);
+            ResolveDelta(delta, resolver, check);
             resolver.Finish();
             resolved = true;
         } catch (const Exception&) {
@@ -618,7 +619,7 @@ TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& 
         DbTransaction transaction(db);
         // The last walk of the packet: its values move on to the statements. (Its fields stay, for
         // CurrentRow below.)
-        ResolveDelta(std::move(delta), resolver);
+        ResolveDelta(std::move(delta), resolver, check);
         resolver.Finish();
         transaction.Commit();
     } catch (const EDeltaResolveError& e) {

@@ -33,7 +33,10 @@
 #pragma once
 
 #include "platform/data/DataPacket.h"
+#include "platform/data/DeltaResolver.h"
 #include "server/app/DocumentLayout.h"
 
 // Applies delta; on success the session's "SEQNO" becomes the number of the new head saved (when one).
-TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& errorCount);
+// check: TDeltaCheck::Checked for a packet the caller has from LoadPacket, unchanged.
+TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& errorCount,
+                               TDeltaCheck check = TDeltaCheck::Check);

@@ -121,6 +121,8 @@ TEST(DeltaResolverTest, AnErrorStopsTheWalkAndNamesTheRow) {
 TEST(DeltaResolverTest, OnlyAConsistentDeltaIsWalked) {
     TraceResolver resolver;
     EXPECT_THROW(ResolveDelta(SampleData(1), resolver), EDataPacketError);
+    // A caller that has checked its packet is still held to a delta.
+    EXPECT_THROW(ResolveDelta(SampleData(1), resolver, TDeltaCheck::Checked), EDataPacketError);
     TDataPacket delta = SampleDelta();
     delta.rows[1].status = usModified;  // after an inserted row: no original
     EXPECT_THROW(ResolveDelta(delta, resolver), EDataPacketError);
