@@ -139,11 +139,12 @@ class Variant {
     // A dispatch variant holding a reference to the object (a null pointer gives an empty variant).
     Variant(TAutoObject* object) noexcept;
 
-    static Variant Null() noexcept {
-        Variant v;
-        v.vt_ = varNull;
-        return v;
-    }
+    // A Null made where it is to live: values.emplace_back(Variant::kNull) builds it in its slot, without a
+    // temporary to move from (most values of a packet row are Null).
+    struct NullTag {};
+    static constexpr NullTag kNull{};
+    explicit Variant(NullTag) noexcept : vt_(varNull) {}
+    static Variant Null() noexcept { return Variant(kNull); }
     static Variant FromDate(TDateTime value);
     static Variant FromCurrency(double value);
     // Currency from its scaled 64-bit form (value * 10,000).

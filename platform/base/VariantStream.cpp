@@ -561,9 +561,6 @@ void ReadVariantsInto(TByteReader& reader, std::vector<Variant>& values, std::si
     // Every value takes at least its tag: room is made for no more than the input can hold (a count
     // beyond it fails on the first value missing).
     values.reserve(values.size() + std::min(count, reader.Remaining()));
-    // A Null is copied from here: copying builds it in place, where a Null made for the purpose would
-    // have to be destroyed again (a call per value: most values of a row are Null).
-    static const Variant null = Variant::Null();
     TReadState state{};
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t tagOffset = reader.Position();
@@ -573,7 +570,8 @@ void ReadVariantsInto(TByteReader& reader, std::vector<Variant>& values, std::si
                 values.emplace_back();
                 break;
             case varNull:
-                values.push_back(null);
+                // Built in its slot: most values of a row are Null.
+                values.emplace_back(Variant::kNull);
                 break;
             case varDouble:
                 values.emplace_back(reader.ReadDouble("a Double"));

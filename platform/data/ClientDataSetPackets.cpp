@@ -59,7 +59,7 @@ std::vector<Variant> RowValues(const TRecordValues& values, const TPacketFieldDe
             out.emplace_back();
         else if (values.Cell(i).IsNull())
             // Most cells of a row: made here, where the compiler sees the whole of it.
-            out.push_back(Variant::Null());
+            out.emplace_back(Variant::kNull);
         else
             out.emplace_back(CellValue{values.Cell(i)});
     }
