@@ -528,7 +528,8 @@ decltype(auto) ReadWith(TByteReader& r, TReadState& state, Make&& make) {
         case varEmpty:
             return make();
         case varNull:
-            return make(Variant::Null());
+            // Built where it goes: most values of a row are Null.
+            return make(Variant::kNull);
         case varDouble:
             return make(r.ReadDouble("a Double"));
         case kTagStringType: {
@@ -562,27 +563,9 @@ void ReadVariantsInto(TByteReader& reader, std::vector<Variant>& values, std::si
     // beyond it fails on the first value missing).
     values.reserve(values.size() + std::min(count, reader.Remaining()));
     TReadState state{};
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t tagOffset = reader.Position();
-        const std::uint8_t tag = reader.ReadByte("a variant type tag");
-        switch (tag) {
-            case varEmpty:
-                values.emplace_back();
-                break;
-            case varNull:
-                // Built in its slot: most values of a row are Null.
-                values.emplace_back(Variant::kNull);
-                break;
-            case varDouble:
-                values.emplace_back(reader.ReadDouble("a Double"));
-                break;
-            case kTagStringType:
-                values.emplace_back(reader.ReadBytes("a String"));
-                break;
-            default:
-                values.push_back(ReadTagged(reader, tag, tagOffset, state, 1));
-        }
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        ReadWith(reader, state,
+                 [&values](auto&&... args) { values.emplace_back(std::forward<decltype(args)>(args)...); });
 }
 
 std::string VariantToBytes(const Variant& value) {

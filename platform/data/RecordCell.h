@@ -65,12 +65,12 @@ class TRecordCell {
     void Set(const Variant& value) {
         Free();
         raw_.type = varEmpty;
-        if (!SetInline(value)) Box(value);
+        Init(value);
     }
     void Set(Variant&& value) {
         Free();
         raw_.type = varEmpty;
-        if (!SetInline(value)) Box(std::move(value));
+        Init(std::move(value));
     }
     // Gives a cell that owns nothing (an inline value, as a record's null cells are when it is taken
     // from its store) its value: Set without freeing the old one.
