@@ -488,20 +488,34 @@ void WriteVariant(TByteWriter& writer, const Variant& value) {
     // The values of data rows, written straight away: they are the bulk of every packet.
     switch (value.VType()) {
         case varEmpty:
+            writer.WriteByte(varEmpty);
+            return;
         case varNull:
-            writer.WriteByte(static_cast<std::uint8_t>(value.VType()));
+            WriteNull(writer);
             return;
         case varDouble:
-            writer.WriteByte(varDouble);
-            writer.WriteDouble(value.AsFloat());
+            WriteReal(writer, *value.StoredReal());
             return;
         case varString:
-            writer.WriteByte(kTagStringType);
-            writer.WriteBytes(*value.StoredString());
+            WriteString(writer, *value.StoredString());
             return;
         default:
             WriteValue(writer, value, 1);
     }
+}
+
+void WriteString(TByteWriter& writer, std::string_view bytes) {
+    writer.WriteByte(kTagStringType);
+    writer.WriteBytes(bytes);
+}
+
+void WriteNull(TByteWriter& writer) {
+    writer.WriteByte(varNull);
+}
+
+void WriteReal(TByteWriter& writer, double value) {
+    writer.WriteByte(varDouble);
+    writer.WriteDouble(value);
 }
 
 void WriteVariants(TByteWriter& writer, std::span<const Variant> values, std::size_t* failed) {

@@ -142,6 +142,11 @@ class TByteReader {
 };
 
 void WriteVariant(TByteWriter& writer, const Variant& value);
+// What WriteVariant writes for a variant of these kinds, for a writer that has the value without one: a
+// varString of these bytes, a Null, a varDouble.
+void WriteString(TByteWriter& writer, std::string_view bytes);
+void WriteNull(TByteWriter& writer);
+void WriteReal(TByteWriter& writer, double value);
 // The values one after another (the values of a row of a data packet). A value that cannot be written
 // raises EVariantWriteError; failed, when given, then holds its index.
 void WriteVariants(TByteWriter& writer, std::span<const Variant> values, std::size_t* failed = nullptr);

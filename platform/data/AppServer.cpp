@@ -15,9 +15,19 @@ TDataPacket TDispatchAppServer::AS_GetRecords(const AnsiString& providerName, in
     return PacketFromVariant(result);
 }
 
+TDataPacket IAppServer::ApplyEncodedDelta(const AnsiString& providerName, Variant delta, int maxErrors,
+                                          int& errorCount, Variant& ownerData) {
+    return AS_ApplyUpdates(providerName, PacketFromVariant(delta), maxErrors, errorCount, ownerData);
+}
+
 TDataPacket TDispatchAppServer::AS_ApplyUpdates(const AnsiString& providerName, const TDataPacket& delta,
                                                 int maxErrors, int& errorCount, Variant& ownerData) {
-    std::vector<Variant> args{Variant(providerName), PacketToVariant(delta), Variant(maxErrors), Variant(0),
+    return ApplyEncodedDelta(providerName, PacketToVariant(delta), maxErrors, errorCount, ownerData);
+}
+
+TDataPacket TDispatchAppServer::ApplyEncodedDelta(const AnsiString& providerName, Variant delta,
+                                                  int maxErrors, int& errorCount, Variant& ownerData) {
+    std::vector<Variant> args{Variant(providerName), std::move(delta), Variant(maxErrors), Variant(0),
                               ownerData};
     Variant result = server_.ExecRef("AS_ApplyUpdates", args);
     errorCount = args[3].AsInteger();

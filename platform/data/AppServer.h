@@ -37,6 +37,11 @@ class IAppServer {
     // Applies the delta; returns the error packet and the number of errors in errorCount.
     virtual TDataPacket AS_ApplyUpdates(const AnsiString& providerName, const TDataPacket& delta,
                                         int maxErrors, int& errorCount, Variant& ownerData) = 0;
+    // The same with the delta as PacketToVariant carries it (PacketStream.h), for a caller that writes
+    // its delta straight into bytes. Unless a server takes the bytes as they are, they are read back
+    // (PacketFromVariant, which checks them) and handed to AS_ApplyUpdates.
+    virtual TDataPacket ApplyEncodedDelta(const AnsiString& providerName, Variant delta, int maxErrors,
+                                          int& errorCount, Variant& ownerData);
 };
 
 // An IAppServer over a dispatch variant whose members are called by name.
@@ -48,6 +53,8 @@ class TDispatchAppServer : public IAppServer {
                               Variant& ownerData) override;
     TDataPacket AS_ApplyUpdates(const AnsiString& providerName, const TDataPacket& delta, int maxErrors,
                                 int& errorCount, Variant& ownerData) override;
+    TDataPacket ApplyEncodedDelta(const AnsiString& providerName, Variant delta, int maxErrors,
+                                  int& errorCount, Variant& ownerData) override;
 
   private:
     Variant server_;

@@ -230,7 +230,10 @@ class TClientDataSet : public TDataSet {
     void CompileIndex();
     void MasterChanged();
     std::vector<TField*> DetailKeyFields() const;
-    TDataPacket BuildDelta(DeltaMap* map) const;
+    // The delta as PacketToVariant(Delta()) would carry it, written straight from the records; map
+    // receives where each of its rows came from.
+    std::string EncodeDelta(const TPacketFieldDefs& fields, DeltaMap& map) const;
+    TPacketParams DeltaParams() const;
     void Reconcile(const std::vector<TUpdateErrorInfo>& errors, const DeltaMap& map,
                    const TPacketFieldDefs& fields);
 

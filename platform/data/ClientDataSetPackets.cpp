@@ -51,17 +51,22 @@ struct CellValue {
     operator Variant() const { return cell.Get(); }
 };
 
+void PushCell(std::vector<Variant>& out, const TRecordCell& cell) {
+    if (cell.IsNull())
+        // Most cells of a row: made here, where the compiler sees the whole of it.
+        out.emplace_back(Variant::kNull);
+    else
+        out.emplace_back(CellValue{cell});
+}
+
 std::vector<Variant> RowValues(const TRecordValues& values, const TPacketFieldDefs& fields) {
     std::vector<Variant> out;
     out.reserve(fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].dataType == ftDataSet || i >= values.size())
             out.emplace_back();
-        else if (values.Cell(i).IsNull())
-            // Most cells of a row: made here, where the compiler sees the whole of it.
-            out.emplace_back(Variant::kNull);
         else
-            out.emplace_back(CellValue{values.Cell(i)});
+            PushCell(out, values.Cell(i));
     }
     return out;
 }
@@ -274,11 +279,125 @@ enum class DeltaMode { Changes, AllInserted, AllDeleted };
 
 using TDeltaMap = TClientDataSet::DeltaMap;
 
-// Adds the changes of the store to out, a row set of the delta (set: its index in the map's sets).
-void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mode, TPacketRowSet& out,
-              TDeltaMap* map, std::size_t set) {
+// Where AddDelta puts the delta: the rows of a TDataPacket...
+class TDeltaRows {
+  public:
+    explicit TDeltaRows(TPacketRowSet& rows) : rows_(&rows) {}
+    void RowSet(std::size_t count) { rows_->reserve(rows_->size() + count); }
+    void Row(TUpdateStatus status, std::size_t fieldCount, std::size_t detailCount) {
+        row_ = &rows_->emplace_back();
+        row_->status = status;
+        row_->values.reserve(fieldCount);
+        row_->details.resize(detailCount);
+    }
+    void Cell(const TRecordCell& cell) { PushCell(row_->values, cell); }
+    void Value(Variant&& value) { row_->values.push_back(std::move(value)); }
+    // The row set of the row's dataset field k (whose own value is Empty).
+    TDeltaRows Detail(std::size_t k) {
+        row_->values.emplace_back();
+        return TDeltaRows(row_->details[k]);
+    }
+
+  private:
+    TPacketRowSet* rows_;
+    TPacketRow* row_ = nullptr;
+};
+
+// ... or the bytes of one, written as the rows are made.
+class TDeltaBytes {
+  public:
+    explicit TDeltaBytes(TPacketWriter& writer) : writer_(&writer) {}
+    void RowSet(std::size_t count) { writer_->RowSet(count); }
+    void Row(TUpdateStatus status, std::size_t fieldCount, std::size_t) { writer_->Row(status, fieldCount); }
+    void Cell(const TRecordCell& cell) { cell.WriteTo(writer_->Writer()); }
+    void Value(Variant&& value) { writer_->Value(value); }
+    // The nested row set is written in the field's place.
+    TDeltaBytes Detail(std::size_t) { return *this; }
+
+  private:
+    TPacketWriter* writer_;
+};
+
+// The rows a record gives the delta: 2 for a modified one (as read, then its changes), 1 for an inserted
+// or deleted one and for an unchanged one with nested changes (it carries them), else none.
+std::size_t DeltaRowCount(const TRecord& r, DeltaMode mode) {
+    switch (mode) {
+        case DeltaMode::AllInserted:
+            return r.IsDeleted() ? 0 : 1;
+        case DeltaMode::AllDeleted:
+            return r.Status == usInserted ? 0 : 1;
+        case DeltaMode::Changes:
+            break;
+    }
+    switch (r.Status) {
+        case usModified:
+            return 2;
+        case usUnmodified:
+            for (const auto& n : r.Nested)
+                if (n->ChangeCount() > 0) return 1;
+            return 0;
+        default:
+            return 1;
+    }
+}
+
+template <class Sink>
+void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mode, Sink sink, TDeltaMap* map,
+              std::size_t set, TPacketRowPath& path);
+
+// One row of the delta: per field in order its value (put(f) gives it to the sink) or, for a dataset
+// field, the changes of the record's nested store there in childMode (none without a record: the
+// changes row of a modified record). sets: where the row's nested row sets are in the map.
+template <class Sink, class Put>
+void AddRow(Sink& sink, TUpdateStatus status, const TPacketFieldDefs& fields, std::size_t detailCount,
+            Put put, TRecord* r, DeltaMode childMode, TDeltaMap* map, std::size_t sets,
+            TPacketRowPath& path) {
+    sink.Row(status, fields.size(), detailCount);
+    std::size_t f = 0;
+    try {
+        if (detailCount == 0) {
+            // A row of values only, the most common kind.
+            for (; f < fields.size(); ++f)
+                put(f);
+            return;
+        }
+        for (std::size_t k = 0; f < fields.size(); ++f) {
+            if (fields[f].dataType != ftDataSet) {
+                put(f);
+                continue;
+            }
+            Sink nested = sink.Detail(k);
+            if (r && k < r->Nested.size()) {
+                path.push_back({fields[f].name, 0});
+                AddDelta(*r->Nested[k], fields[f].fields, childMode, nested, map, sets + k, path);
+                path.pop_back();
+            } else {
+                nested.RowSet(0);
+            }
+            ++k;
+        }
+    } catch (const EVariantWriteError& e) {
+        CannotSavePacketValue(e.Message(), path, fields[f].name);
+    }
+}
+
+// Adds the changes of the store to the sink, a row set of the delta (set: its index in the map's sets).
+template <class Sink>
+void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mode, Sink sink, TDeltaMap* map,
+              std::size_t set, TPacketRowPath& path) {
     const auto detailCount = static_cast<std::size_t>(DetailCount(fields));
+    const std::vector<TRecord*>& records = store.Records();
+    // The rows of each record, counted first: a row set starts with its count.
+    std::vector<std::uint8_t> counts(records.size());
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        total += counts[i] = static_cast<std::uint8_t>(DeltaRowCount(*records[i], mode));
+    sink.RowSet(total);
+    if (map) map->sets[set].reserve(total);
+    std::size_t at = 0;  // the row number in the row set
+    // Notes where the record's row lies and where its nested row sets start.
     auto note = [&](TRecord* r) -> std::size_t {
+        path.back().row = at;
         if (!map) return 0;
         std::size_t details = 0;
         if (detailCount > 0) {
@@ -286,68 +405,56 @@ void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mod
             map->sets.resize(details + detailCount);
         }
         std::vector<TDeltaMap::Row>& rows = map->sets[set];
-        const std::size_t at = out.size();
         if (rows.size() <= at) rows.resize(at + 1);
         rows[at] = {&store, r, details};
         return details;
     };
-    auto details = [&](TRecord* r, DeltaMode childMode, TPacketRow& row, std::size_t sets) {
-        row.details.resize(detailCount);
-        for (std::size_t k = 0; k < r->Nested.size() && k < row.details.size(); ++k)
-            AddDelta(*r->Nested[k], DetailFields(fields, static_cast<int>(k)), childMode, row.details[k], map,
-                     sets + k);
+    auto cells = [&](const TRecordValues& values) {
+        return [&sink, &values](std::size_t f) {
+            if (f < values.size())
+                sink.Cell(values.Cell(f));
+            else
+                sink.Value(Variant());
+        };
     };
-    if (mode == DeltaMode::Changes) {
-        // Room for the rows of the records' own changes (a modified record takes two).
-        std::size_t rows = 0;
-        for (const TRecord* r : store.Records())
-            rows += r->Status == usModified ? 2 : r->Status != usUnmodified ? 1 : 0;
-        out.reserve(out.size() + rows);
-    } else {
-        out.reserve(out.size() + store.Records().size());
-    }
-    if (map) map->sets[set].reserve(out.capacity());
-    for (TRecord* r : store.Records()) {
-        TUpdateStatus status = r->Status;
-        if (mode == DeltaMode::AllInserted) {
-            if (r->IsDeleted()) continue;
-            status = usInserted;
-        } else if (mode == DeltaMode::AllDeleted) {
-            if (status == usInserted) continue;
-            status = usDeleted;
-        }
+    auto moved = [&sink](std::vector<Variant>& values) {
+        return [&sink, &values](std::size_t f) { sink.Value(std::move(values[f])); };
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (counts[i] == 0) continue;
+        TRecord* r = records[i];
+        const TUpdateStatus status = mode == DeltaMode::AllInserted  ? usInserted
+                                     : mode == DeltaMode::AllDeleted ? usDeleted
+                                                                     : r->Status;
+        const std::size_t sets = note(r);
         switch (status) {
-            case usInserted: {
-                TPacketRow row{usInserted, RowValues(r->Values, fields), {}};
-                details(r, DeltaMode::AllInserted, row, note(r));
-                out.push_back(std::move(row));
+            case usInserted:
+                AddRow(sink, usInserted, fields, detailCount, cells(r->Values), r, DeltaMode::AllInserted,
+                       map, sets, path);
                 break;
-            }
             case usDeleted: {
-                TPacketRow row{usDeleted, OriginalRowValues(*r, fields), {}};
-                details(r, DeltaMode::AllDeleted, row, note(r));
-                out.push_back(std::move(row));
+                std::vector<Variant> original = OriginalRowValues(*r, fields);
+                AddRow(sink, usDeleted, fields, detailCount, moved(original), r, DeltaMode::AllDeleted, map,
+                       sets, path);
                 break;
             }
             case usModified: {
-                TPacketRow row{usUnmodified, OriginalRowValues(*r, fields), {}};
-                details(r, DeltaMode::Changes, row, note(r));
-                TPacketRow changed = ModifiedRow(fields, row.values, r->Values);
-                out.push_back(std::move(row));
-                out.push_back(std::move(changed));
+                std::vector<Variant> original = OriginalRowValues(*r, fields);
+                TPacketRow changed = ModifiedRow(fields, original, r->Values);
+                AddRow(sink, usUnmodified, fields, detailCount, moved(original), r, DeltaMode::Changes, map,
+                       sets, path);
+                ++at;
+                path.back().row = at;
+                AddRow(sink, usModified, fields, detailCount, moved(changed.values), nullptr,
+                       DeltaMode::Changes, map, sets, path);
                 break;
             }
-            case usUnmodified: {
-                bool nestedChanges = false;
-                for (const auto& n : r->Nested)
-                    nestedChanges = nestedChanges || n->ChangeCount() > 0;
-                if (!nestedChanges) break;
-                TPacketRow row{usUnmodified, RowValues(r->Values, fields), {}};
-                details(r, DeltaMode::Changes, row, note(r));
-                out.push_back(std::move(row));
+            case usUnmodified:
+                AddRow(sink, usUnmodified, fields, detailCount, cells(r->Values), r, DeltaMode::Changes, map,
+                       sets, path);
                 break;
-            }
         }
+        ++at;
     }
 }
 
@@ -421,17 +528,27 @@ void TClientDataSet::SetData(TDataPacket&& packet) {
 }
 
 TDataPacket TClientDataSet::Delta() const {
-    return BuildDelta(nullptr);
-}
-
-TDataPacket TClientDataSet::BuildDelta(DeltaMap* map) const {
     if (!Store()) DatabaseError("Cannot perform this operation on a closed dataset", this);
     TDataPacket delta;
     delta.kind = pkDelta;
     delta.fields = PacketFields(FieldDefs());
-    AddDelta(*Store(), delta.fields, DeltaMode::Changes, delta.rows, map, 0);
-    if (!providerName_.empty()) delta.params.Set(kPacketProviderName, providerName_);
+    TPacketRowPath path{{AnsiString(), 0}};
+    AddDelta(*Store(), delta.fields, DeltaMode::Changes, TDeltaRows(delta.rows), nullptr, 0, path);
+    delta.params = DeltaParams();
     return delta;
+}
+
+TPacketParams TClientDataSet::DeltaParams() const {
+    TPacketParams params;
+    if (!providerName_.empty()) params.Set(kPacketProviderName, providerName_);
+    return params;
+}
+
+std::string TClientDataSet::EncodeDelta(const TPacketFieldDefs& fields, DeltaMap& map) const {
+    TPacketWriter writer(pkDelta, fields, DeltaParams());
+    TPacketRowPath path{{AnsiString(), 0}};
+    AddDelta(*Store(), fields, DeltaMode::Changes, TDeltaBytes(writer), &map, 0, path);
+    return writer.Take();
 }
 
 void TClientDataSet::SaveToFile(const AnsiString& fileName) const {
@@ -454,23 +571,26 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
     CheckBrowseMode();
     if (ChangeCount() == 0) return 0;
     std::shared_ptr<IAppServer> server = AppServer();
+    // The delta goes to the server as bytes written straight from the records; what stays here is where
+    // each of its rows came from.
     DeltaMap map;
-    const TDataPacket delta = BuildDelta(&map);
+    const TPacketFieldDefs fields = PacketFields(FieldDefs());
+    Variant delta(EncodeDelta(fields, map));
 
     int errorCount = 0;
     Variant ownerData;
     const TApplyResult result = ReadApplyResultPacket(
-        server->AS_ApplyUpdates(providerName_, delta, maxErrors, errorCount, ownerData));
+        server->ApplyEncodedDelta(providerName_, std::move(delta), maxErrors, errorCount, ownerData));
     if (errorCount == 0 && result.errors.empty()) {
         // Everything was written: take the values the server assigned, then the changes as the new state.
         // A row the client cannot match does not undo the save; it is reported after the merge.
         AnsiString fault;
         for (const TAppliedRow& row : result.applied) {
             try {
-                const DeltaMap::Row* at = map.Find(row.path, delta.fields);
+                const DeltaMap::Row* at = map.Find(row.path, fields);
                 if (!at || at->record->IsDeleted())
                     throw EDataPacketError("no changed row at " + DescribeRowPath(row.path));
-                TakeServerValues(at->record->Values, PacketFieldsAt(delta.fields, row.path), row.values);
+                TakeServerValues(at->record->Values, PacketFieldsAt(fields, row.path), row.values);
                 at->store->Touch();
             } catch (const EDataPacketError& e) {
                 if (fault.empty()) fault = e.Message();
@@ -483,7 +603,7 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
                           this);
         return 0;
     }
-    Reconcile(result.errors, map, delta.fields);
+    Reconcile(result.errors, map, fields);
     RefreshView();
     return std::max(errorCount, static_cast<int>(result.errors.size()));
 }

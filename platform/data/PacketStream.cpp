@@ -43,8 +43,7 @@ void WriteFields(TByteWriter& w, const TPacketFieldDefs& fields) {
 
 [[noreturn]] void CannotWrite(const EVariantWriteError& e, const TPacketRowPath& path,
                               const TPacketFieldDef& field) {
-    throw EDataPacketError("Cannot save data packet: " + e.Message() + " (" + DescribeRowPath(path) +
-                           ", field " + field.name + ")");
+    CannotSavePacketValue(e.Message(), path, field.name);
 }
 
 void WriteRows(TByteWriter& w, const TPacketFieldDefs& fields, const TPacketRowSet& rows,
@@ -231,26 +230,34 @@ struct FileCloser {
 
 }  // namespace
 
-std::string SavePacket(const TDataPacket& packet) {
-    CheckPacket(packet);
-    TByteWriter w;
-    w.WriteRaw(kPacketMagic, sizeof kPacketMagic);
-    w.WriteByte(kPacketFormatVersion);
-    w.WriteByte(static_cast<std::uint8_t>(packet.kind));
-    WriteFields(w, packet.fields);
-    w.WriteVarUInt(static_cast<std::uint64_t>(packet.params.Count()));
-    for (int i = 0; i < packet.params.Count(); ++i) {
-        w.WriteBytes(packet.params.Name(i));
+TPacketWriter::TPacketWriter(TPacketKind kind, const TPacketFieldDefs& fields, const TPacketParams& params) {
+    w_.WriteRaw(kPacketMagic, sizeof kPacketMagic);
+    w_.WriteByte(kPacketFormatVersion);
+    w_.WriteByte(static_cast<std::uint8_t>(kind));
+    WriteFields(w_, fields);
+    w_.WriteVarUInt(static_cast<std::uint64_t>(params.Count()));
+    for (int i = 0; i < params.Count(); ++i) {
+        w_.WriteBytes(params.Name(i));
         try {
-            WriteVariant(w, packet.params.Value(i));
+            WriteVariant(w_, params.Value(i));
         } catch (const EVariantWriteError& e) {
             throw EDataPacketError("Cannot save data packet: " + e.Message() + " (parameter " +
-                                   packet.params.Name(i) + ")");
+                                   params.Name(i) + ")");
         }
     }
+}
+
+void CannotSavePacketValue(const AnsiString& what, const TPacketRowPath& path, const AnsiString& field) {
+    throw EDataPacketError("Cannot save data packet: " + what + " (" + DescribeRowPath(path) + ", field " +
+                           field + ")");
+}
+
+std::string SavePacket(const TDataPacket& packet) {
+    CheckPacket(packet);
+    TPacketWriter writer(packet.kind, packet.fields, packet.params);
     TPacketRowPath path{{AnsiString(), 0}};
-    WriteRows(w, packet.fields, packet.rows, path);
-    return w.Take();
+    WriteRows(writer.Writer(), packet.fields, packet.rows, path);
+    return writer.Take();
 }
 
 TDataPacket LoadPacket(std::string_view bytes) {

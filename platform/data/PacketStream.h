@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/VariantStream.h"
 #include "platform/data/DataPacket.h"
 
 inline constexpr char kPacketMagic[4] = {'Z', 'D', 'P', 'K'};
@@ -31,6 +32,33 @@ inline constexpr std::uint8_t kPacketFormatVersion = 1;
 
 // Checks the packet (CheckPacket) and encodes it.
 std::string SavePacket(const TDataPacket& packet);
+
+// A packet written as it is made, for a writer whose rows are not TPacketRows (a client dataset writes
+// its delta straight from its records). The constructor writes everything up to the rows; the caller
+// then writes the head row set: RowSet, and per row Row and per field in order its value (Value, or a
+// value straight into Writer()) or, for a dataset field, its own row set. The same packet gives the bytes
+// SavePacket gives. Nothing is checked: CheckPacket's rules are the caller's to keep (LoadPacket checks
+// every packet it reads).
+class TPacketWriter {
+  public:
+    TPacketWriter(TPacketKind kind, const TPacketFieldDefs& fields, const TPacketParams& params);
+    void RowSet(std::size_t count) { w_.WriteVarUInt(count); }
+    void Row(TUpdateStatus status, std::size_t fieldCount) {
+        w_.WriteByte(static_cast<std::uint8_t>(status));
+        w_.WriteVarUInt(fieldCount);
+    }
+    // Raises EVariantWriteError for a value the format cannot hold.
+    void Value(const Variant& value) { WriteVariant(w_, value); }
+    TByteWriter& Writer() noexcept { return w_; }
+    std::string Take() noexcept { return w_.Take(); }
+
+  private:
+    TByteWriter w_;
+};
+
+// "Cannot save data packet: <what> (<row>, field <name>)": a value at that place could not be written.
+[[noreturn]] void CannotSavePacketValue(const AnsiString& what, const TPacketRowPath& path,
+                                        const AnsiString& field);
 TDataPacket LoadPacket(std::string_view bytes);
 
 // A packet as the variant that carries it through automation calls and over the wire: its bytes as a

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/base/VariantStream.h"
+
 TRecordCell& TRecordCell::operator=(const TRecordCell& other) {
     if (this != &other) {
         Free();
@@ -50,6 +52,27 @@ bool TRecordCell::SetLongText(std::string_view text) {
     raw_.block = NewTextBlock(text);
     raw_.type = kLongText;
     return true;
+}
+
+void TRecordCell::WriteTo(TByteWriter& writer) const {
+    switch (raw_.type) {
+        case varNull:
+            WriteNull(writer);
+            return;
+        case varDouble:
+            WriteReal(writer, raw_.real);
+            return;
+        case varString:
+        case kLongText:
+            WriteString(writer, Text());
+            return;
+        case kBoxed:
+            WriteVariant(writer, *raw_.box);
+            return;
+        default:
+            // An inline value: its variant owns nothing.
+            WriteVariant(writer, Get());
+    }
 }
 
 bool TRecordCell::Holds(const Variant& value) const {

@@ -13,6 +13,8 @@
 
 #include "platform/base/Variant.h"
 
+class TByteWriter;
+
 class TRecordCell {
   public:
     TRecordCell() noexcept { raw_.type = varEmpty; }
@@ -88,6 +90,8 @@ class TRecordCell {
     }
     bool IsEmpty() const noexcept { return VType() == varEmpty; }
     bool IsNull() const noexcept { return raw_.type == varNull; }
+    // Writes the value as WriteVariant writes Get() (VariantStream.h), without making a variant of a text.
+    void WriteTo(TByteWriter& writer) const;
     // True when the cell holds a block or a boxed value of its own (destroying it frees them).
     bool Owns() const noexcept { return raw_.type == kBoxed || raw_.type == kLongText; }
     // True when the cell holds the value itself (same type code, same value) without boxing: a quick

@@ -101,6 +101,43 @@ TEST_F(ClientDataSetNested, OneApplyCarriesHeadBodyAndFeeChanges) {
     EXPECT_EQ(head->ChangeCount(), 0);
 }
 
+TEST_F(ClientDataSetNested, TheDeltaGoesToTheServerAsTheBytesOfTheDeltaShown) {
+    auto sentMatchesShown = [&] {
+        const std::string shown = SavePacket(head->Delta());
+        const std::size_t before = provider->sent.size();
+        EXPECT_EQ(head->ApplyUpdates(0), 0);
+        ASSERT_EQ(provider->sent.size(), before + 1);
+        EXPECT_EQ(*provider->sent.back().StoredString(), shown);
+    };
+    // A modified head with an inserted line (a text longer than a cell holds inline) and a deleted fee;
+    // an unchanged head carrying a changed line; a new head with a line of Nulls.
+    head->Edit();
+    head->FieldByName("NO")->SetAsString("H1A");
+    head->Post();
+    body->Append();
+    body->FieldByName("ID")->SetAsInteger(1);
+    body->FieldByName("LINE")->SetAsInteger(3);
+    body->FieldByName("ITEM")->SetAsString("stainless washers");
+    body->Post();
+    fee->Last();
+    fee->Delete();
+    head->Next();
+    body->Edit();
+    body->FieldByName("ITEM")->SetAsString("cog");
+    body->Post();
+    head->Append();
+    head->FieldByName("ID")->SetAsInteger(3);
+    head->FieldByName("NO")->SetAsString("H3");
+    head->Post();
+    body->Append();
+    body->Post();
+    sentMatchesShown();
+    // A deleted head takes its lines along.
+    head->First();
+    head->Delete();
+    sentMatchesShown();
+}
+
 TEST_F(ClientDataSetNested, CancelUpdatesRestoresHeadAndDetails) {
     body->Edit();
     body->FieldByName("ITEM")->SetAsString("screw");

@@ -14,6 +14,7 @@ class TFakeProvider : public IAppServer {
     explicit TFakeProvider(TPacketSource source) : builder_(std::move(source)) {}
 
     std::vector<TDataPacket> applied;
+    std::vector<Variant> sent;             // the deltas as they came, before they were read
     std::vector<TUpdateErrorInfo> errors;  // returned by the next applies
     std::vector<TAppliedRow> written;      // returned by the next applies without errors
     std::vector<int> requests;             // the counts asked for
@@ -36,6 +37,12 @@ class TFakeProvider : public IAppServer {
         errorCount = static_cast<int>(errors.size());
         if (!errors.empty()) return MakeErrorPacket(errors);
         return written.empty() ? TDataPacket{} : MakeApplyResultPacket({{}, written});
+    }
+
+    TDataPacket ApplyEncodedDelta(const AnsiString& provider, Variant delta, int maxErrors, int& errorCount,
+                                  Variant& ownerData) override {
+        sent.push_back(delta);
+        return IAppServer::ApplyEncodedDelta(provider, std::move(delta), maxErrors, errorCount, ownerData);
     }
 
   private:
