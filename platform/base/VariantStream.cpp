@@ -4,17 +4,16 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 namespace {
 
 template <class U>
-void PutLittle(std::string& out, U value) {
-    char bytes[sizeof(U)];
+void PutLittle(char* out, U value) {
     for (std::size_t i = 0; i < sizeof(U); ++i)
-        bytes[i] = static_cast<char>(static_cast<unsigned char>(value >> (8 * i)));
-    out.append(bytes, sizeof(U));
+        out[i] = static_cast<char>(static_cast<unsigned char>(value >> (8 * i)));
 }
 
 template <class U>
@@ -29,16 +28,26 @@ U GetLittle(const char* p) {
 
 // ---- TByteWriter
 
+void TByteWriter::Grow(std::size_t more) {
+    bytes_.resize(std::max({bytes_.size() * 2, size_ + more, std::size_t{64}}));
+}
+
 void TByteWriter::WriteUInt16(std::uint16_t value) {
-    PutLittle(bytes_, value);
+    if (bytes_.size() - size_ < sizeof value) Grow(sizeof value);
+    PutLittle(bytes_.data() + size_, value);
+    size_ += sizeof value;
 }
 
 void TByteWriter::WriteUInt32(std::uint32_t value) {
-    PutLittle(bytes_, value);
+    if (bytes_.size() - size_ < sizeof value) Grow(sizeof value);
+    PutLittle(bytes_.data() + size_, value);
+    size_ += sizeof value;
 }
 
 void TByteWriter::WriteUInt64(std::uint64_t value) {
-    PutLittle(bytes_, value);
+    if (bytes_.size() - size_ < sizeof value) Grow(sizeof value);
+    PutLittle(bytes_.data() + size_, value);
+    size_ += sizeof value;
 }
 
 void TByteWriter::WriteSingle(float value) {
@@ -51,25 +60,28 @@ void TByteWriter::WriteDouble(double value) {
 
 void TByteWriter::WriteVarUInt(std::uint64_t value) {
     while (value >= 0x80) {
-        bytes_.push_back(static_cast<char>((value & 0x7F) | 0x80));
+        WriteByte(static_cast<std::uint8_t>((value & 0x7F) | 0x80));
         value >>= 7;
     }
-    bytes_.push_back(static_cast<char>(value));
+    WriteByte(static_cast<std::uint8_t>(value));
 }
 
 void TByteWriter::WriteRaw(const void* data, std::size_t size) {
-    bytes_.append(static_cast<const char*>(data), size);
+    if (size == 0) return;
+    if (bytes_.size() - size_ < size) Grow(size);
+    std::memcpy(bytes_.data() + size_, data, size);
+    size_ += size;
 }
 
 void TByteWriter::WriteBytes(std::string_view bytes) {
     WriteVarUInt(bytes.size());
-    bytes_.append(bytes.data(), bytes.size());
+    WriteRaw(bytes.data(), bytes.size());
 }
 
 void TByteWriter::WriteWide(const WideString& text) {
     WriteVarUInt(text.size());
     if constexpr (std::endian::native == std::endian::little) {
-        bytes_.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+        WriteRaw(text.data(), text.size() * 2);
     } else {
         for (char16_t unit : text)
             WriteUInt16(static_cast<std::uint16_t>(unit));

@@ -66,8 +66,13 @@ struct TVariantReadLimits {
 // Appends little-endian primitives to a byte string.
 class TByteWriter {
   public:
-    void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
-    void WriteByte(std::uint8_t value) { bytes_.push_back(static_cast<char>(value)); }
+    void Reserve(std::size_t bytes) {
+        if (bytes > bytes_.size()) bytes_.resize(bytes);
+    }
+    void WriteByte(std::uint8_t value) {
+        if (size_ == bytes_.size()) Grow(1);
+        bytes_[size_++] = static_cast<char>(value);
+    }
     void WriteUInt16(std::uint16_t value);
     void WriteUInt32(std::uint32_t value);
     void WriteUInt64(std::uint64_t value);
@@ -82,12 +87,21 @@ class TByteWriter {
     // A varuint count of code units and the units, little-endian.
     void WriteWide(const WideString& text);
 
-    const std::string& Bytes() const noexcept { return bytes_; }
-    std::string Take() noexcept { return std::move(bytes_); }
-    std::size_t Size() const noexcept { return bytes_.size(); }
+    std::string_view Bytes() const noexcept { return {bytes_.data(), size_}; }
+    std::string Take() noexcept {
+        bytes_.resize(size_);  // smaller: nothing is allocated
+        size_ = 0;
+        return std::move(bytes_);
+    }
+    std::size_t Size() const noexcept { return size_; }
 
   private:
+    // Room for more bytes after the written ones.
+    void Grow(std::size_t more);
+    // The buffer: its first size_ bytes are written, the rest is room (a byte at a time is then a store,
+    // not a string's append).
     std::string bytes_;
+    std::size_t size_ = 0;
 };
 
 // Reads little-endian primitives from a byte range, refusing to read past its end. The what arguments

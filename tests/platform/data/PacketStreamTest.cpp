@@ -135,7 +135,7 @@ TEST(PacketStreamTest, StructureNestedBeyondTheLimitIsRefused) {
         w.WriteBytes("T");
     }
     w.WriteVarUInt(0);
-    ExpectRefused(w.Bytes(), "Nested datasets deeper than 16 levels");
+    ExpectRefused(std::string(w.Bytes()), "Nested datasets deeper than 16 levels");
 }
 
 TEST(PacketStreamTest, RandomCorruptionIsRefusedOrLoadsAValidPacket) {
