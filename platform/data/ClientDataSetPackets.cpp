@@ -292,6 +292,10 @@ class TDeltaRows {
     }
     void Cell(const TRecordCell& cell) { PushCell(row_->values, cell); }
     void Value(Variant&& value) { row_->values.push_back(std::move(value)); }
+    // A whole row of values (no dataset field among them).
+    void Row(TUpdateStatus status, std::vector<Variant>&& values, const TPacketFieldDefs&, TPacketRowPath&) {
+        rows_->push_back({status, std::move(values), {}});
+    }
     // The row set of the row's dataset field k (whose own value is Empty).
     TDeltaRows Detail(std::size_t k) {
         row_->values.emplace_back();
@@ -311,6 +315,16 @@ class TDeltaBytes {
     void Row(TUpdateStatus status, std::size_t fieldCount, std::size_t) { writer_->Row(status, fieldCount); }
     void Cell(const TRecordCell& cell) { cell.WriteTo(writer_->Writer()); }
     void Value(Variant&& value) { writer_->Value(value); }
+    void Row(TUpdateStatus status, std::vector<Variant>&& values, const TPacketFieldDefs& fields,
+             TPacketRowPath& path) {
+        writer_->Row(status, values.size());
+        std::size_t failed = 0;
+        try {
+            WriteVariants(writer_->Writer(), values, &failed);
+        } catch (const EVariantWriteError& e) {
+            CannotSavePacketValue(e.Message(), path, fields[failed].name);
+        }
+    }
     // The nested row set is written in the field's place.
     TDeltaBytes Detail(std::size_t) { return *this; }
 
@@ -381,6 +395,21 @@ void AddRow(Sink& sink, TUpdateStatus status, const TPacketFieldDefs& fields, st
     }
 }
 
+// A row of the delta whose values are made already (Empty for the dataset fields): moved whole into the
+// sink when there is no dataset field among them.
+template <class Sink>
+void AddRow(Sink& sink, TUpdateStatus status, const TPacketFieldDefs& fields, std::size_t detailCount,
+            std::vector<Variant>&& values, TRecord* r, DeltaMode childMode, TDeltaMap* map, std::size_t sets,
+            TPacketRowPath& path) {
+    if (detailCount == 0 && values.size() == fields.size()) {
+        sink.Row(status, std::move(values), fields, path);
+        return;
+    }
+    AddRow(
+        sink, status, fields, detailCount, [&](std::size_t f) { sink.Value(std::move(values[f])); }, r,
+        childMode, map, sets, path);
+}
+
 // Adds the changes of the store to the sink, a row set of the delta (set: its index in the map's sets).
 template <class Sink>
 void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mode, Sink sink, TDeltaMap* map,
@@ -417,9 +446,6 @@ void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mod
                 sink.Value(Variant());
         };
     };
-    auto moved = [&sink](std::vector<Variant>& values) {
-        return [&sink, &values](std::size_t f) { sink.Value(std::move(values[f])); };
-    };
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (counts[i] == 0) continue;
         TRecord* r = records[i];
@@ -432,20 +458,18 @@ void AddDelta(TRecordStore& store, const TPacketFieldDefs& fields, DeltaMode mod
                 AddRow(sink, usInserted, fields, detailCount, cells(r->Values), r, DeltaMode::AllInserted,
                        map, sets, path);
                 break;
-            case usDeleted: {
-                std::vector<Variant> original = OriginalRowValues(*r, fields);
-                AddRow(sink, usDeleted, fields, detailCount, moved(original), r, DeltaMode::AllDeleted, map,
-                       sets, path);
+            case usDeleted:
+                AddRow(sink, usDeleted, fields, detailCount, OriginalRowValues(*r, fields), r,
+                       DeltaMode::AllDeleted, map, sets, path);
                 break;
-            }
             case usModified: {
                 std::vector<Variant> original = OriginalRowValues(*r, fields);
                 TPacketRow changed = ModifiedRow(fields, original, r->Values);
-                AddRow(sink, usUnmodified, fields, detailCount, moved(original), r, DeltaMode::Changes, map,
-                       sets, path);
+                AddRow(sink, usUnmodified, fields, detailCount, std::move(original), r, DeltaMode::Changes,
+                       map, sets, path);
                 ++at;
                 path.back().row = at;
-                AddRow(sink, usModified, fields, detailCount, moved(changed.values), nullptr,
+                AddRow(sink, usModified, fields, detailCount, std::move(changed.values), nullptr,
                        DeltaMode::Changes, map, sets, path);
                 break;
             }
