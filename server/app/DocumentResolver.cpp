@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/base/AnswerRelease.h"
 #include "platform/base/DateUtils.h"
 #include "platform/base/SysUtils.h"
 #include "platform/data/AppServer.h"
@@ -593,6 +594,11 @@ TDataPacket Applied(TServerSession& session, TDocumentResolver& resolver, int& e
 
 TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& errorCount,
                                TDeltaCheck check) {
+    // The packet, the bulk of the call's memory, is freed after the answer has gone.
+    struct TReleaseDelta {
+        TDataPacket& delta;
+        ~TReleaseDelta() { ReleaseAfterAnswer(std::move(delta)); }
+    } releaseDelta{delta};
     DbConnection& db = session.Db();
     if (db.DefersWrites()) {
         // The inserts of the save travel to the database together. Should anything fail before the

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/AnswerRelease.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/VariantStream.h"
 
@@ -54,6 +55,7 @@ TWireError WireErrorFrom(std::uint32_t callId, const std::exception& e) {
 TWireReply DispatchWireCall(TAutoObject& object, std::string_view payload, std::size_t maxFrameSize) {
     std::vector<std::string_view> argBytes;
     TWireCall call = DecodeCall(payload, &argBytes);
+    TWireReply reply;
     try {
         // The arguments are plain values (none refers to another), so the member is called on them
         // directly: it writes into call.args, and nothing is copied.
@@ -64,14 +66,17 @@ TWireReply DispatchWireCall(TAutoObject& object, std::string_view payload, std::
                             " bytes) exceeds the maximum frame size of " + std::to_string(maxFrameSize) +
                             " bytes");
         }
-        return {TWireFrameKind::Result, std::move(answer)};
+        reply = {TWireFrameKind::Result, std::move(answer)};
     } catch (const std::exception& e) {
-        return ErrorReply(WireErrorFrom(call.id, e));
+        reply = ErrorReply(WireErrorFrom(call.id, e));
     } catch (...) {
         TWireError error;
         error.id = call.id;
         error.className = "Exception";
         error.message = "Unknown exception in '" + call.member + "'";
-        return ErrorReply(error);
+        reply = ErrorReply(error);
     }
+    // The arguments (a whole packet, perhaps) are freed after the answer has been sent.
+    ReleaseAfterAnswer(std::move(call.args));
+    return reply;
 }
