@@ -25,9 +25,13 @@ class Walker {
     TPacketRowPath path{{AnsiString(), 0}};
 
   private:
-    // The values of a row for a change: moved out of the packet when the walk owns it.
-    std::vector<Variant> Take(const std::vector<Variant>& values) const {
-        return consume_ ? std::move(const_cast<std::vector<Variant>&>(values)) : values;
+    // The values of a row for a change: exchanged with the packet's when the walk owns it (the packet
+    // keeps the change's previous values, to be freed with it), else copied.
+    void Take(const std::vector<Variant>& values, std::vector<Variant>& into) const {
+        if (consume_)
+            into.swap(const_cast<std::vector<Variant>&>(values));
+        else
+            into = values;
     }
 
     // The change of the rows of a level (0 for the head rows): one serves every row of the level, its
@@ -48,19 +52,19 @@ class Walker {
         change.path = path;
         change.fields = &fields;
         change.master = master;
-        change.oldValues.clear();
-        change.newValues.clear();
         change.changed.clear();
         switch (row.status) {
             case usInserted:
                 change.kind = usInserted;
-                change.newValues = Take(row.values);
+                change.oldValues.clear();
+                Take(row.values, change.newValues);
                 Call(&IDeltaResolver::InsertRow, change);
                 WalkDetails(fields, row, change);
                 return;
             case usDeleted:
                 change.kind = usDeleted;
-                change.oldValues = Take(row.values);
+                change.newValues.clear();
+                Take(row.values, change.oldValues);
                 WalkDetails(fields, row, change);
                 path.back().row = i;
                 Call(&IDeltaResolver::DeleteRow, change);

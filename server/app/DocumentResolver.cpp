@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/base/AnswerRelease.h"
 #include "platform/base/DateUtils.h"
 #include "platform/base/SysUtils.h"
 #include "platform/data/AppServer.h"
@@ -40,9 +41,15 @@ AnsiString DateOfProposal(const AnsiString& number) {
 // for the whole apply rather than looked up again for every value of every row.
 struct TColumnMap {
     std::vector<std::string> stored;  // per field: its column name when the table stores it, else empty
-    std::vector<bool> defaulted;      // per field: its column has a default of its own
-    std::vector<int> keys;            // per key column of the table: its field (-1 when the packet has none)
-    int flag = -1;                    // the FLAG field (-1 when none)
+    // The fields the table stores, in field order: what an insert may bind.
+    struct TStoredField {
+        std::size_t field;
+        bool defaulted;  // its column has a default of its own
+        bool key;        // a key column of the table
+    };
+    std::vector<TStoredField> storedFields;
+    std::vector<int> keys;  // per key column of the table: its field (-1 when the packet has none)
+    int flag = -1;          // the FLAG field (-1 when none)
     // The table's confirm-code column and its field (-1 when the table or the packet has none).
     std::string code;
     int codeField = -1;
@@ -60,12 +67,11 @@ TColumnMap MapColumns(TServerSession& session, const TDocumentTable& table, cons
     std::unordered_map<std::string, int> byName;  // the first field of each (upper-case) name
     TColumnMap map;
     map.stored.resize(fields.size());
-    map.defaulted.resize(fields.size());
     for (std::size_t f = 0; f < fields.size(); ++f) {
         byName.emplace(names[f], static_cast<int>(f));
         if (!columns[f].stored || fields[f].dataType == ftDataSet) continue;
         map.stored[f] = names[f];
-        map.defaulted[f] = columns[f].defaulted;
+        map.storedFields.push_back({f, columns[f].defaulted, false});
     }
     auto fieldOf = [&byName](const std::string& name) {
         const auto found = byName.find(UpperCase(name));
@@ -73,6 +79,9 @@ TColumnMap MapColumns(TServerSession& session, const TDocumentTable& table, cons
     };
     for (const auto& k : table.keys)
         map.keys.push_back(fieldOf(k));
+    for (TColumnMap::TStoredField& stored : map.storedFields)
+        stored.key =
+            std::find(map.keys.begin(), map.keys.end(), static_cast<int>(stored.field)) != map.keys.end();
     map.flag = fieldOf(kFlag);
     if (codeColumn) {
         map.codeField = fieldOf(codeColumn);
@@ -197,9 +206,11 @@ class TDocumentResolver : public IDeltaResolver {
     void TouchDocument(const TDeltaChange& change);
     // The applied row of change with one value set.
     void NoteApplied(const TDeltaChange& change, std::size_t field, const Variant& value);
-    // How an insert treats each field: left out, bound, or returned (its column's default goes back).
+    // How an insert treats each field the table stores: left out, bound, or returned (its column's
+    // default goes back).
     enum TInsertUse : char { kLeftOut, kBound, kReturned };
-    // The INSERT of table for the fields as marked, made once per apply.
+    // The INSERT of table for its stored fields as marked (one mark each, in the order of the column
+    // map's storedFields), made once per apply.
     const std::string& InsertText(const TTarget& target, const TPacketFieldDefs& fields,
                                   const std::vector<TInsertUse>& uses);
 
@@ -380,12 +391,12 @@ const std::string& TDocumentResolver::InsertText(const TTarget& target, const TP
     std::string columns;
     std::string marks;
     std::string returning;
-    for (std::size_t f = 0; f < uses.size(); ++f) {
-        const std::string& column = target.columns->stored[f];
-        if (uses[f] == kBound) {
+    for (std::size_t i = 0; i < uses.size(); ++i) {
+        const std::string& column = target.columns->stored[target.columns->storedFields[i].field];
+        if (uses[i] == kBound) {
             columns += (columns.empty() ? "" : ", ") + column;
             marks += marks.empty() ? "?" : ", ?";
-        } else if (uses[f] == kReturned) {
+        } else if (uses[i] == kReturned) {
             // A column the client left unassigned takes the table's default, which goes back to it.
             returning += (returning.empty() ? " RETURNING " : ", ") + column;
         }
@@ -432,9 +443,10 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
         }
     }
     const std::size_t count = change.fields->size();
+    const std::vector<TColumnMap::TStoredField>& stored = target.columns->storedFields;
     // Buffers of every row (a row held back takes its returned fields along).
     std::vector<TInsertUse>& uses = uses_;
-    uses.assign(count, kLeftOut);
+    uses.assign(stored.size(), kLeftOut);
     std::vector<std::size_t>& returned = returned_;
     returned.clear();
     // Held back, the values go with the insert; else the row's values go into the buffer of every row.
@@ -443,21 +455,20 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
     params.clear();
     if (together_) params.reserve(count);
     std::size_t numberValue = kNone;  // the number's place among params
-    const std::vector<int>& keys = target.columns->keys;
-    for (std::size_t f = 0; f < count; ++f) {
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const std::size_t f = stored[i].field;
         Variant& value = change.newValues[f];
-        if (target.columns->stored[f].empty()) continue;
         const int type = TypeOf(value);
         if (type == varEmpty) {
-            uses[f] = kReturned;
+            uses[i] = kReturned;
             returned.push_back(f);
-        } else if (type != varNull || target.columns->defaulted[f]) {
+        } else if (type != varNull || stored[i].defaulted) {
             // A Null the column would take anyway is left out: fewer values to bind and to store.
-            uses[f] = kBound;
+            uses[i] = kBound;
             if (pending != kNone && f == numberField) numberValue = params.size();
             // A line's values other than its key are not looked at again: they move on. (A head's
             // stay: its lines' changes read them.)
-            if (!isHead && std::find(keys.begin(), keys.end(), static_cast<int>(f)) == keys.end())
+            if (!isHead && !stored[i].key)
                 params.push_back(std::move(value));
             else
                 params.push_back(value);
@@ -593,6 +604,11 @@ TDataPacket Applied(TServerSession& session, TDocumentResolver& resolver, int& e
 
 TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& errorCount,
                                TDeltaCheck check) {
+    // The packet, the bulk of the call's memory, is freed after the answer has gone.
+    struct TReleaseDelta {
+        TDataPacket& delta;
+        ~TReleaseDelta() { ReleaseAfterAnswer(std::move(delta)); }
+    } releaseDelta{delta};
     DbConnection& db = session.Db();
     if (db.DefersWrites()) {
         // The inserts of the save travel to the database together. Should anything fail before the

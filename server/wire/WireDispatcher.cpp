@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/AnswerRelease.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/VariantStream.h"
 
@@ -16,6 +17,20 @@ TWireReply ErrorReply(const TWireError& error) {
     return {TWireFrameKind::Error, EncodeError(error)};
 }
 
+// The tag of a String value in the variant encoding.
+constexpr std::uint8_t kStringTag = 0x40;
+
+// Whether a text argument still encodes as bytes, its encoding as it came in: told where the text lies,
+// without encoding it again (an argument that carries a whole packet is such a text).
+bool TextArgumentUnchanged(const Variant& arg, std::string_view bytes) {
+    const std::string& text = *arg.StoredString();
+    TByteWriter head;
+    head.WriteByte(kStringTag);
+    head.WriteVarUInt(text.size());
+    return bytes.size() == head.Size() + text.size() && bytes.starts_with(head.Bytes()) &&
+           bytes.substr(head.Size()) == text;
+}
+
 // The result with every argument the member changed: an argument whose encoding differs from the one
 // that came in. Raises when the result or a changed argument cannot be encoded.
 std::string EncodeAnswer(TWireCall& call, const std::vector<std::string_view>& argBytes, Variant value) {
@@ -23,6 +38,11 @@ std::string EncodeAnswer(TWireCall& call, const std::vector<std::string_view>& a
     result.id = call.id;
     result.value = std::move(value);
     for (std::size_t i = 0; i < call.args.size(); ++i) {
+        if (call.args[i].VType() == varString) {
+            if (!TextArgumentUnchanged(call.args[i], argBytes[i]))
+                result.changedArgs.emplace_back(i, std::move(call.args[i]));
+            continue;
+        }
         TByteWriter w;
         try {
             WriteVariant(w, call.args[i]);
@@ -54,6 +74,7 @@ TWireError WireErrorFrom(std::uint32_t callId, const std::exception& e) {
 TWireReply DispatchWireCall(TAutoObject& object, std::string_view payload, std::size_t maxFrameSize) {
     std::vector<std::string_view> argBytes;
     TWireCall call = DecodeCall(payload, &argBytes);
+    TWireReply reply;
     try {
         // The arguments are plain values (none refers to another), so the member is called on them
         // directly: it writes into call.args, and nothing is copied.
@@ -64,14 +85,17 @@ TWireReply DispatchWireCall(TAutoObject& object, std::string_view payload, std::
                             " bytes) exceeds the maximum frame size of " + std::to_string(maxFrameSize) +
                             " bytes");
         }
-        return {TWireFrameKind::Result, std::move(answer)};
+        reply = {TWireFrameKind::Result, std::move(answer)};
     } catch (const std::exception& e) {
-        return ErrorReply(WireErrorFrom(call.id, e));
+        reply = ErrorReply(WireErrorFrom(call.id, e));
     } catch (...) {
         TWireError error;
         error.id = call.id;
         error.className = "Exception";
         error.message = "Unknown exception in '" + call.member + "'";
-        return ErrorReply(error);
+        reply = ErrorReply(error);
     }
+    // The arguments (a whole packet, perhaps) are freed after the answer has been sent.
+    ReleaseAfterAnswer(std::move(call.args));
+    return reply;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/base/AnswerRelease.h"
 #include "platform/base/OleAuto.h"
 #include "platform/base/SysUtils.h"
 #include "platform/data/wire/WireMessages.h"
@@ -134,6 +135,8 @@ class TSession {
                 hooks_.callStarted(wired ? std::function<void()>([object, wired] { wired->WireCancel(); })
                                          : std::function<void()>());
             }
+            // What the call no longer needs is freed once its answer has gone (as this scope ends).
+            TAnswerReleaseScope afterAnswer;
             TWireReply reply;
             try {
                 reply = DispatchWireCall(*object.AsDispatch(), frame.payload, options_.limits.maxFrameSize);

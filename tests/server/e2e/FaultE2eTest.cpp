@@ -77,6 +77,33 @@ TEST_P(FaultE2eTest, TheSecondOfTwoSavesOfTheSameDeclarationIsRefused) {
         "B");
 }
 
+// A line refused half way through the walk of a new declaration: the refusal comes back for that line
+// and nothing of the declaration is written; the connection saves on.
+TEST_P(FaultE2eTest, ALineRefusedInTheMiddleOfANewDeclarationLeavesNothingOfIt) {
+    const Int64 heads = Rows("IPSTG"), lines = Rows("IPSTI"), fees = Rows("IPSTH");
+    auto client = SignedIn();
+    Variant server = client->AppServer();
+    const TDataPacket read = e2e::Fetch(server, "1=2");
+    TDataPacket delta = e2e::NewDeclaration(read.fields, "20261299991", 4, 2);
+    const TPacketFieldDefs& body =
+        read.fields[static_cast<std::size_t>(FindPacketField(read.fields, "qryBody"))].fields;
+    const auto lineNumber = static_cast<std::size_t>(FindPacketField(body, "TI003"));
+    delta.rows[0].details[0][3].values[lineNumber] = Variant(declpackets::LineNumber(2));
+
+    const auto errors = e2e::Apply(server, delta);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].updateKind, usInserted);
+    EXPECT_EQ(errors[0].errorClass, "EDuplicateRow");
+    ASSERT_EQ(errors[0].path.size(), 2u);
+    EXPECT_EQ(errors[0].path[1].row, 3u);
+    EXPECT_EQ(Rows("IPSTG"), heads);
+    EXPECT_EQ(Rows("IPSTI"), lines);
+    EXPECT_EQ(Rows("IPSTH"), fees);
+
+    EXPECT_TRUE(e2e::Apply(server, e2e::NewDeclaration(read.fields, "20261299991", 4, 2)).empty());
+    EXPECT_EQ(Rows("IPSTI"), lines + 4);
+}
+
 TEST_P(FaultE2eTest, AThousandConcurrentNewDeclarationsGetDistinctNumbers) {
     constexpr int kClients = 8;
     constexpr int kEach = 125;

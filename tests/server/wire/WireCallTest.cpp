@@ -91,6 +91,12 @@ TEST_F(WireCallTest, ByReferenceArgumentsReceiveWhatTheMemberWrote) {
     app_.Exec("Swap", {Variant::ByRef(a), Variant::ByRef(b)});
     EXPECT_TRUE(a == VarArrayOf({1, 2}));
     EXPECT_EQ(b.AsString(), "left");
+    // Texts of one length: told apart by their bytes.
+    Variant c = "east";
+    Variant d = "west";
+    app_.Exec("Swap", {Variant::ByRef(c), Variant::ByRef(d)});
+    EXPECT_EQ(c.AsString(), "west");
+    EXPECT_EQ(d.AsString(), "east");
 
     Variant n = 41;
     EXPECT_EQ(app_.Exec("Increment", {Variant::ByRef(n)}).AsInteger(), 42);
