@@ -521,6 +521,20 @@ void WriteString(TByteWriter& writer, std::string_view bytes) {
     writer.WriteBytes(bytes);
 }
 
+bool WritesAs(const Variant& value, std::string_view bytes) {
+    if (value.VType() == varString) {
+        const std::string& text = *value.StoredString();
+        TByteWriter head;
+        head.WriteByte(kTagStringType);
+        head.WriteVarUInt(text.size());
+        return bytes.size() == head.Size() + text.size() && bytes.starts_with(head.Bytes()) &&
+               bytes.substr(head.Size()) == text;
+    }
+    TByteWriter w;
+    WriteVariant(w, value);
+    return w.Bytes() == bytes;
+}
+
 void WriteNull(TByteWriter& writer) {
     writer.WriteByte(varNull);
 }

@@ -161,6 +161,9 @@ void WriteVariant(TByteWriter& writer, const Variant& value);
 void WriteString(TByteWriter& writer, std::string_view bytes);
 void WriteNull(TByteWriter& writer);
 void WriteReal(TByteWriter& writer, double value);
+// Whether WriteVariant writes exactly these bytes for the value; a text is compared where it lies, without
+// being written again. Raises EVariantWriteError for a value that cannot be written.
+bool WritesAs(const Variant& value, std::string_view bytes);
 // The values one after another (the values of a row of a data packet). A value that cannot be written
 // raises EVariantWriteError; failed, when given, then holds its index.
 void WriteVariants(TByteWriter& writer, std::span<const Variant> values, std::size_t* failed = nullptr);

@@ -17,20 +17,6 @@ TWireReply ErrorReply(const TWireError& error) {
     return {TWireFrameKind::Error, EncodeError(error)};
 }
 
-// The tag of a String value in the variant encoding.
-constexpr std::uint8_t kStringTag = 0x40;
-
-// Whether a text argument still encodes as bytes, its encoding as it came in: told where the text lies,
-// without encoding it again (an argument that carries a whole packet is such a text).
-bool TextArgumentUnchanged(const Variant& arg, std::string_view bytes) {
-    const std::string& text = *arg.StoredString();
-    TByteWriter head;
-    head.WriteByte(kStringTag);
-    head.WriteVarUInt(text.size());
-    return bytes.size() == head.Size() + text.size() && bytes.starts_with(head.Bytes()) &&
-           bytes.substr(head.Size()) == text;
-}
-
 // The result with every argument the member changed: an argument whose encoding differs from the one
 // that came in. Raises when the result or a changed argument cannot be encoded.
 std::string EncodeAnswer(TWireCall& call, const std::vector<std::string_view>& argBytes, Variant value) {
@@ -38,19 +24,15 @@ std::string EncodeAnswer(TWireCall& call, const std::vector<std::string_view>& a
     result.id = call.id;
     result.value = std::move(value);
     for (std::size_t i = 0; i < call.args.size(); ++i) {
-        if (call.args[i].VType() == varString) {
-            if (!TextArgumentUnchanged(call.args[i], argBytes[i]))
-                result.changedArgs.emplace_back(i, std::move(call.args[i]));
-            continue;
-        }
-        TByteWriter w;
+        bool unchanged = false;
         try {
-            WriteVariant(w, call.args[i]);
+            // A text argument (a whole packet, perhaps) is told without being encoded again.
+            unchanged = WritesAs(call.args[i], argBytes[i]);
         } catch (const EVariantWriteError& e) {
             throw EOleError("Argument " + std::to_string(i + 1) + " written by '" + call.member +
                             "' cannot be sent to the client: " + e.Message());
         }
-        if (w.Bytes() != argBytes[i]) result.changedArgs.emplace_back(i, std::move(call.args[i]));
+        if (!unchanged) result.changedArgs.emplace_back(i, std::move(call.args[i]));
     }
     try {
         return EncodeResult(result);
