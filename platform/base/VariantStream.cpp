@@ -32,22 +32,23 @@ void TByteWriter::Grow(std::size_t more) {
     bytes_.resize(std::max({bytes_.size() * 2, size_ + more, std::size_t{64}}));
 }
 
-void TByteWriter::WriteUInt16(std::uint16_t value) {
+template <class U>
+void TByteWriter::WriteLittle(U value) {
     if (bytes_.size() - size_ < sizeof value) Grow(sizeof value);
     PutLittle(bytes_.data() + size_, value);
     size_ += sizeof value;
+}
+
+void TByteWriter::WriteUInt16(std::uint16_t value) {
+    WriteLittle(value);
 }
 
 void TByteWriter::WriteUInt32(std::uint32_t value) {
-    if (bytes_.size() - size_ < sizeof value) Grow(sizeof value);
-    PutLittle(bytes_.data() + size_, value);
-    size_ += sizeof value;
+    WriteLittle(value);
 }
 
 void TByteWriter::WriteUInt64(std::uint64_t value) {
-    if (bytes_.size() - size_ < sizeof value) Grow(sizeof value);
-    PutLittle(bytes_.data() + size_, value);
-    size_ += sizeof value;
+    WriteLittle(value);
 }
 
 void TByteWriter::WriteSingle(float value) {

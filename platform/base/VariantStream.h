@@ -98,6 +98,9 @@ class TByteWriter {
   private:
     // Room for more bytes after the written ones.
     void Grow(std::size_t more);
+    // An unsigned integer, little-endian.
+    template <class U>
+    void WriteLittle(U value);
     // The buffer: its first size_ bytes are written, the rest is room (a byte at a time is then a store,
     // not a string's append).
     std::string bytes_;

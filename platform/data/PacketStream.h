@@ -59,6 +59,7 @@ class TPacketWriter {
 // "Cannot save data packet: <what> (<row>, field <name>)": a value at that place could not be written.
 [[noreturn]] void CannotSavePacketValue(const AnsiString& what, const TPacketRowPath& path,
                                         const AnsiString& field);
+
 TDataPacket LoadPacket(std::string_view bytes);
 
 // A packet as the variant that carries it through automation calls and over the wire: its bytes as a

@@ -55,6 +55,20 @@ struct ClientDataSetNested : ::testing::Test {
         body->Open();
         fee->Open();
     }
+
+    // The first declaration renamed H1A, with a third line of the item and without its last fee.
+    void ChangeFirstDeclaration(const char* item) {
+        head->Edit();
+        head->FieldByName("NO")->SetAsString("H1A");
+        body->Append();
+        body->FieldByName("ID")->SetAsInteger(1);
+        body->FieldByName("LINE")->SetAsInteger(3);
+        body->FieldByName("ITEM")->SetAsString(item);
+        body->Post();
+        fee->Last();
+        fee->Delete();
+        head->Post();
+    }
 };
 
 TEST_F(ClientDataSetNested, DetailsShowTheRowsOfTheCurrentHead) {
@@ -66,16 +80,7 @@ TEST_F(ClientDataSetNested, DetailsShowTheRowsOfTheCurrentHead) {
 }
 
 TEST_F(ClientDataSetNested, OneApplyCarriesHeadBodyAndFeeChanges) {
-    head->Edit();
-    head->FieldByName("NO")->SetAsString("H1A");
-    body->Append();
-    body->FieldByName("ID")->SetAsInteger(1);
-    body->FieldByName("LINE")->SetAsInteger(3);
-    body->FieldByName("ITEM")->SetAsString("washer");
-    body->Post();
-    fee->Last();
-    fee->Delete();
-    head->Post();
+    ChangeFirstDeclaration("washer");
     EXPECT_EQ(head->ChangeCount(), 3);
     EXPECT_EQ(head->ApplyUpdates(0), 0);
     ASSERT_EQ(provider->applied.size(), 1u);
@@ -111,16 +116,7 @@ TEST_F(ClientDataSetNested, TheDeltaGoesToTheServerAsTheBytesOfTheDeltaShown) {
     };
     // A modified head with an inserted line (a text longer than a cell holds inline) and a deleted fee;
     // an unchanged head carrying a changed line; a new head with a line of Nulls.
-    head->Edit();
-    head->FieldByName("NO")->SetAsString("H1A");
-    head->Post();
-    body->Append();
-    body->FieldByName("ID")->SetAsInteger(1);
-    body->FieldByName("LINE")->SetAsInteger(3);
-    body->FieldByName("ITEM")->SetAsString("stainless washers");
-    body->Post();
-    fee->Last();
-    fee->Delete();
+    ChangeFirstDeclaration("stainless washers");
     head->Next();
     body->Edit();
     body->FieldByName("ITEM")->SetAsString("cog");
