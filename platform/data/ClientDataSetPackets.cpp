@@ -317,13 +317,7 @@ class TDeltaBytes {
     void Value(Variant&& value) { writer_->Value(value); }
     void Row(TUpdateStatus status, std::vector<Variant>&& values, const TPacketFieldDefs& fields,
              TPacketRowPath& path) {
-        writer_->Row(status, values.size());
-        std::size_t failed = 0;
-        try {
-            WriteVariants(writer_->Writer(), values, &failed);
-        } catch (const EVariantWriteError& e) {
-            CannotSavePacketValue(e.Message(), path, fields[failed].name);
-        }
+        writer_->Row(status, values, fields, path);
     }
     // The nested row set is written in the field's place.
     TDeltaBytes Detail(std::size_t) { return *this; }

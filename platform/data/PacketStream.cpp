@@ -41,29 +41,18 @@ void WriteFields(TByteWriter& w, const TPacketFieldDefs& fields) {
     }
 }
 
-[[noreturn]] void CannotWrite(const EVariantWriteError& e, const TPacketRowPath& path,
-                              const TPacketFieldDef& field) {
-    CannotSavePacketValue(e.Message(), path, field.name);
-}
-
-void WriteRows(TByteWriter& w, const TPacketFieldDefs& fields, const TPacketRowSet& rows,
+void WriteRows(TPacketWriter& w, const TPacketFieldDefs& fields, const TPacketRowSet& rows,
                TPacketRowPath& path) {
-    w.WriteVarUInt(rows.size());
+    w.RowSet(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const TPacketRow& row = rows[i];
         path.back().row = i;
-        w.WriteByte(static_cast<std::uint8_t>(row.status));
-        w.WriteVarUInt(fields.size());
         if (row.details.empty()) {
             // No dataset field (CheckPacket holds the details to the structure): the values in one go.
-            std::size_t failed = 0;
-            try {
-                WriteVariants(w, row.values, &failed);
-            } catch (const EVariantWriteError& e) {
-                CannotWrite(e, path, fields[failed]);
-            }
+            w.Row(row.status, row.values, fields, path);
             continue;
         }
+        w.Row(row.status, fields.size());
         std::size_t k = 0;
         for (std::size_t f = 0; f < fields.size(); ++f) {
             if (fields[f].dataType == ftDataSet) {
@@ -73,9 +62,9 @@ void WriteRows(TByteWriter& w, const TPacketFieldDefs& fields, const TPacketRowS
                 continue;
             }
             try {
-                WriteVariant(w, row.values[f]);
+                w.Value(row.values[f]);
             } catch (const EVariantWriteError& e) {
-                CannotWrite(e, path, fields[f]);
+                CannotSavePacketValue(e.Message(), path, fields[f].name);
             }
         }
     }
@@ -247,6 +236,17 @@ TPacketWriter::TPacketWriter(TPacketKind kind, const TPacketFieldDefs& fields, c
     }
 }
 
+void TPacketWriter::Row(TUpdateStatus status, std::span<const Variant> values, const TPacketFieldDefs& fields,
+                        const TPacketRowPath& path) {
+    Row(status, values.size());
+    std::size_t failed = 0;
+    try {
+        WriteVariants(w_, values, &failed);
+    } catch (const EVariantWriteError& e) {
+        CannotSavePacketValue(e.Message(), path, fields[failed].name);
+    }
+}
+
 void CannotSavePacketValue(const AnsiString& what, const TPacketRowPath& path, const AnsiString& field) {
     throw EDataPacketError("Cannot save data packet: " + what + " (" + DescribeRowPath(path) + ", field " +
                            field + ")");
@@ -256,7 +256,7 @@ std::string SavePacket(const TDataPacket& packet) {
     CheckPacket(packet);
     TPacketWriter writer(packet.kind, packet.fields, packet.params);
     TPacketRowPath path{{AnsiString(), 0}};
-    WriteRows(writer.Writer(), packet.fields, packet.rows, path);
+    WriteRows(writer, packet.fields, packet.rows, path);
     return writer.Take();
 }
 

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,10 @@ class TPacketWriter {
         w_.WriteByte(static_cast<std::uint8_t>(status));
         w_.WriteVarUInt(fieldCount);
     }
+    // A row of values only (no dataset field among fields), whole; a value that cannot be written fails
+    // as CannotSavePacketValue, named by path and its field.
+    void Row(TUpdateStatus status, std::span<const Variant> values, const TPacketFieldDefs& fields,
+             const TPacketRowPath& path);
     // Raises EVariantWriteError for a value the format cannot hold.
     void Value(const Variant& value) { WriteVariant(w_, value); }
     TByteWriter& Writer() noexcept { return w_; }
