@@ -537,6 +537,8 @@ void TDocumentResolver::Finish() {
         }
     }
     db_.SendDeferred();
+    // The rows' values are not needed again: they are freed after the answer has gone.
+    ReleaseAfterAnswer(std::move(held_));
     // Entries left with nothing the server gave: a number the client had right, defaults of Null.
     std::erase_if(applied_, [](const TAppliedRow& row) {
         return std::all_of(row.values.begin(), row.values.end(),

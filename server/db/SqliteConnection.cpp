@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,22 @@ std::string Upper(const char* text) {
 }
 
 constexpr std::size_t kCacheLimit = 200;
+
+// Rows held back go in statements of at most this many rows (and of no more parameters than SQLite takes).
+constexpr std::size_t kHeldRowsLimit = 64;
+
+// Where the row of marks of "INSERT INTO t (a, b) VALUES (?, ?)" starts; npos for any other statement,
+// which is not held back.
+std::size_t RowOfMarks(const std::string& sql) {
+    constexpr std::string_view kValues = " VALUES (";
+    if (sql.rfind("INSERT INTO ", 0) != 0 || sql.back() != ')') return std::string::npos;
+    const std::size_t values = sql.find(kValues);
+    if (values == std::string::npos) return std::string::npos;
+    const std::size_t row = values + kValues.size() - 1;
+    for (std::size_t i = row + 1; i + 1 < sql.size(); ++i)
+        if (sql[i] != '?' && sql[i] != ',' && sql[i] != ' ') return std::string::npos;
+    return row;
+}
 
 DbErrorKind KindOf(int extendedCode) {
     switch (extendedCode) {
@@ -331,56 +348,131 @@ void SqliteConnection::DoInterrupt() noexcept {
     if (db_) sqlite3_interrupt(db_);
 }
 
-sqlite3_stmt* SqliteConnection::Prepare(const std::string& sql, const DbParams& params) {
-    sqlite3_stmt* stmt = nullptr;
+sqlite3_stmt* SqliteConnection::Cached(const std::string& sql) {
     // A save runs one statement for row after row: the last one is looked at before the cache.
-    if (last_ && last_->first == sql) {
-        stmt = last_->second;
-    } else if (auto found = cache_.find(sql); found != cache_.end()) {
-        stmt = found->second;
+    if (last_ && last_->first == sql) return last_->second;
+    if (auto found = cache_.find(sql); found != cache_.end()) {
         last_ = &*found;
-    } else {
-        const char* tail = nullptr;
-        int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                    &stmt, &tail);
-        if (rc != SQLITE_OK) Fail(rc, sql);
-        if (!stmt) throw EDatabaseError("The statement is empty");
-        if (tail && std::strspn(tail, " \t\r\n;") != std::strlen(tail)) {
-            sqlite3_finalize(stmt);
-            throw EDatabaseError("Only one statement may be run at a time: " + sql);
-        }
-        if (cache_.size() >= kCacheLimit) ClearCache();
-        last_ = &*cache_.emplace(sql, stmt).first;
+        return found->second;
     }
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                &stmt, &tail);
+    if (rc != SQLITE_OK) Fail(rc, sql);
+    if (!stmt) throw EDatabaseError("The statement is empty");
+    if (tail && std::strspn(tail, " \t\r\n;") != std::strlen(tail)) {
+        sqlite3_finalize(stmt);
+        throw EDatabaseError("Only one statement may be run at a time: " + sql);
+    }
+    if (cache_.size() >= kCacheLimit) ClearCache();
+    last_ = &*cache_.emplace(sql, stmt).first;
+    return stmt;
+}
+
+void SqliteConnection::BindValue(sqlite3_stmt* stmt, int index, const BoundValue& v,
+                                 const std::string& sql) const {
+    int rc = SQLITE_OK;
+    switch (v.kind) {
+        case BoundValue::Null:
+            rc = sqlite3_bind_null(stmt, index);
+            break;
+        case BoundValue::Integer:
+            rc = sqlite3_bind_int64(stmt, index, v.integer);
+            break;
+        case BoundValue::Float:
+            rc = sqlite3_bind_double(stmt, index, v.real);
+            break;
+        case BoundValue::Text:
+            // Bound in place: the text stays where it is until the statement has run.
+            rc = sqlite3_bind_text64(stmt, index, v.text.data(), v.text.size(), SQLITE_STATIC, SQLITE_UTF8);
+            break;
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_clear_bindings(stmt);
+        Fail(rc, sql);
+    }
+}
+
+sqlite3_stmt* SqliteConnection::Prepare(const std::string& sql, const DbParams& params) {
+    SendHeld();
+    sqlite3_stmt* stmt = Cached(sql);
     CheckParameterCount(sql, static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt)), params.size());
-    // The texts are bound in place: they stay in bound_ until the statement has run (the next statement
-    // binds anew). The vector is sized first, so that no text moves while others are bound.
+    // The values stay in bound_ until the statement has run (the next statement binds anew). The vector
+    // is sized first, so that no text moves while others are bound.
     bound_.resize(params.size());
     for (std::size_t i = 0; i < params.size(); ++i) {
-        BoundValue& v = bound_[i];
-        v = Bind(params[i], i);
-        int index = static_cast<int>(i) + 1, rc = SQLITE_OK;
-        switch (v.kind) {
-            case BoundValue::Null:
-                rc = sqlite3_bind_null(stmt, index);
-                break;
-            case BoundValue::Integer:
-                rc = sqlite3_bind_int64(stmt, index, v.integer);
-                break;
-            case BoundValue::Float:
-                rc = sqlite3_bind_double(stmt, index, v.real);
-                break;
-            case BoundValue::Text:
-                rc = sqlite3_bind_text64(stmt, index, v.text.data(), v.text.size(), SQLITE_STATIC,
-                                         SQLITE_UTF8);
-                break;
-        }
-        if (rc != SQLITE_OK) {
-            sqlite3_clear_bindings(stmt);
-            Fail(rc, sql);
-        }
+        bound_[i] = Bind(params[i], i);
+        BindValue(stmt, static_cast<int>(i) + 1, bound_[i], sql);
     }
     return stmt;
+}
+
+void SqliteConnection::DoExecuteDeferred(const std::string& sql, const DbParams& params) {
+    if (held_.width == 0 || held_.sql != sql) {
+        SendHeld();
+        const std::size_t row = RowOfMarks(sql);
+        const auto marks = row == std::string::npos
+                               ? 0
+                               : static_cast<std::size_t>(std::count(
+                                     sql.begin() + static_cast<std::ptrdiff_t>(row), sql.end(), '?'));
+        if (marks == 0) {
+            DoExecute(sql, params);  // not a statement that is held back
+            return;
+        }
+        const auto variables = static_cast<std::size_t>(sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+        held_.sql = sql;
+        held_.head = row;
+        held_.width = marks;
+        held_.limit = std::clamp<std::size_t>(variables / marks, 1, kHeldRowsLimit);
+    }
+    CheckParameterCount(sql, held_.width, params.size());
+    const std::size_t before = held_.values.size();
+    try {
+        for (std::size_t i = 0; i < params.size(); ++i)
+            held_.values.push_back(Bind(params[i], i));
+    } catch (...) {
+        held_.values.resize(before);  // none of the row is held
+        throw;
+    }
+    if (held_.Rows() == held_.limit) SendHeld();
+}
+
+void SqliteConnection::SendHeld() {
+    std::size_t rows = held_.Rows();
+    if (rows == 0) return;
+    try {
+        // Whole statements of the limit, then of halving sizes: a handful of texts serve every count.
+        std::size_t first = 0;
+        for (std::size_t size = held_.limit; rows > 0; size = std::max<std::size_t>(size / 2, 1)) {
+            for (; rows >= size; rows -= size, first += size)
+                InsertHeld(first, size);
+        }
+    } catch (...) {
+        held_.values.clear();
+        throw;
+    }
+    held_.values.clear();
+}
+
+void SqliteConnection::InsertHeld(std::size_t first, std::size_t rows) {
+    const std::string_view marks = std::string_view(held_.sql).substr(held_.head);
+    std::string sql;
+    sql.reserve(held_.sql.size() + (rows - 1) * (marks.size() + 2));
+    sql = held_.sql;
+    for (std::size_t i = 1; i < rows; ++i)
+        sql.append(", ").append(marks);
+    Statement stmt(Cached(sql));
+    const BoundValue* values = held_.values.data() + first * held_.width;
+    for (std::size_t i = 0; i < rows * held_.width; ++i)
+        BindValue(stmt.get(), static_cast<int>(i) + 1, values[i], sql);
+    StartClock();
+    const int rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_DONE) Fail(rc, sql);
+}
+
+void SqliteConnection::DropDeferred() noexcept {
+    held_.values.clear();
 }
 
 Int64 SqliteConnection::DoExecute(const std::string& sql, const DbParams& params) {
@@ -451,6 +543,7 @@ DbResult SqliteConnection::DoQuery(const std::string& sql, const DbParams& param
 }
 
 void SqliteConnection::DoExecuteScript(const std::string& sql) {
+    SendHeld();
     char* error = nullptr;
     int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
@@ -460,5 +553,6 @@ void SqliteConnection::DoExecuteScript(const std::string& sql) {
 }
 
 Int64 SqliteConnection::LastInsertId() {
+    SendHeld();
     return sqlite3_last_insert_rowid(db_);
 }

@@ -268,6 +268,46 @@ TEST_P(SqlLayerTest, WritesHeldBackGoInOrderAndAFailureEndsThemAll) {
     EXPECT_EQ(Count("T"), 1);
 }
 
+TEST_P(SqlLayerTest, RowsHeldBackArriveWholeAndInOrderWhateverTheirNumber) {
+    // SQLite inserts the held rows of one statement several at a time: counts around its groups of rows.
+    const AnsiString chinese = Utf8ToAnsi("乙 'x'", 936);
+    auto name = [&](int id) { return id % 3 == 0 ? Variant::Null() : Variant(chinese + std::to_string(id)); };
+    int next = 1;
+    for (const int rows : {1, 63, 64, 65, 130, 301}) {
+        SCOPED_TRACE(rows);
+        const int first = next;
+        {
+            DbTransaction tx(Db());
+            const std::string insert = "INSERT INTO T (ID, NAME, AMOUNT) VALUES (?, ?, ?)";
+            for (int i = 0; i < rows; ++i, ++next) {
+                // A row with a value SQL cannot hold is refused whole, amid the others.
+                if (i == rows / 2) {
+                    EXPECT_THROW(Db().ExecuteDeferred(
+                                     insert, {Variant(-next), Variant("x"), VarArrayOf({Variant(1)})}),
+                                 EDatabaseError);
+                }
+                Db().ExecuteDeferred(insert, {Variant(next), name(next), Variant(next * 0.5)});
+            }
+            // A write of another kind goes after the rows before it.
+            Db().ExecuteDeferred("UPDATE T SET NOTE = ? WHERE ID = ?", {Variant("first"), Variant(first)});
+            tx.Commit();
+        }
+        const DbResult r =
+            Db().Query("SELECT ID, NAME, AMOUNT, NOTE FROM T WHERE ID >= ? ORDER BY ID", {Variant(first)});
+        ASSERT_EQ(r.RowCount(), static_cast<std::size_t>(rows));
+        for (int i = 0; i < rows; ++i) {
+            const int id = first + i;
+            ASSERT_EQ(r.Value(i, "ID").AsInteger(), id);
+            EXPECT_EQ(r.Value(i, "NAME").IsNull(), name(id).IsNull()) << id;
+            if (!name(id).IsNull()) {
+                EXPECT_EQ(r.Value(i, "NAME").AsString(), name(id).AsString());
+            }
+            EXPECT_DOUBLE_EQ(r.Value(i, "AMOUNT").AsFloat(), id * 0.5);
+            EXPECT_EQ(VarToStr(r.Value(i, "NOTE")), i == 0 ? "first" : "");
+        }
+    }
+}
+
 // PostgreSQL holds a transaction's BEGIN back till its first statement: a connection the server ended
 // before that is opened again for the whole transaction; one ended after it fails the transaction.
 TEST_P(SqlLayerTest, AConnectionEndedBeforeATransactionSentAnythingIsOpenedAgainForIt) {
