@@ -4,16 +4,22 @@
 //   application server's resolver, as one change packet;
 // - baseline: the same rows inserted with prepared statements in one transaction on a plain SQLite
 //   connection to the same database file.
-// Each iteration deletes what it saved (untimed), so every save inserts. At the end the program prints
-// the ratio ours / baseline.
+// Each iteration saves the declaration both ways, one after the other, and deletes it after each save
+// (untimed), so that every save inserts and both meet the machine and the file in the same state: the
+// speed of this machine's CPUs drifts by a third within seconds, which two benchmarks run one after the
+// other would read as a difference between them. The ratio is the median over the repetitions of the time
+// of ours over the baseline's. Peak memory is measured apart, over a few saves of each.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/BenchServer.h"
-#include "bench/RatioReporter.h"
 
 namespace {
 
@@ -34,25 +40,6 @@ void DeleteDeclaration() {
     db.Execute("DELETE FROM IPSTH WHERE TH001 = '3301' AND TH002 = ?", {Variant(kNumber)});
     if (db.Execute("DELETE FROM IPSTG WHERE TG001 = '3301' AND TG002 = ?", {Variant(kNumber)}) != 1)
         throw std::runtime_error("the declaration was not saved");
-}
-
-double oursPeakMB = 0;
-double baselinePeakMB = 0;
-
-void BM_Save_ClientDataSetWireServer(benchmark::State& state) {
-    auto appServer = std::make_shared<TDispatchAppServer>(Server().AppServer());
-    bench::ResetPeakMemory();
-    for (auto _ : state) {
-        state.PauseTiming();
-        bench::TDeclarationForm form(appServer);
-        state.ResumeTiming();
-        form.Append("3301", kNumber, kBodyLines, kFeeLines);
-        if (!form.Save()) state.SkipWithError("the server refused the save");
-        state.PauseTiming();
-        DeleteDeclaration();
-        state.ResumeTiming();
-    }
-    oursPeakMB = bench::PeakMemoryMB();
 }
 
 // The baseline's statements on a plain connection.
@@ -140,34 +127,75 @@ class TPlainInsert {
     sqlite3_stmt* fee_ = nullptr;
 };
 
-void BM_Save_PreparedInserts(benchmark::State& state) {
-    TPlainInsert plain(Server().Database().target);
-    bench::ResetPeakMemory();
-    for (auto _ : state) {
-        plain.Save();
-        state.PauseTiming();
-        DeleteDeclaration();
-        state.ResumeTiming();
-    }
-    baselinePeakMB = bench::PeakMemoryMB();
+using Clock = std::chrono::steady_clock;
+
+// Saves the declaration through a new form (made untimed); the time it took.
+Clock::duration SaveThroughForm(const std::shared_ptr<IAppServer>& appServer) {
+    auto form = std::make_unique<bench::TDeclarationForm>(appServer);
+    const auto start = Clock::now();
+    form->Append("3301", kNumber, kBodyLines, kFeeLines);
+    if (!form->Save()) throw std::runtime_error("the server refused the save");
+    form.reset();
+    return Clock::now() - start;
 }
 
-BENCHMARK(BM_Save_ClientDataSetWireServer)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Save_PreparedInserts)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+Clock::duration SavePlain(TPlainInsert& plain) {
+    const auto start = Clock::now();
+    plain.Save();
+    return Clock::now() - start;
+}
+
+std::vector<double> ratios;  // ours over the baseline, per repetition
+
+void BM_Save_SideBySide(benchmark::State& state) {
+    auto appServer = std::make_shared<TDispatchAppServer>(Server().AppServer());
+    TPlainInsert plain(Server().Database().target);
+    Clock::duration ours{}, baseline{};
+    for (auto _ : state) {
+        const Clock::duration a = SaveThroughForm(appServer);
+        DeleteDeclaration();
+        const Clock::duration b = SavePlain(plain);
+        DeleteDeclaration();
+        ours += a;
+        baseline += b;
+        state.SetIterationTime(std::chrono::duration<double>(a + b).count());
+    }
+    const auto perSave = [&](Clock::duration total) {
+        return std::chrono::duration<double, std::milli>(total).count() /
+               static_cast<double>(state.iterations());
+    };
+    state.counters["ours_ms"] = perSave(ours);
+    state.counters["baseline_ms"] = perSave(baseline);
+    ratios.push_back(perSave(ours) / perSave(baseline));
+}
+
+BENCHMARK(BM_Save_SideBySide)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
+
+// The peak resident memory of a few saves made one way, in MB.
+template <class Save>
+double PeakOfSaves(Save save) {
+    bench::ResetPeakMemory();
+    for (int i = 0; i < 10; ++i) {
+        save();
+        DeleteDeclaration();
+    }
+    return bench::PeakMemoryMB();
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("save", "BM_Save_ClientDataSetWireServer", "BM_Save_PreparedInserts");
-    bench::PrintRatio("P1", reporter.Time("BM_Save_ClientDataSetWireServer"),
-                      reporter.Time("BM_Save_PreparedInserts"));
-    bench::PrintMemory("P1", oursPeakMB, baselinePeakMB);
+    benchmark::RunSpecifiedBenchmarks();
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("ratio P1 %.3f\n", ratios[ratios.size() / 2]);
+        auto appServer = std::make_shared<TDispatchAppServer>(Server().AppServer());
+        const double oursMB = PeakOfSaves([&] { SaveThroughForm(appServer); });
+        TPlainInsert plain(Server().Database().target);
+        const double baselineMB = PeakOfSaves([&] { SavePlain(plain); });
+        bench::PrintMemory("P1", oursMB, baselineMB);
+    }
     benchmark::Shutdown();
     return 0;
 }
