@@ -5,11 +5,13 @@
 // connections at once. Each client is a process of its own (this program run with --client), started
 // and signed in before the clock starts.
 //
-//   bench_concurrent_save [--clients N] [--saves N]      needs ZTRQ_PG_CONNINFO
+//   bench_concurrent_save [--clients N] [--saves N] [--rounds N]      needs ZTRQ_PG_CONNINFO
 //
+// The three (the ceiling, one daemon, two daemons) run in turn, for a number of rounds (5 by default).
 // Prints declarations per second of each run, the CPU each side used (its clients, the daemons, the
-// database's processes), and the ratio lines: P6 is two daemons against the
-// ceiling (time of the ceiling / time of ours, so 1.00 is the ceiling), P6-scale two daemons against one.
+// database's processes), and the ratio lines, each the median of the rounds': P6 is two daemons against
+// the ceiling (time of the ceiling / time of ours, so 1.00 is the ceiling), P6-scale two daemons against
+// one.
 #include <dirent.h>
 #include <libpq-fe.h>
 #include <sys/resource.h>
@@ -377,7 +379,7 @@ double RunClients(const std::vector<const TDaemon*>& daemons, const TDatabaseCpu
     return seconds;
 }
 
-int Main(int clients, int saves) {
+int Main(int clients, int saves, int rounds) {
     // A schema of its own, owned by the daemon's role; the ceiling's connections log in as that role.
     const auto schema = bench::PgSchema();
     const std::string conninfo = schema->ServerTarget();
@@ -396,22 +398,34 @@ int Main(int clients, int saves) {
     RemoveDeclarations(conninfo);
     // Where the CPU goes: the machine's cores are shared by the clients, the daemons and the database.
     const TDatabaseCpu database(conninfo);
-    const double ceilingCpu = CpuSeconds(RUSAGE_SELF), ceilingDatabaseCpu = database.Seconds();
-    const double ceiling = RunCeiling(conninfo, clients, saves);
-    // The ceiling's connections have ended: their backends' time is the postmaster's once it has them.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    std::printf("cpu ceiling: %.2f s in its connections, %.2f s in the database\n",
-                CpuSeconds(RUSAGE_SELF) - ceilingCpu, database.Seconds() - ceilingDatabaseCpu);
-    report("ceiling: plain SQL, libpq", ceiling);
-    const double one = RunClients({&first}, database, clients, saves);
-    report("ours: 1 daemon", one);
     TDaemon second(appserver, *schema, logBase + "-2.log");
-    const double two = RunClients({&first, &second}, database, clients, saves);
-    report("ours: 2 daemons", two);
+    // A run takes a fraction of a second, in which the machine's speed drifts: the three are run in turn,
+    // round after round, and each ratio is the median of its rounds'.
+    std::vector<double> ofCeiling, scale;
+    for (int round = 1; round <= rounds; ++round) {
+        std::printf("round %d\n", round);
+        const double ceilingCpu = CpuSeconds(RUSAGE_SELF), ceilingDatabaseCpu = database.Seconds();
+        const double ceiling = RunCeiling(conninfo, clients, saves);
+        // The ceiling's connections have ended: their backends' time is the postmaster's once it has them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::printf("cpu ceiling: %.2f s in its connections, %.2f s in the database\n",
+                    CpuSeconds(RUSAGE_SELF) - ceilingCpu, database.Seconds() - ceilingDatabaseCpu);
+        report("ceiling: plain SQL, libpq", ceiling);
+        const double one = RunClients({&first}, database, clients, saves);
+        report("ours: 1 daemon", one);
+        const double two = RunClients({&first, &second}, database, clients, saves);
+        report("ours: 2 daemons", two);
+        // Both as throughput against the reference: 1.00 is as fast as it.
+        ofCeiling.push_back(ceiling / two);
+        scale.push_back(one / two);
+    }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
     std::printf("daemons' peak memory: %.1f MB and %.1f MB\n", first.PeakMB(), second.PeakMB());
-    // Both as throughput against the reference: 1.00 is as fast as it.
-    std::printf("ratio P6 %.3f\n", ceiling / two);
-    std::printf("ratio P6-scale %.3f\n", one / two);
+    std::printf("ratio P6 %.3f\n", median(ofCeiling));
+    std::printf("ratio P6-scale %.3f\n", median(scale));
     // Memory: the two daemons against this program, whose plain clients were the ceiling.
     bench::PrintMemory("P6", first.PeakMB() + second.PeakMB(), bench::PeakMemoryMB());
     return 0;
@@ -422,15 +436,17 @@ int Main(int clients, int saves) {
 int main(int argc, char** argv) {
     int clients = 16;
     int saves = 100;
+    int rounds = 5;
     try {
         if (argc == 5 && std::strcmp(argv[1], "--client") == 0)
             return ClientMain(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
         for (int i = 1; i + 1 < argc; i += 2) {
             if (std::strcmp(argv[i], "--clients") == 0) clients = std::max(1, std::atoi(argv[i + 1]));
             if (std::strcmp(argv[i], "--saves") == 0) saves = std::max(1, std::atoi(argv[i + 1]));
+            if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
         }
         std::signal(SIGPIPE, SIG_IGN);
-        return Main(clients, saves);
+        return Main(clients, saves, rounds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_concurrent_save: %s\n", e.what());
         return 1;

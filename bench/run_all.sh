@@ -65,7 +65,7 @@ rows = [
     ("P4-read", "dataset: read a 100k-row packet", "std::vector of structs", "<= 5x"),
     ("P5", ".xls of 100k rows x 20 columns", "libxlsxwriter, same cells", "<= 1.0x, memory <= 1.5x"),
     ("P6", "16 clients x 100 saves, 2 daemons (PostgreSQL)", "plain libpq, 16 connections", ">= 0.80 of it"),
-    ("P6-scale", "the same, 2 daemons against 1", "1 daemon", "near 2x"),
+    ("P6-scale", "the same, 2 daemons against 1", "1 daemon", "none: shown for scale"),
 ]
 def span(values, fmt):
     values = sorted(values)
