@@ -10,6 +10,19 @@
 #include <string>
 #include <vector>
 
+// benchmark::Initialize with the repetitions of all benchmarks run in a random interleaved order: the
+// machine's speed drifts over seconds, which benchmarks run one after the other would each take in full.
+// A flag given on the command line still wins. False (after saying which) when an argument is unknown.
+inline bool InitializeInterleaved(int argc, char** argv) {
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + (args.empty() ? 0 : 1), interleave);
+    args.push_back(nullptr);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    return !benchmark::ReportUnrecognizedArguments(count, args.data());
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {

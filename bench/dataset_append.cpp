@@ -5,6 +5,8 @@
 // At the end the program prints the ratios ours / baseline.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -193,8 +195,13 @@ ZTRQ_BENCH(BM_DataSet_ReadPacket);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The C library maps large blocks on their own and raises that threshold as they are freed, so a
+    // benchmark's time would depend on which ran before it (the growing vector of the baseline took three
+    // times as long in a fresh process as after the others). Fixed thresholds put every benchmark in the
+    // same steady state.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    if (!InitializeInterleaved(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("append", "BM_DataSet_AppendPost", "BM_Baseline_VectorAppend");

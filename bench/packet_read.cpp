@@ -135,8 +135,7 @@ BENCHMARK(BM_Packet_Decode)
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!InitializeInterleaved(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("%d rows of 10 columns, packet of %zu bytes\n", kRows, PacketBytes().size());
