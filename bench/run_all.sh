@@ -41,7 +41,7 @@ run() {
 }
 
 if wants P1; then run P1 bench_save_declaration; fi
-if wants P2; then run P2 bench_declaration_list --repetitions 3; fi
+if wants P2; then run P2 bench_declaration_list --repetitions 15; fi
 if wants P4; then run P4 bench_dataset_append --benchmark_repetitions=3; fi
 if wants P5; then run P5 bench_workbook_write --repetitions 3; fi
 if wants P6; then run P6 bench_concurrent_save; fi
