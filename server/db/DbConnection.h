@@ -43,7 +43,8 @@ class DbConnection {
     Int64 Execute(const std::string& sql, const DbParams& params = {});
     // A write whose count the caller does not want. Outside a transaction it runs at once. Inside one
     // the backend may hold it back until the next other statement, Commit included, and send the writes
-    // held back together (PostgreSQL: in one round trip): a failure is then raised by that statement.
+    // held back together (PostgreSQL: in one round trip; SQLite: the rows of one insert as few statements):
+    // a failure is then raised by that statement.
     // Rollback drops what was held back.
     void ExecuteDeferred(const std::string& sql, const DbParams& params = {});
     // Sends the writes held back now, raising the failure of any of them.
