@@ -79,8 +79,8 @@ TDataSet::~TDataSet() {
     delete fieldDefs_;
 }
 
-void TDataSet::CheckActive() const {
-    if (!Active()) DatabaseError("Cannot perform this operation on a closed dataset", this);
+void TDataSet::ClosedError() const {
+    DatabaseError("Cannot perform this operation on a closed dataset", this);
 }
 
 void TDataSet::CheckInactive() const {
@@ -374,10 +374,6 @@ void TDataSet::SetState(TDataSetState state) {
     DataEvent(deUpdateState);
 }
 
-void TDataSet::Fire(const TDataSetNotifyEvent& event) {
-    if (event) event(this);
-}
-
 // --- Views ------------------------------------------------------------------------------------------
 
 void TDataSet::EnsureView() const {
@@ -509,7 +505,7 @@ Variant TDataSet::GetOldFieldValue(const TField* field) const {
     return StoredValue(r, field);
 }
 
-void TDataSet::SetFieldValue(TField* field, const Variant& value) {
+void TDataSet::SetFieldValue(TField* field, Variant&& value) {
     CheckActive();
     if (field->slot_ < 0) DatabaseError("Field '" + field->DisplayName() + "' cannot be modified");
     std::size_t slot = static_cast<std::size_t>(field->slot_);
@@ -520,9 +516,10 @@ void TDataSet::SetFieldValue(TField* field, const Variant& value) {
             // One OnCalcFields handler fills both kinds of calculated field, each kind in its own state:
             // a write to the other kind is ignored, not refused.
             bool wanted = state_ == dsInternalCalc ? kind == fkInternalCalc : !IsStoredKind(kind);
-            if (wanted)
-                (*calcTarget_)[slot] = field->Coerce(value);
-            else if (kind == fkData)
+            if (wanted) {
+                field->Coerce(value);
+                (*calcTarget_)[slot] = std::move(value);
+            } else if (kind == fkData)
                 DatabaseError("Field '" + field->DisplayName() + "' cannot be modified");
             return;
         }
@@ -530,9 +527,9 @@ void TDataSet::SetFieldValue(TField* field, const Variant& value) {
         case dsInsert: {
             if (!IsStoredKind(kind) || field->ReadOnly())
                 DatabaseError("Field '" + field->DisplayName() + "' cannot be modified");
-            Variant v = field->Coerce(value);
-            field->Validate(v);
-            editBuf_[slot] = std::move(v);
+            field->Coerce(value);
+            field->Validate(value);
+            editBuf_[slot] = std::move(value);
             DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(field));
             return;
         }
@@ -576,7 +573,7 @@ void TDataSet::RecordChanged() {
 
 // --- Data events -------------------------------------------------------------------------------------------
 
-void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
+void TDataSet::OwnDataEvent(TDataEvent event, std::intptr_t info) {
     switch (event) {
         case deFieldChange: {
             auto* field = reinterpret_cast<TField*>(info);
@@ -596,11 +593,9 @@ void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
         default:
             break;
     }
-    if (disableCount_ > 0) {
-        pendingDataChange_ = true;
-        return;
-    }
-    if (dataSources_.empty()) return;
+}
+
+void TDataSet::TellDataSources(TDataEvent event, std::intptr_t info) {
     for (TDataSource* ds : std::vector<TDataSource*>(dataSources_))
         ds->DataEvent(event, info);
 }
@@ -636,6 +631,7 @@ std::shared_ptr<TRecordStore> TDataSet::NestedStore(const TDataSetField* field) 
 }
 
 void TDataSet::NotifyNested(TDataEvent event) {
+    if (nestedFields_.empty()) return;
     for (TDataSetField* f : std::vector<TDataSetField*>(nestedFields_)) {
         TDataSet* nested = f->nested_;
         if (!nested || !nested->Active()) continue;

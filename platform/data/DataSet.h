@@ -51,7 +51,9 @@ class TDataSet : public TComponent {
     // opens it.
     virtual void CreateDataSet();
     // Raises EDatabaseError "Name: Cannot perform this operation on a closed dataset".
-    void CheckActive() const;
+    void CheckActive() const {
+        if (!Active()) ClosedError();
+    }
     void CheckInactive() const;
 
     // --- Structure -----------------------------------------------------------------------------------
@@ -136,7 +138,14 @@ class TDataSet : public TComponent {
     void EnableControls();
     bool ControlsDisabled() const noexcept { return disableCount_ > 0; }
     // Tells the data sources (and their links) of a change; used by fields and by the dataset itself.
-    void DataEvent(TDataEvent event, std::intptr_t info = 0);
+    void DataEvent(TDataEvent event, std::intptr_t info = 0) {
+        if (event == deFieldChange || event == deCheckBrowseMode) OwnDataEvent(event, info);
+        if (disableCount_ > 0) {
+            pendingDataChange_ = true;
+            return;
+        }
+        if (!dataSources_.empty()) TellDataSources(event, info);
+    }
     // The record that field values are read from in browse state is the current one unless a data link
     // asks for another row of its window (an index into the view; -1 for the current record).
     void SetDisplayPosition(int viewIndex) { displayPos_ = viewIndex; }
@@ -154,7 +163,8 @@ class TDataSet : public TComponent {
 
     // --- Used by fields ------------------------------------------------------------------------------
     Variant GetFieldValue(const TField* field) const;
-    void SetFieldValue(TField* field, const Variant& value);
+    // Takes the value over (the field's conversion works on it in place).
+    void SetFieldValue(TField* field, Variant&& value);
     // The original value of the current record (its value before the first logged change).
     Variant GetOldFieldValue(const TField* field) const;
     // The detail rows of the active record for a dataset field (created on first use).
@@ -209,7 +219,9 @@ class TDataSet : public TComponent {
     // master into edit state.
     void StartMasterEdit();
     // Runs the Before/After event when assigned.
-    void Fire(const TDataSetNotifyEvent& event);
+    void Fire(const TDataSetNotifyEvent& event) {
+        if (event) event(this);
+    }
     // Called when the record under the cursor changed (scroll, post, cancel): recomputes the calculated
     // fields and moves the nested datasets to the new record's rows.
     virtual void RecordChanged();
@@ -239,7 +251,13 @@ class TDataSet : public TComponent {
     void SnapshotNested();
     void RestoreNested();
     void NotifyNested(TDataEvent event);
-    void RunOperation(const std::function<void()>& operation, const TDataSetErrorEvent& onError);
+    // Runs the operation, again while the error event asks for a retry.
+    template <class Operation>
+    void RunOperation(const Operation& operation, const TDataSetErrorEvent& onError);
+    [[noreturn]] void ClosedError() const;
+    // What a field change and a browse-mode check do in the dataset itself, before the data sources hear.
+    void OwnDataEvent(TDataEvent event, std::intptr_t info);
+    void TellDataSources(TDataEvent event, std::intptr_t info);
     Variant StoredValue(const TRecord* record, const TField* field) const;
     Variant ValueOf(const TRecord* record, const TField* field) const;
     void SetViewPosition(int pos);

@@ -98,7 +98,8 @@ int TDataSet::RecordCount() const {
 // --- Editing
 // ------------------------------------------------------------------------------------------------
 
-void TDataSet::RunOperation(const std::function<void()>& operation, const TDataSetErrorEvent& onError) {
+template <class Operation>
+void TDataSet::RunOperation(const Operation& operation, const TDataSetErrorEvent& onError) {
     for (;;) {
         try {
             operation();
