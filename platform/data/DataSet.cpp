@@ -13,6 +13,19 @@ bool IsStoredKind(TFieldKind kind) {
     return kind == fkData || kind == fkInternalCalc;
 }
 
+// Moves the value into a slot of the edit buffer. A text goes straight into place (a variant's own move
+// passes it through a temporary first).
+void MoveInto(Variant& slot, Variant&& value) noexcept {
+    if (value.VType() == varString) {
+        // The value is the caller's to give away: its text is taken, not copied.
+        auto& text = const_cast<AnsiString&>(*value.StoredString());
+        std::destroy_at(&slot);
+        std::construct_at(&slot, std::move(text));
+        return;
+    }
+    slot = std::move(value);
+}
+
 // Restores a value when the scope ends (the temporary states of calculation and filtering).
 template <class T>
 struct ScopedValue {
@@ -367,18 +380,7 @@ void TDataSet::SetReadOnly(bool readOnly) {
 
 // --- State ------------------------------------------------------------------------------------------
 
-void TDataSet::SetState(TDataSetState state) {
-    if (state == state_) return;
-    state_ = state;
-    modified_ = false;
-    DataEvent(deUpdateState);
-}
-
 // --- Views ------------------------------------------------------------------------------------------
-
-void TDataSet::EnsureView() const {
-    if (store_ && viewVersion_ != store_->Version()) RebuildView();
-}
 
 void TDataSet::RebuildView() const {
     const std::vector<TRecord*>& records = store_->Records();
@@ -428,23 +430,12 @@ int TDataSet::ViewCount() const {
     return static_cast<int>(view_.size());
 }
 
-TRecord* TDataSet::CurrentRecord() const {
-    EnsureView();
-    if (pos_ < 0 || pos_ >= static_cast<int>(view_.size())) return nullptr;
-    return view_[static_cast<std::size_t>(pos_)];
-}
-
 bool TDataSet::SetCurrentRecord(const TRecord* record) {
     EnsureView();
     auto it = std::find(view_.begin(), view_.end(), record);
     if (it == view_.end()) return false;
     SetViewPosition(static_cast<int>(it - view_.begin()));
     return true;
-}
-
-void TDataSet::SetViewPosition(int pos) {
-    pos_ = pos;
-    curId_ = pos >= 0 && pos < static_cast<int>(view_.size()) ? view_[static_cast<std::size_t>(pos)]->Id : 0;
 }
 
 const TRecord* TDataSet::ReadRecord() const {
@@ -529,7 +520,7 @@ void TDataSet::SetFieldValue(TField* field, Variant&& value) {
                 DatabaseError("Field '" + field->DisplayName() + "' cannot be modified");
             field->Coerce(value);
             field->Validate(value);
-            editBuf_[slot] = std::move(value);
+            MoveInto(editBuf_[slot], std::move(value));
             DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(field));
             return;
         }
@@ -568,31 +559,19 @@ void TDataSet::RecordChanged() {
             calcVersion_ = store_->Version();
         }
     }
-    NotifyNested(deParentScroll);
+    if (!nestedFields_.empty()) NotifyNested(deParentScroll);
 }
 
 // --- Data events -------------------------------------------------------------------------------------------
 
-void TDataSet::OwnDataEvent(TDataEvent event, std::intptr_t info) {
-    switch (event) {
-        case deFieldChange: {
-            auto* field = reinterpret_cast<TField*>(info);
-            if (IsStoredKind(field->FieldKind())) modified_ = true;
-            if (state_ != dsSetKey) {
-                if (autoCalcFields_ && calcCount_ > 0 && field->FieldKind() == fkData) {
-                    CalculateFields(nullptr, calcValues_);
-                    calcValuesOf_ = nullptr;
-                }
-                field->Change();
-            }
-            break;
-        }
-        case deCheckBrowseMode:
-            NotifyNested(deCheckBrowseMode);
-            break;
-        default:
-            break;
+void TDataSet::FieldChanged(TField* field) {
+    if (IsStoredKind(field->FieldKind())) modified_ = true;
+    if (state_ == dsSetKey) return;
+    if (autoCalcFields_ && calcCount_ > 0 && field->FieldKind() == fkData) {
+        CalculateFields(nullptr, calcValues_);
+        calcValuesOf_ = nullptr;
     }
+    field->Change();
 }
 
 void TDataSet::TellDataSources(TDataEvent event, std::intptr_t info) {

@@ -139,7 +139,10 @@ class TDataSet : public TComponent {
     bool ControlsDisabled() const noexcept { return disableCount_ > 0; }
     // Tells the data sources (and their links) of a change; used by fields and by the dataset itself.
     void DataEvent(TDataEvent event, std::intptr_t info = 0) {
-        if (event == deFieldChange || event == deCheckBrowseMode) OwnDataEvent(event, info);
+        if (event == deFieldChange)
+            FieldChanged(reinterpret_cast<TField*>(info));
+        else if (event == deCheckBrowseMode && !nestedFields_.empty())
+            NotifyNested(deCheckBrowseMode);
         if (disableCount_ > 0) {
             pendingDataChange_ = true;
             return;
@@ -202,7 +205,11 @@ class TDataSet : public TComponent {
     void RefreshView();
     // The slot of each stored field, set when the dataset opens.
     int SlotCount() const noexcept { return slotCount_; }
-    TRecord* CurrentRecord() const;
+    TRecord* CurrentRecord() const {
+        EnsureView();
+        if (pos_ < 0 || pos_ >= static_cast<int>(view_.size())) return nullptr;
+        return view_[static_cast<std::size_t>(pos_)];
+    }
     // Makes the record current without events (false when it is not in the view).
     bool SetCurrentRecord(const TRecord* record);
     // Called when the cursor reaches the end of the rows: a descendant that fetches rows on demand gets
@@ -235,9 +242,16 @@ class TDataSet : public TComponent {
     void CreateDefsFromFields();
     void BindFields();
     void DestroyDefaultFields();
-    void EnsureView() const;
+    void EnsureView() const {
+        if (store_ && viewVersion_ != store_->Version()) RebuildView();
+    }
     void RebuildView() const;
-    void SetState(TDataSetState state);
+    void SetState(TDataSetState state) {
+        if (state == state_) return;
+        state_ = state;
+        modified_ = false;
+        DataEvent(deUpdateState);
+    }
     void BeginInsertAppend(bool append);
     void EndInsertAppend();
     void CalculateFields(TRecord* record, std::vector<Variant>& calcValues) const;
@@ -255,12 +269,16 @@ class TDataSet : public TComponent {
     template <class Operation>
     void RunOperation(const Operation& operation, const TDataSetErrorEvent& onError);
     [[noreturn]] void ClosedError() const;
-    // What a field change and a browse-mode check do in the dataset itself, before the data sources hear.
-    void OwnDataEvent(TDataEvent event, std::intptr_t info);
+    // What a field change does in the dataset itself, before the data sources hear of it.
+    void FieldChanged(TField* field);
     void TellDataSources(TDataEvent event, std::intptr_t info);
     Variant StoredValue(const TRecord* record, const TField* field) const;
     Variant ValueOf(const TRecord* record, const TField* field) const;
-    void SetViewPosition(int pos);
+    void SetViewPosition(int pos) {
+        pos_ = pos;
+        curId_ =
+            pos >= 0 && pos < static_cast<int>(view_.size()) ? view_[static_cast<std::size_t>(pos)]->Id : 0;
+    }
     void AfterNavigate(int distance, bool scrolled);
     TDataSet* Master() const;
 

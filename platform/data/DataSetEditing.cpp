@@ -164,7 +164,11 @@ void TDataSet::BeginInsertAppend(bool append) {
     const auto slots = static_cast<std::size_t>(slotCount_);
     if (editBuf_.size() > slots) editBuf_.resize(slots);
     for (Variant& v : editBuf_)
-        if (v.VType() != varNull) v = Variant::Null();
+        if (v.VType() != varNull) {
+            // Made anew in place: cheaper than an assignment, and nothing of the old value is wanted.
+            std::destroy_at(&v);
+            std::construct_at(&v, Variant::kNull);
+        }
     editBuf_.resize(slots, Variant::Null());
     editNested_.clear();
     nestedSnapshot_.clear();

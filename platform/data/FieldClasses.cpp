@@ -102,15 +102,15 @@ Variant TIntegerField::StringToValue(const AnsiString& text) const {
 }
 
 void TIntegerField::Coerce(Variant& value) const {
-    if (IsClear(value)) return;
-    if (VarIsStr(value)) {
+    const int kind = VarKind();
+    // An integer of the field's own kind is kept as it is once it is in range.
+    const Int64* stored = value.VType() == kind ? value.StoredInteger() : nullptr;
+    if (!stored && IsClear(value)) return;
+    if (!stored && VarIsStr(value)) {
         value = StringToValue(value.AsString());
         Coerce(value);
         return;
     }
-    const int kind = VarKind();
-    // An integer of the field's own kind is kept as it is once it is in range.
-    const Int64* stored = value.VType() == kind ? value.StoredInteger() : nullptr;
     Int64 n = 0;
     if (stored) {
         n = *stored;
@@ -189,14 +189,14 @@ Variant TFloatField::StringToValue(const AnsiString& text) const {
 }
 
 void TFloatField::Coerce(Variant& value) const {
-    if (IsClear(value)) return;
-    if (VarIsStr(value)) {
+    // A double is kept as it is once it is in range.
+    const double* stored = value.VType() == varDouble ? value.StoredReal() : nullptr;
+    if (!stored && IsClear(value)) return;
+    if (!stored && VarIsStr(value)) {
         value = StringToValue(value.AsString());
         Coerce(value);
         return;
     }
-    // A double is kept as it is once it is in range.
-    const double* stored = value.VType() == varDouble ? value.StoredReal() : nullptr;
     double d = 0;
     if (stored) {
         d = *stored;
