@@ -100,10 +100,6 @@ void TDataSet::CheckInactive() const {
     if (Active()) DatabaseError("Cannot perform this operation on an open dataset", this);
 }
 
-TDataSet* TDataSet::Master() const {
-    return dataSetField_ ? dataSetField_->DataSet() : nullptr;
-}
-
 // --- Opening and closing ---------------------------------------------------------------------------
 
 void TDataSet::SetActive(bool active) {
@@ -525,7 +521,7 @@ void TDataSet::SetFieldValue(TField* field, Variant&& value) {
             return;
         }
         default:
-            DatabaseError("Dataset not in edit or insert mode", this);
+            NotEditingError();
     }
 }
 
@@ -564,14 +560,9 @@ void TDataSet::RecordChanged() {
 
 // --- Data events -------------------------------------------------------------------------------------------
 
-void TDataSet::FieldChanged(TField* field) {
-    if (IsStoredKind(field->FieldKind())) modified_ = true;
-    if (state_ == dsSetKey) return;
-    if (autoCalcFields_ && calcCount_ > 0 && field->FieldKind() == fkData) {
-        CalculateFields(nullptr, calcValues_);
-        calcValuesOf_ = nullptr;
-    }
-    field->Change();
+void TDataSet::CalculateEditFields() {
+    CalculateFields(nullptr, calcValues_);
+    calcValuesOf_ = nullptr;
 }
 
 void TDataSet::TellDataSources(TDataEvent event, std::intptr_t info) {

@@ -95,7 +95,10 @@ class TDataSet : public TComponent {
     void CheckBrowseMode();
     bool Modified() const noexcept { return modified_; }
     // Asks the data links to write their pending edits into the fields.
-    void UpdateRecord();
+    void UpdateRecord() {
+        if (state_ != dsEdit && state_ != dsInsert) NotEditingError();
+        DataEvent(deUpdateRecord);
+    }
     void AppendRecord(const std::vector<Variant>& values);
     void InsertRecord(const std::vector<Variant>& values);
     // Sets every field of the edit buffer to null.
@@ -269,8 +272,17 @@ class TDataSet : public TComponent {
     template <class Operation>
     void RunOperation(const Operation& operation, const TDataSetErrorEvent& onError);
     [[noreturn]] void ClosedError() const;
+    [[noreturn]] void NotEditingError() const;
     // What a field change does in the dataset itself, before the data sources hear of it.
-    void FieldChanged(TField* field);
+    void FieldChanged(TField* field) {
+        const TFieldKind kind = field->FieldKind();
+        if (kind == fkData || kind == fkInternalCalc) modified_ = true;
+        if (state_ == dsSetKey) return;
+        if (autoCalcFields_ && calcCount_ > 0 && kind == fkData) CalculateEditFields();
+        field->Change();
+    }
+    // Calculates the calculated fields of the edit buffer.
+    void CalculateEditFields();
     void TellDataSources(TDataEvent event, std::intptr_t info);
     Variant StoredValue(const TRecord* record, const TField* field) const;
     Variant ValueOf(const TRecord* record, const TField* field) const;
@@ -280,7 +292,7 @@ class TDataSet : public TComponent {
             pos >= 0 && pos < static_cast<int>(view_.size()) ? view_[static_cast<std::size_t>(pos)]->Id : 0;
     }
     void AfterNavigate(int distance, bool scrolled);
-    TDataSet* Master() const;
+    TDataSet* Master() const { return dataSetField_ ? dataSetField_->DataSet() : nullptr; }
 
     TDataSetState state_ = dsInactive;
     TFieldDefs* fieldDefs_;

@@ -221,7 +221,7 @@ void TDataSet::InternalPost(TRecord* /*record*/, bool /*inserted*/) {}
 
 void TDataSet::Post() {
     CheckActive();
-    if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", this);
+    if (state_ != dsEdit && state_ != dsInsert) NotEditingError();
     UpdateRecord();
     DataEvent(deCheckBrowseMode);
     Fire(BeforePost);
@@ -370,13 +370,12 @@ void TDataSet::CheckBrowseMode() {
     }
 }
 
-void TDataSet::UpdateRecord() {
-    if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", this);
-    DataEvent(deUpdateRecord);
+void TDataSet::NotEditingError() const {
+    DatabaseError("Dataset not in edit or insert mode", this);
 }
 
 void TDataSet::ClearFields() {
-    if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", this);
+    if (state_ != dsEdit && state_ != dsInsert) NotEditingError();
     for (TField* f : fields_->list_)
         if (f->FieldKind() == fkData && f->slot_ >= 0)
             editBuf_[static_cast<std::size_t>(f->slot_)] = Variant::Null();
