@@ -13,6 +13,19 @@ bool IsStoredKind(TFieldKind kind) {
     return kind == fkData || kind == fkInternalCalc;
 }
 
+// Moves the value into a slot of the edit buffer. A text goes straight into place (a variant's own move
+// passes it through a temporary first).
+void MoveInto(Variant& slot, Variant&& value) noexcept {
+    if (value.VType() == varString) {
+        // The value is the caller's to give away: its text is taken, not copied.
+        auto& text = const_cast<AnsiString&>(*value.StoredString());
+        std::destroy_at(&slot);
+        std::construct_at(&slot, std::move(text));
+        return;
+    }
+    slot = std::move(value);
+}
+
 // Restores a value when the scope ends (the temporary states of calculation and filtering).
 template <class T>
 struct ScopedValue {
@@ -79,16 +92,12 @@ TDataSet::~TDataSet() {
     delete fieldDefs_;
 }
 
-void TDataSet::CheckActive() const {
-    if (!Active()) DatabaseError("Cannot perform this operation on a closed dataset", this);
+void TDataSet::ClosedError() const {
+    DatabaseError("Cannot perform this operation on a closed dataset", this);
 }
 
 void TDataSet::CheckInactive() const {
     if (Active()) DatabaseError("Cannot perform this operation on an open dataset", this);
-}
-
-TDataSet* TDataSet::Master() const {
-    return dataSetField_ ? dataSetField_->DataSet() : nullptr;
 }
 
 // --- Opening and closing ---------------------------------------------------------------------------
@@ -367,22 +376,7 @@ void TDataSet::SetReadOnly(bool readOnly) {
 
 // --- State ------------------------------------------------------------------------------------------
 
-void TDataSet::SetState(TDataSetState state) {
-    if (state == state_) return;
-    state_ = state;
-    modified_ = false;
-    DataEvent(deUpdateState);
-}
-
-void TDataSet::Fire(const TDataSetNotifyEvent& event) {
-    if (event) event(this);
-}
-
 // --- Views ------------------------------------------------------------------------------------------
-
-void TDataSet::EnsureView() const {
-    if (store_ && viewVersion_ != store_->Version()) RebuildView();
-}
 
 void TDataSet::RebuildView() const {
     const std::vector<TRecord*>& records = store_->Records();
@@ -432,23 +426,12 @@ int TDataSet::ViewCount() const {
     return static_cast<int>(view_.size());
 }
 
-TRecord* TDataSet::CurrentRecord() const {
-    EnsureView();
-    if (pos_ < 0 || pos_ >= static_cast<int>(view_.size())) return nullptr;
-    return view_[static_cast<std::size_t>(pos_)];
-}
-
 bool TDataSet::SetCurrentRecord(const TRecord* record) {
     EnsureView();
     auto it = std::find(view_.begin(), view_.end(), record);
     if (it == view_.end()) return false;
     SetViewPosition(static_cast<int>(it - view_.begin()));
     return true;
-}
-
-void TDataSet::SetViewPosition(int pos) {
-    pos_ = pos;
-    curId_ = pos >= 0 && pos < static_cast<int>(view_.size()) ? view_[static_cast<std::size_t>(pos)]->Id : 0;
 }
 
 const TRecord* TDataSet::ReadRecord() const {
@@ -509,7 +492,7 @@ Variant TDataSet::GetOldFieldValue(const TField* field) const {
     return StoredValue(r, field);
 }
 
-void TDataSet::SetFieldValue(TField* field, const Variant& value) {
+void TDataSet::SetFieldValue(TField* field, Variant&& value) {
     CheckActive();
     if (field->slot_ < 0) DatabaseError("Field '" + field->DisplayName() + "' cannot be modified");
     std::size_t slot = static_cast<std::size_t>(field->slot_);
@@ -520,9 +503,10 @@ void TDataSet::SetFieldValue(TField* field, const Variant& value) {
             // One OnCalcFields handler fills both kinds of calculated field, each kind in its own state:
             // a write to the other kind is ignored, not refused.
             bool wanted = state_ == dsInternalCalc ? kind == fkInternalCalc : !IsStoredKind(kind);
-            if (wanted)
-                (*calcTarget_)[slot] = field->Coerce(value);
-            else if (kind == fkData)
+            if (wanted) {
+                field->Coerce(value);
+                (*calcTarget_)[slot] = std::move(value);
+            } else if (kind == fkData)
                 DatabaseError("Field '" + field->DisplayName() + "' cannot be modified");
             return;
         }
@@ -530,14 +514,14 @@ void TDataSet::SetFieldValue(TField* field, const Variant& value) {
         case dsInsert: {
             if (!IsStoredKind(kind) || field->ReadOnly())
                 DatabaseError("Field '" + field->DisplayName() + "' cannot be modified");
-            Variant v = field->Coerce(value);
-            field->Validate(v);
-            editBuf_[slot] = std::move(v);
+            field->Coerce(value);
+            field->Validate(value);
+            MoveInto(editBuf_[slot], std::move(value));
             DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(field));
             return;
         }
         default:
-            DatabaseError("Dataset not in edit or insert mode", this);
+            NotEditingError();
     }
 }
 
@@ -571,36 +555,17 @@ void TDataSet::RecordChanged() {
             calcVersion_ = store_->Version();
         }
     }
-    NotifyNested(deParentScroll);
+    if (!nestedFields_.empty()) NotifyNested(deParentScroll);
 }
 
 // --- Data events -------------------------------------------------------------------------------------------
 
-void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
-    switch (event) {
-        case deFieldChange: {
-            auto* field = reinterpret_cast<TField*>(info);
-            if (IsStoredKind(field->FieldKind())) modified_ = true;
-            if (state_ != dsSetKey) {
-                if (autoCalcFields_ && calcCount_ > 0 && field->FieldKind() == fkData) {
-                    CalculateFields(nullptr, calcValues_);
-                    calcValuesOf_ = nullptr;
-                }
-                field->Change();
-            }
-            break;
-        }
-        case deCheckBrowseMode:
-            NotifyNested(deCheckBrowseMode);
-            break;
-        default:
-            break;
-    }
-    if (disableCount_ > 0) {
-        pendingDataChange_ = true;
-        return;
-    }
-    if (dataSources_.empty()) return;
+void TDataSet::CalculateEditFields() {
+    CalculateFields(nullptr, calcValues_);
+    calcValuesOf_ = nullptr;
+}
+
+void TDataSet::TellDataSources(TDataEvent event, std::intptr_t info) {
     for (TDataSource* ds : std::vector<TDataSource*>(dataSources_))
         ds->DataEvent(event, info);
 }
@@ -636,6 +601,7 @@ std::shared_ptr<TRecordStore> TDataSet::NestedStore(const TDataSetField* field) 
 }
 
 void TDataSet::NotifyNested(TDataEvent event) {
+    if (nestedFields_.empty()) return;
     for (TDataSetField* f : std::vector<TDataSetField*>(nestedFields_)) {
         TDataSet* nested = f->nested_;
         if (!nested || !nested->Active()) continue;

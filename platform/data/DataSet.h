@@ -51,7 +51,9 @@ class TDataSet : public TComponent {
     // opens it.
     virtual void CreateDataSet();
     // Raises EDatabaseError "Name: Cannot perform this operation on a closed dataset".
-    void CheckActive() const;
+    void CheckActive() const {
+        if (!Active()) ClosedError();
+    }
     void CheckInactive() const;
 
     // --- Structure -----------------------------------------------------------------------------------
@@ -93,7 +95,10 @@ class TDataSet : public TComponent {
     void CheckBrowseMode();
     bool Modified() const noexcept { return modified_; }
     // Asks the data links to write their pending edits into the fields.
-    void UpdateRecord();
+    void UpdateRecord() {
+        if (state_ != dsEdit && state_ != dsInsert) NotEditingError();
+        DataEvent(deUpdateRecord);
+    }
     void AppendRecord(const std::vector<Variant>& values);
     void InsertRecord(const std::vector<Variant>& values);
     // Sets every field of the edit buffer to null.
@@ -136,7 +141,17 @@ class TDataSet : public TComponent {
     void EnableControls();
     bool ControlsDisabled() const noexcept { return disableCount_ > 0; }
     // Tells the data sources (and their links) of a change; used by fields and by the dataset itself.
-    void DataEvent(TDataEvent event, std::intptr_t info = 0);
+    void DataEvent(TDataEvent event, std::intptr_t info = 0) {
+        if (event == deFieldChange)
+            FieldChanged(reinterpret_cast<TField*>(info));
+        else if (event == deCheckBrowseMode && !nestedFields_.empty())
+            NotifyNested(deCheckBrowseMode);
+        if (disableCount_ > 0) {
+            pendingDataChange_ = true;
+            return;
+        }
+        if (!dataSources_.empty()) TellDataSources(event, info);
+    }
     // The record that field values are read from in browse state is the current one unless a data link
     // asks for another row of its window (an index into the view; -1 for the current record).
     void SetDisplayPosition(int viewIndex) { displayPos_ = viewIndex; }
@@ -154,7 +169,8 @@ class TDataSet : public TComponent {
 
     // --- Used by fields ------------------------------------------------------------------------------
     Variant GetFieldValue(const TField* field) const;
-    void SetFieldValue(TField* field, const Variant& value);
+    // Takes the value over (the field's conversion works on it in place).
+    void SetFieldValue(TField* field, Variant&& value);
     // The original value of the current record (its value before the first logged change).
     Variant GetOldFieldValue(const TField* field) const;
     // The detail rows of the active record for a dataset field (created on first use).
@@ -192,7 +208,11 @@ class TDataSet : public TComponent {
     void RefreshView();
     // The slot of each stored field, set when the dataset opens.
     int SlotCount() const noexcept { return slotCount_; }
-    TRecord* CurrentRecord() const;
+    TRecord* CurrentRecord() const {
+        EnsureView();
+        if (pos_ < 0 || pos_ >= static_cast<int>(view_.size())) return nullptr;
+        return view_[static_cast<std::size_t>(pos_)];
+    }
     // Makes the record current without events (false when it is not in the view).
     bool SetCurrentRecord(const TRecord* record);
     // Called when the cursor reaches the end of the rows: a descendant that fetches rows on demand gets
@@ -209,7 +229,9 @@ class TDataSet : public TComponent {
     // master into edit state.
     void StartMasterEdit();
     // Runs the Before/After event when assigned.
-    void Fire(const TDataSetNotifyEvent& event);
+    void Fire(const TDataSetNotifyEvent& event) {
+        if (event) event(this);
+    }
     // Called when the record under the cursor changed (scroll, post, cancel): recomputes the calculated
     // fields and moves the nested datasets to the new record's rows.
     virtual void RecordChanged();
@@ -223,9 +245,16 @@ class TDataSet : public TComponent {
     void CreateDefsFromFields();
     void BindFields();
     void DestroyDefaultFields();
-    void EnsureView() const;
+    void EnsureView() const {
+        if (store_ && viewVersion_ != store_->Version()) RebuildView();
+    }
     void RebuildView() const;
-    void SetState(TDataSetState state);
+    void SetState(TDataSetState state) {
+        if (state == state_) return;
+        state_ = state;
+        modified_ = false;
+        DataEvent(deUpdateState);
+    }
     void BeginInsertAppend(bool append);
     void EndInsertAppend();
     void CalculateFields(TRecord* record, std::vector<Variant>& calcValues) const;
@@ -239,12 +268,31 @@ class TDataSet : public TComponent {
     void SnapshotNested();
     void RestoreNested();
     void NotifyNested(TDataEvent event);
-    void RunOperation(const std::function<void()>& operation, const TDataSetErrorEvent& onError);
+    // Runs the operation, again while the error event asks for a retry.
+    template <class Operation>
+    void RunOperation(const Operation& operation, const TDataSetErrorEvent& onError);
+    [[noreturn]] void ClosedError() const;
+    [[noreturn]] void NotEditingError() const;
+    // What a field change does in the dataset itself, before the data sources hear of it.
+    void FieldChanged(TField* field) {
+        const TFieldKind kind = field->FieldKind();
+        if (kind == fkData || kind == fkInternalCalc) modified_ = true;
+        if (state_ == dsSetKey) return;
+        if (autoCalcFields_ && calcCount_ > 0 && kind == fkData) CalculateEditFields();
+        field->Change();
+    }
+    // Calculates the calculated fields of the edit buffer.
+    void CalculateEditFields();
+    void TellDataSources(TDataEvent event, std::intptr_t info);
     Variant StoredValue(const TRecord* record, const TField* field) const;
     Variant ValueOf(const TRecord* record, const TField* field) const;
-    void SetViewPosition(int pos);
+    void SetViewPosition(int pos) {
+        pos_ = pos;
+        curId_ =
+            pos >= 0 && pos < static_cast<int>(view_.size()) ? view_[static_cast<std::size_t>(pos)]->Id : 0;
+    }
     void AfterNavigate(int distance, bool scrolled);
-    TDataSet* Master() const;
+    TDataSet* Master() const { return dataSetField_ ? dataSetField_->DataSet() : nullptr; }
 
     TDataSetState state_ = dsInactive;
     TFieldDefs* fieldDefs_;

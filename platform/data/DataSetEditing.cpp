@@ -98,7 +98,8 @@ int TDataSet::RecordCount() const {
 // --- Editing
 // ------------------------------------------------------------------------------------------------
 
-void TDataSet::RunOperation(const std::function<void()>& operation, const TDataSetErrorEvent& onError) {
+template <class Operation>
+void TDataSet::RunOperation(const Operation& operation, const TDataSetErrorEvent& onError) {
     for (;;) {
         try {
             operation();
@@ -163,7 +164,11 @@ void TDataSet::BeginInsertAppend(bool append) {
     const auto slots = static_cast<std::size_t>(slotCount_);
     if (editBuf_.size() > slots) editBuf_.resize(slots);
     for (Variant& v : editBuf_)
-        if (v.VType() != varNull) v = Variant::Null();
+        if (v.VType() != varNull) {
+            // Made anew in place: cheaper than an assignment, and nothing of the old value is wanted.
+            std::destroy_at(&v);
+            std::construct_at(&v, Variant::kNull);
+        }
     editBuf_.resize(slots, Variant::Null());
     editNested_.clear();
     nestedSnapshot_.clear();
@@ -216,7 +221,7 @@ void TDataSet::InternalPost(TRecord* /*record*/, bool /*inserted*/) {}
 
 void TDataSet::Post() {
     CheckActive();
-    if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", this);
+    if (state_ != dsEdit && state_ != dsInsert) NotEditingError();
     UpdateRecord();
     DataEvent(deCheckBrowseMode);
     Fire(BeforePost);
@@ -365,13 +370,12 @@ void TDataSet::CheckBrowseMode() {
     }
 }
 
-void TDataSet::UpdateRecord() {
-    if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", this);
-    DataEvent(deUpdateRecord);
+void TDataSet::NotEditingError() const {
+    DatabaseError("Dataset not in edit or insert mode", this);
 }
 
 void TDataSet::ClearFields() {
-    if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", this);
+    if (state_ != dsEdit && state_ != dsInsert) NotEditingError();
     for (TField* f : fields_->list_)
         if (f->FieldKind() == fkData && f->slot_ >= 0)
             editBuf_[static_cast<std::size_t>(f->slot_)] = Variant::Null();

@@ -35,17 +35,17 @@ TStringField::TStringField(TComponent* owner) : TField(owner) {
     SetSize(20);
 }
 
-Variant TStringField::Coerce(const Variant& value) const {
-    if (IsClear(value)) return value;
+void TStringField::Coerce(Variant& value) const {
+    if (IsClear(value)) return;
     // A text that fits is taken as it is.
     if (const AnsiString* text = value.StoredString();
         value.VType() == varString && text &&
         (Size() <= 0 || text->size() <= static_cast<std::size_t>(Size())))
-        return value;
+        return;
     AnsiString s = value.AsString();
     if (Size() > 0 && s.size() > static_cast<std::size_t>(Size()))
         s = TruncateAnsi(s, static_cast<std::size_t>(Size()));
-    return Variant(std::move(s));
+    value = Variant(std::move(s));
 }
 
 AnsiString TStringField::GetText(bool displayText) const {
@@ -60,11 +60,11 @@ TWideStringField::TWideStringField(TComponent* owner) : TStringField(owner) {
     SetDataType(ftWideString);
 }
 
-Variant TWideStringField::Coerce(const Variant& value) const {
-    if (IsClear(value)) return value;
+void TWideStringField::Coerce(Variant& value) const {
+    if (IsClear(value)) return;
     WideString w = value.AsWideString();
     if (Size() > 0 && w.size() > static_cast<std::size_t>(Size())) w.resize(static_cast<std::size_t>(Size()));
-    return Variant(std::move(w));
+    value = Variant(std::move(w));
 }
 
 // --- Numbers ------------------------------------------------------------------------------------------
@@ -101,14 +101,25 @@ Variant TIntegerField::StringToValue(const AnsiString& text) const {
     return Variant(n);
 }
 
-Variant TIntegerField::Coerce(const Variant& value) const {
-    if (IsClear(value)) return value;
-    if (VarIsStr(value)) return Coerce(StringToValue(value.AsString()));
+void TIntegerField::Coerce(Variant& value) const {
+    const int kind = VarKind();
+    // An integer of the field's own kind is kept as it is once it is in range.
+    const Int64* stored = value.VType() == kind ? value.StoredInteger() : nullptr;
+    if (!stored && IsClear(value)) return;
+    if (!stored && VarIsStr(value)) {
+        value = StringToValue(value.AsString());
+        Coerce(value);
+        return;
+    }
     Int64 n = 0;
-    try {
-        n = value.AsInt64();
-    } catch (const EVariantError&) {
-        ConvertError(VarToStr(value), "integer");
+    if (stored) {
+        n = *stored;
+    } else {
+        try {
+            n = value.AsInt64();
+        } catch (const EVariantError&) {
+            ConvertError(VarToStr(value), "integer");
+        }
     }
     bool own = minValue_ != 0 || maxValue_ != 0;
     Int64 lo = own ? minValue_ : TypeMin();
@@ -116,13 +127,17 @@ Variant TIntegerField::Coerce(const Variant& value) const {
     if (n < lo || n > hi)
         DatabaseError(IntToStr(n) + " is not a valid value for field '" + DisplayName() +
                       "'. The allowed range is " + IntToStr(lo) + " to " + IntToStr(hi));
-    switch (VarKind()) {
+    if (stored) return;
+    switch (kind) {
         case varSmallint:
-            return Variant(static_cast<std::int16_t>(n));
+            value = Variant(static_cast<std::int16_t>(n));
+            return;
         case varInt64:
-            return Variant(n);
+            value = Variant(n);
+            return;
         default:
-            return Variant(static_cast<Integer>(n));
+            value = Variant(static_cast<Integer>(n));
+            return;
     }
 }
 
@@ -173,19 +188,30 @@ Variant TFloatField::StringToValue(const AnsiString& text) const {
     return Variant(d);
 }
 
-Variant TFloatField::Coerce(const Variant& value) const {
-    if (IsClear(value)) return value;
-    if (VarIsStr(value)) return Coerce(StringToValue(value.AsString()));
+void TFloatField::Coerce(Variant& value) const {
+    // A double is kept as it is once it is in range.
+    const double* stored = value.VType() == varDouble ? value.StoredReal() : nullptr;
+    if (!stored && IsClear(value)) return;
+    if (!stored && VarIsStr(value)) {
+        value = StringToValue(value.AsString());
+        Coerce(value);
+        return;
+    }
     double d = 0;
-    try {
-        d = value.AsFloat();
-    } catch (const EVariantError&) {
-        ConvertError(VarToStr(value), "floating point");
+    if (stored) {
+        d = *stored;
+    } else {
+        try {
+            d = value.AsFloat();
+        } catch (const EVariantError&) {
+            ConvertError(VarToStr(value), "floating point");
+        }
     }
     if ((minValue_ != 0 || maxValue_ != 0) && (d < minValue_ || d > maxValue_))
         DatabaseError(FloatToStr(d) + " is not a valid value for field '" + DisplayName() +
                       "'. The allowed range is " + FloatToStr(minValue_) + " to " + FloatToStr(maxValue_));
-    return Variant(d);
+    if (stored) return;
+    value = Variant(d);
 }
 
 AnsiString TFloatField::GetText(bool displayText) const {
@@ -222,11 +248,16 @@ Variant TBCDField::StringToValue(const AnsiString& text) const {
     return Variant(d);
 }
 
-Variant TBCDField::Coerce(const Variant& value) const {
-    if (IsClear(value)) return value;
-    if (VarIsStr(value)) return Coerce(StringToValue(value.AsString()));
+void TBCDField::Coerce(Variant& value) const {
+    if (IsClear(value)) return;
+    if (VarIsStr(value)) {
+        value = StringToValue(value.AsString());
+        Coerce(value);
+        return;
+    }
     try {
-        return Variant::FromCurrencyScaled(value.AsCurrencyScaled());
+        value = Variant::FromCurrencyScaled(value.AsCurrencyScaled());
+        return;
     } catch (const EVariantError&) {
         ConvertError(VarToStr(value), "BCD");
     }
@@ -275,11 +306,15 @@ Variant TBooleanField::StringToValue(const AnsiString& text) const {
     ConvertError(text, "boolean");
 }
 
-Variant TBooleanField::Coerce(const Variant& value) const {
-    if (IsClear(value)) return value;
-    if (VarIsStr(value)) return StringToValue(value.AsString());
+void TBooleanField::Coerce(Variant& value) const {
+    if (IsClear(value)) return;
+    if (VarIsStr(value)) {
+        value = StringToValue(value.AsString());
+        return;
+    }
     try {
-        return Variant(value.AsBoolean());
+        value = Variant(value.AsBoolean());
+        return;
     } catch (const EVariantError&) {
         ConvertError(VarToStr(value), "boolean");
     }
@@ -316,9 +351,13 @@ Variant TDateTimeField::StringToValue(const AnsiString& text) const {
     return Variant::FromDate(d);
 }
 
-Variant TDateTimeField::Coerce(const Variant& value) const {
-    if (IsClear(value)) return value;
-    if (VarIsStr(value)) return Coerce(StringToValue(value.AsString()));
+void TDateTimeField::Coerce(Variant& value) const {
+    if (IsClear(value)) return;
+    if (VarIsStr(value)) {
+        value = StringToValue(value.AsString());
+        Coerce(value);
+        return;
+    }
     TDateTime d = 0;
     try {
         d = value.AsDateTime();
@@ -328,7 +367,7 @@ Variant TDateTimeField::Coerce(const Variant& value) const {
     // A date field keeps the day, a time field the time of day.
     if (DataType() == ftDate) d = std::trunc(d);
     if (DataType() == ftTime) d = std::fabs(d - std::trunc(d));
-    return Variant::FromDate(d);
+    value = Variant::FromDate(d);
 }
 
 AnsiString TDateTimeField::ValueToString(const Variant& value) const {
@@ -367,9 +406,9 @@ TBinaryField::TBinaryField(TComponent* owner) : TField(owner) {
     SetSize(16);
 }
 
-Variant TBinaryField::Coerce(const Variant& value) const {
-    if (IsClear(value) || value.IsArray()) return value;
-    return Variant(value.AsString());
+void TBinaryField::Coerce(Variant& value) const {
+    if (IsClear(value) || value.IsArray()) return;
+    value = Variant(value.AsString());
 }
 
 ZTRQ_PUBLISHED(TBytesField) {}
@@ -387,9 +426,9 @@ TBlobField::TBlobField(TComponent* owner) : TField(owner) {
     SetDataType(ftBlob);
 }
 
-Variant TBlobField::Coerce(const Variant& value) const {
-    if (IsClear(value) || value.IsArray()) return value;
-    return Variant(value.AsString());
+void TBlobField::Coerce(Variant& value) const {
+    if (IsClear(value) || value.IsArray()) return;
+    value = Variant(value.AsString());
 }
 
 int TBlobField::BlobSize() const {

@@ -124,9 +124,9 @@ Variant TField::Value() const {
     return dataSet_->GetFieldValue(this);
 }
 
-void TField::SetValue(const Variant& value) {
+void TField::SetValue(Variant&& value) {
     if (!dataSet_) DatabaseError("Field '" + DisplayName() + "' has no dataset");
-    dataSet_->SetFieldValue(this, value);
+    dataSet_->SetFieldValue(this, std::move(value));
 }
 
 bool TField::IsNull() const {
@@ -155,9 +155,7 @@ Variant TField::StringToValue(const AnsiString& text) const {
     return Variant(text);
 }
 
-Variant TField::Coerce(const Variant& value) const {
-    return value;
-}
+void TField::Coerce(Variant& /*value*/) const {}
 
 AnsiString TField::AsString() const {
     Variant v = Value();

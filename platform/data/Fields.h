@@ -138,7 +138,9 @@ class TField : public TComponent {
 
     // --- Value -----------------------------------------------------------------------------------
     Variant Value() const;
-    void SetValue(const Variant& value);
+    void SetValue(const Variant& value) { SetValue(Variant(value)); }
+    // The same, taking the value over (a text that the field keeps as it is is not copied).
+    void SetValue(Variant&& value);
     bool IsNull() const;
     void Clear() { SetValue(Variant::Null()); }
     // The value before the record's first logged change (the current value when it has none).
@@ -186,9 +188,10 @@ class TField : public TComponent {
     TComponent* GetParentComponent() const override;
     void SetParentComponent(TComponent* parent) override;
 
-    // The value as the field stores it: the type the field keeps (a string field's text cut to Size
+    // Makes the value what the field stores: the type the field keeps (a string field's text cut to Size
     // without splitting a double-byte character, an integer field's integer checked against its range).
-    virtual Variant Coerce(const Variant& value) const;
+    // Converts the value in place; a value that is already what the field keeps is left as it is.
+    virtual void Coerce(Variant& value) const;
     // The value being validated while OnValidate runs (the field reads it then).
     const Variant* ValidatingValue() const noexcept { return validating_; }
 
@@ -266,7 +269,7 @@ class TStringField : public TField {
     bool FixedChar() const noexcept { return fixedChar_; }
     void SetFixedChar(bool on) { fixedChar_ = on; }
     int DataSize() const override { return Size() + 1; }
-    Variant Coerce(const Variant& value) const override;
+    void Coerce(Variant& value) const override;
 
   protected:
     AnsiString GetText(bool displayText) const override;
@@ -280,7 +283,7 @@ class TWideStringField : public TStringField {
   public:
     explicit TWideStringField(TComponent* owner);
     int DataSize() const override { return (Size() + 1) * 2; }
-    Variant Coerce(const Variant& value) const override;
+    void Coerce(Variant& value) const override;
 };
 
 // Numbers: DisplayFormat and EditFormat are FormatFloat masks for the display and the edit text.
@@ -309,7 +312,7 @@ class TIntegerField : public TNumericField {
   public:
     explicit TIntegerField(TComponent* owner);
     int DataSize() const override { return 4; }
-    Variant Coerce(const Variant& value) const override;
+    void Coerce(Variant& value) const override;
     Int64 MinValue() const noexcept { return minValue_; }
     void SetMinValue(Int64 v) { minValue_ = v; }
     Int64 MaxValue() const noexcept { return maxValue_; }
@@ -375,7 +378,7 @@ class TFloatField : public TNumericField {
   public:
     explicit TFloatField(TComponent* owner);
     int DataSize() const override { return 8; }
-    Variant Coerce(const Variant& value) const override;
+    void Coerce(Variant& value) const override;
     // Shown as money (two decimals) when there is no format.
     bool Currency() const noexcept { return currency_; }
     void SetCurrency(bool on) { currency_ = on; }
@@ -408,7 +411,7 @@ class TBCDField : public TNumericField {
   public:
     explicit TBCDField(TComponent* owner);
     int DataSize() const override { return 34; }
-    Variant Coerce(const Variant& value) const override;
+    void Coerce(Variant& value) const override;
     int Precision() const noexcept { return precision_; }
     void SetPrecision(int precision) { precision_ = precision; }
     bool Currency() const noexcept { return currency_; }
@@ -428,7 +431,7 @@ class TBooleanField : public TField {
   public:
     explicit TBooleanField(TComponent* owner);
     int DataSize() const override { return 2; }
-    Variant Coerce(const Variant& value) const override;
+    void Coerce(Variant& value) const override;
     // "True text;False text" ("True;False" by default).
     const AnsiString& DisplayValues() const noexcept { return displayValues_; }
     void SetDisplayValues(const AnsiString& values);
@@ -450,7 +453,7 @@ class TDateTimeField : public TField {
   public:
     explicit TDateTimeField(TComponent* owner);
     int DataSize() const override { return 8; }
-    Variant Coerce(const Variant& value) const override;
+    void Coerce(Variant& value) const override;
     const AnsiString& DisplayFormat() const noexcept { return displayFormat_; }
     void SetDisplayFormat(const AnsiString& format) { displayFormat_ = format; }
 
@@ -489,7 +492,7 @@ class TBinaryField : public TField {
     ZTRQ_CLASS(TBinaryField, TField)
   public:
     explicit TBinaryField(TComponent* owner);
-    Variant Coerce(const Variant& value) const override;
+    void Coerce(Variant& value) const override;
 };
 
 class TBytesField : public TBinaryField {
@@ -510,7 +513,7 @@ class TBlobField : public TField {
     ZTRQ_CLASS(TBlobField, TField)
   public:
     explicit TBlobField(TComponent* owner);
-    Variant Coerce(const Variant& value) const override;
+    void Coerce(Variant& value) const override;
     // The length of the value in bytes.
     int BlobSize() const;
 

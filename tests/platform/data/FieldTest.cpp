@@ -171,6 +171,70 @@ TEST_F(FieldTest, ConversionsRefuseBadTextAndOutOfRangeValues) {
     EXPECT_THROW(F("NAME")->AsInteger(), EConvertError);
 }
 
+// A value already of the field's kind is stored as given, but its range is still checked; one of
+// another kind is converted to the field's own.
+TEST(FieldClasses, ValuesOfTheFieldsOwnKindKeepTheirRangeChecks) {
+    TDataSet ds(nullptr);
+    ds.FieldDefs()->Add("I", ftInteger);
+    ds.FieldDefs()->Add("S", ftSmallint);
+    ds.FieldDefs()->Add("L", ftLargeint);
+    ds.FieldDefs()->Add("F", ftFloat);
+    ds.CreateDataSet();
+    static_cast<TIntegerField*>(ds.FieldByName("I"))->SetMaxValue(99);
+    static_cast<TFloatField*>(ds.FieldByName("F"))->SetMinValue(-1);
+    static_cast<TFloatField*>(ds.FieldByName("F"))->SetMaxValue(10);
+    struct Case {
+        const char* field;
+        Variant value;
+        int storedType;  // varEmpty: refused
+    };
+    const Case cases[] = {
+        {"I", Variant(99), varInteger},       {"I", Variant(100), varEmpty},
+        {"I", Variant(Int64{7}), varInteger}, {"S", Variant(std::int16_t{-32768}), varSmallint},
+        {"S", Variant(40000), varEmpty},      {"L", Variant(Int64{1} << 40), varInt64},
+        {"F", Variant(10.0), varDouble},      {"F", Variant(10.5), varEmpty},
+        {"F", Variant(-2), varEmpty},         {"F", Variant(3), varDouble},
+    };
+    ds.Append();
+    for (const Case& c : cases) {
+        TField* f = ds.FieldByName(c.field);
+        f->Clear();
+        if (c.storedType == varEmpty) {
+            EXPECT_THROW(f->SetValue(c.value), EDatabaseError) << c.field << " " << VarToStr(c.value);
+            EXPECT_TRUE(f->IsNull());
+            continue;
+        }
+        f->SetValue(c.value);
+        EXPECT_EQ(f->Value().VType(), c.storedType) << c.field << " " << VarToStr(c.value);
+        EXPECT_EQ(VarCompareValue(f->Value(), c.value), vrEqual) << c.field;
+    }
+}
+
+// Texts are taken over from a value given to keep, copied from one that stays with the caller; the
+// next new record starts with every field null again.
+TEST(FieldClasses, TextsGivenOrLentReachTheRecordAndTheNextRecordStartsNull) {
+    TDataSet ds(nullptr);
+    ds.FieldDefs()->Add("CODE", ftString, 20);
+    ds.FieldDefs()->Add("QTY", ftInteger);
+    ds.CreateDataSet();
+    const Variant lent("a text of twenty ch");
+    ds.Append();
+    ds.FieldByName("CODE")->SetValue(lent);
+    ds.FieldByName("QTY")->SetAsInteger(1);
+    ds.Post();
+    EXPECT_EQ(lent.AsString(), "a text of twenty ch");
+    ds.Append();
+    EXPECT_TRUE(ds.FieldByName("CODE")->IsNull());
+    EXPECT_TRUE(ds.FieldByName("QTY")->IsNull());
+    ds.FieldByName("CODE")->SetAsString("G2");
+    ds.Post();
+    ds.First();
+    EXPECT_EQ(ds.FieldByName("CODE")->AsString(), "a text of twenty ch");
+    ds.Next();
+    EXPECT_EQ(ds.FieldByName("CODE")->AsString(), "G2");
+    EXPECT_TRUE(ds.FieldByName("QTY")->IsNull());
+}
+
 TEST(FieldClasses, StringsAreCutToSizeWithoutSplittingADoubleByteCharacter) {
     TDataSet ds(nullptr);
     ds.FieldDefs()->Add("S", ftString, 3);
