@@ -40,6 +40,13 @@ void LoadDeclarations(DbConnection& db, DbBackend backend, int first, int last) 
     }
 }
 
+// Lets the database catch up with a load before the opens are timed: on PostgreSQL the autovacuum would
+// otherwise analyse the new rows while the opens run, in one side's time and not the other's. A table
+// of a company's declarations has long been analysed.
+void Settle(DbConnection& db, DbBackend backend) {
+    if (backend == DbBackend::PostgreSQL) db.Execute("VACUUM ANALYZE IPSTG");
+}
+
 void RemoveDeclarations(DbConnection& db) {
     db.Execute("DELETE FROM IPSTG WHERE TG001 = '3399'");
 }
@@ -82,10 +89,12 @@ void Run(DbBackend backend, int rows, int repetitions) {
     bench::TBenchServer server(backend);
     RemoveDeclarations(server.Db());
     LoadDeclarations(server.Db(), backend, 1, kBaselineRows);
+    Settle(server.Db(), backend);
     const Side baseline = Measure(server, repetitions);
     std::printf("%-10s %8d declarations: open and show 20 in %8.2f ms, peak %7.1f MB\n", name, kBaselineRows,
                 baseline.seconds * 1000, baseline.peakMB);
     LoadDeclarations(server.Db(), backend, kBaselineRows + 1, rows);
+    Settle(server.Db(), backend);
     const Side ours = Measure(server, repetitions);
     std::printf("%-10s %8d declarations: open and show 20 in %8.2f ms, peak %7.1f MB\n", name, rows,
                 ours.seconds * 1000, ours.peakMB);
