@@ -43,13 +43,17 @@ DbResult THeadPager::Read(TServerSession& session, long long rows) const {
         std::string marks;
         for (std::size_t k = 0; k < lastKey_.size(); ++k)
             marks += k ? ", ?" : "?";
-        // From the last key on, without the last row itself, rather than "> last key": PostgreSQL
+        // On PostgreSQL from the last key on, without the last row itself, rather than "> last key": it
         // estimates a comparison of rows by its first column, and "> type" on a type that most documents
         // share looks like no rows at all, so it joined and sorted every following row (seconds at a
         // million). ">=" looks like many rows, for which it reads the key's index in order and stops.
         const std::string keys = "(" + Joined(query_.qualifiedKeys) + ")";
-        sql = WithCondition(sql, keys + " >= (" + marks + ") AND " + keys + " <> (" + marks + ")");
-        params.insert(params.end(), lastKey_.begin(), lastKey_.end());
+        if (sqlite) {
+            sql = WithCondition(sql, keys + " > (" + marks + ")");
+        } else {
+            sql = WithCondition(sql, keys + " >= (" + marks + ") AND " + keys + " <> (" + marks + ")");
+            params.insert(params.end(), lastKey_.begin(), lastKey_.end());
+        }
         params.insert(params.end(), lastKey_.begin(), lastKey_.end());
     }
     sql += " ORDER BY " + (keyOrder ? std::string() : query_.order + ", ") + Joined(query_.qualifiedKeys);
