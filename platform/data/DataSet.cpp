@@ -555,7 +555,7 @@ void TDataSet::RecordChanged() {
             calcVersion_ = store_->Version();
         }
     }
-    if (!nestedFields_.empty()) NotifyNested(deParentScroll);
+    NotifyNested(deParentScroll);
 }
 
 // --- Data events -------------------------------------------------------------------------------------------

@@ -93,6 +93,23 @@ TIntegerField::TIntegerField(TComponent* owner) : TNumericField(owner) {
     SetDataType(ftInteger);
 }
 
+template <class T>
+std::optional<T> TNumericField::NumberOf(Variant& value, const T* stored, T (Variant::*as)() const,
+                                         const char* what) const {
+    if (stored) return *stored;
+    if (IsClear(value)) return std::nullopt;
+    if (VarIsStr(value)) {
+        value = StringToValue(value.AsString());
+        Coerce(value);
+        return std::nullopt;
+    }
+    try {
+        return (value.*as)();
+    } catch (const EVariantError&) {
+        ConvertError(VarToStr(value), what);
+    }
+}
+
 Variant TIntegerField::StringToValue(const AnsiString& text) const {
     AnsiString t = Trim(text);
     if (t.empty()) return Variant::Null();
@@ -105,22 +122,9 @@ void TIntegerField::Coerce(Variant& value) const {
     const int kind = VarKind();
     // An integer of the field's own kind is kept as it is once it is in range.
     const Int64* stored = value.VType() == kind ? value.StoredInteger() : nullptr;
-    if (!stored && IsClear(value)) return;
-    if (!stored && VarIsStr(value)) {
-        value = StringToValue(value.AsString());
-        Coerce(value);
-        return;
-    }
-    Int64 n = 0;
-    if (stored) {
-        n = *stored;
-    } else {
-        try {
-            n = value.AsInt64();
-        } catch (const EVariantError&) {
-            ConvertError(VarToStr(value), "integer");
-        }
-    }
+    const std::optional<Int64> number = NumberOf(value, stored, &Variant::AsInt64, "integer");
+    if (!number) return;
+    const Int64 n = *number;
     bool own = minValue_ != 0 || maxValue_ != 0;
     Int64 lo = own ? minValue_ : TypeMin();
     Int64 hi = own ? maxValue_ : TypeMax();
@@ -191,22 +195,9 @@ Variant TFloatField::StringToValue(const AnsiString& text) const {
 void TFloatField::Coerce(Variant& value) const {
     // A double is kept as it is once it is in range.
     const double* stored = value.VType() == varDouble ? value.StoredReal() : nullptr;
-    if (!stored && IsClear(value)) return;
-    if (!stored && VarIsStr(value)) {
-        value = StringToValue(value.AsString());
-        Coerce(value);
-        return;
-    }
-    double d = 0;
-    if (stored) {
-        d = *stored;
-    } else {
-        try {
-            d = value.AsFloat();
-        } catch (const EVariantError&) {
-            ConvertError(VarToStr(value), "floating point");
-        }
-    }
+    const std::optional<double> number = NumberOf(value, stored, &Variant::AsFloat, "floating point");
+    if (!number) return;
+    const double d = *number;
     if ((minValue_ != 0 || maxValue_ != 0) && (d < minValue_ || d > maxValue_))
         DatabaseError(FloatToStr(d) + " is not a valid value for field '" + DisplayName() +
                       "'. The allowed range is " + FloatToStr(minValue_) + " to " + FloatToStr(maxValue_));

@@ -15,6 +15,7 @@
 // ones. Every standard field class is registered by name.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/base/Variant.h"
@@ -301,6 +302,12 @@ class TNumericField : public TField {
     // EditFormat), EditFormat for editing.
     const AnsiString& FormatFor(bool displayText) const;
     int DefaultDisplayWidth() const override { return 10; }
+    // The number a value gives the field: the one it holds when it is of the field's own kind (stored),
+    // else the value converted (as), failing as not a valid what. None for a clear value, and for a text,
+    // which the field's StringToValue converts and Coerce then takes in place.
+    template <class T>
+    std::optional<T> NumberOf(Variant& value, const T* stored, T (Variant::*as)() const,
+                              const char* what) const;
 
   private:
     AnsiString displayFormat_;
