@@ -155,6 +155,7 @@ class TDataSet : public TComponent {
     // The record that field values are read from in browse state is the current one unless a data link
     // asks for another row of its window (an index into the view; -1 for the current record).
     void SetDisplayPosition(int viewIndex) { displayPos_ = viewIndex; }
+    int DisplayPosition() const noexcept { return displayPos_; }
     int ViewPosition() const noexcept { return pos_; }
     int ViewCount() const;
 

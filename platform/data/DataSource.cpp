@@ -186,6 +186,17 @@ void TDataLink::SetActiveRecord(int row) {
     ds->SetDisplayPosition(pos == ds->ViewPosition() ? -1 : pos);
 }
 
+TActiveRecordScope::TActiveRecordScope(TDataLink& link, int row)
+    : dataSet_(link.Active() ? link.DataSet() : nullptr) {
+    if (!dataSet_) return;
+    saved_ = dataSet_->DisplayPosition();
+    link.SetActiveRecord(row);
+}
+
+TActiveRecordScope::~TActiveRecordScope() {
+    if (dataSet_) dataSet_->SetDisplayPosition(saved_);
+}
+
 int TDataLink::RecordCount() const {
     TDataSet* ds = DataSet();
     if (!active_ || !ds) return 0;

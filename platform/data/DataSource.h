@@ -123,6 +123,20 @@ class TDataLink {
     int firstRecord_ = 0;
 };
 
+// The fields read a row of the link's window while the scope lives, and what they read before once it ends
+// (the record being inserted included, which no row of the window holds).
+class TActiveRecordScope {
+  public:
+    TActiveRecordScope(TDataLink& link, int row);
+    ~TActiveRecordScope();
+    TActiveRecordScope(const TActiveRecordScope&) = delete;
+    TActiveRecordScope& operator=(const TActiveRecordScope&) = delete;
+
+  private:
+    TDataSet* dataSet_;
+    int saved_ = -1;
+};
+
 // The link of a control bound to one field: it tells the control when to show the field again, when
 // editing starts or stops, when to write its text back, and when to take the focus.
 class TFieldDataLink : public TDataLink {

@@ -168,6 +168,12 @@ TQtPeer* TQtBackend::CreatePeer(TControl* control, QWidget* parentWidget) {
     }
     peer->ApplyState();
     peer->SyncFromControl();
+    // A control made while it has the focus (a grid's editor) takes Qt's focus as it gets its widget.
+    if (TCustomForm* owner = GetParentForm(control); owner && owner != control &&
+                                                     owner->ActiveControl() == control &&
+                                                     peer->Widget()->focusPolicy() != Qt::NoFocus) {
+        peer->Widget()->setFocus(Qt::OtherFocusReason);
+    }
     // Controls without a window lie under the window controls of their parent, over the ones made
     // before them.
     if (!dynamic_cast<TWinControl*>(control)) StackGraphicControl(peer->Widget());
@@ -357,13 +363,14 @@ bool TQtBackend::KeyPressed(TQtPeer* peer, QKeyEvent* event) {
                 return false;
             }
             AnsiString chars = TypedChars(event, key, shift, CodePageOf(target));
-            auto* edit = dynamic_cast<TCustomEdit*>(target);
-            if (chars.size() > 1 && edit) {
-                // A double-byte character goes in whole.
-                if (!edit->ReadOnly()) edit->SetSelText(chars);
-            } else if (!chars.empty()) {
-                for (char ch : chars)
-                    DeliverChar(target, ch, shift);
+            if (!chars.empty()) {
+                // Byte by byte, a double-byte character as its two bytes (an edit takes them as one), each
+                // to the control that has the focus by then: the first character typed into a grid opens
+                // its editor, which takes the rest.
+                for (char ch : chars) {
+                    TWinControl* now = form && form->ActiveControl() ? form->ActiveControl() : target;
+                    DeliverChar(now, ch, shift);
+                }
             } else if (shift.Contains(ssAlt) && !shift.Contains(ssCtrl) && form) {
                 // A control's accelerator first, then the main menu's.
                 if (char letter = KeyToChar(key, TShiftState{}); letter && !form->DialogChar(letter, shift)) {
@@ -374,10 +381,22 @@ bool TQtBackend::KeyPressed(TQtPeer* peer, QKeyEvent* event) {
             }
         }
         if (targetWidget && targetPeer->Control() == target) targetPeer->SyncFromControl();
+        FollowFocus(form);
     } catch (...) {
         HandleException();
     }
     return true;
+}
+
+void TQtBackend::FollowFocus(TCustomForm* form) {
+    if (!form || !form->Visible()) return;
+    // Controls the key or the click made (a grid's editor) get their widgets now, and the focus goes
+    // where the form put it.
+    EnsurePeers(form);
+    TQtPeer* focused = QtPeerOf(form->ActiveControl());
+    QWidget* widget = focused ? focused->Widget() : nullptr;
+    if (widget && widget->isVisible() && widget->focusPolicy() != Qt::NoFocus && !widget->hasFocus())
+        widget->setFocus(Qt::OtherFocusReason);
 }
 
 bool TQtBackend::KeyReleased(TQtPeer* peer, QKeyEvent* event) {
@@ -406,8 +425,11 @@ void TQtBackend::InputMethodText(TQtPeer* peer, QInputMethodEvent* event) {
     if (text.empty()) return;
     try {
         // Byte by byte, as a double-byte character arrives as two characters.
-        for (char ch : text)
-            DeliverChar(target, ch);
+        for (char ch : text) {
+            TWinControl* now = form->ActiveControl() ? form->ActiveControl() : target;
+            DeliverChar(now, ch);
+        }
+        FollowFocus(form);
         if (TQtPeer* targetPeer = QtPeerOf(target); targetPeer && targetPeer->Widget()) {
             targetPeer->Widget()->update();
         }
@@ -440,8 +462,10 @@ void TQtBackend::MouseInput(TQtPeer* peer, QMouseEvent* event) {
             case QEvent::MouseButtonPress: {
                 if (!QtMouseButton(event->button(), button)) return;
                 auto* win = dynamic_cast<TWinControl*>(control);
-                if (win && !dynamic_cast<TCustomForm*>(win) && win->TabStop() && win->CanFocus() &&
-                    !win->Focused()) {
+                // A grid takes the focus itself (a click on its current cell opens the editor only when
+                // it had the focus before).
+                if (win && !dynamic_cast<TCustomForm*>(win) && !dynamic_cast<TCustomGrid*>(win) &&
+                    win->TabStop() && win->CanFocus() && !win->Focused()) {
                     win->SetFocus();
                     if (peer->Control() != control) return;
                 }
@@ -512,6 +536,7 @@ void TQtBackend::MouseInput(TQtPeer* peer, QMouseEvent* event) {
             default:
                 break;
         }
+        if (event->type() != QEvent::MouseMove) FollowFocus(GetParentForm(control));
     } catch (...) {
         HandleException();
     }

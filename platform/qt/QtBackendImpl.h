@@ -23,6 +23,7 @@ class QWheelEvent;
 class QWidget;
 class TQtPeer;
 class TTimer;
+class TCustomForm;
 
 // Sees the key and focus events of every peer widget before the widget does.
 class TQtInputFilter : public QObject {
@@ -73,6 +74,8 @@ class TQtBackend : public TUiBackend {
     // Text an input method composed, for a control that paints itself (a grid): typed into the
     // focused control as characters.
     void InputMethodText(TQtPeer* peer, QInputMethodEvent* event);
+    // After input: the peers of controls it made, and the Qt focus on the form's active control.
+    void FollowFocus(TCustomForm* form);
     // A splitter dragged with the left button: moves by the mouse's way since the press.
     void DragSplitter(TQtPeer* peer, QMouseEvent* event);
 

@@ -232,6 +232,13 @@ bool TPageControl::SelectTab(int tabIndex) {
     return true;
 }
 
+void TPageControl::KeyDown(Word& key, TShiftState shift) {
+    inherited::KeyDown(key, shift);
+    if ((key != VK_LEFT && key != VK_RIGHT) || !shift.Empty()) return;
+    SelectNextPage(key == VK_RIGHT);
+    key = 0;
+}
+
 TTabSheet* TPageControl::FindNextPage(TTabSheet* current, bool goForward, bool checkTabVisible) const {
     if (pages_.empty()) return nullptr;
     const int count = PageCount();

@@ -91,6 +91,9 @@ class TPageControl : public TWinControl {
     // Paints the tabs (OnDrawTab for an owner-drawn control).
     void PaintTo(TCanvas* canvas) override;
     void Notification(TComponent* component, TOperation operation) override;
+    // The focused tabs keep the arrows: Left and Right go to the previous and next tab.
+    int DialogCode() const override { return DLGC_WANTARROWS; }
+    void KeyDown(Word& key, TShiftState shift) override;
 
     TNotifyEvent OnChange;
     TTabChangingEvent OnChanging;

@@ -533,6 +533,11 @@ bool TWinControl::DoKeyDown(Word& key, TShiftState shift) {
         form->KeyDown(key, shift);
         if (key == 0) return true;
     }
+    if (keyHost_ && keyHost_->HostKeyDown(this, key, shift)) {
+        key = 0;
+        return true;
+    }
+    if (key == 0) return true;
     KeyDown(key, shift);
     return key == 0;
 }

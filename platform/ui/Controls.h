@@ -306,6 +306,20 @@ enum : int {
     DLGC_WANTCHARS = 0x0080,
 };
 
+// What takes some of a control's keys before the control does: a grid whose cell the control edits (the
+// grid's in-place editor, or a control of the form placed over the cell) moves between cells on them.
+class TKeyHost {
+  public:
+    // The special keys (DLGC_ flags) the host takes from the control: the form leaves them alone.
+    virtual int HostDialogCode(const TWinControl* control) const = 0;
+    // A key stroke for the control, after the form's preview and before the control: true when the host
+    // took it.
+    virtual bool HostKeyDown(TWinControl* control, Word& key, TShiftState shift) = 0;
+
+  protected:
+    ~TKeyHost() = default;
+};
+
 class TWinControl : public TControl {
     ZTRQ_CLASS(TWinControl, TControl)
   public:
@@ -356,8 +370,15 @@ class TWinControl : public TControl {
     // --- Keys ----------------------------------------------------------------------------------------
     // The special keys this control handles itself (DLGC_ flags); none by default.
     virtual int DialogCode() const { return 0; }
-    // The key-down route of a focused control: the form first when it has KeyPreview, then this
-    // control's KeyDown, unless the form cleared the key. Returns true when the key was consumed.
+    // The host that takes some of the control's keys first (nullptr: none); the host clears it before it
+    // goes.
+    TKeyHost* KeyHost() const noexcept { return keyHost_; }
+    void SetKeyHost(TKeyHost* host) { keyHost_ = host; }
+    // The special keys the control and its host handle (the form takes the others).
+    int WantedKeys() const { return DialogCode() | (keyHost_ ? keyHost_->HostDialogCode(this) : 0); }
+    // The key-down route of a focused control: the form first when it has KeyPreview, then the key host,
+    // then this control's KeyDown, unless one before cleared the key. Returns true when the key was
+    // consumed.
     bool DoKeyDown(Word& key, TShiftState shift);
     bool DoKeyPress(char& key);
     bool DoKeyUp(Word& key, TShiftState shift);
@@ -426,6 +447,7 @@ class TWinControl : public TControl {
     int alignLevel_ = 0;
     bool aligning_ = false;
     bool dockSite_ = false;
+    TKeyHost* keyHost_ = nullptr;
 };
 
 // A window control that paints itself: Paint draws on Canvas (set for the duration of PaintTo).

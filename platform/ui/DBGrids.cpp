@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "platform/base/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ListCtrls.h"
 
 ZTRQ_PUBLISHED(TColumnTitle) {
     c.Property("Alignment", &TColumnTitle::Alignment, &TColumnTitle::SetAlignment).Default(taLeftJustify);
@@ -83,7 +85,10 @@ class TDBGrid::TGridDataLink : public TDataLink {
     void LayoutChanged() override { grid_->LayoutChanged(); }
     void DataSetChanged() override { grid_->DataChanged(); }
     void DataSetScrolled(int) override { grid_->DataChanged(); }
-    void RecordChanged(TField*) override { grid_->Invalidate(); }
+    void RecordChanged(TField* field) override {
+        grid_->Invalidate();
+        grid_->FieldChanged(field);
+    }
     void EditingChanged() override { grid_->Invalidate(); }
     void UpdateData() override {
         if (grid_->EditorMode()) grid_->SetEditorMode(false);
@@ -234,6 +239,12 @@ TDBGrid::~TDBGrid() {
     link_.reset();
     layoutLock_ = true;
     delete columns_;
+    // The form's controls that edited cells go back where the form put them.
+    for (auto& [control, home] : moved_) {
+        if (!control) continue;
+        control->SetKeyHost(nullptr);
+        if (home && control->Parent() == this) control->SetParent(home);
+    }
 }
 
 TDataSource* TDBGrid::DataSource() const {
@@ -263,6 +274,11 @@ void TDBGrid::Notification(TComponent* component, TOperation operation) {
     if (operation != opRemove) return;
     if (link_ && component == link_->DataSource()) SetDataSource(nullptr);
     if (component == titleImageList_) titleImageList_ = nullptr;
+    if (component == embedded_) embedded_ = nullptr;
+    for (auto& [control, home] : moved_) {
+        if (component == control) control = nullptr;
+        if (component == home) home = nullptr;
+    }
 }
 
 void TDBGrid::SetDBOptions(TDBGridOptions options) {
@@ -325,18 +341,11 @@ int TDBGrid::FittedWidth(TColumn* column) {
     TField* field = column->Field();
     if (field && link_->RecordCount() > 0) {
         const bool checkBox = ControlType(field) == "CheckBox";
-        const int saved = link_->ActiveRecord();
-        try {
-            for (int record = 0; record < link_->RecordCount(); ++record) {
-                link_->SetActiveRecord(record);
-                width = std::max(
-                    width, checkBox ? 19 : std::min(metrics.TextWidth(*Font(), field->DisplayText()), most));
-            }
-        } catch (...) {
-            link_->SetActiveRecord(saved);
-            throw;
+        for (int record = 0; record < link_->RecordCount(); ++record) {
+            TActiveRecordScope row(*link_, record);
+            width = std::max(
+                width, checkBox ? 19 : std::min(metrics.TextWidth(*Font(), field->DisplayText()), most));
         }
-        link_->SetActiveRecord(saved);
     } else if (field) {
         // No values yet: room for the field's display width.
         width = std::max(width, std::min(field->DisplayWidth() * digit, most));
@@ -478,6 +487,11 @@ void TDBGrid::DataChanged() {
         FocusCell(std::max(Col(), IndicatorOffset()), row);
         scrolling_ = false;
     }
+    // An open editor shows the record the grid shows now, over its cell (a change the clerk made is the
+    // record's already: the dataset took it before it moved).
+    if (EditorMode() && InplaceEditor() && !writing_ && !InplaceEditor()->Changed())
+        InplaceEditor()->UpdateContents(Col(), Row());
+    if (embedded_) embedded_->SetBoundsRect(CellRect(Col(), Row()));
     Invalidate();
 }
 
@@ -537,17 +551,8 @@ AnsiString TDBGrid::CellText(int gridCol, int gridRow) {
     if (!field || !link_->Active() || row >= FilledRows()) return {};
     const int record = RecordOfRow(row);
     if (record < 0) return field->DisplayText();
-    const int saved = link_->ActiveRecord();
-    link_->SetActiveRecord(record);
-    AnsiString text;
-    try {
-        text = field->DisplayText();
-    } catch (...) {
-        link_->SetActiveRecord(saved);
-        throw;
-    }
-    link_->SetActiveRecord(saved);
-    return text;
+    TActiveRecordScope shown(*link_, record);
+    return field->DisplayText();
 }
 
 AnsiString TDBGrid::ControlType(const TField* field, std::vector<AnsiString>* params) const {
@@ -634,18 +639,91 @@ void TDBGrid::SetEditText(int col, int, const AnsiString& value) {
     if (!field || !CanEditModify()) return;
     if (field->Text() == value && link_->DataSet()->State() == dsBrowse) return;
     if (!link_->Edit()) return;
-    field->SetText(value);
+    writing_ = true;
+    try {
+        field->SetText(value);
+    } catch (...) {
+        writing_ = false;
+        throw;
+    }
+    writing_ = false;
 }
 
-void TDBGrid::ShowEmbedded() {
+bool TDBGrid::BeginEditModify() {
+    return CanEditModify() && link_->Edit();
+}
+
+TWinControl* TDBGrid::CellEditor() const {
+    return embedded_ ? embedded_ : inherited::CellEditor();
+}
+
+bool TDBGrid::OpenEditor(char typed) {
+    if (!embedded_ && !EditorMode() && EmbeddedControl(SelectedField())) {
+        if (!CanEditModify() || !ShowEmbedded()) return false;
+        if (typed != 0) {
+            if (auto* edit = dynamic_cast<TCustomEdit*>(embedded_)) edit->SelectAll();
+            embedded_->KeyPress(typed);
+        }
+        return true;
+    }
+    return inherited::OpenEditor(typed);
+}
+
+void TDBGrid::CommitEditor() {
+    if (embedded_) {
+        HideEmbedded(false);
+        return;
+    }
+    inherited::CommitEditor();
+}
+
+bool TDBGrid::ShowEmbedded() {
     TWinControl* control = EmbeddedControl(SelectedField());
-    if (!control) return;
-    TRect r = CellRect(Col(), Row());
-    TPoint origin = ClientToScreen(TPoint{r.Left, r.Top});
-    if (control->Parent()) origin = control->Parent()->ScreenToClient(origin);
-    control->SetBounds(origin.X, origin.Y, r.Width(), r.Height());
+    if (!control) return false;
+    if (control->Parent() != this) {
+        auto known = std::find_if(moved_.begin(), moved_.end(),
+                                  [control](const auto& m) { return m.first == control; });
+        if (known == moved_.end()) {
+            control->FreeNotification(this);
+            if (control->Parent()) control->Parent()->FreeNotification(this);
+            moved_.emplace_back(control, control->Parent());
+        }
+        control->SetParent(this);
+    }
+    control->SetKeyHost(this);
+    control->FreeNotification(this);
+    control->SetBoundsRect(CellRect(Col(), Row()));
+    embedded_ = control;
     control->Show();
     if (control->CanFocus()) control->SetFocus();
+    Invalidate();
+    return true;
+}
+
+void TDBGrid::HideEmbedded(bool takeBack) {
+    TWinControl* control = embedded_;
+    if (!control) return;
+    // Escape takes the control's edit back as it does in the control itself.
+    if (takeBack) {
+        char escape = 27;
+        control->KeyPress(escape);
+    }
+    // The focus comes back to the grid: the control writes its text to the field as it loses it (a refused
+    // text keeps it there, and the control stays).
+    TCustomForm* form = GetParentForm(this);
+    if (form && control->ContainsControl(form->ActiveControl()) && CanFocus()) SetFocus();
+    embedded_ = nullptr;
+    control->SetKeyHost(nullptr);
+    control->Hide();
+    Invalidate();
+}
+
+void TDBGrid::FieldChanged(TField* field) {
+    // The editor shows a field that code changed (a lookup's result); the grid's own write is already
+    // there.
+    if (writing_ || !EditorMode() || !InplaceEditor()) return;
+    if (field && field != SelectedField()) return;
+    InplaceEditor()->UpdateContents(Col(), Row());
 }
 
 void TDBGrid::KeyDown(Word& key, TShiftState shift) {
@@ -691,14 +769,10 @@ void TDBGrid::KeyDown(Word& key, TShiftState shift) {
             }
             break;
         case VK_RETURN:
-            if (keyOptions_.Contains(dgEnterToTab) && !EditorMode()) {
+            // Enter as Tab: the edit is written and the next column taken.
+            if (keyOptions_.Contains(dgEnterToTab)) {
                 key = VK_TAB;
                 inherited::KeyDown(key, shift);
-                key = 0;
-                return;
-            }
-            if (EmbeddedControl(SelectedField()) && CanEditModify()) {
-                ShowEmbedded();
                 key = 0;
                 return;
             }
@@ -774,7 +848,44 @@ void TDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
 
 void TDBGrid::DoExit() {
     if (EditorMode()) SetEditorMode(false);
+    // The focus left the form's control that edited the cell for a control outside the grid.
+    if (embedded_) {
+        embedded_->SetKeyHost(nullptr);
+        embedded_->Hide();
+        embedded_ = nullptr;
+    }
     inherited::DoExit();
+}
+
+int TDBGrid::HostDialogCode(const TWinControl* control) const {
+    if (control != embedded_) return inherited::HostDialogCode(control);
+    return DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTARROWS;
+}
+
+bool TDBGrid::HostKeyDown(TWinControl* control, Word& key, TShiftState shift) {
+    if (!control || control != embedded_) return inherited::HostKeyDown(control, key, shift);
+    // A combo box's open list keeps its keys.
+    if (auto* combo = dynamic_cast<TCustomComboBox*>(control); combo && combo->DroppedDown()) return false;
+    switch (key) {
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_RETURN:
+            HideEmbedded(false);
+            break;
+        case VK_TAB:
+            if (shift.Contains(ssAlt)) return false;
+            HideEmbedded(false);
+            break;
+        case VK_ESCAPE:
+            HideEmbedded(true);
+            return true;
+        default:
+            return false;
+    }
+    KeyDown(key, shift);
+    return true;
 }
 
 // --- Painting ----------------------------------------------------------------------------------------------
@@ -840,10 +951,11 @@ void TDBGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state
         canvas->FillRect(rect);
         return;
     }
-    const int saved = link_->ActiveRecord();
+    // The inserted record is no row of the window: the fields show it as they stand.
     const int record = RecordOfRow(gridRecord);
-    if (record >= 0) link_->SetActiveRecord(record);
-    try {
+    std::optional<TActiveRecordScope> shown;
+    if (record >= 0) shown.emplace(*link_, record);
+    {
         TField* field = VisibleColumn(index)->Field();
         const bool current = gridRecord == CurrentRow();
         const bool highlight = state.Contains(gdSelected) ||
@@ -869,9 +981,5 @@ void TDBGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state
         }
         if (current && state.Contains(gdFocused) && Focused()) canvas->DrawFocusRect(rect);
         DrawDataCell(rect, field, state);
-    } catch (...) {
-        link_->SetActiveRecord(saved);
-        throw;
     }
-    link_->SetActiveRecord(saved);
 }

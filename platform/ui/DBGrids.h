@@ -10,12 +10,17 @@
 // record.
 //
 // Cell text: the field's display text for the record of that row (CellText). Editing: with dgEditing
-// and not ReadOnly the in-place editor edits the selected field's edit text and writes it into the
-// field (putting the dataset into edit state); moving to another record posts.
+// and not ReadOnly the in-place editor edits the selected field's edit text; the clerk's first change puts
+// the dataset into edit state, and the text goes into the field (its rules run then) when the editor
+// closes or the record posts, only when the clerk changed it. A field changed by code while the editor is
+// open (a lookup's result) shows in the editor at once. Moving to another record posts. With
+// dgEnterToTab Enter moves to the next column as Tab does, the edit written first.
 //
 // Per-field control types are held for each dataset (ControlTypeList): lines such as
 // "TI024;CheckBox;Y;N" (a check box, checked for "Y", unchecked for "N") and
-// "TG037;CustomEdit;cboTG037G" (the form's control cboTG037G edits the field inside the cell).
+// "TG037;CustomEdit;cboTG037G" (the form's control cboTG037G edits the field inside the cell: it stands in
+// for the in-place editor, moved into the grid over the cell while it edits it, and the grid takes the
+// keys that move between cells from it).
 //
 // Multi-select (dgMultiSelect): Ctrl+click or Ctrl+Space marks or unmarks the current record; the marks
 // are bookmarks (SelectedRows).
@@ -198,6 +203,10 @@ class TDBGrid : public TCustomGrid {
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void DoExit() override;
     void Notification(TComponent* component, TOperation operation) override;
+    int HostDialogCode(const TWinControl* control) const override;
+    bool HostKeyDown(TWinControl* control, Word& key, TShiftState shift) override;
+    // The form's control that edits the current cell now (nullptr when none shows).
+    TWinControl* ShownEmbedded() const noexcept { return embedded_; }
 
     TDBGridCalcCellColorsEvent OnCalcCellColors;
     TCalcTitleAttributesEvent OnCalcTitleAttributes;
@@ -223,6 +232,10 @@ class TDBGrid : public TCustomGrid {
     AnsiString GetEditText(int col, int row) override;
     void SetEditText(int col, int row, const AnsiString& value) override;
     bool CanEditShow() const override;
+    bool BeginEditModify() override;
+    bool OpenEditor(char typed) override;
+    void CommitEditor() override;
+    TWinControl* CellEditor() const override;
     void CellChanged() override;
     void Resize() override;
     void WheelRows(int rows) override;
@@ -251,7 +264,12 @@ class TDBGrid : public TCustomGrid {
     int RowsFor(int height) const;
     // The records the bar runs over (the one being inserted counted), 0 without an open dataset.
     int BarRecords() const;
-    void ShowEmbedded();
+    // The form's control for the selected field over the current cell, focused (false when the field has
+    // none); hiding it writes its text first unless taken back (and hands the focus to the grid).
+    bool ShowEmbedded();
+    void HideEmbedded(bool takeBack);
+    // A field changed by code: the editor shows the field's text again.
+    void FieldChanged(TField* field);
     TField* FieldOfCol(int gridCol) const;
     // The row of the record being inserted (-1 when none), the grid row of the current record, and the
     // window record a row shows (-1 for the inserted record, which the fields show as it stands).
@@ -273,4 +291,10 @@ class TDBGrid : public TCustomGrid {
     bool scrolling_ = false;
     // Whether the vertical bar showed when the last column last filled the width.
     bool filledWithBar_ = false;
+    // Set while the editor's text goes into its field.
+    bool writing_ = false;
+    // The form's control that edits the current cell (see ShowEmbedded); the controls moved into the grid
+    // for it, each with where the form put it (they go back there when the grid goes).
+    TWinControl* embedded_ = nullptr;
+    std::vector<std::pair<TWinControl*, TWinControl*>> moved_;
 };

@@ -343,14 +343,38 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
 void TCustomForm::FocusControl(TWinControl* control) {
     if (control == activeControl_) return;
     TWinControl* old = activeControl_;
-    if (old) {
-        // An exception from OnExit (a value the field refuses) keeps the focus where it is; an OnExit
-        // handler that moved the focus elsewhere wins.
-        old->DoExit();
-        if (activeControl_ != old) return;
+    // The focus leaves the old control and each of its parents that does not hold the new one, and enters
+    // the new control's parents that did not hold the old one, outermost first, then the new control: a
+    // grid is not left when its own in-place editor takes the focus, nor entered again when it gets the
+    // focus back from it.
+    // While the focus leaves, a control it leaves may hide or move (a grid closing its cell's editor):
+    // that does not move the focus again.
+    leaving_ = true;
+    try {
+        for (TWinControl* c = old; c && c != this && !(control && c->ContainsControl(control));
+             c = c->Parent()) {
+            // An exception from OnExit (a value the field refuses) keeps the focus where it is; an OnExit
+            // handler that moved the focus elsewhere wins.
+            c->DoExit();
+            if (activeControl_ != old) {
+                leaving_ = false;
+                return;
+            }
+        }
+    } catch (...) {
+        leaving_ = false;
+        throw;
     }
+    leaving_ = false;
     activeControl_ = control;
-    if (control) control->DoEnter();
+    std::vector<TWinControl*> entered;
+    for (TWinControl* c = control; c && c != this && !(old && c->ContainsControl(old)); c = c->Parent())
+        entered.push_back(c);
+    for (auto it = entered.rbegin(); it != entered.rend(); ++it) {
+        (*it)->DoEnter();
+        // An OnEnter handler that moved the focus elsewhere wins.
+        if (activeControl_ != control) return;
+    }
     if (old) old->Invalidate();
     if (control) {
         control->Invalidate();
@@ -360,6 +384,8 @@ void TCustomForm::FocusControl(TWinControl* control) {
 
 void TCustomForm::DefocusControl(TWinControl* control, bool removing) {
     if (!activeControl_ || !control || !control->ContainsControl(activeControl_)) return;
+    // The focus is on its way elsewhere already (see FocusControl).
+    if (leaving_ && !removing) return;
     if (removing) {
         activeControl_ = nullptr;
     } else {

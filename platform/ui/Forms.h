@@ -162,6 +162,8 @@ class TCustomForm : public TWinControl {
     bool keyPreview_ = false;
     bool enterAsTab_ = false;
     TWinControl* activeControl_ = nullptr;
+    // Set while the focus leaves its controls (see FocusControl).
+    bool leaving_ = false;
     bool active_ = false;
     bool createFired_ = false;
     bool destroyFired_ = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/Backend.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Keyboard.h"
 
 ZTRQ_PUBLISHED(TCustomGrid) {
@@ -27,6 +29,7 @@ ZTRQ_PUBLISHED(TCustomGrid) {
     c.Event("OnTopLeftChanged", &TCustomGrid::OnTopLeftChanged);
 }
 ZTRQ_PUBLISHED(TDrawGrid) {}
+ZTRQ_PUBLISHED(TInplaceEdit) {}
 ZTRQ_PUBLISHED(TStringGrid) {}
 
 // --- Shape ---------------------------------------------------------------------------------------------
@@ -122,6 +125,7 @@ void TCustomGrid::SetColWidths(int col, int width) {
     if (colWidths_[static_cast<std::size_t>(col)] == width) return;
     colWidths_[static_cast<std::size_t>(col)] = width;
     Invalidate();
+    if (editorMode_ && inplaceEdit_) inplaceEdit_->UpdateLoc();
     ColWidthsChanged();
 }
 
@@ -137,6 +141,7 @@ void TCustomGrid::SetRowHeights(int row, int height) {
     if (rowHeights_[static_cast<std::size_t>(row)] == height) return;
     rowHeights_[static_cast<std::size_t>(row)] = height;
     Invalidate();
+    if (editorMode_ && inplaceEdit_) inplaceEdit_->UpdateLoc();
     RowHeightsChanged();
 }
 
@@ -161,8 +166,10 @@ bool TCustomGrid::FocusCell(int col, int row) {
 bool TCustomGrid::MoveCurrent(int col, int row, bool extend) {
     if (col < fixedCols_ || col >= colCount_ || row < fixedRows_ || row >= rowCount_) return false;
     if (col == col_ && row == row_) return true;
+    // The edit of the cell left is written back first; a refused text keeps the editor on its cell.
     if (editorMode_) CommitEditor();
     if (!SelectCell(col, row)) return false;
+    if (editorMode_) HideEditor();
     col_ = col;
     row_ = row;
     if (!extend || !options_.Contains(goRangeSelect)) anchor_ = TGridCoord{col, row};
@@ -244,6 +251,7 @@ void TCustomGrid::ScrollThumb(bool vertical, TGridScrollCode code, int position)
 }
 
 void TCustomGrid::TopLeftChanged() {
+    if (editorMode_ && inplaceEdit_) inplaceEdit_->UpdateLoc();
     if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
@@ -296,6 +304,87 @@ void TCustomGrid::MouseToCell(int x, int y, int& col, int& row) const {
 
 // --- Editor ----------------------------------------------------------------------------------------------
 
+TInplaceEdit::TInplaceEdit(TCustomGrid* grid) : TCustomEdit(grid), grid_(grid) {
+    SetVisibleFlag(false);
+    SetTabStop(false);
+    SetParent(grid);
+    SetKeyHost(grid);
+}
+
+void TInplaceEdit::UpdateContents(int col, int row) {
+    col_ = col;
+    row_ = row;
+    Font()->Assign(grid_->Font());
+    loading_ = true;
+    try {
+        SetText(grid_->GetEditText(col, row));
+    } catch (...) {
+        loading_ = false;
+        throw;
+    }
+    loading_ = false;
+    original_ = Text();
+    SetModified(false);
+    SetReadOnly(!grid_->CanEditShow());
+    SelectAll();
+    UpdateLoc();
+}
+
+void TInplaceEdit::UpdateLoc() {
+    if (col_ < 0) return;
+    const TRect cell = grid_->CellRect(col_, row_);
+    if (cell.IsEmpty()) {
+        SetBounds(0, 0, 0, 0);
+        return;
+    }
+    SetBoundsRect(cell);
+}
+
+void TInplaceEdit::Change() {
+    // A change the clerk makes (typed, pasted, an input method's text) first asks the grid whether the
+    // cell may change; one made here (the cell's own text) does not.
+    if (!loading_ && col_ >= 0 && !grid_->BeginEditModify()) {
+        loading_ = true;
+        SetText(original_);
+        loading_ = false;
+        SetModified(false);
+        return;
+    }
+    inherited::Change();
+}
+
+void TInplaceEdit::KeyDown(Word& key, TShiftState shift) {
+    const bool changes = key == VK_DELETE || (key == VK_INSERT && shift.Contains(ssShift)) ||
+                         (shift.Contains(ssCtrl) && (key == 'V' || key == 'X'));
+    if (changes && (ReadOnly() || !grid_->BeginEditModify())) {
+        key = 0;
+        return;
+    }
+    inherited::KeyDown(key, shift);
+}
+
+void TInplaceEdit::KeyPress(char& key) {
+    const bool printable = static_cast<unsigned char>(key) >= ' ';
+    if (printable && !grid_->CanEditAcceptKey(key)) {
+        MessageBeep();
+        key = 0;
+        return;
+    }
+    const bool changes = key == 8 || key == 22 || key == 24 || printable;
+    if (changes && (ReadOnly() || !grid_->BeginEditModify())) {
+        key = 0;
+        return;
+    }
+    inherited::KeyPress(key);
+}
+
+void TInplaceEdit::DoExit() {
+    // The focus goes to a control outside the grid (the grid itself takes it back only once the editor is
+    // closed): the edit ends as when the grid moves on.
+    if (grid_->editorMode_ && grid_->inplaceEdit_ == this) grid_->EditorExit();
+    inherited::DoExit();
+}
+
 bool TCustomGrid::CanEditShow() const {
     return options_.Contains(goEditing) && !options_.Contains(goRowSelect);
 }
@@ -310,15 +399,47 @@ void TCustomGrid::SetEditText(int col, int row, const AnsiString& value) {
     if (OnSetEditText) OnSetEditText(this, col, row, value);
 }
 
+TInplaceEdit* TCustomGrid::CreateEditor() {
+    return new TInplaceEdit(this);
+}
+
+TWinControl* TCustomGrid::CellEditor() const {
+    return editorMode_ ? inplaceEdit_ : nullptr;
+}
+
+AnsiString TCustomGrid::EditorText() const {
+    return inplaceEdit_ ? inplaceEdit_->Text() : AnsiString();
+}
+
+void TCustomGrid::SetEditorText(const AnsiString& text) {
+    if (!inplaceEdit_) return;
+    inplaceEdit_->SetText(text);
+    inplaceEdit_->SetModified(true);
+}
+
 void TCustomGrid::ShowEditor() {
     if (!CanEditShow()) return;
-    editorText_ = GetEditText(col_, row_);
+    if (!inplaceEdit_) {
+        inplaceEdit_ = CreateEditor();
+        inplaceEdit_->FreeNotification(this);
+    }
+    inplaceEdit_->UpdateContents(col_, row_);
     editorMode_ = true;
+    inplaceEdit_->SetVisible(true);
+    TCustomForm* form = GetParentForm(this);
+    if (form && form->ActiveControl() == this && inplaceEdit_->CanFocus()) inplaceEdit_->SetFocus();
     Invalidate();
 }
 
 void TCustomGrid::HideEditor() {
+    if (!editorMode_) return;
     editorMode_ = false;
+    if (!inplaceEdit_) return;
+    TCustomForm* form = GetParentForm(this);
+    // The focus comes back to the grid before the editor goes, so that it stays with the grid.
+    if (form && form->ActiveControl() == inplaceEdit_ && CanFocus()) SetFocus();
+    inplaceEdit_->SetVisible(false);
+    inplaceEdit_->Unbind();
     Invalidate();
 }
 
@@ -327,13 +448,105 @@ void TCustomGrid::SetEditorMode(bool value) {
         ShowEditor();
     } else if (editorMode_) {
         CommitEditor();
+        HideEditor();
     }
 }
 
+bool TCustomGrid::UpdateEditorText() {
+    if (!editorMode_ || !inplaceEdit_ || !inplaceEdit_->Changed()) return false;
+    SetEditText(inplaceEdit_->Col(), inplaceEdit_->Row(), inplaceEdit_->Text());
+    // Written: what the cell holds now is where a later change starts from.
+    if (inplaceEdit_->Col() >= 0) {
+        inplaceEdit_->original_ = inplaceEdit_->Text();
+        inplaceEdit_->SetModified(false);
+    }
+    return true;
+}
+
 void TCustomGrid::CommitEditor() {
+    UpdateEditorText();
+}
+
+bool TCustomGrid::OpenEditor(char typed) {
+    if (!editorMode_) ShowEditor();
+    if (!editorMode_ || !inplaceEdit_) return false;
+    if (typed != 0) {
+        inplaceEdit_->SelectAll();
+        inplaceEdit_->KeyPress(typed);
+    }
+    return true;
+}
+
+void TCustomGrid::EditorExit() {
+    // The editor is left as it is when its text is refused (the exception keeps the focus in it).
+    CommitEditor();
     editorMode_ = false;
-    SetEditText(col_, row_, editorText_);
+    if (inplaceEdit_) {
+        inplaceEdit_->HideQuietly();
+        inplaceEdit_->Unbind();
+    }
     Invalidate();
+}
+
+void TCustomGrid::Notification(TComponent* component, TOperation operation) {
+    inherited::Notification(component, operation);
+    if (operation == opRemove && component == inplaceEdit_) {
+        inplaceEdit_ = nullptr;
+        editorMode_ = false;
+    }
+}
+
+// --- The keys of the cell's editor ---------------------------------------------------------------------
+
+int TCustomGrid::HostDialogCode(const TWinControl*) const {
+    return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
+}
+
+bool TCustomGrid::HostKeyDown(TWinControl* control, Word& key, TShiftState shift) {
+    auto* edit = dynamic_cast<TCustomEdit*>(control);
+    const bool ctrl = shift.Contains(ssCtrl);
+    // Under goAlwaysShowEditor Left, Right, Home and End go on to the next cell from the text's ends.
+    const bool forward = options_.Contains(goAlwaysShowEditor);
+    const int length = edit ? static_cast<int>(edit->Text().size()) : 0;
+    const bool leftSide = edit && edit->SelStart() == 0 && edit->SelLength() < length;
+    const bool rightSide = edit && edit->SelStart() + edit->SelLength() >= length;
+    bool toGrid = false;
+    switch (key) {
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_RETURN:
+        case VK_ESCAPE:
+            toGrid = true;
+            break;
+        case VK_TAB:
+            toGrid = !shift.Contains(ssAlt);
+            break;
+        case VK_INSERT:
+            toGrid = shift.Empty();
+            break;
+        case VK_LEFT:
+        case VK_HOME:
+            toGrid = forward && (ctrl || leftSide);
+            break;
+        case VK_RIGHT:
+        case VK_END:
+            toGrid = forward && (ctrl || rightSide);
+            break;
+        case VK_DELETE:
+            toGrid = ctrl;
+            break;
+        case VK_F2:
+            // The text's selection gives way to the caret at its end.
+            if (edit) edit->SetSelStart(static_cast<int>(edit->Text().size()));
+            return true;
+        default:
+            break;
+    }
+    if (!toGrid) return false;
+    KeyDown(key, shift);
+    return true;
 }
 
 // --- Input -----------------------------------------------------------------------------------------------
@@ -413,13 +626,16 @@ void TCustomGrid::KeyDown(Word& key, TShiftState shift) {
             break;
         }
         case VK_F2:
-            if (!editorMode_) ShowEditor();
+            // F2 edits the text where it ends, as the editor's own F2 does.
+            if (!editorMode_ && OpenEditor(0) && editorMode_ && inplaceEdit_)
+                inplaceEdit_->SetSelStart(static_cast<int>(inplaceEdit_->Text().size()));
             break;
         case VK_RETURN:
             if (editorMode_) {
                 CommitEditor();
+                HideEditor();
             } else {
-                ShowEditor();
+                OpenEditor(0);
             }
             break;
         case VK_ESCAPE:
@@ -439,17 +655,8 @@ void TCustomGrid::KeyPress(char& key) {
         key = 0;
         return;
     }
-    if (!editorMode_) {
-        if (static_cast<unsigned char>(key) < ' ') return;
-        ShowEditor();
-        if (!editorMode_) return;
-        editorText_.clear();
-    }
-    if (key == 8) {
-        if (!editorText_.empty()) editorText_.pop_back();
-    } else if (static_cast<unsigned char>(key) >= ' ') {
-        editorText_ += key;
-    }
+    // A character typed into the grid opens the editor with it (the editor takes the next ones itself).
+    if (key == 8 || static_cast<unsigned char>(key) >= ' ') OpenEditor(key);
     key = 0;
 }
 
@@ -457,8 +664,20 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
     inherited::MouseDown(button, shift, x, y);
     if (button != mbLeft) return;
     TGridCoord cell = MouseCoord(x, y);
-    if (CanFocus() && !Focused()) SetFocus();
+    TCustomForm* form = GetParentForm(this);
+    const bool hadFocus = form && form->ActiveControl() == this;
+    if (CanFocus() && !hadFocus) SetFocus();
+    // A click on the current cell of a grid that had the focus opens its editor.
+    if (hadFocus && cell.X == col_ && cell.Y == row_ && !editorMode_ && CanEditShow()) {
+        OpenEditor(0);
+        return;
+    }
     FocusCell(cell.X, cell.Y);
+}
+
+void TCustomGrid::DblClick() {
+    inherited::DblClick();
+    if (!editorMode_ && CanEditShow()) OpenEditor(0);
 }
 
 // --- Painting --------------------------------------------------------------------------------------------

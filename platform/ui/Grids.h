@@ -5,11 +5,19 @@
 // Moving to a cell asks SelectCell (OnSelectCell may refuse). Keys: the arrows (with Shift they extend the
 // selection under goRangeSelect), Home and End (first and
 // last column), Ctrl+Home and Ctrl+End (first and last row), PageUp and PageDown, and, with goTabs, Tab
-// and Shift+Tab through the cells row by row (wrapping). With goEditing, F2 or Enter opens the in-place
-// editor on the current cell (GetEditText gives its text), a typed character opens it with that character
-// instead of the text, Enter writes the text back (SetEditText) and closes it, Escape closes it without
-// writing. With goAlwaysShowEditor the editor opens again on every cell the grid moves to. The mouse wheel
-// moves the current cell a row a notch, up when turned away from the user.
+// and Shift+Tab through the cells row by row (wrapping). The mouse wheel moves the current cell a row a
+// notch, up when turned away from the user.
+//
+// Editing (goEditing): the cell is edited in the in-place editor, a child edit control of the grid
+// (TInplaceEdit) placed over the current cell and given the focus, so that it types, selects, pastes and
+// takes an input method's text as any edit does. F2 or Enter opens it on the current cell with the cell's
+// text (GetEditText) selected, a typed character opens it with that character in place of the text, and
+// a click on the current cell opens it too. The editor hands the keys that move between cells (Up, Down,
+// PageUp, PageDown, Tab, Enter, Escape; Left, Right, Home and End past its text's ends under
+// goAlwaysShowEditor) to the grid. Enter, Tab, the arrows, a click on another cell and the focus leaving
+// the grid write the text back (SetEditText) when the clerk changed it, and close the editor; Escape
+// closes it without writing. A refused text (SetEditText throws) keeps the editor open on its cell. With
+// goAlwaysShowEditor the editor opens again on every cell the grid moves to.
 #pragma once
 
 #include <vector>
@@ -55,7 +63,47 @@ ZTRQ_EVENT(TDrawCellEvent,
 ZTRQ_EVENT(TGetEditEvent, void(TObject* Sender, int ACol, int ARow, AnsiString& Value));
 ZTRQ_EVENT(TSetEditEvent, void(TObject* Sender, int ACol, int ARow, const AnsiString& Value));
 
-class TCustomGrid : public TCustomControl {
+class TCustomGrid;
+
+// The grid's in-place editor: an edit control inside the grid, over the cell it edits.
+class TInplaceEdit : public TCustomEdit {
+    ZTRQ_CLASS(TInplaceEdit, TCustomEdit)
+  public:
+    explicit TInplaceEdit(TCustomGrid* grid);
+    TCustomGrid* Grid() const noexcept { return grid_; }
+    // The cell it edits (-1 when none) and the text the cell had when the edit began.
+    int Col() const noexcept { return col_; }
+    int Row() const noexcept { return row_; }
+    const AnsiString& OriginalText() const noexcept { return original_; }
+    // Whether the clerk changed the text since the edit began.
+    bool Changed() const { return Modified() && Text() != original_; }
+    // Takes the cell's text (the grid's GetEditText) unmodified and selected, read-only when the cell may
+    // not change, and lies over the cell.
+    virtual void UpdateContents(int col, int row);
+    // Over the cell again (after scrolling or a column's new width); hidden while the cell is out of view.
+    void UpdateLoc();
+    // Forgets the cell.
+    void Unbind() { col_ = row_ = -1; }
+
+    void KeyDown(Word& key, TShiftState shift) override;
+    void KeyPress(char& key) override;
+    void DoExit() override;
+
+  protected:
+    void Change() override;
+    // Hides without moving the focus (the focus is leaving it already).
+    void HideQuietly() { SetVisibleFlag(false); }
+
+  private:
+    friend class TCustomGrid;
+    TCustomGrid* grid_;
+    int col_ = -1;
+    int row_ = -1;
+    AnsiString original_;
+    bool loading_ = false;
+};
+
+class TCustomGrid : public TCustomControl, public TKeyHost {
     ZTRQ_CLASS(TCustomGrid, TCustomControl)
   public:
     explicit TCustomGrid(TComponent* owner);
@@ -132,17 +180,31 @@ class TCustomGrid : public TCustomControl {
 
     // --- Editor ----------------------------------------------------------------------------------------
     bool EditorMode() const noexcept { return editorMode_; }
+    // True opens the editor on the current cell; false writes its text back and closes it.
     void SetEditorMode(bool value);
     void ShowEditor();
+    // Closes the editor without writing its text back (the focus goes back to the grid).
     void HideEditor();
-    const AnsiString& EditorText() const noexcept { return editorText_; }
-    void SetEditorText(const AnsiString& text) { editorText_ = text; }
+    // The editor (nullptr until first used); it is a child control of the grid.
+    TInplaceEdit* InplaceEditor() const noexcept { return inplaceEdit_; }
+    // The editor's text ("" without one); setting it is as if the clerk had typed it.
+    AnsiString EditorText() const;
+    void SetEditorText(const AnsiString& text);
+    // Writes the editor's text back when the clerk changed it (the editor stays open); false when it was
+    // not written because nothing changed.
+    bool UpdateEditorText();
+
+    // --- The keys of the controls that edit the cells (TKeyHost) -----------------------------------------
+    int HostDialogCode(const TWinControl* control) const override;
+    bool HostKeyDown(TWinControl* control, Word& key, TShiftState shift) override;
 
     // --- Input and painting ----------------------------------------------------------------------------
     int DialogCode() const override;
     void KeyDown(Word& key, TShiftState shift) override;
     void KeyPress(char& key) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void DblClick() override;
+    void Notification(TComponent* component, TOperation operation) override;
 
     TSelectCellEvent OnSelectCell;
     TDrawCellEvent OnDrawCell;
@@ -158,6 +220,19 @@ class TCustomGrid : public TCustomControl {
     virtual bool CanEditShow() const;
     // Whether the editor may take a typed printable character (all by default).
     virtual bool CanEditAcceptKey(char /*key*/) const { return true; }
+    // Whether the current cell's text may change now; a data grid puts its record into edit state for
+    // it. Asked before each change the clerk makes in the editor.
+    virtual bool BeginEditModify() { return true; }
+    // Makes the editor (a TInplaceEdit by default).
+    virtual TInplaceEdit* CreateEditor();
+    // Opens the editor on the current cell; a typed character then goes into it in place of the cell's
+    // text. False when the cell cannot be edited.
+    virtual bool OpenEditor(char typed);
+    // The editor's cell is about to close: writes its text back when changed (it may throw: the refused
+    // text keeps the editor open).
+    virtual void CommitEditor();
+    // The focus left the editor for a control outside the grid.
+    virtual void EditorExit();
     // The current cell moved (after SelectCell allowed it).
     virtual void CellChanged() {}
     // A column width (row height) changed, one by one or all through the default.
@@ -180,8 +255,12 @@ class TCustomGrid : public TCustomControl {
     // A bar's arrow (a line) or track (a page) clicked: lines to move, positive down or right.
     virtual void ScrollLines(bool vertical, int lines);
 
+    // The control that edits the current cell now: the editor, or a control a grid places over the cell
+    // (nullptr when none).
+    virtual TWinControl* CellEditor() const;
+
   private:
-    void CommitEditor();
+    friend class TInplaceEdit;
     // Moves the current cell; with extend (and goRangeSelect) the selection's anchor stays.
     bool MoveCurrent(int col, int row, bool extend);
     void MoveBy(int dCol, int dRow, bool extend = false);
@@ -205,7 +284,7 @@ class TCustomGrid : public TCustomControl {
     int topRow_ = 1;
     int leftCol_ = 1;
     bool editorMode_ = false;
-    AnsiString editorText_;
+    TInplaceEdit* inplaceEdit_ = nullptr;
     int wheelRest_ = 0;
     TScrollStyle scrollBars_ = ssBoth;
     // The bar whose thumb is dragged (1 horizontal, 2 vertical, 0 none), where it was taken and the

@@ -216,7 +216,7 @@ bool IsMenuKey(TWinControl* target, Word key, TShiftState shift) {
 bool DeliverKeyDown(TWinControl* target, Word& key, TShiftState shift) {
     if (!target || key == 0) return true;
     if (IsMenuKey(target, key, shift)) return true;
-    if (int mask = SpecialKeyMask(key); mask != 0 && (target->DialogCode() & mask) == 0) {
+    if (int mask = SpecialKeyMask(key); mask != 0 && (target->WantedKeys() & mask) == 0) {
         TCustomForm* form = GetParentForm(target);
         if (form && form->DialogKey(key, shift)) return true;
     }
@@ -230,7 +230,7 @@ bool DeliverChar(TWinControl* target, char& ch, TShiftState shift) {
         form->KeyPress(ch);
         if (ch == 0) return true;
     }
-    const int code = target->DialogCode();
+    const int code = target->WantedKeys();
     if (ch == '\r' && form && form->EnterAsTab() && (code & DLGC_WANTALLKEYS) == 0) {
         ch = 0;
         form->SelectNext(form->ActiveControl() ? form->ActiveControl() : target, true, true);

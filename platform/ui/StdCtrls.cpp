@@ -207,29 +207,57 @@ void TCustomEdit::DoEnter() {
     inherited::DoEnter();
 }
 
+namespace {
+// Where the character before (after) the byte offset begins (ends), scanning from the start of the text so
+// that a trail byte is never taken for a lead byte.
+int CharStartBefore(const AnsiString& text, int offset) {
+    int start = 0;
+    for (int i = 0; i < offset;) {
+        const int len =
+            static_cast<int>(std::max<std::size_t>(CharLength(text, static_cast<std::size_t>(i)), 1));
+        if (i + len >= offset) return i;
+        start = i + len;
+        i += len;
+    }
+    return start;
+}
+
+int CharEndAfter(const AnsiString& text, int offset) {
+    int i = 0;
+    while (i < offset)
+        i += static_cast<int>(std::max<std::size_t>(CharLength(text, static_cast<std::size_t>(i)), 1));
+    if (i >= static_cast<int>(text.size())) return static_cast<int>(text.size());
+    return i + static_cast<int>(std::max<std::size_t>(CharLength(text, static_cast<std::size_t>(i)), 1));
+}
+}  // namespace
+
 void TCustomEdit::KeyPress(char& key) {
     inherited::KeyPress(key);
     if (key == 0 || readOnly_) return;
+    if (leadByte_ != 0) {
+        // The second byte of a double-byte character typed as two: the character goes in whole.
+        const char pair[2] = {leadByte_, key};
+        leadByte_ = 0;
+        if (static_cast<unsigned char>(key) >= 0x40) {
+            SetSelText(AnsiString(pair, 2));
+            return;
+        }
+    }
     if (key == 8) {
         if (selLength_ == 0 && selStart_ > 0) {
             // Back over one character: both bytes of a double-byte one.
-            const AnsiString& text = Text();
-            int back = 1;
-            for (std::size_t i = 0; i < static_cast<std::size_t>(selStart_);) {
-                int len = IsDBCSLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-                if (i + static_cast<std::size_t>(len) >= static_cast<std::size_t>(selStart_)) {
-                    back = selStart_ - static_cast<int>(i);
-                    break;
-                }
-                i += static_cast<std::size_t>(len);
-            }
-            selStart_ -= back;
-            selLength_ = back;
+            const int from = CharStartBefore(Text(), selStart_);
+            selLength_ = selStart_ - from;
+            selStart_ = from;
         }
         SetSelText(AnsiString());
         return;
     }
     if (static_cast<unsigned char>(key) < ' ') return;
+    if (IsDBCSLeadByte(static_cast<unsigned char>(key))) {
+        leadByte_ = key;
+        return;
+    }
     SetSelText(AnsiString(1, key));
 }
 
@@ -268,10 +296,11 @@ void TCustomEdit::KeyDown(Word& key, TShiftState shift) {
     }
     switch (key) {
         case VK_LEFT:
-            SetSelStart(selStart_ - 1);
+            // A selection collapses to its start; otherwise the caret goes back a whole character.
+            SetSelStart(selLength_ > 0 ? selStart_ : CharStartBefore(Text(), selStart_));
             break;
         case VK_RIGHT:
-            SetSelStart(selStart_ + selLength_ + 1);
+            SetSelStart(selLength_ > 0 ? selStart_ + selLength_ : CharEndAfter(Text(), selStart_));
             break;
         case VK_HOME:
             SetSelStart(0);
@@ -281,7 +310,7 @@ void TCustomEdit::KeyDown(Word& key, TShiftState shift) {
             break;
         case VK_DELETE:
             if (readOnly_) break;
-            if (selLength_ == 0) SetSelLength(1);
+            if (selLength_ == 0) SetSelLength(CharEndAfter(Text(), selStart_) - selStart_);
             SetSelText(AnsiString());
             break;
         default:

@@ -58,8 +58,9 @@ class TLabel : public TGraphicControl {
     bool adjusting_ = false;
 };
 
-// A one-line text input. Typed characters go in at the caret (replacing the selection); Backspace
-// removes the character before it. MaxLength (bytes, 0 = no limit) never splits a double-byte
+// A one-line text input. Typed characters go in at the caret (replacing the selection), a double-byte
+// character typed as its two bytes in one piece; Backspace and Delete remove a whole character, the arrows
+// step over one. MaxLength (bytes, 0 = no limit) never splits a double-byte
 // character.
 class TCustomEdit : public TWinControl {
     ZTRQ_CLASS(TCustomEdit, TWinControl)
@@ -122,6 +123,8 @@ class TCustomEdit : public TWinControl {
     bool autoSelect_ = true;
     int selStart_ = 0;
     int selLength_ = 0;
+    // The first byte of a double-byte character typed as two key presses, until the second comes.
+    char leadByte_ = 0;
 };
 
 class TEdit : public TCustomEdit {
