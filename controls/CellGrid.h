@@ -186,8 +186,10 @@ class TNewInplaceEdit : public TCustomEdit {
     int DialogCode() const override {
         return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB;
     }
-    // Losing the focus closes the list without taking anything.
+    // Losing the focus closes the list without taking anything; taking it records the cell's text for
+    // Escape.
     void DoExit() override;
+    void DoEnter() override;
 
   protected:
     void Change() override;
@@ -348,6 +350,8 @@ class TCellGrid : public TStringGrid {
     bool EditorMode() const noexcept { return editorMode_; }
     void SetEditorMode(bool value);
     bool Editing() const noexcept { return editing_; }
+    // The editor shows over the current cell and takes the focus when the grid has it; hiding it gives
+    // the focus back to the grid.
     void ShowEditor();
     void HideEditor();
     // Ends the edit by code: cancelling sends Escape to the editor; otherwise the editor is hidden and
@@ -444,6 +448,7 @@ class TCellGrid : public TStringGrid {
         -> decltype(pick(std::declval<const TCellProperties&>()));
     void ValidateCell(int col, int row, bool next, bool takeText);
     void GotoCell(int col, int row);
+    void FocusEditor();
     bool NextByRule(T_nextcell rule, T_lastcell last, int& c, int& r, bool& added);
     void CheckCell(int col, int row) const;
     // Moves texts and objects of a whole column (row) from one place to another.

@@ -65,6 +65,12 @@ void TNewInplaceEdit::DoExit() {
     inherited::DoExit();
 }
 
+void TNewInplaceEdit::DoEnter() {
+    // The text the cell has as the editor takes the focus is what Escape gives back.
+    if (col_ >= 0) original_ = grid_->Cells(col_, row_);
+    inherited::DoEnter();
+}
+
 std::vector<AnsiString> TNewInplaceEdit::ListItems() const {
     return list_ ? list_->DisplayItems() : std::vector<AnsiString>{};
 }
@@ -443,6 +449,7 @@ void TCellGrid::ShowEditor() {
     editor_->Bind(Col(), Row());
     editor_->Show();
     editorMode_ = true;
+    FocusEditor();
     if (!editor_->started_) {
         editor_->started_ = true;
         SendMessage(Handle(), CGM_BEGINEDIT, static_cast<WPARAM>(Col()), static_cast<LPARAM>(Row()));
@@ -456,9 +463,18 @@ void TCellGrid::ShowEditor() {
     }
 }
 
+void TCellGrid::FocusEditor() {
+    // The editor takes the focus from the grid (it is the grid's own, so the grid is not left).
+    TCustomForm* form = GetParentForm(this);
+    if (editor_ && form && form->ActiveControl() == this && editor_->CanFocus()) editor_->SetFocus();
+}
+
 void TCellGrid::HideEditor() {
     if (editor_) {
         editor_->CloseList(false);
+        // The focus comes back to the grid before the editor goes (unless it is on its way elsewhere).
+        TCustomForm* form = GetParentForm(this);
+        if (form && form->ActiveControl() == editor_ && !form->FocusLeaving() && CanFocus()) SetFocus();
         editor_->Hide();
     }
     editorMode_ = false;
@@ -574,6 +590,7 @@ void TCellGrid::ValidateCell(int col, int row, bool next, bool takeText) {
             editor_->Show();
             editorMode_ = true;
             editing_ = true;
+            FocusEditor();
         }
         lastValidateRefused_ = true;
         return;

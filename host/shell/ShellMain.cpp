@@ -13,6 +13,7 @@
 #include "host/driver/DriverErrors.h"
 #include "host/driver/ModuleFolders.h"
 #include "host/shell/ShellOptions.h"
+#include "host/shell/ShellPicks.h"
 #include "host/shell/ShellScreenshot.h"
 #include "host/shell/ShellTexts.h"
 #include "host/shell/ShellWindow.h"
@@ -100,27 +101,7 @@ int main(int argc, char** argv) {
         engineOptions.printer.previewWindow = !options.Unattended();
         THostEngine engine(engineOptions);
         // The pick windows are real dialogs here (the scripted driver answers them from its script).
-        TPickServicesOptions picks;
-        // The pick windows speak as the shell and the programs do.
-        picks.language = [] { return ShellLanguage(); };
-        picks.lookupServer = [&engine] { return engine.LookupServer(); };
-        picks.database = [&engine] { return engine.Identity().database; };
-        picks.signIn = [&engine] {
-            const THostIdentity& id = engine.Identity();
-            return engine.SignedIn() ? VarArrayOf({Variant("ZTRQ31"), Variant(id.user), Variant(id.company),
-                                                   Variant(id.database), Variant(true), Variant(false)})
-                                     : Variant();
-        };
-        // Help topics live in the client folder's "Help" folder (the registry's ClientPath).
-        picks.helpFolder = [] {
-            TRegistry registry;
-            registry.SetRootKey(HKEY_LOCAL_MACHINE);
-            if (!registry.OpenKeyReadOnly("Software\\QVR\\Trivane") || !registry.ValueExists("ClientPath"))
-                return AnsiString();
-            const AnsiString client = Trim(registry.ReadString("ClientPath"));
-            return client.empty() ? client : IncludeTrailingPathDelimiter(client) + "Help/";
-        };
-        engine.SetPickServices(std::make_shared<TPickServices>(picks));
+        engine.SetPickServices(MakeShellPickServices(engine));
 
         TShellWindow window(engine, !options.Unattended());
         window.move(40, 60);

@@ -475,7 +475,9 @@ Variant TDataSet::GetFieldValue(const TField* field) const {
             return Variant::Null();
         case dsEdit:
         case dsInsert:
-            if (displayPos_ >= 0 && displayPos_ != pos_) return ValueOf(ReadRecord(), field);
+            // A row shown apart from the record being edited; the inserted record has no row.
+            if (displayPos_ >= 0 && (displayPos_ != pos_ || state_ == dsInsert))
+                return ValueOf(ReadRecord(), field);
             if (stored) return editBuf_[slot];
             return slot < calcValues_.size() ? calcValues_[slot] : Variant::Null();
         default:

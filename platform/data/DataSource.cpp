@@ -183,7 +183,9 @@ void TDataLink::SetActiveRecord(int row) {
     TDataSet* ds = DataSet();
     if (!active_ || !ds) return;
     int pos = firstRecord_ + row;
-    ds->SetDisplayPosition(pos == ds->ViewPosition() ? -1 : pos);
+    // While a record is inserted the edit buffer is no row of the window: the current position's row
+    // shows its stored record too.
+    ds->SetDisplayPosition(pos == ds->ViewPosition() && ds->State() != dsInsert ? -1 : pos);
 }
 
 TActiveRecordScope::TActiveRecordScope(TDataLink& link, int row)

@@ -159,7 +159,12 @@ TQtPeer* TQtBackend::CreatePeer(TControl* control, QWidget* parentWidget) {
     } else {
         auto* widget = new TPaintWidget(*this, parentWidget);
         auto* win = dynamic_cast<TWinControl*>(control);
-        widget->setFocusPolicy(win ? Qt::ClickFocus : Qt::NoFocus);
+        // A click focuses a window control, but not one that only holds others (a tool bar under its
+        // buttons, a panel, a page): the focus stays where the clerk was typing.
+        const bool holder = dynamic_cast<TToolBar*>(control) || dynamic_cast<TStatusBar*>(control) ||
+                            dynamic_cast<TPanel*>(control) || dynamic_cast<TGroupBox*>(control) ||
+                            dynamic_cast<TTabSheet*>(control);
+        widget->setFocusPolicy(win && !holder ? Qt::ClickFocus : Qt::NoFocus);
         // A control that types characters itself (a grid's editor) takes an input method's text too.
         widget->setAttribute(Qt::WA_InputMethodEnabled, win && (win->DialogCode() & DLGC_WANTCHARS) != 0);
         peer = new TQtPeer(*this, control);
@@ -216,6 +221,10 @@ void TQtBackend::FormShown(TCustomForm* form) {
     EnsurePeers(form);
     peer->ApplyState();
     QWidget* window = peer->Widget();
+    // The window that was active gets the activation back when this one goes (a pick window over the
+    // program's window), as a desktop does for a window's dialogs.
+    if (QWidget* active = QApplication::activeWindow(); active && active != window && !window->isVisible())
+        previousWindow_[window] = active;
     window->show();
     // The offscreen platform has no stacking order (and says so on every raise).
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
@@ -229,7 +238,21 @@ void TQtBackend::FormShown(TCustomForm* form) {
 }
 
 void TQtBackend::FormHidden(TCustomForm* form) {
-    if (TQtPeer* peer = QtPeerOf(form); peer && peer->Widget()) peer->Widget()->hide();
+    TQtPeer* peer = QtPeerOf(form);
+    if (!peer || !peer->Widget()) return;
+    QWidget* window = peer->Widget();
+    const bool wasActive = QApplication::activeWindow() == window;
+    window->hide();
+    auto previous = previousWindow_.find(window);
+    if (previous == previousWindow_.end()) return;
+    QPointer<QWidget> back = previous->second;
+    previousWindow_.erase(previous);
+    if (!wasActive || !back || !back->isVisible()) return;
+    back->activateWindow();
+    // The focus goes back to the control the form had (the offscreen platform activates at once).
+    if (TQtPeer* backPeer = PeerOf(back)) {
+        if (auto* backForm = dynamic_cast<TCustomForm*>(backPeer->Control())) FollowFocus(backForm);
+    }
 }
 
 template <class Done>

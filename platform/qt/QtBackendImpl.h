@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -112,6 +113,8 @@ class TQtBackend : public TUiBackend {
     TCursor screenCursor_ = crDefault;
     // The splitter being dragged (by its widget), where the mouse was pressed, and where it was then.
     QPointer<QWidget> dragWidget_;
+    // The window each shown window took the activation from.
+    std::map<QWidget*, QPointer<QWidget>> previousWindow_;
     QPoint dragStart_;
     int dragFrom_ = 0;
 };

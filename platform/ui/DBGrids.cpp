@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/base/SysUtils.h"
+#include "platform/classes/PropAccess.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Keyboard.h"
@@ -589,6 +590,11 @@ bool TDBGrid::CanEditModify() const {
            !link_->ReadOnly();
 }
 
+bool TDBGrid::CanInsertRecord() const {
+    return link_->Active() && !readOnly_ && dbOptions_.Contains(dgEditing) &&
+           keyOptions_.Contains(dgAllowInsert) && !link_->ReadOnly() && link_->DataSet()->CanModify();
+}
+
 bool TDBGrid::CanEditShow() const {
     if (!CanEditModify() || dbOptions_.Contains(dgRowSelect)) return false;
     const int index = SelectedIndex();
@@ -690,6 +696,13 @@ bool TDBGrid::ShowEmbedded() {
         }
         control->SetParent(this);
     }
+    // A data control edits the field the cell shows, through the grid's data source.
+    if (IsPublishedProp(control, "DataSource") && IsPublishedProp(control, "DataField")) {
+        if (GetObjectProp(control, "DataSource") != DataSource())
+            SetObjectProp(control, "DataSource", DataSource());
+        if (!SameText(GetStrProp(control, "DataField"), SelectedField()->FieldName()))
+            SetStrProp(control, "DataField", SelectedField()->FieldName());
+    }
     control->SetKeyHost(this);
     control->FreeNotification(this);
     control->SetBoundsRect(CellRect(Col(), Row()));
@@ -711,7 +724,8 @@ void TDBGrid::HideEmbedded(bool takeBack) {
     // The focus comes back to the grid: the control writes its text to the field as it loses it (a refused
     // text keeps it there, and the control stays).
     TCustomForm* form = GetParentForm(this);
-    if (form && control->ContainsControl(form->ActiveControl()) && CanFocus()) SetFocus();
+    if (form && control->ContainsControl(form->ActiveControl()) && !form->FocusLeaving() && CanFocus())
+        SetFocus();
     embedded_ = nullptr;
     control->SetKeyHost(nullptr);
     control->Hide();
@@ -739,8 +753,8 @@ void TDBGrid::KeyDown(Word& key, TShiftState shift) {
             if (link_->ActiveRecord() + 1 >= link_->RecordCount()) {
                 if (EditorMode()) SetEditorMode(false);
                 ds->Next();
-                if (ds->Eof() && CanEditModify() && keyOptions_.Contains(dgAllowInsert) &&
-                    !(ds->State() == dsInsert && !ds->Modified())) {
+                // Whether the grid may add records (whichever column is current: a read-only one too).
+                if (ds->Eof() && CanInsertRecord() && !(ds->State() == dsInsert && !ds->Modified())) {
                     ds->Append();
                 }
                 DataChanged();

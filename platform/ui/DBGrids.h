@@ -196,7 +196,9 @@ class TDBGrid : public TCustomGrid {
     TWinControl* EmbeddedControl(const TField* field) const;
 
     TBookmarkList& SelectedRows() noexcept { return selectedRows_; }
+    // Whether the selected field's cell may change, and whether the grid may add a record.
     bool CanEditModify() const;
+    bool CanInsertRecord() const;
 
     void KeyDown(Word& key, TShiftState shift) override;
     void KeyPress(char& key) override;

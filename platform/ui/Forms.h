@@ -87,6 +87,9 @@ class TCustomForm : public TWinControl {
     bool EnterAsTab() const noexcept { return enterAsTab_; }
     void SetEnterAsTab(bool value) { enterAsTab_ = value; }
     TWinControl* ActiveControl() const noexcept { return activeControl_; }
+    // True while the focus leaves its controls for another (their OnExit runs): a control that closes
+    // then must not take the focus back.
+    bool FocusLeaving() const noexcept { return leaving_; }
     // Raises EInvalidOperation "Cannot focus a disabled or invisible window" for a control of another
     // form or one that cannot take the focus.
     void SetActiveControl(TWinControl* control);

@@ -436,8 +436,9 @@ void TCustomGrid::HideEditor() {
     editorMode_ = false;
     if (!inplaceEdit_) return;
     TCustomForm* form = GetParentForm(this);
-    // The focus comes back to the grid before the editor goes, so that it stays with the grid.
-    if (form && form->ActiveControl() == inplaceEdit_ && CanFocus()) SetFocus();
+    // The focus comes back to the grid before the editor goes, so that it stays with the grid (unless
+    // it is on its way elsewhere).
+    if (form && form->ActiveControl() == inplaceEdit_ && !form->FocusLeaving() && CanFocus()) SetFocus();
     inplaceEdit_->SetVisible(false);
     inplaceEdit_->Unbind();
     Invalidate();

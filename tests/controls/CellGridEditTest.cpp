@@ -331,7 +331,9 @@ TEST_F(CellGridEditTest, LeavingTheGridEndsTheEditAndEnteringReopensIt) {
     grid->refuse = true;
     EXPECT_THROW(other->SetFocus(), EAbort);
     EXPECT_EQ(Take(), "Validate(1,1)=no;");
-    EXPECT_TRUE(grid->Focused());
+    // In the grid: its editor keeps the focus.
+    EXPECT_TRUE(grid->ContainsControl(form->ActiveControl()));
+    EXPECT_NE(form->ActiveControl(), other);
     EXPECT_TRUE(grid->EditorMode());
 }
 
