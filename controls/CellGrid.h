@@ -100,10 +100,6 @@ T_nextcell ReverseNextCell(T_nextcell rule);
 
 class TNewInplaceEdit;
 
-// The button of an edit-button (three dots) or pick-list (a triangle) cell, in a two-level 3-D frame
-// (sunken while pressed); greyed when the cell may not be edited.
-void DrawCellButton(TCanvas* canvas, const TRect& area, bool dots, bool enabled, bool pressed);
-
 // The drop-down list of the in-place editor, in a popup window of its own: it shows the display parts
 // of the pick-list items and keeps their values beside them; typing into it searches incrementally.
 class TPopupListbox : public TPopupList {

@@ -26,43 +26,6 @@ const TBitmap& CheckPicture(bool checked) {
 
 }  // namespace
 
-void DrawCellButton(TCanvas* canvas, const TRect& area, bool dots, bool enabled, bool pressed) {
-    canvas->Brush()->SetColor(clBtnFace);
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->FillRect(area);
-    // Two-level 3-D frame, sunken while pressed.
-    canvas->Pen()->SetColor(pressed ? clBtnShadow : clBtnHighlight);
-    canvas->Line(area.Left, area.Top, area.Right - 1, area.Top);
-    canvas->Line(area.Left, area.Top, area.Left, area.Bottom - 1);
-    if (!pressed) {
-        canvas->Pen()->SetColor(clBtnShadow);
-        canvas->Line(area.Right - 2, area.Top + 1, area.Right - 2, area.Bottom - 1);
-        canvas->Line(area.Left + 1, area.Bottom - 2, area.Right - 1, area.Bottom - 2);
-        canvas->Pen()->SetColor(clBlack);
-    }
-    canvas->Line(area.Right - 1, area.Top, area.Right - 1, area.Bottom);
-    canvas->Line(area.Left, area.Bottom - 1, area.Right, area.Bottom - 1);
-    const int cx = (area.Left + area.Right) / 2 + (pressed ? 1 : 0);
-    const int cy = (area.Top + area.Bottom) / 2 + (pressed ? 1 : 0);
-    auto paint = [&](TColor color, int offset) {
-        canvas->Brush()->SetColor(color);
-        if (dots) {
-            for (int i = -1; i <= 1; ++i)
-                canvas->FillRect(Bounds(cx - 1 + i * 4 + offset, cy - 1 + offset, 2, 2));
-        } else {
-            for (int i = 0; i < 4; ++i)
-                canvas->FillRect(
-                    Rect(cx - 3 + i + offset, cy - 1 + i + offset, cx + 4 - i + offset, cy + i + offset));
-        }
-    };
-    if (enabled) {
-        paint(clBlack, 0);
-    } else {
-        paint(clBtnHighlight, 1);
-        paint(clBtnShadow, 0);
-    }
-}
-
 void TCellGrid::PaintCell(TCanvas* canvas, int col, int row, const TRect& rect, TGridDrawState state) {
     const bool fixed = state.Contains(gdFixed) || IsFixedCell(col, row);
     canvas->Font()->Assign(const_cast<TFont*>(&CellFont(col, row)));
@@ -136,7 +99,7 @@ void TCellGrid::PaintCell(TCanvas* canvas, int col, int row, const TRect& rect, 
     if (!fixed && (ci.Type() == ct_EditButton || ci.Type() == ct_PickList) &&
         (state.Contains(gdSelected) || focused)) {
         TRect area = Rect(rect.Right - kButtonWidth, rect.Top, rect.Right, rect.Bottom);
-        DrawCellButton(canvas, area, ci.Type() == ct_EditButton, EnabledAll() && CellEditable(col, row),
+        DrawEditButton(canvas, area, ci.Type() == ct_EditButton, EnabledAll() && CellEditable(col, row),
                        false);
     }
     if (focused && !fixed && ci.Type() != ct_None && ci.Type() != ct_TextButton) {

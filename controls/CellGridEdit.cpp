@@ -192,7 +192,7 @@ TRect TNewInplaceEdit::MouseRect() const {
 void TNewInplaceEdit::PaintButton(TCanvas* canvas) {
     const TRect area = ButtonRect();
     if (!canvas || area.IsEmpty()) return;
-    DrawCellButton(canvas, area, editStyle_ == 1, grid_->EnabledAll() && MayModify(), buttonDown_);
+    DrawEditButton(canvas, area, editStyle_ == 1, grid_->EnabledAll() && MayModify(), buttonDown_);
 }
 
 void TNewInplaceEdit::GetHintInfo(const TPoint& at, THintInfo& info) {

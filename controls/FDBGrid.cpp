@@ -111,7 +111,8 @@ TRect TFDBGrid::ColumnSpan(int col) const {
 int TFDBGrid::BlankTop() const {
     // The bottom of the last row drawn: the title rows, and the record rows when there are records.
     int y = 0;
-    const int col = FixedCols() < ColCount() ? FixedCols() : 0;
+    // A column in view whichever way the grid is scrolled: a fixed one, else the first shown.
+    const int col = FixedCols() > 0 ? 0 : LeftCol();
     for (int r = 0; r < FixedRows(); ++r) {
         const TRect cell = CellRect(col, r);
         if (!cell.IsEmpty()) y = cell.Bottom;

@@ -1,5 +1,7 @@
 #include "platform/ui/DBCombos.h"
 
+#include <algorithm>
+
 #include "platform/base/DateUtils.h"
 #include "platform/base/SysUtils.h"
 #include "platform/data/DataSet.h"
@@ -35,6 +37,22 @@ void TDBComboDlg::KeyDown(Word& key, TShiftState shift) {
         return;
     }
     inherited::KeyDown(key, shift);
+}
+
+TRect TDBComboDlg::ButtonRect() const {
+    if (!showButton_) return {};
+    const int width = std::min(16, Width());
+    return Rect(Width() - width, 0, Width(), Height());
+}
+
+void TDBComboDlg::PaintButton(TCanvas* canvas) {
+    const TRect area = ButtonRect();
+    if (canvas && !area.IsEmpty()) DrawEditButton(canvas, area, true, EnabledAll(), false);
+}
+
+void TDBComboDlg::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    inherited::MouseDown(button, shift, x, y);
+    if (button == mbLeft && ButtonRect().Contains(TPoint{x, y})) ButtonClick();
 }
 
 // --- TDBDateTimePicker -----------------------------------------------------------------------------------

@@ -16,6 +16,10 @@ class TDBComboDlg : public TDBEdit {
     // The user's click on the button.
     void ButtonClick();
     void KeyDown(Word& key, TShiftState shift) override;
+    // The button: the edit's right 16 pixels (none without ShowButton); a left press there clicks it.
+    TRect ButtonRect() const override;
+    void PaintButton(TCanvas* canvas) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
 
     TNotifyEvent OnCustomDlg;
 

@@ -318,6 +318,45 @@ void TCustomEdit::KeyDown(Word& key, TShiftState shift) {
     }
 }
 
+// --- The button inside an edit ---------------------------------------------------------------------
+
+void DrawEditButton(TCanvas* canvas, const TRect& area, bool dots, bool enabled, bool pressed) {
+    canvas->Brush()->SetColor(clBtnFace);
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->FillRect(area);
+    // Two-level 3-D frame, sunken while pressed.
+    canvas->Pen()->SetColor(pressed ? clBtnShadow : clBtnHighlight);
+    canvas->Line(area.Left, area.Top, area.Right - 1, area.Top);
+    canvas->Line(area.Left, area.Top, area.Left, area.Bottom - 1);
+    if (!pressed) {
+        canvas->Pen()->SetColor(clBtnShadow);
+        canvas->Line(area.Right - 2, area.Top + 1, area.Right - 2, area.Bottom - 1);
+        canvas->Line(area.Left + 1, area.Bottom - 2, area.Right - 1, area.Bottom - 2);
+        canvas->Pen()->SetColor(clBlack);
+    }
+    canvas->Line(area.Right - 1, area.Top, area.Right - 1, area.Bottom);
+    canvas->Line(area.Left, area.Bottom - 1, area.Right, area.Bottom - 1);
+    const int cx = (area.Left + area.Right) / 2 + (pressed ? 1 : 0);
+    const int cy = (area.Top + area.Bottom) / 2 + (pressed ? 1 : 0);
+    auto paint = [&](TColor color, int offset) {
+        canvas->Brush()->SetColor(color);
+        if (dots) {
+            for (int i = -1; i <= 1; ++i)
+                canvas->FillRect(Bounds(cx - 1 + i * 4 + offset, cy - 1 + offset, 2, 2));
+        } else {
+            for (int i = 0; i < 4; ++i)
+                canvas->FillRect(
+                    Rect(cx - 3 + i + offset, cy - 1 + i + offset, cx + 4 - i + offset, cy + i + offset));
+        }
+    };
+    if (enabled) {
+        paint(clBlack, 0);
+    } else {
+        paint(clBtnHighlight, 1);
+        paint(clBtnShadow, 0);
+    }
+}
+
 // --- TButton -------------------------------------------------------------------------------------------
 
 TButtonControl::TButtonControl(TComponent* owner) : TWinControl(owner) {

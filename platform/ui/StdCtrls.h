@@ -127,6 +127,10 @@ class TCustomEdit : public TWinControl {
     char leadByte_ = 0;
 };
 
+// The button an edit keeps inside itself: three dots (a dialog) or a small triangle (a list), in a
+// two-level 3-D frame (sunken while pressed); greyed when it does nothing now.
+void DrawEditButton(TCanvas* canvas, const TRect& area, bool dots, bool enabled, bool pressed);
+
 class TEdit : public TCustomEdit {
     ZTRQ_CLASS(TEdit, TCustomEdit)
   public:
