@@ -189,6 +189,16 @@ bool TFormCommands::Execute(const std::vector<AnsiString>& words) {
         TComponent& target = Find(words[1]);
         // A disabled command cannot be clicked, whatever the program would do with the click.
         if (auto* item = dynamic_cast<TMenuItem*>(&target)) {
+            // The menus above the item open first, as the clerk opens them on the way (each is clicked
+            // as it opens).
+            std::vector<TMenuItem*> above;
+            for (TMenuItem* parent = item->Parent(); parent && parent->Parent(); parent = parent->Parent())
+                above.insert(above.begin(), parent);
+            for (TMenuItem* menu : above) {
+                if (!menu->Enabled() || !menu->Visible())
+                    throw EHostDriverError(words[1] + " is in a menu that is disabled or hidden");
+                Guarded([&] { menu->Click(); });
+            }
             if (!item->Enabled()) throw EHostDriverError(words[1] + " is disabled");
             Guarded([&] { item->Click(); });
         } else if (auto* control = dynamic_cast<TControl*>(&target)) {

@@ -222,6 +222,8 @@ void TQtBackend::FormShown(TCustomForm* form) {
     // program's window), as a desktop does for a window's dialogs.
     if (QWidget* active = QApplication::activeWindow(); active && active != window && !window->isVisible())
         previousWindow_[window] = active;
+    std::erase_if(shownOrder_, [window](const QPointer<QWidget>& w) { return !w || w == window; });
+    shownOrder_.emplace_back(window);
     window->show();
     // The offscreen platform has no stacking order (and says so on every raise).
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
@@ -240,11 +242,21 @@ void TQtBackend::FormHidden(TCustomForm* form) {
     QWidget* window = peer->Widget();
     const bool wasActive = QApplication::activeWindow() == window;
     window->hide();
-    auto previous = previousWindow_.find(window);
-    if (previous == previousWindow_.end()) return;
-    QPointer<QWidget> back = previous->second;
-    previousWindow_.erase(previous);
-    if (!wasActive || !back || !back->isVisible()) return;
+    QPointer<QWidget> back;
+    if (auto previous = previousWindow_.find(window); previous != previousWindow_.end()) {
+        back = previous->second;
+        previousWindow_.erase(previous);
+    }
+    std::erase_if(shownOrder_, [window](const QPointer<QWidget>& w) { return !w || w == window; });
+    // A window that had the activation hands it back to the one it took it from, else to the window
+    // shown last: the clerk's keys always have somewhere to go.
+    if (!wasActive && QApplication::activeWindow()) return;
+    if (!back || !back->isVisible()) {
+        back = nullptr;
+        for (auto it = shownOrder_.rbegin(); it != shownOrder_.rend() && !back; ++it)
+            if (*it && (*it)->isVisible()) back = *it;
+    }
+    if (!back) return;
     back->activateWindow();
     // The focus goes back to the control the form had (the offscreen platform activates at once).
     if (TQtPeer* backPeer = PeerOf(back)) {

@@ -117,6 +117,7 @@ void TQtMenuBar::Rebuild() {
             AddItems(menu, item);
             addMenu(menu);
             Bind(menu->menuAction(), item, false);
+            WatchOpening(menu, item);
         } else {
             auto* action = new QAction(this);
             owned_.push_back(action);
@@ -136,6 +137,7 @@ void TQtMenuBar::AddItems(QMenu* menu, TMenuItem* parent) {
             QMenu* sub = menu->addMenu(QString());
             AddItems(sub, item);
             Bind(sub->menuAction(), item, false);
+            WatchOpening(sub, item);
         } else {
             Bind(menu->addAction(QString()), item, true);
         }
@@ -166,6 +168,44 @@ void TQtMenuBar::ItemChanged(TMenuItem* item) {
     QAction* action = it->second;
     const bool inMenu = item->Parent() && item->Parent() != menu_->Items();
     ApplyMenuItem(action, item, inMenu && !action->menu(), codePage_);
+}
+
+void TQtMenuBar::WatchOpening(QMenu* menu, TMenuItem* item) {
+    // An item that opens a menu is clicked as it opens (its handler may enable the items under it).
+    QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu, item] {
+        if (stale_ || !items_.count(ActionOf(item))) return;
+        triggering_ = true;
+        try {
+            item->Click();
+        } catch (...) {
+            backend_.HandleException();
+        }
+        triggering_ = false;
+        // Items the click added under the item (formats loaded as the menu opens) are built into the
+        // menu now opening, which must stay.
+        if (stale_) {
+            stale_ = false;
+            RebuildMenu(menu, item);
+        }
+    });
+}
+
+void TQtMenuBar::RebuildMenu(QMenu* menu, TMenuItem* item) {
+    auto under = [item](const TMenuItem* other) {
+        for (const TMenuItem* p = other ? other->Parent() : nullptr; p; p = p->Parent())
+            if (p == item) return true;
+        return false;
+    };
+    for (auto it = items_.begin(); it != items_.end();) {
+        if (under(it->second)) {
+            actions_.erase(it->second);
+            it = items_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    menu->clear();
+    AddItems(menu, item);
 }
 
 void TQtMenuBar::Triggered(QAction* action) {

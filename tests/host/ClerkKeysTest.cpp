@@ -32,7 +32,9 @@ class ClerkKeys : public ClerkWindowTest {
         if (row.editor) {
             ASSERT_NE(editor, nullptr) << "the cell is edited in an edit";
             EXPECT_EQ(editor->text().toStdString(), row.editor);
-            if (row.caret >= 0) EXPECT_EQ(editor->cursorPosition(), row.caret);
+            if (row.caret >= 0) {
+                EXPECT_EQ(editor->cursorPosition(), row.caret);
+            }
         } else {
             EXPECT_EQ(editor, nullptr)
                 << "no edit is open, yet one has the focus: " << (editor ? editor->text().toStdString() : "");

@@ -73,6 +73,17 @@ inline QWidget* FocusWidget() {
     return QApplication::focusWidget();
 }
 
+// Lets the shell's event loop run for a while: Qt's events and the messages the program posted.
+inline void Settle(int milliseconds = 0) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        Application->ProcessMessages();
+        QCoreApplication::processEvents();
+        if (milliseconds > 0) QTest::qWait(10);
+    } while (clock.elapsed() < milliseconds);
+}
+
 // One key stroke (down and up) to the focused widget, with the character it types (QTest gives Enter,
 // Tab, Escape and Backspace theirs).
 inline void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -113,7 +124,7 @@ inline void Click(const TControl* control, QPoint at = QPoint(-1, -1)) {
 
 // Chooses a menu item of the form's menu bar with the mouse: a click on the top item opens its menu, a
 // click on each item down the path (a submenu opens on its item) chooses the last.
-inline void ChooseMenu(TCustomForm* form, std::initializer_list<const char*> path) {
+inline void ChooseMenu(TCustomForm* form, const std::vector<const char*>& path) {
     auto* peer = dynamic_cast<TQtFormPeer*>(form->Peer());
     ASSERT_TRUE(peer && peer->Window() && peer->Window()->MenuBar()) << form->Name() << " has no menu bar";
     TQtMenuBar* bar = peer->Window()->MenuBar();
