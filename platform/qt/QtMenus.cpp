@@ -174,20 +174,23 @@ void TQtMenuBar::WatchOpening(QMenu* menu, TMenuItem* item) {
     // An item that opens a menu is clicked as it opens (its handler may enable the items under it).
     QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu, item] {
         if (stale_ || !items_.count(ActionOf(item))) return;
-        triggering_ = true;
-        try {
-            item->Click();
-        } catch (...) {
-            backend_.HandleException();
-        }
-        triggering_ = false;
         // Items the click added under the item (formats loaded as the menu opens) are built into the
         // menu now opening, which must stay.
-        if (stale_) {
-            stale_ = false;
-            RebuildMenu(menu, item);
-        }
+        if (ClickItem(item)) RebuildMenu(menu, item);
     });
+}
+
+bool TQtMenuBar::ClickItem(TMenuItem* item) {
+    triggering_ = true;
+    try {
+        item->Click();
+    } catch (...) {
+        backend_.HandleException();
+    }
+    triggering_ = false;
+    const bool changed = stale_;
+    stale_ = false;
+    return changed;
 }
 
 void TQtMenuBar::RebuildMenu(QMenu* menu, TMenuItem* item) {
@@ -213,16 +216,8 @@ void TQtMenuBar::Triggered(QAction* action) {
     auto it = items_.find(action);
     if (stale_ || it == items_.end()) return;
     TMenuItem* item = it->second;
-    triggering_ = true;
-    try {
-        item->Click();
-    } catch (...) {
-        backend_.HandleException();
-    }
-    triggering_ = false;
-    if (stale_) {
+    if (ClickItem(item)) {
         // Last thing before Qt's menu code carries on: the old menus are only deleted later.
-        stale_ = false;
         Rebuild();
         return;
     }
