@@ -202,6 +202,32 @@ TEST_P(DriverDeclarationTest, TheWheelOverTheBrowseGridMovesThroughTheDeclaratio
     EXPECT_THROW(driver_->Run("wheel gdHead 0\n"), EHostDriverError);
 }
 
+// A purchase-order type half typed, then looked up with F2: the line takes the picked order line, the
+// cell cursor moves on, and going back over the type's cell writes nothing again (its rule would empty
+// the order number and line).
+TEST_P(DriverDeclarationTest, ALookupOverATypedCellKeepsItsLineWhenTheClerkMovesOn) {
+    Run("focus edTG001\n"
+        "pick-rows F2GetData 3301\n"
+        "key F2\n"
+        "focus edTG006\n"
+        "pick-rows F2GetData S001\n"
+        "key F2\n"
+        "key Ctrl+Down\n"
+        "key Tab\n"
+        "type 31\n"
+        "pick-rows F2GetData 3101,20261100001,0003\n"
+        "key F2\n"
+        "expect cdsBody1.TI006 0003\n"
+        "key Shift+Tab\n"
+        "key Tab\n"
+        "key Shift+Tab\n"
+        "key Enter\n"
+        "expect cdsBody1.TI004 3101\n"
+        "expect cdsBody1.TI005 20261100001\n"
+        "expect cdsBody1.TI006 0003\n"
+        "expect cdsBody1.TI017 6400\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, DriverDeclarationTest, ::testing::Values(90, 7010),
                          [](const auto& info) { return "Edition" + std::to_string(info.param); });
 
