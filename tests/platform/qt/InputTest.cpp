@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include "QtTestSupport.h"
 #include "platform/ui/Bitmap.h"
@@ -374,6 +375,38 @@ TEST_F(QtBackendTest, AStringGridEditsItsCellInAnEditOverTheCell) {
     EXPECT_EQ(grid->Cells(1, 1), "oldr");
     EXPECT_EQ(grid->Col(), 2);
     EXPECT_EQ(form.ActiveControl(), grid);
+}
+
+// A click on a tool button leaves the focus where the clerk was typing; a window that goes hands the
+// activation, and with it the keys, back to the window shown before it.
+TEST_F(QtBackendTest, ToolButtonsTakeNoFocusAndAClosedWindowGivesTheKeysBack) {
+    TForm form(nullptr);
+    form.SetCaption("Owner");
+    auto* edit = Add<TEdit>(&form, 10, 40, 150, 22);
+    auto* bar = Add<TToolBar>(&form, 0, 0, 300, 30);
+    auto* button = new TToolButton(&form);
+    button->SetParent(bar);
+    int clicks = 0;
+    button->OnClick = TNotifyEvent::Closure([&](TObject*) { ++clicks; });
+    form.Show();
+    edit->SetFocus();
+    QCoreApplication::processEvents();
+    QWidget* buttonWidget = WidgetOf(button);
+    ASSERT_NE(buttonWidget, nullptr);
+    QTest::mouseClick(buttonWidget, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(form.ActiveControl(), edit);
+    EXPECT_EQ(WidgetOf(bar)->focusPolicy(), Qt::NoFocus);
+
+    TForm dialog(nullptr);
+    dialog.SetCaption("Over it");
+    dialog.Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), WidgetOf(&dialog));
+    dialog.Hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), WidgetOf(&form));
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(edit));
 }
 
 TEST_F(QtBackendTest, MemoLinesTravelWithCrLfInTheControlAndLfInTheWidget) {
