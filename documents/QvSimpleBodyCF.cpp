@@ -315,6 +315,10 @@ void TfrmSimpleBody::InitNewLine() {
         }
     }
     if (!LineSerialField.empty() && LineDataSet->FindField(LineSerialField)) {
+        // The next serial comes from the lines as they are now: the clone taken when maintenance began
+        // misses the lines added since, and after another record it holds that record's lines.
+        auto* lines = dynamic_cast<TClientDataSet*>(LineDataSet);
+        if (!lines || !CloneDataSetCursor(lines, LineClone)) throw Exception("simple body clone error!!");
         AnsiString serial;
         GetNextSerialValue(LineClone, LineSerialField, serial);
         if (!serial.empty()) LineDataSet->FieldByName(LineSerialField)->SetAsString(serial);

@@ -32,14 +32,6 @@ class DriverConfirmTest : public drivertest::DriverEditionTest {
         "row cdsMain TG002,TG037,TG041,TG042,FLAG\nrows cdsBody1 TI003,TI025\n";
     static constexpr const char* kCommands =
         "state btnConfirm,btnUnConfirm,btnInvalid,miInvalid,btnEdit,btnDelete,btnHand,ImgConfirm\n";
-
-    // Runs the script; each line must stand in its transcript, which holds no error.
-    void Expect(const AnsiString& script, std::initializer_list<AnsiString> lines) {
-        const AnsiString transcript = Run(script);
-        for (const AnsiString& line : lines)
-            EXPECT_NE(transcript.find(line), AnsiString::npos) << line << "\n" << transcript;
-        EXPECT_EQ(transcript.find("error"), AnsiString::npos) << transcript;
-    }
 };
 
 TEST_P(DriverConfirmTest, ConfirmUnconfirmVoidAndUnvoidASavedDeclaration) {

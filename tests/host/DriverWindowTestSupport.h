@@ -55,6 +55,15 @@ class DriverWindowTest : public ::testing::Test {
         }
     }
 
+    // Runs the script; each line must stand in its transcript, which holds no error. Returns it.
+    AnsiString Expect(const AnsiString& script, std::initializer_list<AnsiString> lines) {
+        const AnsiString transcript = Run(script);
+        for (const AnsiString& line : lines)
+            EXPECT_NE(transcript.find(line), AnsiString::npos) << line << "\n" << transcript;
+        EXPECT_EQ(transcript.find("error"), AnsiString::npos) << transcript;
+        return transcript;
+    }
+
     // SQL on the host's database, as other clients' work would change it.
     void ExecuteSql(const std::string& sql) {
         DbConfig database;
