@@ -229,6 +229,8 @@ void TfrmBase::LoadGridViews() {
 void TfrmBase::OpenDataSetWhere(TClientDataSet* dataSet, const AnsiString& where, const AnsiString& order) {
     if (!dataSet) return;
     TdmBase* dm = BaseModule();
+    // Reopening the head would drop changes made while browsing: the user settles them first.
+    if (dm && dataSet == dm->cdsMain && !SettleBrowseChanges()) Abort();
     // Edition 7.0.10 only reopens: it keeps no last condition and has no colour rules.
     if (Edition::Is90 && dm && dataSet == dm->cdsMain) {
         MainWhere = where;

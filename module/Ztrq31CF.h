@@ -27,7 +27,7 @@ class TQvDBComboBox;
 class TQvDBEdit;
 class TwwDBComboBox;
 
-class TfrmZtrq31 : public TfrmDouble, public IZtrq31ModuleOwner, public IZtrq31FeeFormOwner {
+class TfrmZtrq31 : public TfrmDouble, public IZtrq31ModuleOwner {
     ZTRQ_CLASS(TfrmZtrq31, TfrmDouble)
   public:
     explicit TfrmZtrq31(TComponent* owner);
@@ -124,10 +124,6 @@ class TfrmZtrq31 : public TfrmDouble, public IZtrq31ModuleOwner, public IZtrq31F
     void SetPrintAfterSave(bool on) override { PrintAfterSave = on ? 1 : 0; }
     bool LineRulesOn() const override { return lineRulesOn_; }
     void SetLineRulesOn(bool on) override { lineRulesOn_ = on; }
-    // --- IZtrq31FeeFormOwner ---------------------------------------------------------------------------
-    // Set once the body grid was entered (edition 7.0.10: the fee button pressed) while the header was
-    // browsing; never cleared.
-    bool BodyEnteredInBrowse() const override { return bodyEnteredInBrowse_; }
 
     // --- Overrides -------------------------------------------------------------------------------------
     TClass DataModuleClass() const override;
@@ -154,8 +150,7 @@ class TfrmZtrq31 : public TfrmDouble, public IZtrq31ModuleOwner, public IZtrq31F
     void FormCreate(TObject* Sender);
     // The fee window (E 100071 for a confirmed declaration dated in a closed period).
     void btnHandClick(TObject* Sender);
-    // Inherited; notes an entry while browsing; imports the shipping instruction's lines into an empty
-    // body.
+    // Inherited; imports the shipping instruction's lines into an empty body.
     void gdBody1Enter(TObject* Sender);
     void miKMVQ41Click(TObject* Sender);
     void miKMVQ47Click(TObject* Sender);
@@ -184,5 +179,4 @@ class TfrmZtrq31 : public TfrmDouble, public IZtrq31ModuleOwner, public IZtrq31F
                   const char* field2 = nullptr, const char* column2 = nullptr);
 
     bool lineRulesOn_ = false;
-    bool bodyEnteredInBrowse_ = false;
 };

@@ -71,8 +71,6 @@ void TfrmZtrq31::btnHandClick(TObject*) {
                 Abort();
             }
         }
-    } else {
-        if (dm->cdsMain->State() == dsBrowse) bodyEnteredInBrowse_ = true;
     }
     if (FeeForm) FeeForm->ShowModal();
 }
@@ -83,9 +81,6 @@ void TfrmZtrq31::gdBody1Enter(TObject* Sender) {
     TfrmDouble::gdBody1Enter(Sender);
     TdmZtrq31* dm = Declaration();
     if (!dm) return;
-    if constexpr (Edition::Is90) {
-        if (dm->cdsMain->Active() && dm->cdsMain->State() == dsBrowse) bodyEnteredInBrowse_ = true;
-    }
     // Entering an empty body gave it a first line; while nobody has typed into it, the body still has no
     // line of its own and the shipping instruction's lines take its place.
     TClientDataSet* body = dm->cdsBody1;

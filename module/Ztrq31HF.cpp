@@ -213,7 +213,6 @@ void TfrmZtrq31HF::TotalFees() {
     TClientDataSet* fees = declaration_->cdsHand;
     if (!head->Active() || head->IsEmpty() || !fees->Active()) return;
     WithControlsDisabled(fees, [&] {
-        EditHead();
         if (IsEditing(fees)) fees->Post();
         const AnsiString localCurrency = Broker() ? Broker()->SysParam("SYS003") : AnsiString();
         const int amountDigits = DocumentAmountDigits();
@@ -237,6 +236,12 @@ void TfrmZtrq31HF::TotalFees() {
             cost += StrToFloatDef(Trim(net), 0);
         }
         if (!mark.empty() && fees->BookmarkValid(mark)) fees->GotoBookmark(mark);
+        // A browsing document whose fees and totals are as they were is left as it is: opening and closing
+        // the window is no change to record.
+        const bool same = CompareFloat(FloatOf(head->FieldByName("TG030")), total) == 0 &&
+                          CompareFloat(FloatOf(head->FieldByName("TG032")), cost) == 0;
+        if (OwnerBrowsing() && !IsEditing(head) && fees->ChangeCount() == 0 && same) return;
+        EditHead();
         head->FieldByName("TG030")->SetAsFloat(total);
         head->FieldByName("TG032")->SetAsFloat(cost);
         if (OwnerBrowsing()) head->Post();
@@ -263,24 +268,13 @@ void TfrmZtrq31HF::EditHead() {
     if (OwnerBrowsing()) declaration_->StampAuditFields(head);
 }
 
-void TfrmZtrq31HF::ApplyAtOnce() {
-    TClientDataSet* head = declaration_->cdsMain;
-    if (!head->Active() || head->IsEmpty()) return;
-    EditHead();
-    if (FormMode() != 0) return;
-    // A refusal keeps every change: the header's reconcile handler shows the server's reason, any other
-    // failure is shown here, and closing the window again (or saving the document) applies them again.
-    try {
-        if (declaration_->SaveDataSet(head)) return;
-    } catch (const std::exception& e) {
-        if (IsSilentAbort(e)) throw;
-        ShowErrorBox(declaration_->RuleConvertUIText(e.what()));
-    }
-}
-
 void TfrmZtrq31HF::FormClose(TObject* Sender, TCloseAction& Action) {
     TotalFees();
     TfrmSimpleBody::FormClose(Sender, Action);
-    auto* owner = dynamic_cast<IZtrq31FeeFormOwner*>(OwnerForm());
-    if (owner && owner->BodyEnteredInBrowse()) ApplyAtOnce();
+    // Fees changed on a browsing document go to the server now: nothing else would save them. A refusal
+    // is told and keeps the changes for the declaration form, which asks before they could be dropped.
+    TClientDataSet* head = declaration_->cdsMain;
+    TfrmBase* owner = OwnerForm();
+    if (owner && OwnerBrowsing() && head->Active() && (head->ChangeCount() > 0 || IsEditing(head)))
+        owner->ApplyBrowseChanges();
 }

@@ -10,18 +10,16 @@
 #include "tests/module/Ztrq31CDTestSupport.h"
 #include "tests/server/ServerLogCapture.h"
 
-// The declaration form's part: the data module, the mode and the browse-entry switch.
-class TFeeTestOwnerForm : public TfrmBase, public IZtrq31FeeFormOwner {
+// The declaration form's part: the data module and the mode.
+class TFeeTestOwnerForm : public TfrmBase {
     ZTRQ_CLASS(TFeeTestOwnerForm, TfrmBase)
   public:
     using TfrmBase::TfrmBase;
     bool SaveRecord() override { return true; }
-    bool BodyEnteredInBrowse() const override { return enteredInBrowse; }
     void Attach(TBrokers* broker, TdmRadical* module) {
         SetBroker(broker);
         SetDataModule(module);
     }
-    bool enteredInBrowse = false;
 };
 
 ZTRQ_PUBLISHED(TFeeTestOwnerForm) {}
@@ -76,7 +74,6 @@ class FeeForm : public declarationtest::DeclarationFixture {
     void ExpectRefusedWithItsReason(const char* meanwhile, const char* reason) {
         TServerLogCapture log;
         OpenDeclaration("3301", "20261200001", 0);
-        ownerForm->enteredInBrowse = true;
         ExecuteSql(meanwhile);
         SetFirstFeeAndClose("1000");
         ASSERT_EQ(dialogs.shown.size(), 1u) << "the clerk is told";
@@ -212,9 +209,8 @@ TEST_F(FeeForm, ClosingOverAnUnconfirmedDocumentLeavesTheBodyAlone) {
     EXPECT_TRUE(head->ChangeCount() > 0) << "kept for the document's own save";
 }
 
-TEST_F(FeeForm, FeesEnteredInBrowseAreAppliedAtOnce) {
+TEST_F(FeeForm, FeesChangedWhileTheDocumentIsBrowsingAreAppliedAtOnce) {
     OpenDeclaration("3301", "20261200001", 0);
-    ownerForm->enteredInBrowse = true;
     SetFirstFeeAndClose("1000");
     EXPECT_EQ(Shown(), Codes{});
     EXPECT_EQ(head->ChangeCount(), 0);
@@ -229,7 +225,6 @@ TEST_F(FeeForm, AFailedImmediateApplySaysWhyAndKeepsTheChangesForTheNextSave) {
     TServerLogCapture log;
     ExecuteSql("CREATE TRIGGER refuse_fees BEFORE UPDATE ON IPSTH BEGIN SELECT RAISE(ABORT, 'refused'); END");
     OpenDeclaration("3301", "20261200001", 0);
-    ownerForm->enteredInBrowse = true;
     SetFirstFeeAndClose("1000");
     // The clerk is told that the server failed and under which incident; the statement and the
     // database's words are in the server's log under that number, not on the clerk's screen.
@@ -280,7 +275,6 @@ TEST_F(FeeForm, ChangesMadeWhileBrowsingAreSavedWithTheirModifier) {
     ExecuteSql("UPDATE IPSTH SET MODIFIER = '', MODI_DATE = ''");
     // A confirmed document: closing spreads the new cost over its lines as well.
     OpenDeclaration("3301", "20261100001", 0);
-    ownerForm->enteredInBrowse = true;
     SetFirstFeeAndClose("3300");
     EXPECT_EQ(Shown(), Codes{});
     ASSERT_EQ(head->ChangeCount(), 0) << "applied at once";
