@@ -17,6 +17,7 @@
 #include "runtime/Brokers.h"
 #include "runtime/EditionTraits.h"
 #include "runtime/LangCommon.h"
+#include "runtime/LibVCLs.h"
 
 namespace {
 
@@ -138,9 +139,7 @@ void TfrmDouble::ShowCounters() {
     TClientDataSet* data = browse ? dm->cdsMain : dm->cdsBody1;
     SetStatusPanelText(2, ConvertUIText(browse ? FormText("sHeadRecCount", "单头笔数")
                                                : FormText("sBodyRecCount", "单身笔数")));
-    const bool rows = data->Active() && !data->IsEmpty();
-    SetStatusPanelText(
-        3, rows ? IntToStr(data->RecNo()) + "/" + IntToStr(data->RecordCount()) : AnsiString("0/0"));
+    SetStatusPanelText(3, RecordCounterText(data));
 }
 
 void TfrmDouble::UpdateBatchPrintStates() {

@@ -245,10 +245,7 @@ void TfrmSimpleBody::LinesAfterDelete(TDataSet* dataSet) {
 
 void TfrmSimpleBody::ShowLinePosition() {
     if (!Status || Status->Panels()->Count() <= 3 || !LineDataSet) return;
-    AnsiString text = "0/0";
-    if (LineDataSet->Active() && !LineDataSet->IsEmpty())
-        text = IntToStr(LineDataSet->RecNo()) + "/" + IntToStr(LineDataSet->RecordCount());
-    SetStatusText(3, QvConverter->ConvertTextUI(text));
+    SetStatusText(3, QvConverter->ConvertTextUI(RecordCounterText(LineDataSet)));
 }
 
 void TfrmSimpleBody::LinesAfterScroll(TDataSet* dataSet) {
@@ -280,6 +277,8 @@ void TfrmSimpleBody::MasterNewRecord(TDataSet* dataSet) {
 }
 
 void TfrmSimpleBody::SourceStateChange(TObject* sender) {
+    // A new line given up leaves without a scroll: the counter follows the state too.
+    ShowLinePosition();
     if (LineDataSet) {
         switch (LineDataSet->State()) {
             case dsEdit:
