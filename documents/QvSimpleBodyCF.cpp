@@ -319,7 +319,15 @@ void TfrmSimpleBody::InitNewLine() {
         auto* lines = dynamic_cast<TClientDataSet*>(LineDataSet);
         if (!lines || !CloneDataSetCursor(lines, LineClone)) throw Exception("simple body clone error!!");
         AnsiString serial;
-        GetNextSerialValue(LineClone, LineSerialField, serial);
+        try {
+            GetNextSerialValue(LineClone, LineSerialField, serial);
+        } catch (const ESerialsUsedUp& e) {
+            // The new line cannot be numbered: the clerk is told (by the line field's own label, the
+            // clone's fields have none), and the line is not made.
+            ShowMessageCode("E", "200140",
+                            {LineDataSet->FieldByName(LineSerialField)->DisplayLabel(), e.Last()});
+            Abort();
+        }
         if (!serial.empty()) LineDataSet->FieldByName(LineSerialField)->SetAsString(serial);
     }
     for (const AnsiString& pair : SplitTrimmedList(MasterToLineFields)) {

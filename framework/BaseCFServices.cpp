@@ -138,11 +138,11 @@ bool TfrmBase::ViewDocument() {
             ShowViewDocumentNotice("sCheckOutFailed", "文档无法取出（%s）。", VarToStr(result));
         }
     } catch (const std::exception& e) {
-        // The document store is an optional service: without it the command ends with the reason shown
-        // and kept in the alert log.
+        // The document viewer is an optional service: without it the clerk is told so in the screen's
+        // language, and the technical reason is kept in the alert log for support.
         if (IsSilentAbort(e)) throw;
         LogAlert(AnsiString("BaseCF-ViewDocument:") + e.what());
-        ShowViewDocumentNotice("sNoDocumentService", "文档管理服务不可用：%s", e.what());
+        ShowViewDocumentNotice("sNoDocumentService", "文档查看程序不可用，无法查看文档。", AnsiString());
     }
     return true;
 }

@@ -366,7 +366,16 @@ void TdmDouble::InitNewBodyRecord() {
         CopyHeadKeysToBody();
     if (autoBodySerial_ && !bodySerialField_.empty() && CloneBodyCursor()) {
         AnsiString serial;
-        NextBodySerial(bodyClone_, bodySerialField_, serial);
+        try {
+            NextBodySerial(bodyClone_, bodySerialField_, serial);
+        } catch (const ESerialsUsedUp& e) {
+            // The new line cannot be numbered: the clerk is told (by the body field's own label, the
+            // clone's fields have none), and the line is not made.
+            TField* field = cdsBody1->FindField(bodySerialField_);
+            const AnsiString label = field ? field->DisplayLabel() : e.Label();
+            if (Broker()) Broker()->ShowMessageByCode("E", "200140", {label, e.Last()});
+            Abort();
+        }
         if (!serial.empty()) AssignFieldText(cdsBody1->FindField(bodySerialField_), serial, false);
     }
     CopyMappedHeadFields();

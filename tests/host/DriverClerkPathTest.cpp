@@ -1,45 +1,72 @@
 // What the clerk reads on the way through the real library, in the scripted host, both editions: the
-// counters of a line being entered.
+// counters of a line being entered, and lines beyond the last serial refused in the clerk's words.
 #include "tests/host/DriverWindowTestSupport.h"
 
 namespace {
 
-class DriverClerkPathTest : public drivertest::DriverEditionTest {};
-
-// A line being entered counts as the one after the others, in the declaration's status bar and in the
-// fee window's.
-TEST_P(DriverClerkPathTest, ANewLineCountsAsTheOneAfterTheOthers) {
-    Expect(
-        // The new declaration the program opened with: its first line.
-        "append cdsBody1\n"
-        "expect-status 3 1/1\n"
-        "cancel cdsBody1\n"
-        "expect-status 3 0/0\n"
-        // The declaration with one line, edited: a second line by the arrow key.
+class DriverClerkPathTest : public drivertest::DriverEditionTest {
+  protected:
+    // The open declaration 3301-20261200001 (one line, one fee) in place of the new one the program
+    // opened with, edited, the focus in its body grid.
+    static constexpr const char* kEditTheOpenDeclaration =
         "close\n"
         "open ZTRQ31 0\n"
         "click miFirst\n"
         "click miNext\n"
         "click btnEdit\n"
-        "key Ctrl+Down\n"
+        "key Ctrl+Down\n";
+};
+
+// A line being entered counts as the one after the others, in the declaration's status bar and in the
+// fee window's.
+TEST_P(DriverClerkPathTest, ANewLineCountsAsTheOneAfterTheOthers) {
+    // The new declaration the program opened with: its first line.
+    Expect(
+        "append cdsBody1\n"
         "expect-status 3 1/1\n"
-        "key Down\n"
-        "expect-status 3 2/2\n"
         "cancel cdsBody1\n"
-        "expect-status 3 1/1\n"
-        "dialog 1\n"
-        "key Esc\n"
-        // The fee window of the confirmed declaration, with two fees: the third.
-        "click miFirst\n"
-        "modal\n"
-        "  key F5\n"
-        "  expect-status 3 3/3\n"
-        "  cancel cdsHand\n"
-        "  expect-status 3 2/2\n"
-        "  key Esc\n"
-        "end-modal\n"
-        "click btnHand\n",
+        "expect-status 3 0/0\n",
         {});
+    // The declaration with one line, edited: a second line by the arrow key.
+    Expect(AnsiString(kEditTheOpenDeclaration) +
+               "expect-status 3 1/1\n"
+               "key Down\n"
+               "expect-status 3 2/2\n"
+               "cancel cdsBody1\n"
+               "expect-status 3 1/1\n"
+               "dialog 1\n"
+               "key Esc\n"
+               // The fee window of the confirmed declaration, with two fees: the third.
+               "click miFirst\n"
+               "modal\n"
+               "  key F5\n"
+               "  expect-status 3 3/3\n"
+               "  cancel cdsHand\n"
+               "  expect-status 3 2/2\n"
+               "  key Esc\n"
+               "end-modal\n"
+               "click btnHand\n",
+           {});
+}
+
+// The lines of a declaration and its fees numbered up to 9999: a further line is refused with the
+// catalogue's words in the clerk's language, and none is made.
+TEST_P(DriverClerkPathTest, ALineBeyondTheLastSerialIsRefusedInTheClerksWords) {
+    ExecuteSql("UPDATE IPSTI SET TI003 = '9999' WHERE TI001 = '3301' AND TI002 = '20261200001'");
+    ExecuteSql("UPDATE IPSTH SET TH003 = '9999' WHERE TH001 = '3301' AND TH002 = '20261200001'");
+    const AnsiString transcript = Expect(AnsiString(kEditTheOpenDeclaration) +
+                                             "key Down\n"
+                                             "expect-dialog \"序号 已编到最后一个（9999），不能再新增\"\n"
+                                             "expect-count cdsBody1 1\n"
+                                             "modal\n"
+                                             "  key F5\n"
+                                             "  expect-dialog \"序号 已编到最后一个（9999），不能再新增\"\n"
+                                             "  expect-count cdsHand 1\n"
+                                             "  key Esc\n"
+                                             "end-modal\n"
+                                             "click btnHand\n",
+                                         {});
+    EXPECT_EQ(transcript.find("serial"), AnsiString::npos) << transcript;
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, DriverClerkPathTest, ::testing::Values(90, 7010),

@@ -77,8 +77,8 @@ TEST_P(DriverConfirmTest, ConfirmUnconfirmVoidAndUnvoidASavedDeclaration) {
             "state btnConfirm: disabled", "state ImgConfirm: enabled\n"});
     Expect(kSecondClient, {"TG037=V", "TI003=0001 TI025=V", "state ImgConfirm: enabled\n"});
 
-    // Unvoid: "N" in head and line, the void command plain again.
-    Expect(AnsiString("click btnInvalid\n") + kRows + kCommands,
+    // Unvoid, asked as such: "N" in head and line, the void command plain again.
+    Expect(AnsiString("click btnInvalid\nexpect-dialog 确定要取消作废此单据吗？\n") + kRows + kCommands,
            {"TG037=N TG041=" + today + " TG042= FLAG=" + (edition90 ? "2" : "999"), "TI003=0001 TI025=N",
             "state miInvalid: enabled\n", "state ImgConfirm: enabled, hidden"});
     Expect(kSecondClient, {"TG037=N", "TI003=0001 TI025=N"});

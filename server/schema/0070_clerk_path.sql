@@ -1,0 +1,10 @@
+-- Messages and settings the clerk's path needs beyond the first catalogue: the unvoid question, the
+-- serial numbers of a document's lines used up, and the component-enable list of a user's rights.
+
+INSERT INTO SYS_MESSAGE (MSG_KIND, MSG_CODE, LANG, MSG_TEXT) VALUES
+    ('C', '200003', 'CHS', '确定要取消作废此单据吗？'),
+    ('C', '200003', 'CHT', '確定要取消作廢此單據嗎？'),
+    ('C', '200003', 'ENG', 'Unvoid this document?'),
+    ('E', '200140', 'CHS', '%s 已编到最后一个（%s），不能再新增！'),
+    ('E', '200140', 'CHT', '%s 已編到最後一個（%s），不能再新增！'),
+    ('E', '200140', 'ENG', '%s has reached its last number (%s): no further line can be added.');
