@@ -271,6 +271,10 @@ void TfrmBase::SetCommandEnabled(TComponent* component, bool enabled) {
     }
 }
 
+bool TfrmBase::EditRight() const {
+    return CanEdit && (CommandRights() & kRightEdit);
+}
+
 void TfrmBase::UpdateCommandStates() {
     TdmBase* dm = BaseModule();
     if (!dm) return;
@@ -280,7 +284,7 @@ void TfrmBase::UpdateCommandStates() {
     const Word rights = CommandRights();
     const bool add = !editing && CanAdd && (rights & kRightAdd);
     const bool query = !editing && CanQuery && (rights & kRightQuery);
-    const bool edit = browsing && CanEdit && (rights & kRightEdit);
+    const bool edit = browsing && EditRight();
     const bool del = browsing && CanDelete && (rights & kRightDelete);
     const bool print = browsing && CanPrint && (rights & kRightPrint);
     SetCommandEnabled(btnAdd, add);

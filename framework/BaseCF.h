@@ -125,6 +125,10 @@ class TfrmBase : public TfrmRadical, public IBaseModuleOwner {
     bool CanFunction43 = false;
     bool CanFunction44 = false;
 
+    // The edit command's right on the current record: the function flag and the command rights' edit bit
+    // (the record's owner rights included).
+    bool EditRight() const;
+
     // The query-by-example form (set by the descendants); freed at FormClose when the form owns it.
     TForm* QBEForm() const noexcept { return qbeForm_; }
     void SetQBEForm(TForm* form) { qbeForm_ = form; }

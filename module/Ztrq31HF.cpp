@@ -140,10 +140,33 @@ void TfrmZtrq31HF::HandleF2Key(Word& key, TWinControl* control) {
 
 // --- Commands ----------------------------------------------------------------------------------------------
 
+bool TfrmZtrq31HF::FeesWritable() const {
+    const TfrmBase* owner = OwnerForm();
+    if (!owner) return true;
+    // The fee amount is one of the declaration's protected amounts (list B): hidden or read-only to a
+    // user by the rights.
+    if (owner->ListBReadOnly || !owner->CanViewListB) return false;
+    return owner->FormMode() != 0 || owner->EditRight();
+}
+
+bool TfrmZtrq31HF::AmountsVisible() const {
+    const TfrmBase* owner = OwnerForm();
+    return !owner || owner->ListBReadOnly || owner->CanViewListB;
+}
+
+bool TfrmZtrq31HF::AddRecord() {
+    return FeesWritable() && TfrmSimpleBody::AddRecord();
+}
+
+bool TfrmZtrq31HF::CheckBodyClone() {
+    return FeesWritable() && TfrmSimpleBody::CheckBodyClone();
+}
+
 void TfrmZtrq31HF::UpdateCommandStates() {
     TfrmSimpleBody::UpdateCommandStates();
     TDataSet* fees = LineDataSet;
-    const bool open = fees && fees->Active() &&
+    // Fees only to be read take no command that would change them.
+    const bool open = FeesWritable() && fees && fees->Active() &&
                       (fees->State() == dsBrowse || fees->State() == dsEdit || fees->State() == dsInsert);
     const bool browsing = fees && fees->State() == dsBrowse;
     const bool rows = open && !fees->IsEmpty();
@@ -212,6 +235,9 @@ void TfrmZtrq31HF::TotalFees() {
     TClientDataSet* head = declaration_->cdsMain;
     TClientDataSet* fees = declaration_->cdsHand;
     if (!head->Active() || head->IsEmpty() || !fees->Active()) return;
+    // Amounts the user may not see read as nothing: a total made of them would be wrong, and nothing
+    // can have changed them here.
+    if (!AmountsVisible()) return;
     WithControlsDisabled(fees, [&] {
         if (IsEditing(fees)) fees->Post();
         const AnsiString localCurrency = Broker() ? Broker()->SysParam("SYS003") : AnsiString();

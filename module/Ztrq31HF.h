@@ -33,11 +33,20 @@ class TfrmZtrq31HF : public TfrmSimpleBody {
     // The owner's declaration data module.
     TdmZtrq31* Declaration() const noexcept { return declaration_; }
 
+    // False when the fees are only to be read: the declaration's user may not edit it (browsing it
+    // without the edit right), or may not see or change fee amounts. The window then adds, changes and
+    // deletes nothing, and no total is made of amounts the user cannot see.
+    bool FeesWritable() const;
+
     // --- Overrides --------------------------------------------------------------------------------------
     void LoadClientSettings() override;
     void HandleF2Key(Word& key, TWinControl* control) override;
     void InitNewLine() override;
     void UpdateCommandStates() override;
+    // Nothing is added to fees that are only to be read.
+    bool AddRecord() override;
+    // Maintenance does not start on fees that are only to be read.
+    bool CheckBodyClone() override;
 
     // Fee total into TG030 and the untaxed cost of the goods' fees into TG032 (the header is put into
     // edit state first; it is posted when the owner form is browsing); then, for a confirmed document
@@ -56,6 +65,8 @@ class TfrmZtrq31HF : public TfrmSimpleBody {
     // The header in edit state; stamped with its modifier when the owner form is only browsing.
     void EditHead();
     bool OwnerBrowsing() const;
+    // False when the rights hide the fee amounts from the user.
+    bool AmountsVisible() const;
     // The decimals of local amounts: fixed-digit group 1, else the local currency's money digits.
     int LocalAmountDigits();
     // The decimals of TG019, else the document currency's money digits, else the local ones.

@@ -106,6 +106,34 @@ TEST_P(DriverFeeWindowTest, FeesTheClerkDropsOnClosingAreGoneAndTheProgramCloses
     EXPECT_EQ(reread.find("TH003=0003"), AnsiString::npos) << reread;
 }
 
+// A buyer, who reads declarations without their amounts, and an accountant, who reads them with their
+// amounts: the fee window shows the fees and takes no change, and no total moves.
+TEST_P(DriverFeeWindowTest, AUserWhoOnlyReadsTheDeclarationOnlyReadsItsFees) {
+    for (const char* signIn : {"signin ZHAO DEMO DEMO zhao-demo\n", "signin QIAN DEMO DEMO qian-demo\n"}) {
+        SCOPED_TRACE(signIn);
+        const AnsiString transcript = Expect(AnsiString("close\n") + signIn +
+                                                 "open ZTRQ31 0\n"
+                                                 "click miFirst\n"
+                                                 "row cdsMain TG002,TG030\n"
+                                                 "modal\n"
+                                                 "  state btnAdd,miAdd,btnRedact,miRedact\n"
+                                                 "  key F5\n"
+                                                 "  key F7\n"
+                                                 "  expect-count cdsHand 2\n"
+                                                 "  key Esc\n"
+                                                 "end-modal\n"
+                                                 "click btnHand\n"
+                                                 "row cdsMain TG002,TG030\n",
+                                             {"state btnAdd: disabled, hidden", "state miAdd: disabled",
+                                              "state btnRedact: disabled", "state miRedact: disabled"});
+        const std::size_t before = transcript.find("row cdsMain");
+        ASSERT_NE(before, AnsiString::npos) << transcript;
+        const AnsiString row = transcript.substr(before, transcript.find('\n', before) - before);
+        EXPECT_NE(transcript.find(row, before + row.size()), AnsiString::npos) << "the totals as they were\n"
+                                                                               << transcript;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, DriverFeeWindowTest, ::testing::Values(90, 7010),
                          [](const auto& info) { return "Edition" + std::to_string(info.param); });
 

@@ -7,10 +7,12 @@
 #include "platform/data/DataSource.h"
 #include "platform/ui/DBCombos.h"
 #include "platform/ui/Keyboard.h"
+#include "runtime/LibRTTI.h"
 #include "tests/module/Ztrq31CDTestSupport.h"
 #include "tests/server/ServerLogCapture.h"
 
-// The declaration form's part: the data module and the mode.
+// The declaration form's part: the data module, the mode and the rights of a user who may edit the
+// declaration and see its amounts.
 class TFeeTestOwnerForm : public TfrmBase {
     ZTRQ_CLASS(TFeeTestOwnerForm, TfrmBase)
   public:
@@ -19,6 +21,9 @@ class TFeeTestOwnerForm : public TfrmBase {
     void Attach(TBrokers* broker, TdmRadical* module) {
         SetBroker(broker);
         SetDataModule(module);
+        CanEdit = true;
+        CanViewListB = true;
+        ListBReadOnly = false;
     }
 };
 
@@ -151,6 +156,61 @@ TEST_F(FeeForm, FeeLinesCanBeAddedWhileTheDocumentIsBrowsing) {
     EXPECT_FALSE(fees->miExit->Enabled());
     EXPECT_TRUE(fees->btnRedact->Enabled());
     hand->Cancel();
+}
+
+// A user who may not edit the declaration, or may not see or change its amounts, only reads its fees:
+// nothing to add, change or delete, no maintenance, and closing makes no total of hidden amounts.
+TEST_F(FeeForm, FeesAreOnlyReadByAUserWithoutTheEditRightOrTheAmounts) {
+    struct Case {
+        const char* name;
+        int mode;
+        bool edit, viewAmounts, amountsReadOnly;
+    };
+    const Case cases[] = {
+        {"browsing without the edit right", 0, false, true, false},
+        {"browsing with read-only amounts", 0, true, true, true},
+        {"browsing with hidden amounts", 0, true, false, false},
+        {"editing with hidden amounts", 1, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ownerForm->CanEdit = c.edit;
+        ownerForm->CanViewListB = c.viewAmounts;
+        ownerForm->ListBReadOnly = c.amountsReadOnly;
+        OpenDeclaration("3301", "20261100001", 0);
+        if (!c.viewAmounts && !c.amountsReadOnly) {
+            // As the server reads amounts hidden from the user: nothing.
+            for (hand->First(); !hand->Eof(); hand->Next()) {
+                hand->Edit();
+                Fee("TH005")->Clear();
+                hand->Post();
+            }
+            if (head->State() != dsBrowse) head->Post();
+            head->MergeChangeLog();
+        }
+        if (c.mode == 1) {
+            ownerForm->SetMode(1);
+            head->Edit();
+            fees->FormActivate(nullptr);
+        }
+        const AnsiString total = H("TG030")->AsString();
+        EXPECT_FALSE(fees->FeesWritable());
+        fees->UpdateCommandStates();
+        for (TComponent* command : std::initializer_list<TComponent*>{
+                 fees->btnAdd, fees->miAdd, fees->btnEdit, fees->btnDelete, fees->btnRedact, fees->miRedact})
+            EXPECT_FALSE(GetOrdPropByName(command, "Enabled")) << command->Name();
+        EXPECT_FALSE(fees->AddRecord());
+        fees->SetMaintenance(true);
+        EXPECT_FALSE(fees->Maintaining);
+        EXPECT_TRUE(fees->DBGrid->ReadOnly());
+        EXPECT_EQ(hand->RecordCount(), 2);
+        fees->Close();
+        EXPECT_EQ(H("TG030")->AsString(), total) << "no total made of amounts the user cannot see";
+        EXPECT_EQ(Shown(), Codes{});
+        if (head->State() != dsBrowse) head->Cancel();
+        head->CancelUpdates();
+        ownerForm->SetMode(0);
+    }
 }
 
 TEST_F(FeeForm, TheSuppliersTaxRateFallsBackToTheDefaultRate) {
