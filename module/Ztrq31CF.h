@@ -143,8 +143,11 @@ class TfrmZtrq31 : public TfrmDouble, public IZtrq31ModuleOwner {
     // Inherited; then the fee button by the mode and the confirmation.
     void UpdateCommandStates() override;
     // Inherited; a copy neither takes the source's confirmer (TG042) nor its print count (TG039): the new
-    // declaration is confirmed by whoever confirms it and has not been printed.
+    // declaration is confirmed by whoever confirms it and has not been printed. Nor does it take what
+    // the source's fee lines gave it (TG030 to TG033), since no fee line is copied.
     void FilterCopyHeadFields(TField* field, Variant& value) override;
+    // Inherited; the lines' shares of the fee costs (TI022, TI023) are not copied either.
+    void FilterCopyBodyFields(TField* field, Variant& value) override;
 
     // --- Published handlers ----------------------------------------------------------------------------
     void FormCreate(TObject* Sender);

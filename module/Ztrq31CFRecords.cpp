@@ -93,8 +93,26 @@ void TfrmZtrq31::gdBody1Enter(TObject* Sender) {
     if (untouchedFirstLine && body->IsEmpty()) body->Append();
 }
 
+namespace {
+
+// Whether the field's name is one of the names.
+bool NamedIn(const TField* field, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (field && SameText(field->FieldName(), name)) return true;
+    return false;
+}
+
+}  // namespace
+
 void TfrmZtrq31::FilterCopyHeadFields(TField* field, Variant& value) {
     TfrmDouble::FilterCopyHeadFields(field, value);
-    if (field && (SameText(field->FieldName(), "TG042") || SameText(field->FieldName(), "TG039")))
-        value = Variant();
+    // Neither the source's confirmer and print count, nor what its fee lines gave it (the fee totals, the
+    // cost and the total of the lines' shares): the copy has no fee line of its own.
+    if (NamedIn(field, {"TG042", "TG039", "TG030", "TG031", "TG032", "TG033"})) value = Variant();
+}
+
+void TfrmZtrq31::FilterCopyBodyFields(TField* field, Variant& value) {
+    TfrmDouble::FilterCopyBodyFields(field, value);
+    // The lines' shares of the source's fee costs.
+    if (NamedIn(field, {"TI022", "TI023"})) value = Variant();
 }

@@ -1,5 +1,6 @@
 // What the clerk reads on the way through the real library, in the scripted host, both editions: the
-// counters of a line being entered, and lines beyond the last serial refused in the clerk's words.
+// counters of a line being entered, lines beyond the last serial refused in the clerk's words, and a
+// copied declaration that adds up.
 #include "tests/host/DriverWindowTestSupport.h"
 
 namespace {
@@ -67,6 +68,30 @@ TEST_P(DriverClerkPathTest, ALineBeyondTheLastSerialIsRefusedInTheClerksWords) {
                                              "click btnHand\n",
                                          {});
     EXPECT_EQ(transcript.find("serial"), AnsiString::npos) << transcript;
+}
+
+// A copy of the confirmed declaration (fees 3,800, cost 2,752.29 spread over its two lines) has no fee
+// line of its own: its fee totals, its cost and the lines' shares start at nothing, and it is saved so.
+TEST_P(DriverClerkPathTest, ACopyTakesNoFeeTotalsOrCostSharesOfItsSource) {
+    const char* figures =
+        "row cdsMain TG030,TG031,TG032,TG033\n"
+        "rows cdsBody1 TI003,TI017,TI022,TI023\n"
+        "expect-count cdsHand 0\n";
+    // The saved copy is to stay on the screen: keep-on-add unticked.
+    const AnsiString transcript =
+        Expect(AnsiString("close\n"
+                          "open ZTRQ31 0\n"
+                          "modal\n"
+                          "  click chkKeepOnAdd\n"
+                          "  click btnOK\n"
+                          "end-modal\n"
+                          "click miOptions\n") +
+                   drivertest::kCopyTheConfirmedDeclaration + figures +
+                   "click btnOK\nexpect-status 0 浏览\n" + figures,
+               {"TI003=0001 TI017=2000 TI022=0 TI023=0", "TI003=0002 TI017=7500 TI022=0 TI023=0"});
+    const std::size_t first = transcript.find("TG030=0 TG031=0 TG032=0 TG033=0");
+    ASSERT_NE(first, AnsiString::npos) << transcript;
+    EXPECT_NE(transcript.find("TG030=0 TG031=0 TG032=0 TG033=0", first + 1), AnsiString::npos) << transcript;
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, DriverClerkPathTest, ::testing::Values(90, 7010),

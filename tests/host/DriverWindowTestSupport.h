@@ -76,6 +76,22 @@ class DriverWindowTest : public ::testing::Test {
     std::unique_ptr<THostDriver> driver_;
 };
 
+// The copy command's dialog answered as a clerk does: the source 3301-20261100001 (the confirmed
+// declaration), the new declaration of type 3301.
+inline constexpr const char* kCopyTheConfirmedDeclaration =
+    "modal\n"
+    "  focus edSource1\n"
+    "  type 3301\n"
+    "  focus edSource2\n"
+    "  type 20261100001\n"
+    "  click BBOK\n"
+    "  focus edDest1\n"
+    "  type 3301\n"
+    "  key Tab\n"
+    "  click BBOK\n"
+    "end-modal\n"
+    "click mnuCopy\n";
+
 // The real library of the test's edition (90 or 7010).
 class DriverEditionTest : public DriverWindowTest, public ::testing::WithParamInterface<int> {
   protected:
