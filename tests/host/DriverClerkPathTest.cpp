@@ -1,6 +1,6 @@
 // What the clerk reads on the way through the real library, in the scripted host, both editions: the
-// counters of a line being entered, lines beyond the last serial refused in the clerk's words, and a
-// copied declaration that adds up.
+// counters of a line being entered, lines beyond the last serial refused in the clerk's words, a copied
+// declaration that adds up, and voiding that leaves the lines' rules alone.
 #include "tests/host/DriverWindowTestSupport.h"
 
 namespace {
@@ -92,6 +92,27 @@ TEST_P(DriverClerkPathTest, ACopyTakesNoFeeTotalsOrCostSharesOfItsSource) {
     const std::size_t first = transcript.find("TG030=0 TG031=0 TG032=0 TG033=0");
     ASSERT_NE(first, AnsiString::npos) << transcript;
     EXPECT_NE(transcript.find("TG030=0 TG031=0 TG032=0 TG033=0", first + 1), AnsiString::npos) << transcript;
+}
+
+// Voiding and unvoiding carry the head's code into the lines and nothing else: the lines' own rules (the
+// repeated purchase-order line, the totals made of the lines) do not run. A declaration whose second line
+// repeats the first, as one saved before that rule would be, is voided and unvoided as it stands.
+TEST_P(DriverClerkPathTest, VoidAndUnvoidLeaveTheLinesRulesAlone) {
+    ExecuteSql(
+        "INSERT INTO IPSTI (TI001, TI002, TI003, TI004, TI005, TI006, TI010, TI014, TI015, TI016, TI017, "
+        "TI018, "
+        "TI022, TI025, TI027, TI028, COMPANY, CREATOR, USR_GROUP, CREATE_DATE, FLAG) SELECT TI001, TI002, "
+        "'0002', TI004, TI005, TI006, TI010, TI014, TI015, TI016, TI017, TI018, 0, TI025, TI027, TI028, "
+        "COMPANY, CREATOR, USR_GROUP, CREATE_DATE, FLAG FROM IPSTI WHERE TI001 = '3301' AND TI002 = "
+        "'20261200001'");
+    const char* rows = "row cdsMain TG002,TG019,TG037\nrows cdsBody1 TI003,TI006,TI025\n";
+    Expect(AnsiString("close\nopen ZTRQ31 0\nclick miFirst\nclick miNext\n") + rows + "click btnInvalid\n" +
+               rows + "click btnInvalid\n" + rows,
+           {"TG002=20261200001 TG019=1200000 TG037=N", "TG002=20261200001 TG019=1200000 TG037=V",
+            "TI003=0002 TI006=0001 TI025=V", "TI003=0002 TI006=0001 TI025=N"});
+    const AnsiString reread = Run(AnsiString("open ZTRQ31 0\nclick miFirst\nclick miNext\n") + rows);
+    EXPECT_NE(reread.find("TG002=20261200001 TG019=1200000 TG037=N"), AnsiString::npos) << reread;
+    EXPECT_EQ(reread.find("重复"), AnsiString::npos) << reread;
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, DriverClerkPathTest, ::testing::Values(90, 7010),
