@@ -5,6 +5,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/SysUtils.h"
+#include "platform/base/XmlEscape.h"
 #include "platform/classes/Messages.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
@@ -276,6 +277,26 @@ TEST_F(DoubleSignOff, TheMessageCentreLinkCountsItsTerminatingZero) {
     EXPECT_EQ(form->WindowState(), wsMinimized);
     UnregisterTopLevelWindow(handle);
     DeallocateHWnd(handle);
+}
+
+// A key value holding a quote or a "<" (the document's own text) is written as its entity: it neither ends
+// the link's address nor opens a tag, and read back it is the key condition again.
+TEST_F(DoubleSignOff, AKeyHoldingAQuoteOrATagStaysInsideTheLink) {
+    Show(kOpen);
+    form->Main()->Edit();
+    form->Main()->FieldByName("TG002")->SetAsString("2026\"<00001");
+    form->Main()->Post();
+    const AnsiString link = form->MessageCentreLink();
+    const AnsiString prefix = "<A href=\"vrax://Tamrio/";
+    const std::size_t start = link.find(prefix);
+    ASSERT_NE(start, AnsiString::npos) << link;
+    const std::size_t end = link.find('"', start + prefix.size());
+    ASSERT_NE(end, AnsiString::npos) << link;
+    const AnsiString address = link.substr(start + prefix.size(), end - start - prefix.size());
+    EXPECT_EQ(address.find('<'), AnsiString::npos) << address;
+    EXPECT_EQ(XmlUnescaped(address), "DEMO/ZTRQ31/query/" + form->KeyCondition()) << address;
+    EXPECT_NE(link.find("2026\"&lt;00001</p>", end), AnsiString::npos) << link;
+    form->Main()->CancelUpdates();
 }
 
 }  // namespace
