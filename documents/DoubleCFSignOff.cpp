@@ -199,18 +199,14 @@ Variant TfrmDouble::BuildSignOffJob(const Variant& signOffRow, int actionType, c
         keys += (keys.empty() ? "" : "||") + key;
     Variant info;
     BuildTransactionManagerInfo(info);
-    std::vector<Variant> job{VarElement(signOffRow, 1),
-                             Variant(SignOffKeyCondition()),
-                             Variant(values),
-                             Variant(IntToStr(3 - actionType)),
-                             Variant(PrintProgram()),
-                             Variant(SignOffStatus()),
-                             Variant(keys),
-                             VarElement(info, 0),
-                             VarElement(info, 1),
-                             VarElement(sendInfo, 0),
-                             VarElement(sendInfo, 1),
-                             Variant(PrintFormatName)};
+    // The voucher format chosen for the document, else the form's own print-format name.
+    const AnsiString voucherFormat = ChosenVoucherFormat();
+    std::vector<Variant> job{
+        VarElement(signOffRow, 1), Variant(SignOffKeyCondition()), Variant(values),
+        Variant(IntToStr(3 - actionType)), Variant(PrintProgram()), Variant(SignOffStatus()), Variant(keys),
+        VarElement(info, 0), VarElement(info, 1), VarElement(sendInfo, 0), VarElement(sendInfo, 1),
+        // The voucher format chosen for the document, else the form's own.
+        Variant(!ChosenVoucherFormat().empty() ? ChosenVoucherFormat() : PrintFormatName)};
     if (!images.sizes.empty()) {
         job.push_back(images.bytes);
         job.emplace_back(images.sizes);

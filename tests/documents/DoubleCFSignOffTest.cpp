@@ -12,6 +12,7 @@
 #include "runtime/EditionTraits.h"
 #include "tests/documents/DoubleCFTestSupport.h"
 #include "tools/QVConfirmDate.h"
+#include "tools/UserDefINI.h"
 
 namespace {
 
@@ -82,6 +83,19 @@ TEST_F(DoubleSignOff, TheJobArrayWithAndWithoutPageImages) {
     // The action codes: confirm 0, unconfirm 1, void 2, unvoid 3.
     for (int action = 0; action <= 3; ++action)
         EXPECT_EQ(VarToStr(form->BuildSignOffJob(row, action, send, "", "", none)[3]), IntToStr(3 - action));
+}
+
+// The job names the voucher format this workstation chose for the document's vouchers (the print
+// program's default for the document's type), else the form's print-format name.
+TEST_F(DoubleSignOff, TheJobNamesTheVoucherFormatChosenForTheDocument) {
+    Show(kOpen);
+    const Variant row = VarArrayOf({Variant("Y"), Variant("CUSFLOW")});
+    const Variant send = VarArrayOf({Variant(1), Variant("CHEN")});
+    const AnsiString chosen = Cp936("进口报关单(不含费用)");
+    TUserDefIni().WriteVoucherFormat(form->PrintProgram(), "3301", chosen);
+    EXPECT_EQ(VarToStr(form->BuildSignOffJob(row, 3, send, "", "", {})[11]), chosen);
+    TUserDefIni().DeleteVoucherFormat(form->PrintProgram(), "3301");
+    EXPECT_EQ(VarToStr(form->BuildSignOffJob(row, 3, send, "", "", {})[11]), form->PrintFormatName);
 }
 
 TEST_F(DoubleSignOff, FieldTextsOfHeadAndBodyFieldsAndOfANewNumberedDocument) {
