@@ -348,6 +348,8 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySou
     AnsiString ConvertUIText(const AnsiString& text) const override { return ToUIText(text); }
     void BodyDataChanged() override;
     void RefreshBodyUDFValues() override;
+    // The customisation document's default texts of the body grid's drop-down user-defined columns.
+    void ApplyBodyDefaults(TDataSet* body) override;
 
     // --- Published handlers ----------------------------------------------------------------------------
     void FormCreate(TObject* Sender);
