@@ -55,6 +55,11 @@ AnsiString TypeLetter(const TField* field) {
 // --- Command states ----------------------------------------------------------------------------------------
 
 void TfrmDouble::ApplySignOffStatus() {
+    // However it ends, what the component-enable list refuses stays refused.
+    struct TRefusalsLast {
+        TfrmDouble* form;
+        ~TRefusalsLast() { form->ApplyComponentEnableList(true); }
+    } refusalsLast{this};
     if (btnVellumor && btnVellumor->Visible()) btnVellumor->SetEnabled(btnFirst && btnFirst->Enabled());
     if (signOffStatusFieldName_.empty()) return;
     TdmDouble* dm = DoubleModule();

@@ -53,6 +53,8 @@ void TfrmDouble::UpdateCommandStates() {
             if (item) item->SetEnabled(exportable);
     }
     ApplySignOffStatus();
+    // What the component-enable list refuses stays refused, whatever was enabled above.
+    ApplyComponentEnableList(true);
 }
 
 void TfrmDouble::ShowConfirmState() {
@@ -100,6 +102,7 @@ void TfrmDouble::ShowConfirmState() {
         EnableCommand(btnInvalid, miInvalid, mayVoid);
         if (miInvalid) miInvalid->SetChecked(true);
     }
+    ApplyComponentEnableList(true);
 }
 
 void TfrmDouble::ShowModeStatus(int kind) {

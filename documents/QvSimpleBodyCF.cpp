@@ -381,6 +381,8 @@ void TfrmSimpleBody::UpdateCommandStates() {
     enable(btnRedact, top);
     enable(miRedact, top);
     enable(miExit, browsing);
+    // What the component-enable list refuses stays refused.
+    ApplyComponentEnableList(true);
 }
 
 bool TfrmSimpleBody::AddRecord() {
@@ -518,6 +520,8 @@ void TfrmSimpleBody::FormShow(TObject* Sender) {
 
 void TfrmSimpleBody::FormActivate(TObject* Sender) {
     if (TfrmBase* owner = OwnerForm()) {
+        // The owner's component-enable list holds for this window's components too.
+        SetExPower(owner->ExPower());
         SetMode(owner->FormMode());
         SetRequiredFields(owner->RequiredFields());
         DocumentFields = owner->DocumentFields;

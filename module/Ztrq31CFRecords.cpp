@@ -52,6 +52,8 @@ void TfrmZtrq31::UpdateCommandStates() {
         // While browsing, fees are kept for confirmed declarations only.
         btnHand->SetEnabled(btnHand->Enabled() && IsConfirmed());
     }
+    // What the component-enable list refuses stays refused.
+    ApplyComponentEnableList(true);
 }
 
 void TfrmZtrq31::btnHandClick(TObject*) {

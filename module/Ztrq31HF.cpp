@@ -190,6 +190,8 @@ void TfrmZtrq31HF::UpdateCommandStates() {
     enable(btnRedact, open);
     enable(miRedact, open);
     enable(miExit, browsing);
+    // What the component-enable list refuses stays refused.
+    ApplyComponentEnableList(true);
 }
 
 // --- Totals ------------------------------------------------------------------------------------------------

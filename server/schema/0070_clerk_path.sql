@@ -11,3 +11,8 @@ INSERT INTO SYS_MESSAGE (MSG_KIND, MSG_CODE, LANG, MSG_TEXT) VALUES
     ('E', '200140', 'ENG', '%s has reached its last number (%s): no further line can be added.');
 
 UPDATE PURTD SET TD011 = 150000 WHERE TD001 = '3101' AND TD002 = '20261100002' AND TD003 = '0002';
+
+-- The component-enable list of a rights row: entries "component=Y" or "component=N" joined by ";" that
+-- the program's forms apply to their controls (only "Y" enables, and never what the rights refuse).
+-- The session sends the list of the row the user's rights come from (SessionList.h: EX_POWER).
+ALTER TABLE ADMMG ADD COLUMN MG010 VARCHAR(400);

@@ -115,6 +115,26 @@ TEST_P(DriverClerkPathTest, VoidAndUnvoidLeaveTheLinesRulesAlone) {
     EXPECT_EQ(reread.find("重复"), AnsiString::npos) << reread;
 }
 
+// The user's rights row refuses some controls (its component-enable list): they stay refused however the
+// declaration's state would enable them, on the declaration form and in the fee window.
+TEST_P(DriverClerkPathTest, ControlsTheUsersSettingsRefuseStayRefused) {
+    ExecuteSql(
+        "UPDATE ADMMG SET MG010 = 'btnConfirm=N;btnInvalid=N;mnuCopy=N;btnAttach=N;btnRedact=N' "
+        "WHERE MG001 = '**********' AND MG002 = 'ZTRQ31' AND MG009 = 'CUS'");
+    const char* refused = "state btnConfirm,btnInvalid,mnuCopy,btnAttach\n";
+    const AnsiString transcript = Expect(AnsiString(kEditTheOpenDeclaration) +
+                                             "modal\n"
+                                             "  state btnRedact\n"
+                                             "  key Esc\n"
+                                             "end-modal\n"
+                                             "click btnHand\n"
+                                             "dialog 1\n"
+                                             "key Esc\n" +
+                                             refused + "click miFirst\n" + refused,
+                                         {"state btnRedact: disabled"});
+    EXPECT_EQ(transcript.find(": enabled"), AnsiString::npos) << transcript;
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, DriverClerkPathTest, ::testing::Values(90, 7010),
                          [](const auto& info) { return "Edition" + std::to_string(info.param); });
 
