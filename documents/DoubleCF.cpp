@@ -17,6 +17,7 @@
 #include "runtime/Brokers.h"
 #include "runtime/EditionTraits.h"
 #include "runtime/LangCommon.h"
+#include "runtime/LibRTTI.h"
 #include "runtime/LibStrs.h"
 #include "runtime/LibSys.h"
 #include "runtime/MT_Doc.h"
@@ -240,15 +241,19 @@ bool TfrmDouble::IsAfterClosingDate() const {
 
 void TfrmDouble::CopyHeadKeysToBody() {
     TdmDouble* dm = DoubleModule();
-    if (dm) EditEveryBodyLine([dm] { dm->CopyMappedHeadFields(); });
+    // The head's values carried into the lines (its keys, a void's code) are no change of the lines' own:
+    // their rules (repeated lines, totals made of the lines) stay out of it.
+    if (dm) EditEveryBodyLine([dm] { dm->CopyMappedHeadFields(); }, true);
 }
 
-void TfrmDouble::EditEveryBodyLine(const std::function<void()>& change) {
+void TfrmDouble::EditEveryBodyLine(const std::function<void()>& change, bool quiet) {
     TdmDouble* dm = DoubleModule();
     if (!dm || !dm->cdsBody1->Active()) return;
     TClientDataSet* body = dm->cdsBody1;
     if (DataSetEditing(body)) body->Post();
     const TBookmark mark = body->GetBookmark();
+    TDataSetEvents events;
+    if (quiet) SaveDataSetEvents(body, events);
     body->DisableControls();
     try {
         for (body->First(); !body->Eof(); body->Next()) {
@@ -259,9 +264,11 @@ void TfrmDouble::EditEveryBodyLine(const std::function<void()>& change) {
         if (body->BookmarkValid(mark)) body->GotoBookmark(mark);
     } catch (...) {
         body->EnableControls();
+        if (quiet) RestoreDataSetEvents(body, events);
         throw;
     }
     body->EnableControls();
+    if (quiet) RestoreDataSetEvents(body, events);
 }
 
 AnsiString TfrmDouble::JoinFieldPrefix(const AnsiString& prefix, const AnsiString& field) {

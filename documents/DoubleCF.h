@@ -348,6 +348,8 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySou
     AnsiString ConvertUIText(const AnsiString& text) const override { return ToUIText(text); }
     void BodyDataChanged() override;
     void RefreshBodyUDFValues() override;
+    // The customisation document's default texts of the body grid's drop-down user-defined columns.
+    void ApplyBodyDefaults(TDataSet* body) override;
 
     // --- Published handlers ----------------------------------------------------------------------------
     void FormCreate(TObject* Sender);
@@ -442,8 +444,9 @@ class TfrmDouble : public TfrmSingle, public IDoubleModuleOwner, public ICopySou
     void AfterEnterEditing();
     bool EmptyBodyRefused();
     void ReeditHead();
-    // Every body line from the first edited, changed and posted; the current line is kept.
-    void EditEveryBodyLine(const std::function<void()>& change);
+    // Every body line from the first edited, changed and posted; the current line is kept. With quiet,
+    // the body's events are off meanwhile: the lines' own rules do not run on a change that is not theirs.
+    void EditEveryBodyLine(const std::function<void()>& change, bool quiet = false);
     void SetStamp(const AnsiString& name);
     void LoadStampBitmaps();
     // Runs a step that follows a successful save: a failure is logged and shown, never raised.

@@ -374,8 +374,10 @@ void TfrmDouble::miUnConfirmClick(TObject*) {
 }
 
 void TfrmDouble::miInvalidClick(TObject*) {
-    if (ShowMessageCode("C", "200002") != MsgBoxResult::OK) return;
-    RunDocumentAction(miInvalid && miInvalid->Checked() ? 0 : 1, false);
+    // A voided document's command unvoids it, and asks that question (C 200003), not the void's.
+    const bool unvoid = miInvalid && miInvalid->Checked();
+    if (ShowMessageCode("C", unvoid ? "200003" : "200002") != MsgBoxResult::OK) return;
+    RunDocumentAction(unvoid ? 0 : 1, false);
 }
 
 void TfrmDouble::mConfirmErpClick(TObject*) {

@@ -55,6 +55,11 @@ AnsiString TypeLetter(const TField* field) {
 // --- Command states ----------------------------------------------------------------------------------------
 
 void TfrmDouble::ApplySignOffStatus() {
+    // However it ends, what the component-enable list refuses stays refused.
+    struct TRefusalsLast {
+        TfrmDouble* form;
+        ~TRefusalsLast() { form->ApplyComponentEnableList(true); }
+    } refusalsLast{this};
     if (btnVellumor && btnVellumor->Visible()) btnVellumor->SetEnabled(btnFirst && btnFirst->Enabled());
     if (signOffStatusFieldName_.empty()) return;
     TdmDouble* dm = DoubleModule();
@@ -199,18 +204,14 @@ Variant TfrmDouble::BuildSignOffJob(const Variant& signOffRow, int actionType, c
         keys += (keys.empty() ? "" : "||") + key;
     Variant info;
     BuildTransactionManagerInfo(info);
-    std::vector<Variant> job{VarElement(signOffRow, 1),
-                             Variant(SignOffKeyCondition()),
-                             Variant(values),
-                             Variant(IntToStr(3 - actionType)),
-                             Variant(PrintProgram()),
-                             Variant(SignOffStatus()),
-                             Variant(keys),
-                             VarElement(info, 0),
-                             VarElement(info, 1),
-                             VarElement(sendInfo, 0),
-                             VarElement(sendInfo, 1),
-                             Variant(PrintFormatName)};
+    // The voucher format chosen for the document, else the form's own print-format name.
+    const AnsiString voucherFormat = ChosenVoucherFormat();
+    std::vector<Variant> job{
+        VarElement(signOffRow, 1), Variant(SignOffKeyCondition()), Variant(values),
+        Variant(IntToStr(3 - actionType)), Variant(PrintProgram()), Variant(SignOffStatus()), Variant(keys),
+        VarElement(info, 0), VarElement(info, 1), VarElement(sendInfo, 0), VarElement(sendInfo, 1),
+        // The voucher format chosen for the document, else the form's own.
+        Variant(!ChosenVoucherFormat().empty() ? ChosenVoucherFormat() : PrintFormatName)};
     if (!images.sizes.empty()) {
         job.push_back(images.bytes);
         job.emplace_back(images.sizes);

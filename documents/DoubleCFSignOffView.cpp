@@ -178,16 +178,19 @@ AnsiString TfrmDouble::MessageCentreLink() const {
     TdmDouble* dm = DoubleModule();
     const AnsiString condition = KeyCondition();
     if (!dm || !Broker() || condition.empty()) return AnsiString();
+    // The key values are text of the document: a quote or a "<" in them is written as its entity, so
+    // that it neither ends the link's address nor opens a tag.
     AnsiString lines;
     const AnsiString list = dm->KeyFields();
     for (int n = 1; n <= CountTokens(list, ","); ++n) {
         TField* field = dm->cdsMain->FindField(Trim(GetTokenN(list, ",", n)));
         if (!field) continue;
-        lines = "<p>" + lines + field->DisplayLabel() + " : " + Trim(field->AsString()) + "</p>";
+        lines = "<p>" + lines + XmlEscaped(field->DisplayLabel() + " : " + Trim(field->AsString())) + "</p>";
     }
     return "VRAX:" + Broker()->GetProgramName() + "$$" + "<font size=\"2\"><p>&nbsp</p> " +
-           "<A href=\"vrax://Tamrio/" + Broker()->CompanyCode() + "/" + ProgramCode() + "/query/" +
-           condition + "\">" + lines + "</font>" + "</A>";
+           "<A href=\"vrax://Tamrio/" + XmlEscaped(Broker()->CompanyCode(), true) + "/" +
+           XmlEscaped(ProgramCode(), true) + "/query/" + XmlEscaped(condition, true) + "\">" + lines +
+           "</font>" + "</A>";
 }
 
 bool TfrmDouble::SendToMessageCentre() {

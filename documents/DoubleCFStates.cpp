@@ -17,6 +17,7 @@
 #include "runtime/Brokers.h"
 #include "runtime/EditionTraits.h"
 #include "runtime/LangCommon.h"
+#include "runtime/LibVCLs.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ void TfrmDouble::UpdateCommandStates() {
             if (item) item->SetEnabled(exportable);
     }
     ApplySignOffStatus();
+    // What the component-enable list refuses stays refused, whatever was enabled above.
+    ApplyComponentEnableList(true);
 }
 
 void TfrmDouble::ShowConfirmState() {
@@ -99,6 +102,7 @@ void TfrmDouble::ShowConfirmState() {
         EnableCommand(btnInvalid, miInvalid, mayVoid);
         if (miInvalid) miInvalid->SetChecked(true);
     }
+    ApplyComponentEnableList(true);
 }
 
 void TfrmDouble::ShowModeStatus(int kind) {
@@ -138,9 +142,7 @@ void TfrmDouble::ShowCounters() {
     TClientDataSet* data = browse ? dm->cdsMain : dm->cdsBody1;
     SetStatusPanelText(2, ConvertUIText(browse ? FormText("sHeadRecCount", "单头笔数")
                                                : FormText("sBodyRecCount", "单身笔数")));
-    const bool rows = data->Active() && !data->IsEmpty();
-    SetStatusPanelText(
-        3, rows ? IntToStr(data->RecNo()) + "/" + IntToStr(data->RecordCount()) : AnsiString("0/0"));
+    SetStatusPanelText(3, RecordCounterText(data));
 }
 
 void TfrmDouble::UpdateBatchPrintStates() {

@@ -189,3 +189,9 @@ void TfrmDouble::RefreshBodyUDFValues() {
     if (answer != MsgBoxResult::Yes && answer != MsgBoxResult::OK) return;
     EditEveryBodyLine([this, dm] { AssignUDFValues(dm->cdsBody1, "Z01D"); });
 }
+
+void TfrmDouble::ApplyBodyDefaults(TDataSet* body) {
+    TdmDouble* dm = DoubleModule();
+    if (!gdBody1 || !dm || body != dm->cdsBody1) return;
+    if (TMT_Doc* doc = GetCustomizationDoc()) doc->ApplyGridComboDefaults(gdBody1);
+}

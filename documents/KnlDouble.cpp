@@ -94,11 +94,8 @@ void GetNextSerialValue(TDataSet* dataSet, const AnsiString& fieldName, AnsiStri
     // A serial the column cannot hold would be cut to one that is already taken ("10000" to "1000").
     const bool isText = field->DataType() == ftString || field->DataType() == ftFixedChar ||
                         field->DataType() == ftWideString;
-    if (isText && field->Size() > 0 && static_cast<int>(next.size()) > field->Size()) {
-        throw EDatabaseError("The serial numbers of " + field->DisplayLabel() +
-                             " are used up: " + IntToStr(static_cast<int>(largest)) +
-                             " is the last that its " + IntToStr(field->Size()) + " characters hold");
-    }
+    if (isText && field->Size() > 0 && static_cast<int>(next.size()) > field->Size())
+        throw ESerialsUsedUp(field->DisplayLabel(), ZeroPadInt(field->DataSize() - 1, largest));
     text = next;
 }
 

@@ -11,10 +11,11 @@
 // Serial numbers (GetNextSerialValue): the largest whole number the column holds over all records, plus
 // one, zero-padded to the column's size. Texts that are not whole numbers take no part, so an empty
 // dataset (or one with only such texts) gives 1 padded ("0001" for four characters). A serial longer
-// than a text column holds (10000 after 9999 in four characters) raises EDatabaseError: it would be cut
+// than a text column holds (10000 after 9999 in four characters) raises ESerialsUsedUp: it would be cut
 // to a serial that is already taken.
 #pragma once
 
+#include "platform/base/Exceptions.h"
 #include "platform/base/SysTypes.h"
 
 class TClientDataSet;
@@ -26,6 +27,24 @@ class TField;
 double GetFieldFloatByDigits(TField* field, int digits);
 // Writes the value by the digits rule as edit text into the field (nothing for a nil field).
 void SetFieldFloatByDigits(TField* field, int digits, double value);
+
+// The serial numbers of a column are used up: Label() is the column's display label, Last() the last
+// serial it holds. The message names both for the log; the user is told by catalogue message E 200140.
+class ESerialsUsedUp : public EDatabaseError {
+  public:
+    ESerialsUsedUp(const AnsiString& label, const AnsiString& last)
+        : EDatabaseError("The serial numbers of " + label + " are used up: " + last +
+                         " is the last it holds"),
+          label_(label),
+          last_(last) {}
+    const char* ClassName() const noexcept override { return "ESerialsUsedUp"; }
+    const AnsiString& Label() const noexcept { return label_; }
+    const AnsiString& Last() const noexcept { return last_; }
+
+  private:
+    AnsiString label_;
+    AnsiString last_;
+};
 
 // The next serial number of the column over every record of the dataset (text empty when the dataset
 // has no such field). The dataset's position is kept.

@@ -245,10 +245,7 @@ void TfrmSimpleBody::LinesAfterDelete(TDataSet* dataSet) {
 
 void TfrmSimpleBody::ShowLinePosition() {
     if (!Status || Status->Panels()->Count() <= 3 || !LineDataSet) return;
-    AnsiString text = "0/0";
-    if (LineDataSet->Active() && !LineDataSet->IsEmpty())
-        text = IntToStr(LineDataSet->RecNo()) + "/" + IntToStr(LineDataSet->RecordCount());
-    SetStatusText(3, QvConverter->ConvertTextUI(text));
+    SetStatusText(3, QvConverter->ConvertTextUI(RecordCounterText(LineDataSet)));
 }
 
 void TfrmSimpleBody::LinesAfterScroll(TDataSet* dataSet) {
@@ -280,6 +277,8 @@ void TfrmSimpleBody::MasterNewRecord(TDataSet* dataSet) {
 }
 
 void TfrmSimpleBody::SourceStateChange(TObject* sender) {
+    // A new line given up leaves without a scroll: the counter follows the state too.
+    ShowLinePosition();
     if (LineDataSet) {
         switch (LineDataSet->State()) {
             case dsEdit:
@@ -315,8 +314,20 @@ void TfrmSimpleBody::InitNewLine() {
         }
     }
     if (!LineSerialField.empty() && LineDataSet->FindField(LineSerialField)) {
+        // The next serial comes from the lines as they are now: the clone taken when maintenance began
+        // misses the lines added since, and after another record it holds that record's lines.
+        auto* lines = dynamic_cast<TClientDataSet*>(LineDataSet);
+        if (!lines || !CloneDataSetCursor(lines, LineClone)) throw Exception("simple body clone error!!");
         AnsiString serial;
-        GetNextSerialValue(LineClone, LineSerialField, serial);
+        try {
+            GetNextSerialValue(LineClone, LineSerialField, serial);
+        } catch (const ESerialsUsedUp& e) {
+            // The new line cannot be numbered: the clerk is told (by the line field's own label, the
+            // clone's fields have none), and the line is not made.
+            ShowMessageCode("E", "200140",
+                            {LineDataSet->FieldByName(LineSerialField)->DisplayLabel(), e.Last()});
+            Abort();
+        }
         if (!serial.empty()) LineDataSet->FieldByName(LineSerialField)->SetAsString(serial);
     }
     for (const AnsiString& pair : SplitTrimmedList(MasterToLineFields)) {
@@ -370,6 +381,8 @@ void TfrmSimpleBody::UpdateCommandStates() {
     enable(btnRedact, top);
     enable(miRedact, top);
     enable(miExit, browsing);
+    // What the component-enable list refuses stays refused.
+    ApplyComponentEnableList(true);
 }
 
 bool TfrmSimpleBody::AddRecord() {
@@ -507,6 +520,8 @@ void TfrmSimpleBody::FormShow(TObject* Sender) {
 
 void TfrmSimpleBody::FormActivate(TObject* Sender) {
     if (TfrmBase* owner = OwnerForm()) {
+        // The owner's component-enable list holds for this window's components too.
+        SetExPower(owner->ExPower());
         SetMode(owner->FormMode());
         SetRequiredFields(owner->RequiredFields());
         DocumentFields = owner->DocumentFields;

@@ -175,6 +175,10 @@ void TfrmSingle::FormCreate(TObject* Sender) {
     LastControls.Clear();
     AttachmentKeys.Clear();
     if constexpr (Edition::Is90) AddToolButtons();
+    // Edition 7.0.10 has no calculator: its menu item is not offered.
+    if constexpr (Edition::Is7010) {
+        if (miCacl) miCacl->SetVisible(false);
+    }
     TfrmBase::FormCreate(Sender);
 }
 

@@ -207,6 +207,9 @@ class TfrmSingle : public TfrmBase, public ISingleModuleOwner {
     // The voucher formats of the print program as radio items of the menu item (rebuilt when reload is
     // set or it has none); the workstation's default is checked.
     virtual void LoadVoucherFormats(TMenuItem* item, bool reload);
+    // The voucher format this workstation chose for the current document (UserDef.ini, by the print
+    // program and the voucher key's value); "" when none was chosen.
+    AnsiString ChosenVoucherFormat();
     // Adds and saves every document of the import text (open mode 11).
     virtual void ImportDocumentsXml(const AnsiString& text);
 

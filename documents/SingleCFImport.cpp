@@ -6,6 +6,7 @@
 //     <document><head><row TG001="..." .../></head><body><row TI004="..." .../>...</body></document>
 //     ...
 //   </dataimport>
+// A document without its body element is saved with no lines.
 // Each element under the root is one document, added, filled and saved in turn. A document that cannot
 // be read or saved stops the import: the documents saved before it stay saved, the one being entered is
 // dropped, and the clerk is told how many were saved and why the next one was not.
@@ -64,8 +65,8 @@ void TfrmSingle::ImportDocumentsXml(const AnsiString& text) {
                 const pugi::xml_node head = entry.child("head").child("row");
                 if (!head) throw EImportError("the document has no head row");
                 FillFields(dm->cdsMain, head, headFields);
+                // A document without a body element has no lines, as one with an empty body.
                 const pugi::xml_node lines = entry.child("body");
-                if (!lines) throw EImportError("the document has no body");
                 for (const pugi::xml_node& line : lines.children()) {
                     if (line.type() != pugi::node_element) continue;
                     if (!body) throw EImportError("the document has no body lines to fill");

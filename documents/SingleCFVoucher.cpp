@@ -57,14 +57,18 @@ void TfrmSingle::LoadVoucherFormats(TMenuItem* item, bool reload) {
             item->Add(none);
         }
     }
-    AnsiString voucher;
-    GetHeadFieldValue(voucher);
-    const AnsiString chosen = TUserDefIni().ReadVoucherFormat(printProgram, voucher);
-    const bool hasDefault = chosen != TUserDefIni::NewFormat;
+    const AnsiString chosen = ChosenVoucherFormat();
     for (int i = 0; i < item->Count(); ++i) {
         TMenuItem* format = item->Items(i);
-        if (format->Enabled()) format->SetChecked(hasDefault && format->Caption() == chosen);
+        if (format->Enabled()) format->SetChecked(!chosen.empty() && format->Caption() == chosen);
     }
+}
+
+AnsiString TfrmSingle::ChosenVoucherFormat() {
+    AnsiString voucher;
+    GetHeadFieldValue(voucher);
+    const AnsiString chosen = TUserDefIni().ReadVoucherFormat(UpperCase(Trim(PrintProgram())), voucher);
+    return chosen == TUserDefIni::NewFormat ? AnsiString() : chosen;
 }
 
 void TfrmSingle::MenuItemVoucherFormatClick(TObject* Sender) {

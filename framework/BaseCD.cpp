@@ -226,6 +226,10 @@ void TdmBase::cdsMainNewRecord(TDataSet* DataSet) {
 }
 
 void TdmBase::cdsMainBeforeScroll(TDataSet*) {
+    // The user leaving a record (the walks of the module's own work disable the controls first).
+    if (!cdsMain->ControlsDisabled()) {
+        if (IBaseModuleOwner* owner = ModuleOwner(); owner && !owner->SettleBrowseChanges()) Abort();
+    }
     if (!autoFetch_ || fetching_ || !cdsMain->Eof()) return;
     const int before = cdsMain->RecordCount();
     fetching_ = true;

@@ -45,6 +45,9 @@ class IBaseModuleOwner {
     virtual void ApplyOwnerRights(TDataSet* dataSet) = 0;
     // False (after telling the user) when a required field of the dataset is blank.
     virtual bool CheckRequiredFields(TDataSet* dataSet) = 0;
+    // Asked before the head moves to another record while the form shows it: false keeps it where it is
+    // (changes made while browsing that the user neither saved nor dropped).
+    virtual bool SettleBrowseChanges() { return true; }
 };
 
 ZTRQ_ENUM(TCurrencyDigitType, cdtPrice, cdtMoney, cdtUnitCost, cdtCostsAmount);

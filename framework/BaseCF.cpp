@@ -271,6 +271,10 @@ void TfrmBase::SetCommandEnabled(TComponent* component, bool enabled) {
     }
 }
 
+bool TfrmBase::EditRight() const {
+    return CanEdit && (CommandRights() & kRightEdit);
+}
+
 void TfrmBase::UpdateCommandStates() {
     TdmBase* dm = BaseModule();
     if (!dm) return;
@@ -280,7 +284,7 @@ void TfrmBase::UpdateCommandStates() {
     const Word rights = CommandRights();
     const bool add = !editing && CanAdd && (rights & kRightAdd);
     const bool query = !editing && CanQuery && (rights & kRightQuery);
-    const bool edit = browsing && CanEdit && (rights & kRightEdit);
+    const bool edit = browsing && EditRight();
     const bool del = browsing && CanDelete && (rights & kRightDelete);
     const bool print = browsing && CanPrint && (rights & kRightPrint);
     SetCommandEnabled(btnAdd, add);
@@ -359,10 +363,11 @@ void TfrmBase::SetMode(int mode) {
 bool TfrmBase::AddRecord() {
     TdmBase* dm = BaseModule();
     if (!dm) return false;
-    // Opening the head empty would throw away a record being edited or changes not yet applied: those
-    // are saved or cancelled first (the Add command is off meanwhile).
+    // Opening the head empty would throw away a record being edited (the Add command is off meanwhile)
+    // or changes made while browsing that are not applied yet: the user saves or drops those first.
     TClientDataSet* head = dm->cdsMain;
-    if (head->Active() && (IsEditing(head) || head->ChangeCount() > 0)) return false;
+    if (head->Active() && formMode_ != 0 && (IsEditing(head) || head->ChangeCount() > 0)) return false;
+    if (!SettleBrowseChanges()) return false;
     dm->ServerDate();
     OpenDataSetWhere(dm->cdsMain, "1=2", MainOrder);
     // A head that could not be opened takes no new record: the form stays in browse mode.
@@ -445,6 +450,44 @@ bool TfrmBase::CancelRecord(bool confirm) {
     return true;
 }
 
+bool TfrmBase::SettleBrowseChanges() {
+    TdmBase* dm = BaseModule();
+    if (!dm || formMode_ != 0 || settlingBrowseChanges_) return true;
+    TClientDataSet* head = dm->cdsMain;
+    if (!head->Active() || (head->ChangeCount() == 0 && !IsEditing(head))) return true;
+    settlingBrowseChanges_ = true;
+    struct TSettled {
+        bool& flag;
+        ~TSettled() { flag = false; }
+    } settled{settlingBrowseChanges_};
+    switch (ShowMessageCode("D", "000002")) {
+        case MsgBoxResult::Yes:
+            return ApplyBrowseChanges();
+        case MsgBoxResult::No:
+            head->CancelUpdates();
+            UpdateCommandStates();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TfrmBase::ApplyBrowseChanges() {
+    TdmBase* dm = BaseModule();
+    if (!dm || !dm->cdsMain->Active()) return true;
+    // A refusal keeps every change: the head's reconcile handler shows the server's reason, any other
+    // failure is shown here; the next try (or the document's save) applies them again.
+    try {
+        const bool applied = dm->SaveDataSet(dm->cdsMain);
+        UpdateCommandStates();
+        return applied;
+    } catch (const std::exception& e) {
+        if (IsSilentAbort(e)) throw;
+        ShowErrorBox(dm->RuleConvertUIText(e.what()));
+    }
+    return false;
+}
+
 bool TfrmBase::CloseForm() {
     Close();
     return true;
@@ -460,6 +503,7 @@ void TfrmBase::FormCloseQuery(TObject*, bool& CanClose) {
     } else if (formMode_ == 2) {
         answer = ShowMessageCode("D", "000001");
     } else {
+        CanClose = SettleBrowseChanges();
         return;
     }
     switch (answer) {

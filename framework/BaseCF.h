@@ -125,13 +125,18 @@ class TfrmBase : public TfrmRadical, public IBaseModuleOwner {
     bool CanFunction43 = false;
     bool CanFunction44 = false;
 
+    // The edit command's right on the current record: the function flag and the command rights' edit bit
+    // (the record's owner rights included).
+    bool EditRight() const;
+
     // The query-by-example form (set by the descendants); freed at FormClose when the form owns it.
     TForm* QBEForm() const noexcept { return qbeForm_; }
     void SetQBEForm(TForm* form) { qbeForm_ = form; }
 
     // --- Virtual operations, in slot order -------------------------------------------------------------
-    // Opens the head empty and appends a record (insert mode); false without a data module, and false
-    // (nothing touched) while the head is being edited or holds changes not yet applied.
+    // Opens the head empty and appends a record (insert mode); false without a data module, false (nothing
+    // touched) while the head is being edited, and false when changes made while browsing are still
+    // pending and the user keeps them (SettleBrowseChanges).
     virtual bool AddRecord();
     // Edit mode on the current head record; false when there is none or the data module refuses.
     virtual bool EditRecord();
@@ -165,6 +170,14 @@ class TfrmBase : public TfrmRadical, public IBaseModuleOwner {
     // Reopens the dataset with the condition; for cdsMain also keeps MainWhere/MainOrder and reopens the
     // colour dataset (edition 9.0; edition 7.0.10 only reopens).
     virtual void OpenDataSetWhere(TClientDataSet* dataSet, const AnsiString& where, const AnsiString& order);
+    // Changes shown while the form browses but not yet on the server (a fee window's whose immediate
+    // save was refused): before they would be dropped (another record, a reopened head, Add, closing)
+    // the user is asked (D 000002) to save them (the server's refusal is told and they stay), drop them,
+    // or stay (Cancel). True when nothing is pending any more.
+    bool SettleBrowseChanges() override;
+    // Applies the head's pending changes while the form browses; a refusal is told (the reconcile
+    // handler gives the server's reason, any other failure is shown here) and keeps every change: false.
+    bool ApplyBrowseChanges();
     const AnsiString& RequiredFields() const noexcept { return requiredFields_; }
     void SetRequiredFields(const AnsiString& list);
     void AddRequiredFields(const AnsiString& list);
@@ -270,6 +283,8 @@ class TfrmBase : public TfrmRadical, public IBaseModuleOwner {
     AnsiString SearchText(TfrmSearchDlg* dialog) const;
 
     int formMode_ = 0;
+    // Set while SettleBrowseChanges runs: the scrolls of its own apply ask nothing.
+    bool settlingBrowseChanges_ = false;
     AnsiString requiredFields_;
     std::unique_ptr<TMT_Doc> customizationDoc_;
     TForm* qbeForm_ = nullptr;

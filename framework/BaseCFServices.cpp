@@ -138,11 +138,11 @@ bool TfrmBase::ViewDocument() {
             ShowViewDocumentNotice("sCheckOutFailed", "文档无法取出（%s）。", VarToStr(result));
         }
     } catch (const std::exception& e) {
-        // The document store is an optional service: without it the command ends with the reason shown
-        // and kept in the alert log.
+        // The document viewer is an optional service: without it the clerk is told so in the screen's
+        // language, and the technical reason is kept in the alert log for support.
         if (IsSilentAbort(e)) throw;
         LogAlert(AnsiString("BaseCF-ViewDocument:") + e.what());
-        ShowViewDocumentNotice("sNoDocumentService", "文档管理服务不可用：%s", e.what());
+        ShowViewDocumentNotice("sNoDocumentService", "文档查看程序不可用，无法查看文档。", AnsiString());
     }
     return true;
 }
@@ -229,6 +229,8 @@ void TfrmBase::LoadGridViews() {
 void TfrmBase::OpenDataSetWhere(TClientDataSet* dataSet, const AnsiString& where, const AnsiString& order) {
     if (!dataSet) return;
     TdmBase* dm = BaseModule();
+    // Reopening the head would drop changes made while browsing: the user settles them first.
+    if (dm && dataSet == dm->cdsMain && !SettleBrowseChanges()) Abort();
     // Edition 7.0.10 only reopens: it keeps no last condition and has no colour rules.
     if (Edition::Is90 && dm && dataSet == dm->cdsMain) {
         MainWhere = where;

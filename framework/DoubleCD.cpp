@@ -19,6 +19,7 @@
 #include "runtime/LibRTTI.h"
 #include "runtime/LibStrs.h"
 #include "runtime/LibSys.h"
+#include "runtime/LibVCLs.h"
 #include "runtime/MessageBox.h"
 
 ZTRQ_PUBLISHED(TdmDouble) {
@@ -365,7 +366,16 @@ void TdmDouble::InitNewBodyRecord() {
         CopyHeadKeysToBody();
     if (autoBodySerial_ && !bodySerialField_.empty() && CloneBodyCursor()) {
         AnsiString serial;
-        NextBodySerial(bodyClone_, bodySerialField_, serial);
+        try {
+            NextBodySerial(bodyClone_, bodySerialField_, serial);
+        } catch (const ESerialsUsedUp& e) {
+            // The new line cannot be numbered: the clerk is told (by the body field's own label, the
+            // clone's fields have none), and the line is not made.
+            TField* field = cdsBody1->FindField(bodySerialField_);
+            const AnsiString label = field ? field->DisplayLabel() : e.Label();
+            if (Broker()) Broker()->ShowMessageByCode("E", "200140", {label, e.Last()});
+            Abort();
+        }
         if (!serial.empty()) AssignFieldText(cdsBody1->FindField(bodySerialField_), serial, false);
     }
     CopyMappedHeadFields();
@@ -418,11 +428,10 @@ void TdmDouble::cdsMainAfterPost(TDataSet*) {
 // --- Record counters
 // -----------------------------------------------------------------------------------------
 
-void TdmDouble::SetCounterPanels(const char* key, const char* defaultUtf8, int recNo, int count) {
+void TdmDouble::SetCounterPanels(const char* key, const char* defaultUtf8, const AnsiString& counter) {
     IDoubleModuleOwner* owner = DoubleOwner();
     if (!owner) return;
     owner->SetStatusPanelText(2, owner->ConvertUIText(ModuleText(key, defaultUtf8)));
-    const AnsiString counter = recNo > 0 && count > 0 ? IntToStr(recNo) + "/" + IntToStr(count) : "0/0";
     owner->SetStatusPanelText(3, owner->ConvertUIText(counter));
 }
 
@@ -431,14 +440,13 @@ void TdmDouble::ShowHeadCounter() {
     const int count = cdsMain->Active() ? std::max(RecordCount(), cdsMain->RecordCount()) : 0;
     // "单头笔数" (head records)
     SetCounterPanels("sHeadRecCount", "\xE5\x8D\x95\xE5\xA4\xB4\xE7\xAC\x94\xE6\x95\xB0",
-                     cdsMain->Active() ? cdsMain->RecNo() : 0, count);
+                     RecordCounterText(cdsMain, count));
 }
 
 void TdmDouble::ShowBodyCounter() {
-    const bool active = cdsBody1->Active();
     // "单身笔数" (body records)
     SetCounterPanels("sBodyRecCount", "\xE5\x8D\x95\xE8\xBA\xAB\xE7\xAC\x94\xE6\x95\xB0",
-                     active ? cdsBody1->RecNo() : 0, active ? cdsBody1->RecordCount() : 0);
+                     RecordCounterText(cdsBody1));
 }
 
 void TdmDouble::cdsMainAfterScroll(TDataSet* DataSet) {

@@ -202,7 +202,7 @@ class TdmDouble : public TdmSingle {
     void OpenBodyColor();
     void ShowHeadCounter();
     void ShowBodyCounter();
-    void SetCounterPanels(const char* key, const char* defaultUtf8, int recNo, int count);
+    void SetCounterPanels(const char* key, const char* defaultUtf8, const AnsiString& counter);
     // The first sub-body dataset (a client dataset whose master is the body), nullptr when none.
     TDataSet* SubBodyDataSet() const;
     bool CheckSubBodyRights(TDataSet* subBody);

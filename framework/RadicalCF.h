@@ -117,6 +117,8 @@ class TfrmRadical : public TQVForm, public IBrokerOwner {
     void ParseRights(const AnsiString& powerData, const AnsiString& groupList, const AnsiString& exPower);
     const AnsiString& GroupList() const noexcept { return groupList_; }
     const AnsiString& ExPower() const noexcept { return exPower_; }
+    // A window that works for another form (a sub-form over its owner's data) takes the owner's list.
+    void SetExPower(const AnsiString& exPower) { exPower_ = exPower; }
 
     // --- Session and state -------------------------------------------------------------------------------
     // The data module (nil when the form has none).

@@ -137,7 +137,6 @@ void TfrmZtrq31::FormCreate(TObject* Sender) {
     CreateDataModule();
     BindDataSources();
     TfrmDouble::FormCreate(Sender);
-    bodyEnteredInBrowse_ = false;
 }
 
 void TfrmZtrq31::OrderHeadPages() {

@@ -27,7 +27,7 @@ class TQvDBComboBox;
 class TQvDBEdit;
 class TwwDBComboBox;
 
-class TfrmZtrq31 : public TfrmDouble, public IZtrq31ModuleOwner, public IZtrq31FeeFormOwner {
+class TfrmZtrq31 : public TfrmDouble, public IZtrq31ModuleOwner {
     ZTRQ_CLASS(TfrmZtrq31, TfrmDouble)
   public:
     explicit TfrmZtrq31(TComponent* owner);
@@ -124,10 +124,6 @@ class TfrmZtrq31 : public TfrmDouble, public IZtrq31ModuleOwner, public IZtrq31F
     void SetPrintAfterSave(bool on) override { PrintAfterSave = on ? 1 : 0; }
     bool LineRulesOn() const override { return lineRulesOn_; }
     void SetLineRulesOn(bool on) override { lineRulesOn_ = on; }
-    // --- IZtrq31FeeFormOwner ---------------------------------------------------------------------------
-    // Set once the body grid was entered (edition 7.0.10: the fee button pressed) while the header was
-    // browsing; never cleared.
-    bool BodyEnteredInBrowse() const override { return bodyEnteredInBrowse_; }
 
     // --- Overrides -------------------------------------------------------------------------------------
     TClass DataModuleClass() const override;
@@ -147,15 +143,17 @@ class TfrmZtrq31 : public TfrmDouble, public IZtrq31ModuleOwner, public IZtrq31F
     // Inherited; then the fee button by the mode and the confirmation.
     void UpdateCommandStates() override;
     // Inherited; a copy neither takes the source's confirmer (TG042) nor its print count (TG039): the new
-    // declaration is confirmed by whoever confirms it and has not been printed.
+    // declaration is confirmed by whoever confirms it and has not been printed. Nor does it take what
+    // the source's fee lines gave it (TG030 to TG033), since no fee line is copied.
     void FilterCopyHeadFields(TField* field, Variant& value) override;
+    // Inherited; the lines' shares of the fee costs (TI022, TI023) are not copied either.
+    void FilterCopyBodyFields(TField* field, Variant& value) override;
 
     // --- Published handlers ----------------------------------------------------------------------------
     void FormCreate(TObject* Sender);
     // The fee window (E 100071 for a confirmed declaration dated in a closed period).
     void btnHandClick(TObject* Sender);
-    // Inherited; notes an entry while browsing; imports the shipping instruction's lines into an empty
-    // body.
+    // Inherited; imports the shipping instruction's lines into an empty body.
     void gdBody1Enter(TObject* Sender);
     void miKMVQ41Click(TObject* Sender);
     void miKMVQ47Click(TObject* Sender);
@@ -184,5 +182,4 @@ class TfrmZtrq31 : public TfrmDouble, public IZtrq31ModuleOwner, public IZtrq31F
                   const char* field2 = nullptr, const char* column2 = nullptr);
 
     bool lineRulesOn_ = false;
-    bool bodyEnteredInBrowse_ = false;
 };

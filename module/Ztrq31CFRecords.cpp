@@ -52,6 +52,8 @@ void TfrmZtrq31::UpdateCommandStates() {
         // While browsing, fees are kept for confirmed declarations only.
         btnHand->SetEnabled(btnHand->Enabled() && IsConfirmed());
     }
+    // What the component-enable list refuses stays refused.
+    ApplyComponentEnableList(true);
 }
 
 void TfrmZtrq31::btnHandClick(TObject*) {
@@ -71,8 +73,6 @@ void TfrmZtrq31::btnHandClick(TObject*) {
                 Abort();
             }
         }
-    } else {
-        if (dm->cdsMain->State() == dsBrowse) bodyEnteredInBrowse_ = true;
     }
     if (FeeForm) FeeForm->ShowModal();
 }
@@ -83,9 +83,6 @@ void TfrmZtrq31::gdBody1Enter(TObject* Sender) {
     TfrmDouble::gdBody1Enter(Sender);
     TdmZtrq31* dm = Declaration();
     if (!dm) return;
-    if constexpr (Edition::Is90) {
-        if (dm->cdsMain->Active() && dm->cdsMain->State() == dsBrowse) bodyEnteredInBrowse_ = true;
-    }
     // Entering an empty body gave it a first line; while nobody has typed into it, the body still has no
     // line of its own and the shipping instruction's lines take its place.
     TClientDataSet* body = dm->cdsBody1;
@@ -98,8 +95,26 @@ void TfrmZtrq31::gdBody1Enter(TObject* Sender) {
     if (untouchedFirstLine && body->IsEmpty()) body->Append();
 }
 
+namespace {
+
+// Whether the field's name is one of the names.
+bool NamedIn(const TField* field, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (field && SameText(field->FieldName(), name)) return true;
+    return false;
+}
+
+}  // namespace
+
 void TfrmZtrq31::FilterCopyHeadFields(TField* field, Variant& value) {
     TfrmDouble::FilterCopyHeadFields(field, value);
-    if (field && (SameText(field->FieldName(), "TG042") || SameText(field->FieldName(), "TG039")))
-        value = Variant();
+    // Neither the source's confirmer and print count, nor what its fee lines gave it (the fee totals, the
+    // cost and the total of the lines' shares): the copy has no fee line of its own.
+    if (NamedIn(field, {"TG042", "TG039", "TG030", "TG031", "TG032", "TG033"})) value = Variant();
+}
+
+void TfrmZtrq31::FilterCopyBodyFields(TField* field, Variant& value) {
+    TfrmDouble::FilterCopyBodyFields(field, value);
+    // The lines' shares of the source's fee costs.
+    if (NamedIn(field, {"TI022", "TI023"})) value = Variant();
 }

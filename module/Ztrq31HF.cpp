@@ -140,10 +140,33 @@ void TfrmZtrq31HF::HandleF2Key(Word& key, TWinControl* control) {
 
 // --- Commands ----------------------------------------------------------------------------------------------
 
+bool TfrmZtrq31HF::FeesWritable() const {
+    const TfrmBase* owner = OwnerForm();
+    if (!owner) return true;
+    // The fee amount is one of the declaration's protected amounts (list B): hidden or read-only to a
+    // user by the rights.
+    if (owner->ListBReadOnly || !owner->CanViewListB) return false;
+    return owner->FormMode() != 0 || owner->EditRight();
+}
+
+bool TfrmZtrq31HF::AmountsVisible() const {
+    const TfrmBase* owner = OwnerForm();
+    return !owner || owner->ListBReadOnly || owner->CanViewListB;
+}
+
+bool TfrmZtrq31HF::AddRecord() {
+    return FeesWritable() && TfrmSimpleBody::AddRecord();
+}
+
+bool TfrmZtrq31HF::CheckBodyClone() {
+    return FeesWritable() && TfrmSimpleBody::CheckBodyClone();
+}
+
 void TfrmZtrq31HF::UpdateCommandStates() {
     TfrmSimpleBody::UpdateCommandStates();
     TDataSet* fees = LineDataSet;
-    const bool open = fees && fees->Active() &&
+    // Fees only to be read take no command that would change them.
+    const bool open = FeesWritable() && fees && fees->Active() &&
                       (fees->State() == dsBrowse || fees->State() == dsEdit || fees->State() == dsInsert);
     const bool browsing = fees && fees->State() == dsBrowse;
     const bool rows = open && !fees->IsEmpty();
@@ -167,6 +190,8 @@ void TfrmZtrq31HF::UpdateCommandStates() {
     enable(btnRedact, open);
     enable(miRedact, open);
     enable(miExit, browsing);
+    // What the component-enable list refuses stays refused.
+    ApplyComponentEnableList(true);
 }
 
 // --- Totals ------------------------------------------------------------------------------------------------
@@ -212,8 +237,10 @@ void TfrmZtrq31HF::TotalFees() {
     TClientDataSet* head = declaration_->cdsMain;
     TClientDataSet* fees = declaration_->cdsHand;
     if (!head->Active() || head->IsEmpty() || !fees->Active()) return;
+    // Amounts the user may not see read as nothing: a total made of them would be wrong, and nothing
+    // can have changed them here.
+    if (!AmountsVisible()) return;
     WithControlsDisabled(fees, [&] {
-        EditHead();
         if (IsEditing(fees)) fees->Post();
         const AnsiString localCurrency = Broker() ? Broker()->SysParam("SYS003") : AnsiString();
         const int amountDigits = DocumentAmountDigits();
@@ -237,6 +264,12 @@ void TfrmZtrq31HF::TotalFees() {
             cost += StrToFloatDef(Trim(net), 0);
         }
         if (!mark.empty() && fees->BookmarkValid(mark)) fees->GotoBookmark(mark);
+        // A browsing document whose fees and totals are as they were is left as it is: opening and closing
+        // the window is no change to record.
+        const bool same = CompareFloat(FloatOf(head->FieldByName("TG030")), total) == 0 &&
+                          CompareFloat(FloatOf(head->FieldByName("TG032")), cost) == 0;
+        if (OwnerBrowsing() && !IsEditing(head) && fees->ChangeCount() == 0 && same) return;
+        EditHead();
         head->FieldByName("TG030")->SetAsFloat(total);
         head->FieldByName("TG032")->SetAsFloat(cost);
         if (OwnerBrowsing()) head->Post();
@@ -263,24 +296,13 @@ void TfrmZtrq31HF::EditHead() {
     if (OwnerBrowsing()) declaration_->StampAuditFields(head);
 }
 
-void TfrmZtrq31HF::ApplyAtOnce() {
-    TClientDataSet* head = declaration_->cdsMain;
-    if (!head->Active() || head->IsEmpty()) return;
-    EditHead();
-    if (FormMode() != 0) return;
-    // A refusal keeps every change: the header's reconcile handler shows the server's reason, any other
-    // failure is shown here, and closing the window again (or saving the document) applies them again.
-    try {
-        if (declaration_->SaveDataSet(head)) return;
-    } catch (const std::exception& e) {
-        if (IsSilentAbort(e)) throw;
-        ShowErrorBox(declaration_->RuleConvertUIText(e.what()));
-    }
-}
-
 void TfrmZtrq31HF::FormClose(TObject* Sender, TCloseAction& Action) {
     TotalFees();
     TfrmSimpleBody::FormClose(Sender, Action);
-    auto* owner = dynamic_cast<IZtrq31FeeFormOwner*>(OwnerForm());
-    if (owner && owner->BodyEnteredInBrowse()) ApplyAtOnce();
+    // Fees changed on a browsing document go to the server now: nothing else would save them. A refusal
+    // is told and keeps the changes for the declaration form, which asks before they could be dropped.
+    TClientDataSet* head = declaration_->cdsMain;
+    TfrmBase* owner = OwnerForm();
+    if (owner && OwnerBrowsing() && head->Active() && (head->ChangeCount() > 0 || IsEditing(head)))
+        owner->ApplyBrowseChanges();
 }

@@ -5,8 +5,9 @@
 // New fee lines take the header's keys, a four-digit serial TH003, tax kind "2" and TH011 "N". On close
 // the fee total goes to TG030 and the untaxed local cost of the lines that belong to the goods' cost
 // (TH010 "Y") to TG032; a confirmed document has that cost spread over its body lines again (edition 9
-// only). When the owner says the fees were entered while the document was browsing, the document is
-// applied to the server at once; a failed apply says why and keeps every change for the next try.
+// only). Fees changed while the document is browsing (a confirmed declaration's) are applied to the
+// server as the window closes; a refused apply says why and keeps every change, which the declaration
+// form then saves or drops only as the clerk says.
 #pragma once
 
 #include "documents/QvSimpleBodyCF.h"
@@ -14,14 +15,6 @@
 class TDBComboDlg;
 class TdmZtrq31;
 class TwwDBComboBox;
-
-// What the fee window asks of the declaration form beyond TfrmBase.
-class IZtrq31FeeFormOwner {
-  public:
-    virtual ~IZtrq31FeeFormOwner() = default;
-    // On when the fee lines were opened while the document was browsing: closing applies the document.
-    virtual bool BodyEnteredInBrowse() const = 0;
-};
 
 class TfrmZtrq31HF : public TfrmSimpleBody {
     ZTRQ_CLASS(TfrmZtrq31HF, TfrmSimpleBody)
@@ -40,11 +33,20 @@ class TfrmZtrq31HF : public TfrmSimpleBody {
     // The owner's declaration data module.
     TdmZtrq31* Declaration() const noexcept { return declaration_; }
 
+    // False when the fees are only to be read: the declaration's user may not edit it (browsing it
+    // without the edit right), or may not see or change fee amounts. The window then adds, changes and
+    // deletes nothing, and no total is made of amounts the user cannot see.
+    bool FeesWritable() const;
+
     // --- Overrides --------------------------------------------------------------------------------------
     void LoadClientSettings() override;
     void HandleF2Key(Word& key, TWinControl* control) override;
     void InitNewLine() override;
     void UpdateCommandStates() override;
+    // Nothing is added to fees that are only to be read.
+    bool AddRecord() override;
+    // Maintenance does not start on fees that are only to be read.
+    bool CheckBodyClone() override;
 
     // Fee total into TG030 and the untaxed cost of the goods' fees into TG032 (the header is put into
     // edit state first; it is posted when the owner form is browsing); then, for a confirmed document
@@ -60,11 +62,11 @@ class TfrmZtrq31HF : public TfrmSimpleBody {
     void FormClose(TObject* Sender, TCloseAction& Action);
 
   private:
-    // The header applied to the server with its lines; a failure is shown and the changes are kept.
-    void ApplyAtOnce();
     // The header in edit state; stamped with its modifier when the owner form is only browsing.
     void EditHead();
     bool OwnerBrowsing() const;
+    // False when the rights hide the fee amounts from the user.
+    bool AmountsVisible() const;
     // The decimals of local amounts: fixed-digit group 1, else the local currency's money digits.
     int LocalAmountDigits();
     // The decimals of TG019, else the document currency's money digits, else the local ones.

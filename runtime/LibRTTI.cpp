@@ -204,8 +204,10 @@ void GetFirstControls(TPageControl* pages, TStrings* list, TComponent*& control)
     for (int p = 0; p < count; ++p) {
         TTabSheet* page = pages->Pages(p);
         for (int i = 0; i < page->ControlCount(); ++i) {
+            // A control the keys pass over (a read-only amount, a stamp) is never where Enter leaves a
+            // page: only one that Tab reaches can be a page's last.
             auto* c = dynamic_cast<TWinControl*>(page->Controls(i));
-            if (!c || !c->Visible() || !c->Enabled()) continue;
+            if (!c || !c->Visible() || !c->Enabled() || !c->TabStop()) continue;
             TWinControl*& entry = first[static_cast<std::size_t>(p)];
             if (!entry || c->TabOrder() > entry->TabOrder()) entry = c;
         }

@@ -104,7 +104,8 @@ AnsiString ComponentName(TComponent* component);
 
 // The control to focus first on each page of a page control (the page control of the controls layer,
 // TExtPageControl, offers it as its GetFirstControls). Adds to list, per page (at most 16), the name of
-// the visible, enabled windowed control directly on the page with the highest tab order ("" for a page
+// the visible, enabled tab-stop windowed control directly on the page with the highest tab order (the
+// last one Tab reaches; "" for a page
 // without one); a trailing page named "TbsBrowse", and a page "TbsUDF" just before it, are left out.
 // control is the page control's owner's component of the last name added (nil when none).
 void GetFirstControls(TPageControl* pages, TStrings* list, TComponent*& control);

@@ -305,6 +305,14 @@ void ReopenDataSet(TClientDataSet* dataSet, const AnsiString& condition, const V
 
 // --- Required fields ---------------------------------------------------------------------------------
 
+AnsiString RecordCounterText(TDataSet* dataSet, int count) {
+    if (!dataSet || !dataSet->Active()) return "0/0";
+    if (count < 0) count = dataSet->RecordCount();
+    if (dataSet->State() == dsInsert) return IntToStr(count + 1) + "/" + IntToStr(count + 1);
+    const int recNo = dataSet->RecNo();
+    return recNo > 0 && count > 0 ? IntToStr(recNo) + "/" + IntToStr(count) : AnsiString("0/0");
+}
+
 bool FindFirstBlankField(TDataSet* dataSet, const AnsiString& list, TField*& field) {
     field = nullptr;
     if (!dataSet || Trim(list).empty()) return false;

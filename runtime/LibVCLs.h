@@ -80,6 +80,13 @@ void FetchNextPacketQuiet(TClientDataSet* dataSet, TDataSource* dataSource);
 // the dataset then stays closed (the caller sees that it is not active).
 void ReopenDataSet(TClientDataSet* dataSet, const AnsiString& condition, const Variant& extra);
 
+// --- Record counters ---------------------------------------------------------------------------------
+
+// The counter a status bar shows for the dataset: the current record's number, "/" and count (the
+// records held when count is -1). A new record being entered counts as the one after the others
+// ("3/3" for a third line); no record shows "0/0".
+AnsiString RecordCounterText(TDataSet* dataSet, int count = -1);
+
 // --- Required fields ---------------------------------------------------------------------------------
 
 // list: entries joined by ";", each a dataset name, ":" and field names joined by ",". In the entry of

@@ -219,17 +219,27 @@ void THostDriver::Execute(const std::vector<AnsiString>& words) {
         if (!last_ || !last_->Opened()) throw EHostDriverError("No program is open");
         Write("info " + ShowValue(last_->module->GetInfo()) + " caption \"" +
               VarToStr(Variant(last_->module->GetCaption())) + "\"");
-    } else if (command == "close") {
+    } else if (command == "close" || command == "close-window") {
         if (!last_) throw EHostDriverError("No program was opened");
-        if (last_->module && !last_->module->Destroyed()) last_->module->ClearNotifications();
-        engine_.CloseProgram(*last_);
-        forms_.Detach();
+        const std::shared_ptr<TProgramRun> run = last_;
+        if (run->module && !run->module->Destroyed()) run->module->ClearNotifications();
+        bool closed = true;
+        if (command == "close") {
+            engine_.CloseProgram(*run);
+        } else {
+            closed = engine_.CloseProgramWindow(*run);
+        }
         WriteDialogs();
-        Write("closed " + last_->program.code + ": " + CodesText(last_->NotificationCodes()));
-        std::erase_if(windows_, [&](const auto& w) { return w.first == last_ || !w.first->Opened(); });
-        if (!windows_.empty()) {
-            last_ = windows_.back().first;
-            forms_.Attach(windows_.back().second);
+        if (!closed) {
+            Write("close refused: " + run->program.code + " stays open");
+        } else {
+            forms_.Detach();
+            Write("closed " + run->program.code + ": " + CodesText(run->NotificationCodes()));
+            std::erase_if(windows_, [&](const auto& w) { return w.first == run || !w.first->Opened(); });
+            if (!windows_.empty()) {
+                last_ = windows_.back().first;
+                forms_.Attach(windows_.back().second);
+            }
         }
     } else if (command == "dialog") {
         RequireWords(words, 2, "dialog RESULT");

@@ -9,8 +9,12 @@
 //   open PROGRAM [MODE]              open the program in the host's open mode (1 unless MODE is given;
 //                                    a module's failure is written, the script goes on)
 //   info                             the open program's GetInfo and caption
-//   close                            close the last program opened; the commands go back to the window of
-//                                    the program opened before it, when that one is still open
+//   close                            close the last program opened (the host's close: nothing is asked);
+//                                    the commands go back to the window of the program opened before it,
+//                                    when that one is still open
+//   close-window                     close the last program's window as the clerk does: the program asks
+//                                    about work not saved (answered like any dialog) and may stay open
+//                                    ("close refused"); closed, as close
 //   dialog RESULT                    queue the answer (a modal result number) of the next dialog
 //   file PATH                        queue the answer (a file name) of the next file dialog
 //   pick NAME VALUE                  queue the answer of the next pick window NAME (TScriptedPicks.h)

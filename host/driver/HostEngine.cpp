@@ -10,7 +10,9 @@
 #include "platform/base/OleAuto.h"
 #include "platform/base/SysUtils.h"
 #include "platform/base/UserLanguage.h"
+#include "platform/classes/Messages.h"
 #include "platform/data/SocketConnection.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "runtime/TrivaneINI.h"
 #include "server/app/RegisterServerObjects.h"
@@ -366,6 +368,21 @@ void THostEngine::CloseProgram(TProgramRun& run) {
         if (!run.module->IsEmpty()) run.module->Close(0);
         run.module->Destroy();
     }
+}
+
+bool THostEngine::CloseProgramWindow(TProgramRun& run) {
+    if (!run.module || run.module->Destroyed() || run.module->IsEmpty()) {
+        CloseProgram(run);
+        return true;
+    }
+    if (const HWND window = run.module->GetHandle()) {
+        SendMessage(window, WM_CLOSE);
+        // A window that closes frees itself through a posted message.
+        Application->ProcessMessages();
+        if (!run.module->Destroyed() && !run.module->IsEmpty() && run.module->GetVisible()) return false;
+    }
+    CloseProgram(run);
+    return true;
 }
 
 int THostEngine::ExecWork(const AnsiString& code, const Variant& parameters) {

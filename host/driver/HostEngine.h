@@ -133,8 +133,13 @@ class THostEngine {
     // the condition), nothing when Empty.
     std::shared_ptr<TProgramRun> OpenProgram(const AnsiString& code, bool visible = true, HWND window = 0,
                                              int mode = -1, const Variant& params = Variant());
-    // Closes the program's form as its own close would, and frees its controller.
+    // Closes the program's form as its own close would, and frees its controller. Nothing is asked: work
+    // the program holds unsaved is dropped (the host's contract Close).
     void CloseProgram(TProgramRun& run);
+    // Closes the program's window as the user's close does (WM_CLOSE to its handle): the program asks
+    // about work not saved and may refuse. True when the window closed (its controller is freed then);
+    // false when the program stays open.
+    bool CloseProgramWindow(TProgramRun& run);
     // The programs opened and not closed.
     const std::vector<std::shared_ptr<TProgramRun>>& Runs() const noexcept { return runs_; }
     // Called after a program was opened by "ExecWork" (the shell shows it).

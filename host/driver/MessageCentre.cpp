@@ -2,6 +2,7 @@
 
 #include "host/driver/DriverErrors.h"
 #include "platform/base/SysUtils.h"
+#include "platform/base/XmlEscape.h"
 #include "platform/classes/Messages.h"
 
 namespace {
@@ -30,7 +31,7 @@ AnsiString VisibleText(const AnsiString& html) {
         }
     }
     text = StringReplace(text, "&nbsp;", " ", rfReplaceAll);
-    text = Trim(StringReplace(text, "&nbsp", " ", rfReplaceAll));
+    text = Trim(XmlUnescaped(StringReplace(text, "&nbsp", " ", rfReplaceAll)));
     while (text.size() >= 2 && text.substr(text.size() - 1) == "/")
         text = Trim(text.substr(0, text.size() - 1));
     while (text.rfind("/", 0) == 0)
@@ -57,9 +58,10 @@ TMessageLink ParseMessageLink(const AnsiString& text) {
     const std::size_t slash = target.find('/');
     const std::size_t query = target.find("/query/");
     if (slash == AnsiString::npos || query == AnsiString::npos || query <= slash) return link;
-    link.company = target.substr(0, slash);
-    link.program = UpperCase(target.substr(slash + 1, query - slash - 1));
-    link.condition = target.substr(query + 7);
+    // The address's texts are written with their quotes and "<" as entities.
+    link.company = XmlUnescaped(target.substr(0, slash));
+    link.program = UpperCase(XmlUnescaped(target.substr(slash + 1, query - slash - 1)));
+    link.condition = XmlUnescaped(target.substr(query + 7));
     link.summary = VisibleText(html);
     return link;
 }

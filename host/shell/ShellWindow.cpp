@@ -210,7 +210,15 @@ void TShellWindow::ShowError(const QString& title, const QString& text) {
 }
 
 void TShellWindow::closeEvent(QCloseEvent* event) {
-    // The programs close with the shell.
+    // The programs close with the shell, each as its own window closes: one that holds work not saved
+    // asks first, and when the user keeps it, the shell stays open with it.
+    const std::vector<std::shared_ptr<TProgramRun>> runs = engine_.Runs();
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+        if (!engine_.CloseProgramWindow(**it)) {
+            event->ignore();
+            return;
+        }
+    }
     CloseAllPrograms();
     Application->Terminate();
     event->accept();

@@ -1,5 +1,8 @@
 #include "platform/base/XmlEscape.h"
 
+#include <string>
+#include <utility>
+
 AnsiString XmlEscaped(const AnsiString& text, bool quotes) {
     AnsiString out;
     for (char c : text) {
@@ -13,6 +16,27 @@ AnsiString XmlEscaped(const AnsiString& text, bool quotes) {
             out += "&quot;";
         else
             out += c;
+    }
+    return out;
+}
+
+AnsiString XmlUnescaped(const AnsiString& text) {
+    static constexpr std::pair<const char*, char> kEntities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    AnsiString out;
+    for (std::size_t i = 0; i < text.size();) {
+        bool replaced = false;
+        if (text[i] == '&') {
+            for (const auto& [entity, c] : kEntities) {
+                if (text.compare(i, std::char_traits<char>::length(entity), entity) == 0) {
+                    out += c;
+                    i += std::char_traits<char>::length(entity);
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced) out += text[i++];
     }
     return out;
 }

@@ -93,6 +93,7 @@ inherited frmDouble: TfrmDouble
   end
   object pgBody: TPageControl
     Align = alClient
+    TabStop = False
     object tbsBody1: TTabSheet
       TabVisible = False
       object gdBody1: TFDBGrid

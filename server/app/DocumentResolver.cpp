@@ -22,7 +22,12 @@
 namespace {
 
 constexpr const char* kFlag = "FLAG";
-constexpr int kFlagModulo = 1000;
+// FLAG counts changes from 1 to 999 and then 1 again, as the client counts it: the next value after the
+// stored one (an empty one counts as 0).
+double NextFlag(const Variant& flag) {
+    const double old = flag.IsNull() || flag.IsEmpty() ? 0 : std::fabs(flag.AsFloat());
+    return std::fmod(old, 999) + 1;
+}
 
 // The date whose numbering prefix the proposed number begins with (today when it begins with none).
 AnsiString DateOfProposal(const AnsiString& number) {
@@ -279,9 +284,7 @@ void TDocumentResolver::TouchDocument(const TDeltaChange& change) {
     const TTarget target{&layout_.head, &Columns(layout_.head, *head->fields)};
     DbParams params;
     const std::size_t flagAt = Required(target.columns->flag, kFlag);
-    const Variant& flag = head->oldValues.at(flagAt);
-    const double old = flag.IsNull() || flag.IsEmpty() ? 0 : std::fabs(flag.AsFloat());
-    const Variant counted(std::fmod(old + 1, kFlagModulo));
+    const Variant counted(NextFlag(head->oldValues.at(flagAt)));
     params.push_back(counted);
     const std::string where = MatchOriginal(*head, target, params);
     if (db_.Execute("UPDATE " + layout_.head.table + " SET FLAG = ?" + where, params) != 1)
@@ -569,9 +572,7 @@ void TDocumentResolver::UpdateRow(TDeltaChange& change) {
                                   change.changed[static_cast<std::size_t>(target.columns->codeField)];
     Variant counted;
     if (!flagSet && !voidsKeepingFlag) {
-        const Variant& flag = change.oldValues.at(Required(target.columns->flag, kFlag));
-        const double old = flag.IsNull() || flag.IsEmpty() ? 0 : std::fabs(flag.AsFloat());
-        counted = Variant(std::fmod(old + 1, kFlagModulo));
+        counted = Variant(NextFlag(change.oldValues.at(Required(target.columns->flag, kFlag))));
         set += std::string(set.empty() ? "" : ", ") + "FLAG = ?";
         params.push_back(counted);
     }

@@ -42,9 +42,30 @@ AnsiString ProgramRights(TServerSession& session, const AnsiString& program) {
     return RightLettersOf(id, rows);
 }
 
-std::string ProgramRightsQuery() {
-    return "SELECT MG006 AS LETTERS, CASE WHEN MG009 = '' THEN '0' ELSE '1' END AS RANK FROM ADMMG "
+// The rows of the rights table that may hold the user's rights to a program, their rank ("0" the user's
+// own row, "1" the group's) beside the column asked for.
+std::string RightsRowsQuery(const char* column) {
+    return std::string("SELECT ") + column +
+           ", CASE WHEN MG009 = '' THEN '0' ELSE '1' END AS RANK FROM ADMMG "
            "WHERE MG002 = ? AND ((MG001 = ? AND MG009 = '') OR (MG001 = ? AND MG009 = ?))";
+}
+
+std::string ProgramRightsQuery() {
+    return RightsRowsQuery("MG006 AS LETTERS");
+}
+
+AnsiString ComponentEnableList(TServerSession& session) {
+    const TSessionIdentity& id = session.Identity();
+    const DbResult found = session.Db().Query(RightsRowsQuery("MG010"), ProgramRightsParams(id, id.program));
+    // The user's own row wins over the group's.
+    AnsiString list;
+    AnsiString rank = "2";
+    for (std::size_t i = 0; i < found.RowCount(); ++i) {
+        if (VarToStr(found.Value(i, 1)) >= rank) continue;
+        rank = VarToStr(found.Value(i, 1));
+        list = VarToStr(found.Value(i, 0));
+    }
+    return list;
 }
 
 DbParams ProgramRightsParams(const TSessionIdentity& id, const AnsiString& program) {
@@ -82,7 +103,7 @@ AnsiString BuildSessionList(TServerSession& session) {
     const TSessionIdentity& id = session.Identity();
     AnsiString list;
     AddLine(list, "USER_GROUP", id.group);
-    AddLine(list, "EX_POWER", "");
+    AddLine(list, "EX_POWER", ComponentEnableList(session));
     AddLine(list, "GROUP_LIST", id.group.empty() ? AnsiString() : QuotedStr(id.group));
     AddLine(list, "POWER_DATA", BuildPowerData(session));
     AddLine(list, "BaseLimited", IsBaseLimited(session) ? "Y" : "N");

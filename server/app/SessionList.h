@@ -2,7 +2,8 @@
 // the session.
 //
 //   USER_GROUP   the user's group
-//   EX_POWER     the component-enable list ("name=Y;name=N"); no component is switched by the server
+//   EX_POWER     the component-enable list ("name=Y;name=N") of the rights row the user's rights come
+//                from (ADMMG.MG010: the user's own row, else the group's); "" when it holds none
 //   GROUP_LIST   the groups whose records count as the user's group's, each in single quotes
 //   POWER_DATA   the user's rights to the program, comma-separated: the program code; "Y" when the user
 //                may use the program; the owner-rights switch ("N": rights apply to every record); the
@@ -25,6 +26,9 @@
 #include "server/app/ServerSession.h"
 
 AnsiString BuildSessionList(TServerSession& session);
+
+// The EX_POWER value of the session's user for its program.
+AnsiString ComponentEnableList(TServerSession& session);
 
 // The POWER_DATA value of the session's user for its program.
 AnsiString BuildPowerData(TServerSession& session);

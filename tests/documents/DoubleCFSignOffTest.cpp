@@ -5,12 +5,14 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/SysUtils.h"
+#include "platform/base/XmlEscape.h"
 #include "platform/classes/Messages.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "runtime/EditionTraits.h"
 #include "tests/documents/DoubleCFTestSupport.h"
 #include "tools/QVConfirmDate.h"
+#include "tools/UserDefINI.h"
 
 namespace {
 
@@ -81,6 +83,19 @@ TEST_F(DoubleSignOff, TheJobArrayWithAndWithoutPageImages) {
     // The action codes: confirm 0, unconfirm 1, void 2, unvoid 3.
     for (int action = 0; action <= 3; ++action)
         EXPECT_EQ(VarToStr(form->BuildSignOffJob(row, action, send, "", "", none)[3]), IntToStr(3 - action));
+}
+
+// The job names the voucher format this workstation chose for the document's vouchers (the print
+// program's default for the document's type), else the form's print-format name.
+TEST_F(DoubleSignOff, TheJobNamesTheVoucherFormatChosenForTheDocument) {
+    Show(kOpen);
+    const Variant row = VarArrayOf({Variant("Y"), Variant("CUSFLOW")});
+    const Variant send = VarArrayOf({Variant(1), Variant("CHEN")});
+    const AnsiString chosen = Cp936("进口报关单(不含费用)");
+    TUserDefIni().WriteVoucherFormat(form->PrintProgram(), "3301", chosen);
+    EXPECT_EQ(VarToStr(form->BuildSignOffJob(row, 3, send, "", "", {})[11]), chosen);
+    TUserDefIni().DeleteVoucherFormat(form->PrintProgram(), "3301");
+    EXPECT_EQ(VarToStr(form->BuildSignOffJob(row, 3, send, "", "", {})[11]), form->PrintFormatName);
 }
 
 TEST_F(DoubleSignOff, FieldTextsOfHeadAndBodyFieldsAndOfANewNumberedDocument) {
@@ -276,6 +291,26 @@ TEST_F(DoubleSignOff, TheMessageCentreLinkCountsItsTerminatingZero) {
     EXPECT_EQ(form->WindowState(), wsMinimized);
     UnregisterTopLevelWindow(handle);
     DeallocateHWnd(handle);
+}
+
+// A key value holding a quote or a "<" (the document's own text) is written as its entity: it neither ends
+// the link's address nor opens a tag, and read back it is the key condition again.
+TEST_F(DoubleSignOff, AKeyHoldingAQuoteOrATagStaysInsideTheLink) {
+    Show(kOpen);
+    form->Main()->Edit();
+    form->Main()->FieldByName("TG002")->SetAsString("2026\"<00001");
+    form->Main()->Post();
+    const AnsiString link = form->MessageCentreLink();
+    const AnsiString prefix = "<A href=\"vrax://Tamrio/";
+    const std::size_t start = link.find(prefix);
+    ASSERT_NE(start, AnsiString::npos) << link;
+    const std::size_t end = link.find('"', start + prefix.size());
+    ASSERT_NE(end, AnsiString::npos) << link;
+    const AnsiString address = link.substr(start + prefix.size(), end - start - prefix.size());
+    EXPECT_EQ(address.find('<'), AnsiString::npos) << address;
+    EXPECT_EQ(XmlUnescaped(address), "DEMO/ZTRQ31/query/" + form->KeyCondition()) << address;
+    EXPECT_NE(link.find("2026\"&lt;00001</p>", end), AnsiString::npos) << link;
+    form->Main()->CancelUpdates();
 }
 
 }  // namespace

@@ -20,13 +20,14 @@ using doubleformtest::Cp936;
 class DoubleUDF : public doubleformtest::DoubleFormSession {
   protected:
     // A form opened after the customisation document names the body's UDF01 (phrases) and UDF02
-    // (a drop-down list).
+    // (a drop-down list whose new lines take "B").
     TDoubleTestForm* OpenCustomised() {
         ExecuteSql(
             "INSERT INTO SYS_USERDEFINE (COMPANY, USER_ID, PROGRAM_ID, SETTING_PATH, SETTING_VALUE) "
             "VALUES ('DEMO', '', 'ZTRQ31', 'FormFormat', '<MT_User><gdBody1>"
             "<Field ID=\"UDF01\"><DataSource>Custom</DataSource></Field>"
-            "<Field ID=\"UDF02\"><ControlType>Combo</ControlType><Items>A&#13;&#10;B</Items></Field>"
+            "<Field ID=\"UDF02\"><ControlType>Combo</ControlType><Items>A&#13;&#10;B</Items>"
+            "<DefaultText>B</DefaultText></Field>"
             "</gdBody1></MT_User>')");
         TDoubleTestForm* other = OpenDoubleForm();
         if (!other) return nullptr;
@@ -66,6 +67,19 @@ TEST_F(DoubleUDF, VisibleColumnsGetTheirHiddenEditors) {
         EXPECT_NE(dynamic_cast<TDBComboDlg*>(second), nullptr) << "edition 7.0.10: every column a lookup";
     }
     EXPECT_EQ(other->FindComponent("G_UDFUDF03cbo"), nullptr) << "hidden columns get none";
+}
+
+// A new line takes the default text of a drop-down user-defined column (edition 9.0; edition 7.0.10 has
+// no user-defined defaults).
+TEST_F(DoubleUDF, ANewLineTakesTheDefaultOfADropDownColumn) {
+    TDoubleTestForm* other = OpenCustomised();
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->Main()->Locate("TG002", Variant("20261100001")));
+    ASSERT_TRUE(other->EditRecord());
+    other->Body()->Append();
+    EXPECT_EQ(other->Body()->FieldByName("UDF02")->AsString(), Edition::Is90 ? "B" : "");
+    EXPECT_EQ(other->Body()->FieldByName("UDF01")->AsString(), "") << "a phrase column has no default";
+    other->Body()->Cancel();
 }
 
 TEST_F(DoubleUDF, F2OnAPhraseColumnPutsTheLineInEditAndTakesThePhrase) {

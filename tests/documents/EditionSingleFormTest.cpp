@@ -57,6 +57,8 @@ TEST_F(EditionSingleForm, OperationsThatDifferByEdition) {
              if (form->btnCalculator) buttons += std::string(buttons.empty() ? "" : ", ") + "calculator";
              return buttons.empty() ? std::string("none") : buttons;
          }},
+        {"FormCreate: the calculator's menu item", "shown", "none",
+         [this] { return std::string(form->miCacl && form->miCacl->Visible() ? "shown" : "none"); }},
         {"SetupUDFControls: the user-defined field controls on tbsUDF", "24 edits, 12 combo boxes",
          "12 edits, 0 combo boxes",
          [this] {

@@ -100,7 +100,13 @@ TEST_F(KnlDoubleLines, NextSerialIsTheLargestPlusOnePadded) {
     GetNextSerialValue(lines, "LINE", text);
     EXPECT_EQ(text, "9999");
     Add("9999", "pin", "L3", 1);
-    EXPECT_THROW(GetNextSerialValue(lines, "LINE", text), EDatabaseError);
+    try {
+        GetNextSerialValue(lines, "LINE", text);
+        ADD_FAILURE() << "a fifth digit was made: " << text;
+    } catch (const ESerialsUsedUp& e) {
+        EXPECT_EQ(e.Label(), lines->FieldByName("LINE")->DisplayLabel());
+        EXPECT_EQ(e.Last(), "9999");
+    }
     EXPECT_NE(text, "1000");
 }
 

@@ -69,7 +69,8 @@ TEST_F(BaseFormServices, ViewDocumentChecksTheItemOutAndOpensItsFile) {
     EXPECT_TRUE(FileExists(AlertLogFileName("ZTRQ31", "D")));
     const std::vector<AnsiString> shown = TakeShown();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find(Cp936("文档管理服务不可用")), AnsiString::npos) << shown[0];
+    EXPECT_NE(shown[0].find(Cp936("文档查看程序不可用")), AnsiString::npos) << shown[0];
+    EXPECT_EQ(shown[0].find("DmsC"), AnsiString::npos) << "no developer's words: " << shown[0];
 
     Variant request;
     RegisterOleObjectFactory("DmsC.DMSClass1", [&] { return CreateAutoObject<TDmsStandIn>(&request); });

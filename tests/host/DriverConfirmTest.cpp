@@ -32,14 +32,6 @@ class DriverConfirmTest : public drivertest::DriverEditionTest {
         "row cdsMain TG002,TG037,TG041,TG042,FLAG\nrows cdsBody1 TI003,TI025\n";
     static constexpr const char* kCommands =
         "state btnConfirm,btnUnConfirm,btnInvalid,miInvalid,btnEdit,btnDelete,btnHand,ImgConfirm\n";
-
-    // Runs the script; each line must stand in its transcript, which holds no error.
-    void Expect(const AnsiString& script, std::initializer_list<AnsiString> lines) {
-        const AnsiString transcript = Run(script);
-        for (const AnsiString& line : lines)
-            EXPECT_NE(transcript.find(line), AnsiString::npos) << line << "\n" << transcript;
-        EXPECT_EQ(transcript.find("error"), AnsiString::npos) << transcript;
-    }
 };
 
 TEST_P(DriverConfirmTest, ConfirmUnconfirmVoidAndUnvoidASavedDeclaration) {
@@ -85,8 +77,8 @@ TEST_P(DriverConfirmTest, ConfirmUnconfirmVoidAndUnvoidASavedDeclaration) {
             "state btnConfirm: disabled", "state ImgConfirm: enabled\n"});
     Expect(kSecondClient, {"TG037=V", "TI003=0001 TI025=V", "state ImgConfirm: enabled\n"});
 
-    // Unvoid: "N" in head and line, the void command plain again.
-    Expect(AnsiString("click btnInvalid\n") + kRows + kCommands,
+    // Unvoid, asked as such: "N" in head and line, the void command plain again.
+    Expect(AnsiString("click btnInvalid\nexpect-dialog 确定要取消作废此单据吗？\n") + kRows + kCommands,
            {"TG037=N TG041=" + today + " TG042= FLAG=" + (edition90 ? "2" : "999"), "TI003=0001 TI025=N",
             "state miInvalid: enabled\n", "state ImgConfirm: enabled, hidden"});
     Expect(kSecondClient, {"TG037=N", "TI003=0001 TI025=N"});

@@ -74,20 +74,7 @@ TEST_P(DriverPrintTest, ACopiedDeclarationIsPrintedOnceSaved) {
     // The document type prints what is saved.
     ExecuteSql("UPDATE CMSMQ SET MQ011 = 'Y' WHERE MQ001 = '3301'");
     const std::string transcript =
-        Run("close\n"
-            "open ZTRQ31 0\n"
-            "modal\n"
-            "  focus edSource1\n"
-            "  type 3301\n"
-            "  focus edSource2\n"
-            "  type 20261100001\n"
-            "  click BBOK\n"
-            "  focus edDest1\n"
-            "  type 3301\n"
-            "  key Tab\n"
-            "  click BBOK\n"
-            "end-modal\n"
-            "click mnuCopy\n"
+        Run(AnsiString("close\nopen ZTRQ31 0\n") + drivertest::kCopyTheConfirmedDeclaration +
             "row cdsMain TG001,TG002,TG006,TG017,TG018,TG037,TG042,CREATOR\n"
             "rows cdsBody1 TI003,TI004,TI005,TI006,TI010,TI017\n"
             "click btnOK\n");

@@ -55,6 +55,15 @@ class DriverWindowTest : public ::testing::Test {
         }
     }
 
+    // Runs the script; each line must stand in its transcript, which holds no error. Returns it.
+    AnsiString Expect(const AnsiString& script, std::initializer_list<AnsiString> lines) {
+        const AnsiString transcript = Run(script);
+        for (const AnsiString& line : lines)
+            EXPECT_NE(transcript.find(line), AnsiString::npos) << line << "\n" << transcript;
+        EXPECT_EQ(transcript.find("error"), AnsiString::npos) << transcript;
+        return transcript;
+    }
+
     // SQL on the host's database, as other clients' work would change it.
     void ExecuteSql(const std::string& sql) {
         DbConfig database;
@@ -66,6 +75,22 @@ class DriverWindowTest : public ::testing::Test {
     std::filesystem::path folder_;
     std::unique_ptr<THostDriver> driver_;
 };
+
+// The copy command's dialog answered as a clerk does: the source 3301-20261100001 (the confirmed
+// declaration), the new declaration of type 3301.
+inline constexpr const char* kCopyTheConfirmedDeclaration =
+    "modal\n"
+    "  focus edSource1\n"
+    "  type 3301\n"
+    "  focus edSource2\n"
+    "  type 20261100001\n"
+    "  click BBOK\n"
+    "  focus edDest1\n"
+    "  type 3301\n"
+    "  key Tab\n"
+    "  click BBOK\n"
+    "end-modal\n"
+    "click mnuCopy\n";
 
 // The real library of the test's edition (90 or 7010).
 class DriverEditionTest : public DriverWindowTest, public ::testing::WithParamInterface<int> {

@@ -87,12 +87,6 @@ TEST_F(EditionDeclaration, RulesThatDifferByEdition) {
          [this] { return TypedSupplier("S003", true); }},
         {"TH006: a supplier in state 3", "E100174", "E100174",
          [this] { return TypedSupplier("S004", true); }},
-        {"gdBody1Enter: the body entered while browsing is noted", "noted", "not noted",
-         [this] {
-             Locate("3301", "20261200001");
-             frm->gdBody1Enter(nullptr);
-             return std::string(frm->BodyEnteredInBrowse() ? "noted" : "not noted");
-         }},
         {"btnHandClick: a confirmed declaration dated in a closed period", "E100071", "fee window",
          [this] {
              Locate("3301", "20261100001");
@@ -103,16 +97,15 @@ TEST_F(EditionDeclaration, RulesThatDifferByEdition) {
     });
 }
 
-// The fee window of a browsing declaration, closed without the body ever being entered: edition 7.0.10
-// applies the document at once; edition 9.0 keeps the change for the document's next save.
-TEST_F(EditionDeclaration, TheFeeWindowOfABrowsingDeclarationAppliesAtOnceInEdition7010) {
+// The fee window of a browsing declaration, closed without the body ever being entered: both editions
+// apply the document at once, since nothing else would save the change.
+TEST_F(EditionDeclaration, TheFeeWindowOfABrowsingDeclarationAppliesAtOnce) {
     const std::string feeTotal = "SELECT TG030 FROM IPSTG WHERE TG001 = '3301' AND TG002 = '20261200001'";
-    const std::string before = ServerText(feeTotal);
     Locate("3301", "20261200001");
     EXPECT_EQ(FeeWindow([this] { SetFee("0001", "1000"); }), "fee window");
     EXPECT_DOUBLE_EQ(H("TG030")->AsFloat(), 1000);
-    EXPECT_EQ(ServerText(feeTotal), Edition::Is7010 ? "1000" : before);
-    EXPECT_EQ(head->ChangeCount() == 0, Edition::Is7010);
+    EXPECT_EQ(ServerText(feeTotal), "1000");
+    EXPECT_EQ(head->ChangeCount(), 0);
 }
 
 // Closing the fee window over a confirmed declaration: edition 9.0 spreads the changed cost over the lines

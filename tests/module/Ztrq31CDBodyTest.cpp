@@ -208,6 +208,21 @@ TEST_F(DeclarationBody, ThePackageRuleAmountsTheQuantityInThePricingUnit) {
     EXPECT_DOUBLE_EQ(B("TI017")->AsFloat(), 2 * 1.5);
 }
 
+// The demo's steel plate is ordered in kilograms and priced by the ton: the line declares the kilograms,
+// prices the tons, and amounts to the order line's amount.
+TEST_F(DeclarationBody, ALineOrderedInOneUnitAndPricedInAnotherAmountsAsItsOrder) {
+    NewDeclaration("S002");
+    TakeOrderLine("3101", "20261100002", "0002");
+    EXPECT_EQ(Shown(), Codes{});
+    EXPECT_DOUBLE_EQ(B("TI014")->AsFloat(), 20000);
+    EXPECT_EQ(B("TI016")->AsString(), "KG");
+    EXPECT_DOUBLE_EQ(B("TI032")->AsFloat(), 20);
+    EXPECT_EQ(B("TI033")->AsString(), "TON");
+    EXPECT_DOUBLE_EQ(B("TI006C1")->AsFloat(), 150000) << "the price of a ton";
+    EXPECT_DOUBLE_EQ(B("TI017")->AsFloat(), 3000000) << "the order line's amount";
+    EXPECT_DOUBLE_EQ(B("TI028C")->AsFloat(), 3000000 * H("TG018")->AsFloat());
+}
+
 TEST_F(DeclarationBody, ClearingTheOrderTypeSwitchesTheQuantityRulesOff) {
     NewDeclaration();
     TakeOrderLine("3101", "20261100001", "0003");

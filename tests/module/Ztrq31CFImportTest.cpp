@@ -29,31 +29,50 @@ class DeclarationImport : public declarationformtest::DeclarationFormSession {
             if (Screen->Forms(i) == form) return true;
         return false;
     }
+    // A form opened to import the text, shown: it imports, then closes.
+    void Import(const AnsiString& xml) {
+        TDeclarationTestForm* importer = OpenDeclarationForm();
+        ASSERT_NE(importer, nullptr);
+        importer->SetParamText(xml);
+        importer->SetOpenMode(11);
+        importer->Show();
+        // The closed form is freed once the posted messages are delivered.
+        Application->ProcessMessages();
+        EXPECT_FALSE(FormOpen(importer)) << "the form closes once the import ran";
+    }
+    // The head of a declaration of S001 dated 2026/12/20 (the document element left open).
+    static inline const AnsiString kHead =
+        "<document><head><row TG001=\"3301\" TG003=\"2026/12/20\" TG005=\"F01\" TG006=\"S001\"/></head>";
 };
+
+using Codes = std::vector<std::string>;
 
 TEST_F(DeclarationImport, TwoDeclarationsOfThreeLinesAreSavedAndTheFormClosesOnShow) {
     if constexpr (!Edition::Is90) GTEST_SKIP() << "edition 7.0.10 imports nothing";
     AnsiString xml = "<dataimport headfields=\"TG001|TG003|TG005|TG006\" bodyfields=\"TI004|TI005|TI006\">";
     for (int document = 0; document < 2; ++document) {
-        xml +=
-            "<document><head><row TG001=\"3301\" TG003=\"2026/12/20\" TG005=\"F01\" "
-            "TG006=\"S001\"/></head><body>";
+        xml += kHead + "<body>";
         for (const char* line : {"0001", "0002", "0003"})
             xml += "<row TI004=\"3101\" TI005=\"20261100001\" TI006=\"" + AnsiString(line) + "\"/>";
         xml += "</body></document>";
     }
     xml += "</dataimport>";
-    TDeclarationTestForm* importer = OpenDeclarationForm();
-    ASSERT_NE(importer, nullptr);
-    importer->SetParamText(xml);
-    importer->SetOpenMode(11);
-    importer->Show();
-    // The closed form is freed once the posted messages are delivered.
-    Application->ProcessMessages();
-    EXPECT_FALSE(FormOpen(importer)) << "the form closes once the import ran";
+    Import(xml);
     const AnsiString stored = StoredDeclarations();
     EXPECT_EQ(std::count(stored.begin(), stored.end(), ':'), 2) << stored;
     EXPECT_NE(stored.find(":0001,0002,0003, "), AnsiString::npos) << stored;
+}
+
+// A document without a body element is saved with no lines, as one with an empty body is (the program's
+// empty-body rule asks first: W 100079).
+TEST_F(DeclarationImport, ADeclarationWithoutABodyIsSavedWithNoLines) {
+    if constexpr (!Edition::Is90) GTEST_SKIP() << "edition 7.0.10 imports nothing";
+    Import("<dataimport headfields=\"TG001|TG003|TG005|TG006\" bodyfields=\"TI004|TI005|TI006\">" + kHead +
+           "</document></dataimport>");
+    EXPECT_EQ(Shown(), Codes{"W100079"});
+    const AnsiString stored = StoredDeclarations();
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), ':'), 1) << stored;
+    EXPECT_EQ(stored.back(), ':') << "no lines: " << stored;
 }
 
 }  // namespace

@@ -202,14 +202,11 @@ TEST_F(DeclarationRecords, TheFeeWindowOfAConfirmedDeclarationOpensOnlyInAnOpenP
         EXPECT_EQ(Shown(), refused ? Codes{"E100071"} : Codes{});
         EXPECT_EQ(shown - before, refused ? 0 : 1);
     }
-    // Edition 7.0.10 notes a fee window opened while browsing, so that closing it applies the document.
-    EXPECT_EQ(frm->BodyEnteredInBrowse(), Edition::Is7010);
 }
 
-TEST_F(DeclarationRecords, EnteringTheBodyImportsTheShippingInstructionAndNotesBrowsing) {
+TEST_F(DeclarationRecords, EnteringTheBodyImportsTheShippingInstruction) {
     Locate("3301", "20261200001");
     frm->gdBody1Enter(nullptr);
-    EXPECT_EQ(frm->BodyEnteredInBrowse(), Edition::Is90);
     EXPECT_EQ(body->RecordCount(), 1) << "a body with lines imports nothing";
 
     NewDeclaration();

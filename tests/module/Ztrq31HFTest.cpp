@@ -7,21 +7,24 @@
 #include "platform/data/DataSource.h"
 #include "platform/ui/DBCombos.h"
 #include "platform/ui/Keyboard.h"
+#include "runtime/LibRTTI.h"
 #include "tests/module/Ztrq31CDTestSupport.h"
 #include "tests/server/ServerLogCapture.h"
 
-// The declaration form's part: the data module, the mode and the browse-entry switch.
-class TFeeTestOwnerForm : public TfrmBase, public IZtrq31FeeFormOwner {
+// The declaration form's part: the data module, the mode and the rights of a user who may edit the
+// declaration and see its amounts.
+class TFeeTestOwnerForm : public TfrmBase {
     ZTRQ_CLASS(TFeeTestOwnerForm, TfrmBase)
   public:
     using TfrmBase::TfrmBase;
     bool SaveRecord() override { return true; }
-    bool BodyEnteredInBrowse() const override { return enteredInBrowse; }
     void Attach(TBrokers* broker, TdmRadical* module) {
         SetBroker(broker);
         SetDataModule(module);
+        CanEdit = true;
+        CanViewListB = true;
+        ListBReadOnly = false;
     }
-    bool enteredInBrowse = false;
 };
 
 ZTRQ_PUBLISHED(TFeeTestOwnerForm) {}
@@ -76,7 +79,6 @@ class FeeForm : public declarationtest::DeclarationFixture {
     void ExpectRefusedWithItsReason(const char* meanwhile, const char* reason) {
         TServerLogCapture log;
         OpenDeclaration("3301", "20261200001", 0);
-        ownerForm->enteredInBrowse = true;
         ExecuteSql(meanwhile);
         SetFirstFeeAndClose("1000");
         ASSERT_EQ(dialogs.shown.size(), 1u) << "the clerk is told";
@@ -156,6 +158,61 @@ TEST_F(FeeForm, FeeLinesCanBeAddedWhileTheDocumentIsBrowsing) {
     hand->Cancel();
 }
 
+// A user who may not edit the declaration, or may not see or change its amounts, only reads its fees:
+// nothing to add, change or delete, no maintenance, and closing makes no total of hidden amounts.
+TEST_F(FeeForm, FeesAreOnlyReadByAUserWithoutTheEditRightOrTheAmounts) {
+    struct Case {
+        const char* name;
+        int mode;
+        bool edit, viewAmounts, amountsReadOnly;
+    };
+    const Case cases[] = {
+        {"browsing without the edit right", 0, false, true, false},
+        {"browsing with read-only amounts", 0, true, true, true},
+        {"browsing with hidden amounts", 0, true, false, false},
+        {"editing with hidden amounts", 1, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ownerForm->CanEdit = c.edit;
+        ownerForm->CanViewListB = c.viewAmounts;
+        ownerForm->ListBReadOnly = c.amountsReadOnly;
+        OpenDeclaration("3301", "20261100001", 0);
+        if (!c.viewAmounts && !c.amountsReadOnly) {
+            // As the server reads amounts hidden from the user: nothing.
+            for (hand->First(); !hand->Eof(); hand->Next()) {
+                hand->Edit();
+                Fee("TH005")->Clear();
+                hand->Post();
+            }
+            if (head->State() != dsBrowse) head->Post();
+            head->MergeChangeLog();
+        }
+        if (c.mode == 1) {
+            ownerForm->SetMode(1);
+            head->Edit();
+            fees->FormActivate(nullptr);
+        }
+        const AnsiString total = H("TG030")->AsString();
+        EXPECT_FALSE(fees->FeesWritable());
+        fees->UpdateCommandStates();
+        for (TComponent* command : std::initializer_list<TComponent*>{
+                 fees->btnAdd, fees->miAdd, fees->btnEdit, fees->btnDelete, fees->btnRedact, fees->miRedact})
+            EXPECT_FALSE(GetOrdPropByName(command, "Enabled")) << command->Name();
+        EXPECT_FALSE(fees->AddRecord());
+        fees->SetMaintenance(true);
+        EXPECT_FALSE(fees->Maintaining);
+        EXPECT_TRUE(fees->DBGrid->ReadOnly());
+        EXPECT_EQ(hand->RecordCount(), 2);
+        fees->Close();
+        EXPECT_EQ(H("TG030")->AsString(), total) << "no total made of amounts the user cannot see";
+        EXPECT_EQ(Shown(), Codes{});
+        if (head->State() != dsBrowse) head->Cancel();
+        head->CancelUpdates();
+        ownerForm->SetMode(0);
+    }
+}
+
 TEST_F(FeeForm, TheSuppliersTaxRateFallsBackToTheDefaultRate) {
     ExecuteSql("UPDATE PURMA SET MA017 = 0.17 WHERE MA001 = 'SHP01'");
     ExecuteSql("UPDATE PURMA SET MA017 = NULL WHERE MA001 = 'BRK01'");
@@ -212,9 +269,8 @@ TEST_F(FeeForm, ClosingOverAnUnconfirmedDocumentLeavesTheBodyAlone) {
     EXPECT_TRUE(head->ChangeCount() > 0) << "kept for the document's own save";
 }
 
-TEST_F(FeeForm, FeesEnteredInBrowseAreAppliedAtOnce) {
+TEST_F(FeeForm, FeesChangedWhileTheDocumentIsBrowsingAreAppliedAtOnce) {
     OpenDeclaration("3301", "20261200001", 0);
-    ownerForm->enteredInBrowse = true;
     SetFirstFeeAndClose("1000");
     EXPECT_EQ(Shown(), Codes{});
     EXPECT_EQ(head->ChangeCount(), 0);
@@ -229,7 +285,6 @@ TEST_F(FeeForm, AFailedImmediateApplySaysWhyAndKeepsTheChangesForTheNextSave) {
     TServerLogCapture log;
     ExecuteSql("CREATE TRIGGER refuse_fees BEFORE UPDATE ON IPSTH BEGIN SELECT RAISE(ABORT, 'refused'); END");
     OpenDeclaration("3301", "20261200001", 0);
-    ownerForm->enteredInBrowse = true;
     SetFirstFeeAndClose("1000");
     // The clerk is told that the server failed and under which incident; the statement and the
     // database's words are in the server's log under that number, not on the clerk's screen.
@@ -280,7 +335,6 @@ TEST_F(FeeForm, ChangesMadeWhileBrowsingAreSavedWithTheirModifier) {
     ExecuteSql("UPDATE IPSTH SET MODIFIER = '', MODI_DATE = ''");
     // A confirmed document: closing spreads the new cost over its lines as well.
     OpenDeclaration("3301", "20261100001", 0);
-    ownerForm->enteredInBrowse = true;
     SetFirstFeeAndClose("3300");
     EXPECT_EQ(Shown(), Codes{});
     ASSERT_EQ(head->ChangeCount(), 0) << "applied at once";

@@ -230,12 +230,14 @@ TEST_F(LibRTTITest, FirstControlsOfPagesLeaveOutTheBrowseAndUserFieldPages) {
         auto* e = new TRttiBoundEdit(&form);
         e->SetName(name);
         e->SetParent(sheet);
+        e->SetTabStop(true);
         return e;
     };
     TTabSheet* main = page("TbsMain");
     edit(main, "edtA");
     edit(main, "edtB");  // the later one has the higher tab order
     edit(main, "edtHidden")->SetVisible(false);
+    edit(main, "edtPassedOver")->SetTabStop(false);  // a read-only amount: Tab never reaches it
     TTabSheet* more = page("TbsMore");
     edit(more, "edtC")->SetEnabled(false);
     TTabSheet* udf = page("TbsUDF");

@@ -237,6 +237,22 @@ TEST_P(DocumentTest, AVoidThatKeepsItsFlagStillRefusesTheSavesOfThoseWhoReadBefo
     EXPECT_EQ(Db().QueryScalar(flagSql).AsInteger(), flag + 1);
 }
 
+// FLAG counts from 1 to 999 and then 1 again, on the server as on the client: a change the client did not
+// count (the head's own, or a line's that touches its head) counts 999 on to 1, never to 0.
+TEST_P(DocumentTest, TheServerCountsFlagOnFrom999To1) {
+    const char* flagSql = "SELECT FLAG FROM IPSTG WHERE TG002 = '20261200001' AND TG001 = '3301'";
+    for (const bool line : {false, true}) {
+        SCOPED_TRACE(line ? "a line's change" : "the head's change");
+        Db().Execute("UPDATE IPSTG SET FLAG = 999 WHERE TG001 = '3301' AND TG002 = '20261200001'");
+        const TDataPacket read = Fetch(server_, kOpen);
+        ASSERT_EQ(read.rows.size(), 1u);
+        const TDataPacket change = line ? declpackets::ChangeLine(read, {{"TI026", Variant("L")}})
+                                        : declpackets::ChangeHead(read, {{"TG038", Variant("H")}});
+        ASSERT_TRUE(Apply(server_, change).empty());
+        EXPECT_EQ(Db().QueryScalar(flagSql).AsInteger(), 1);
+    }
+}
+
 TEST_P(DocumentTest, DeletingRemovesLinesBeforeTheHeadAndAStaleDeleteIsRefused) {
     const TDataPacket read = Fetch(server_, kOpen);
     ASSERT_EQ(read.rows.size(), 1u);

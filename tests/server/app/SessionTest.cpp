@@ -103,6 +103,28 @@ TEST_P(SessionTest, PowerDataFollowsUserRowGroupRowAndSuperUser) {
     }
 }
 
+// EX_POWER is the component-enable list the user's rights row for the program holds: the user's own row
+// wins over the group's; none gives an empty list.
+TEST_P(SessionTest, TheComponentEnableListIsTheUsersRightsRows) {
+    Db().Execute(
+        "UPDATE ADMMG SET MG010 = 'btnConfirm=N;mnuCopy=N' WHERE MG001 = 'LIN' AND MG002 = 'ZTRQ31'");
+    Db().Execute(
+        "UPDATE ADMMG SET MG010 = 'btnHand=N' WHERE MG001 = '**********' AND MG002 = 'ZTRQ31' AND "
+        "MG009 = 'CUS'");
+    const struct {
+        const char* user;
+        const char* list;
+    } cases[] = {
+        {"LIN", "btnConfirm=N;mnuCopy=N"},  // the user's own row
+        {"CHEN", "btnHand=N"},              // the group's row
+        {"ZHAO", ""},                       // a group row without a list
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        EXPECT_EQ(SessionValue(SignedIn(c.user).Exec("SvrData").AsString(), "EX_POWER"), c.list);
+    }
+}
+
 TEST_P(SessionTest, SessionMethodsAnswer) {
     EXPECT_EQ(server_.Exec("Whatis", {Variant("TODAY")}).AsString(), "20261205");
     EXPECT_EQ(server_.Exec("WhatIs", {Variant("SQLTYPE")}).AsInteger(), 1);

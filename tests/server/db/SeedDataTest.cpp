@@ -64,6 +64,11 @@ const Rule kRules[] = {
     {"duty that is not amount x rate x duty rate",
      "SELECT COUNT(*) FROM IPSTI JOIN IPSTG ON TG001 = TI001 AND TG002 = TI002 "
      "WHERE ABS(TI028 - TI017 * TG018 * TI027) > 0.005"},
+    {"purchase-order line whose amount is not its quantity in the pricing unit times its price",
+     "SELECT COUNT(*) FROM PURTD WHERE ABS(TD012 - TD023 * TD011) > 0.005"},
+    {"purchase order whose total is not the sum of its lines",
+     "SELECT COUNT(*) FROM PURTC WHERE ABS(TC019 - (SELECT COALESCE(SUM(TD012), 0) FROM PURTD "
+     "WHERE TD001 = TC001 AND TD002 = TC002)) > 0.005"},
     {"declared quantity on a purchase-order line that differs from its non-void declarations",
      "SELECT COUNT(*) FROM PURTD WHERE ABS(TD015 - (SELECT COALESCE(SUM(TI014), 0) FROM IPSTI "
      "JOIN IPSTG ON TG001 = TI001 AND TG002 = TI002 WHERE TG037 <> 'V' AND TI004 = TD001 AND TI005 = TD002 "
