@@ -5,6 +5,7 @@
 
 #include "platform/base/SysUtils.h"
 #include "server/app/ClientReadLimits.h"
+#include "server/app/ColumnRights.h"
 #include "server/app/DocumentLayout.h"
 #include "server/app/ServerSession.h"
 #include "server/db/Database.h"
@@ -42,7 +43,7 @@ std::string ReadingRole(const std::string& readerTarget) {
 //   settings;
 // - ztrq_patterns(kind): the user's patterns of kind (LIKE patterns), NULL without the settings;
 // - ztrq_code_permitted(patterns, code): the row's code is none, or one of the patterns matches it;
-// - ztrq_sees(kind): the user sees the columns of kind ("PRICE", "AMOUNT");
+// - ztrq_sees(kind): the user sees the columns of a table and kind (ColumnRights.h: "IPSTG:AMOUNT");
 // - kRowTooLargeFunction: raises for a row too large for the answer (DbTypes.h).
 std::string Functions(const std::string& schema) {
     const std::string limits = "current_setting(" + SqlLiteral(kBaseLimitsSetting) + ", true)";
@@ -125,8 +126,9 @@ void GrantClientReading(DbConnection& owner, const std::string& readerTarget) {
             }
             select += select.empty() ? "" : ", ";
             if (kind) {
-                select += "CASE WHEN (SELECT " + schema + ".ztrq_sees(" + SqlLiteral(*kind) + ")) THEN " +
-                          table + "." + column + " END AS " + column;
+                select += "CASE WHEN (SELECT " + schema + ".ztrq_sees(" +
+                          SqlLiteral(SightToken(table, *kind)) + ")) THEN " + table + "." + column +
+                          " END AS " + column;
                 hides = true;
             } else {
                 select += table + "." + column;

@@ -2,8 +2,10 @@
 // and the state that the server's methods keep between calls.
 //
 // A session starts unconnected. "Connect" checks the program, user, company and database against the
-// program definitions, users and companies; a refused "Connect" leaves the session refused for good, so
-// every later call (another "Connect" included) fails with the reason it was refused.
+// program definitions, users and companies, and that the user may use the program (its rights are the
+// session's: a client cannot choose a program to be granted more); a refused "Connect" leaves the
+// session refused for good, so every later call (another "Connect" included) fails with the reason it
+// was refused.
 //
 // Who may sign in (ServerConfig.h): a seventh element of the "Connect" request is the user's password,
 // checked against its hash with a pause after a wrong one (SignIn.h). Without it, "Connect" names the
