@@ -1,6 +1,8 @@
 #include "server/db/SqliteConnection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -212,7 +214,20 @@ class SqliteConnection::Statement {
     sqlite3_stmt* stmt_;
 };
 
+namespace {
+
+// A new database file is its owner's alone (it holds the password hashes); SQLite gives its journal and
+// write-ahead log the file's own permissions. An existing file is left as it is.
+void CreatePrivateFile(const std::string& path) {
+    if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
 SqliteConnection::SqliteConnection(const std::string& path, int busyTimeoutMs, bool readOnly) : path_(path) {
+    if (!readOnly) CreatePrivateFile(path);
     // One thread uses a connection at a time (DbConnection.h), so SQLite need not lock it on every call;
     // sqlite3_interrupt, the one call that may come from another thread, takes no lock.
     const int flags =

@@ -1,6 +1,7 @@
-// The SQLite backend: a database file (created when missing) in WAL mode with foreign keys enforced and
-// a busy timeout, so that several connections (threads or processes) share one file. Prepared
-// statements are cached per connection.
+// The SQLite backend: a database file (created when missing, readable and writable by its owner only, as
+// are its journal and write-ahead log) in WAL mode with foreign keys enforced and a busy timeout, so that
+// several connections (threads or processes) share one file. Prepared statements are cached per
+// connection.
 //
 // A read-only connection (readOnly) opens an existing file for reading only. ConfineToReading adds an
 // authorizer that lets a statement read the listed tables and nothing else (no write, no schema change,

@@ -4,9 +4,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -413,6 +415,24 @@ TEST(DbOpenTest, UnreachableDatabasesAreConnectionErrors) {
         EXPECT_EQ(e.Kind(), DbErrorKind::Connection);
     }
     EXPECT_THROW(OpenDatabase({DbBackend::SQLite, ""}), EDatabaseError);
+}
+
+TEST(DbOpenTest, ANewSqliteFileAndItsJournalAreTheOwnersAlone) {
+    char pattern[] = "/tmp/ztrq-sqlite-mode-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string file = std::string(pattern) + "/new.db";
+    const mode_t before = ::umask(022);
+    {
+        const auto db = OpenDatabase({DbBackend::SQLite, file});
+        db->ExecuteScript("CREATE TABLE T (A INTEGER); INSERT INTO T VALUES (1);");
+        for (const std::string& path : {file, file + "-wal", file + "-shm"}) {
+            struct stat status {};
+            ASSERT_EQ(::stat(path.c_str(), &status), 0) << path;
+            EXPECT_EQ(status.st_mode & 0777, 0600u) << path;
+        }
+    }
+    ::umask(before);
+    std::filesystem::remove_all(pattern);
 }
 
 TEST(DbOpenTest, AServerThatNeverAnswersFailsTheConnectionInItsTime) {
