@@ -1,8 +1,5 @@
 #include "server/app/ServerSession.h"
 
-#include <chrono>
-#include <thread>
-
 #include "platform/base/SysUtils.h"
 #include "server/app/AppServerErrors.h"
 #include "server/app/ClientReadLimits.h"
@@ -70,10 +67,8 @@ void TServerSession::SignInAuthenticated(const Variant& request, const std::stri
 void TServerSession::CheckWho(const AnsiString& user, const std::string* password) {
     if (password) {
         const TSignInCheck check = CheckPassword(*db_, user, *password, peer_);
-        if (!check.accepted) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(check.pauseMs));
-            Refuse(SignInRefusedText(*db_));
-        }
+        if (check.retryAfterSeconds > 0) Refuse(SignInTooSoonText(*db_, check.retryAfterSeconds));
+        if (!check.accepted) Refuse(SignInRefusedText(*db_));
         return;
     }
     // Without a password: the user this connection, or this process's host, signed in.

@@ -8,7 +8,7 @@
 // was refused.
 //
 // Who may sign in (ServerConfig.h): a seventh element of the "Connect" request is the user's password,
-// checked against its hash with a pause after a wrong one (SignIn.h). Without it, "Connect" names the
+// checked against its hash at the pace of failures (SignIn.h). Without it, "Connect" names the
 // user the connection already signed in (SignInAuthenticated, the daemon's hello) or the user the host
 // of this process signed in; with neither, a password is needed unless this process is trusted.
 //

@@ -1,63 +1,14 @@
 #include "server/app/SignIn.h"
 
-#include <algorithm>
-#include <chrono>
-#include <map>
-#include <mutex>
-
 #include "platform/base/SysUtils.h"
-#include "server/app/Passwords.h"
+#include "server/app/SignInThrottle.h"
 #include "server/app/ValidatorMethods.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr int kFirstPauseMs = 500;
-constexpr int kLongestPauseMs = 16'000;
-constexpr auto kForgetAfter = std::chrono::minutes(15);
-
-struct TFailures {
-    int count = 0;
-    Clock::time_point last;
-};
-
-// Failures by user name (upper case, prefixed "u:") and by peer address ("p:").
-class TFailureBook {
-  public:
-    int Count(const std::string& key) {
-        std::lock_guard guard(lock_);
-        Expire();
-        const auto found = book_.find(key);
-        return found == book_.end() ? 0 : found->second.count;
-    }
-    void Fail(const std::string& key) {
-        std::lock_guard guard(lock_);
-        TFailures& f = book_[key];
-        f.count = std::min(f.count + 1, 64);
-        f.last = Clock::now();
-    }
-    void Clear(const std::string& key) {
-        std::lock_guard guard(lock_);
-        book_.erase(key);
-    }
-    void ClearAll() {
-        std::lock_guard guard(lock_);
-        book_.clear();
-    }
-
-  private:
-    void Expire() {
-        const auto now = Clock::now();
-        std::erase_if(book_, [&](const auto& entry) { return now - entry.second.last > kForgetAfter; });
-    }
-    std::mutex lock_;
-    std::map<std::string, TFailures> book_;
-};
-
-TFailureBook& Book() {
-    static TFailureBook book;
-    return book;
+TSignInThrottle& Throttle() {
+    static TSignInThrottle throttle;
+    return throttle;
 }
 
 // A hash of nothing anyone knows: checked in place of a missing one, so a missing user costs the same.
@@ -66,49 +17,59 @@ const std::string& StandInHash() {
     return hash;
 }
 
-int PauseFor(int failures) {
-    if (failures <= 0) return 0;
-    long long pause = kFirstPauseMs;
-    for (int i = 1; i < failures && pause < kLongestPauseMs; ++i)
-        pause *= 2;
-    return static_cast<int>(std::min<long long>(pause, kLongestPauseMs));
-}
-
 }  // namespace
 
 TStoredPassword FindStoredPassword(DbConnection& db, const AnsiString& user) {
     TStoredPassword stored;
     if (Trim(user).empty()) return stored;
-    const Variant id =
-        db.QueryScalar("SELECT MF001 FROM ADMMF WHERE UPPER(MF001) = UPPER(?)", {Variant(Trim(user))});
+    // A user who may not sign in has no password to find: the right one tells him nothing.
+    const Variant id = db.QueryScalar("SELECT MF001 FROM ADMMF WHERE UPPER(MF001) = UPPER(?) AND MF007 = 'Y'",
+                                      {Variant(Trim(user))});
     if (id.IsNull()) return stored;
     stored.user = VarToStr(id);
     stored.hash = StoredPasswordHash(db, stored.user);
     return stored;
 }
 
-TSignInCheck CheckPassword(const TStoredPassword& stored, const AnsiString& user, const std::string& password,
-                           const std::string& peer) {
-    const std::string userKey = "u:" + UpperCase(Trim(user));
-    const std::string peerKey = "p:" + peer;
+TSignInCheck CheckPassword(const std::function<TStoredPassword()>& lookup, const AnsiString& user,
+                           const std::string& password, const TCheckWait& wait) {
     TSignInCheck check;
-    const bool known = !stored.user.empty() && !stored.hash.empty();
-    const bool matches = VerifyPassword(known ? stored.hash : StandInHash(), password);
-    if (known && matches) {
-        Book().Clear(userKey);
-        check.accepted = true;
-        check.user = stored.user;
+    const TSignInThrottle::TTurn turn = Throttle().Take(user, wait);
+    if (turn.outcome == TSignInThrottle::TOutcome::TooSoon) {
+        check.retryAfterSeconds = turn.retryAfterSeconds;
         return check;
     }
-    Book().Fail(userKey);
-    Book().Fail(peerKey);
-    check.pauseMs = PauseFor(std::max(Book().Count(userKey), Book().Count(peerKey)));
+    if (turn.outcome == TSignInThrottle::TOutcome::GivenUp) {
+        check.givenUp = true;
+        return check;
+    }
+    TVerifyResult result = TVerifyResult::GivenUp;
+    TStoredPassword stored;
+    try {
+        stored = lookup();
+        const bool known = !stored.user.empty() && !stored.hash.empty();
+        result = VerifyPassword(known ? stored.hash : StandInHash(), password, wait);
+        if (!known && result == TVerifyResult::Matches) result = TVerifyResult::DoesNotMatch;
+    } catch (...) {
+        Throttle().Cancel(turn);
+        throw;
+    }
+    if (result == TVerifyResult::GivenUp) {
+        Throttle().Cancel(turn);
+        check.givenUp = true;
+        return check;
+    }
+    check.accepted = result == TVerifyResult::Matches;
+    if (check.accepted) check.user = stored.user;
+    Throttle().Done(turn, check.accepted);
     return check;
 }
 
 TSignInCheck CheckPassword(DbConnection& db, const AnsiString& user, const std::string& password,
                            const std::string& peer) {
-    return CheckPassword(FindStoredPassword(db, user), user, password, peer);
+    TCheckWait wait;
+    wait.peer = peer;
+    return CheckPassword([&] { return FindStoredPassword(db, user); }, user, password, wait);
 }
 
 AnsiString SignInRefusedText(DbConnection& db) {
@@ -116,6 +77,19 @@ AnsiString SignInRefusedText(DbConnection& db) {
     return text.empty() ? AnsiString("The user or the password is wrong") : text;
 }
 
+AnsiString SignInTooSoonFormat(DbConnection& db) {
+    const AnsiString text = CatalogueMessage(db, "E", "900030", "CHS");
+    return text.empty() ? AnsiString("Too many failed sign-ins: try again in %s seconds.") : text;
+}
+
+AnsiString SignInTooSoonText(const AnsiString& format, int seconds) {
+    return StringReplace(format, "%s", IntToStr(seconds), {});
+}
+
+AnsiString SignInTooSoonText(DbConnection& db, int seconds) {
+    return SignInTooSoonText(SignInTooSoonFormat(db), seconds);
+}
+
 void ForgetSignInFailures() {
-    Book().ClearAll();
+    Throttle().Clear();
 }

@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
         std::shared_ptr<TDaemonSignIn> signIn;
         if (builtIn) {
             signIn = std::make_shared<TDaemonSignIn>(config.database);
-            options.server.signIn = [signIn](const TWireHello& hello, const std::string& peer) {
-                return signIn->Check(hello, peer);
+            options.server.signIn = [signIn](const TWireHello& hello, const TWireHelloContext& context) {
+                return signIn->Check(hello, context);
             };
         }
         TWireServer server(options.server);

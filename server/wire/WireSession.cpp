@@ -44,7 +44,9 @@ class TSession {
             Answer(e);
             Log("refused: " + e.Message());
         } catch (const EWireClosed&) {
-            Log(stopping_ ? "closed: the server is stopping" : "disconnected by the client");
+            Log(stopping_    ? "closed: the server is stopping"
+                : unchecked_ ? "closed before its hello was checked"
+                             : "disconnected by the client");
         } catch (const EWireTimeout& e) {
             Answer(e);
             Log("closed: " + e.Message());
@@ -55,6 +57,7 @@ class TSession {
             Log(std::string(stopping_ ? "closed: the server is stopping (" : "closed on an error (") +
                 e.what() + ")");
         }
+        if (hooks_.ending) hooks_.ending();
         socket_.Drain(options_.lingerMs);
     }
 
@@ -62,8 +65,9 @@ class TSession {
     // Until the hello is in: TLS when the server has a certificate (a client on this machine may come
     // without), then the hello itself, all within the hello's time.
     TWireHello ReadHello() {
-        const TWireDeadline deadline = std::chrono::steady_clock::now() +
-                                       std::chrono::milliseconds(std::max(1, options_.helloTimeoutMs));
+        helloDeadline_ = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(std::max(1, options_.helloTimeoutMs));
+        const TWireDeadline deadline = helloDeadline_;
         if (tls_) {
             const bool local = socket_.PeerIsLoopback();
             if (socket_.PeekTlsHello(options_.limits.readTimeoutMs, deadline)) {
@@ -86,12 +90,23 @@ class TSession {
         return hello;
     }
 
+    bool Abandoned() const { return stopping_ || (hooks_.abandoned && hooks_.abandoned()); }
+
     void SignIn(const TWireHello& hello) {
         if (!options_.signIn) return;
-        const TWireSignInAnswer answer = options_.signIn(hello, peerHost_);
-        if (answer.accepted) return;
-        // The pause after a wrong password; a client that goes, or a server that stops, ends it.
-        if (answer.pauseMs > 0 && !stopping_) socket_.WaitForClose(answer.pauseMs);
+        // A connection closed to make room while its hello came is gone: its hello is not checked.
+        unchecked_ = true;
+        if (Abandoned()) throw EWireClosed("the connection was closed before its hello was checked");
+        TWireHelloContext context;
+        context.peer = peerHost_;
+        context.deadline = helloDeadline_;
+        context.abandoned = [this] { return Abandoned(); };
+        const TWireSignInAnswer answer = options_.signIn(hello, context);
+        if (answer.accepted) {
+            unchecked_ = false;
+            return;
+        }
+        if (Abandoned()) throw EWireClosed("the connection was closed before its hello was checked");
         throw EWireRefused(answer.refusal, "ESessionRefused");
     }
 
@@ -178,6 +193,9 @@ class TSession {
     const TWireSessionHooks& hooks_;
     SSL_CTX* tls_;
     std::string peerHost_;
+    TWireDeadline helloDeadline_{};
+    // The hello was read and its sign-in not answered (a connection gone then was never answered).
+    bool unchecked_ = false;
     int calls_ = 0;
 };
 

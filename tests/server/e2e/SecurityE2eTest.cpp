@@ -72,19 +72,21 @@ TEST_P(SecurityE2eTest, NoSignInWithoutTheRightPassword) {
         std::string refusal;
     } cases[] = {
         {"CHEN", "not-chens", wrong},
-        {"CHEN", "", wrong},
+        {"LIN", "", wrong},
         {"NOBODY", "chen-demo", wrong},
-        {"SUN", "sun-demo", "not active"},
+        // A user who may not sign in is not told that his password was right.
+        {"SUN", "sun-demo", wrong},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " / " + c.password);
         auto connection = Connection();
         connection->SetUserName(c.user);
         connection->SetPassword(c.password);
-        const std::string refusal = Raised([&] { connection->Open(); });
+        const std::string refusal = RefusalAfterPauses([&] { connection->Open(); });
         EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
         EXPECT_FALSE(connection->Connected());
     }
+    WaitOutSignInPauses();
     // Claiming another user in "Connect" over a connection signed in as CHEN: refused too.
     auto chen = Connection();
     const Variant asSuperUser = VarArrayOf(
