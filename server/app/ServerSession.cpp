@@ -8,8 +8,9 @@
 #include "server/app/SessionList.h"
 #include "server/app/SignIn.h"
 
-// The password hashes, and what belongs to one user: settings and saved query schemes.
-const char* const kProtectedTables[] = {"SYS_USER_PASSWORD", "SYS_USERDEFINE", "SYS_CONDITION", nullptr};
+// The password hashes and sign-in tickets, and what belongs to one user: settings and saved query schemes.
+const char* const kProtectedTables[] = {"SYS_USER_PASSWORD", "SYS_SIGNIN_TICKET", "SYS_USERDEFINE",
+                                        "SYS_CONDITION", nullptr};
 
 namespace {
 
@@ -58,10 +59,11 @@ void TServerSession::Connect(const Variant& request) {
     SignIn(request, false);
 }
 
-void TServerSession::SignInAuthenticated(const Variant& request, const std::string& peer) {
+void TServerSession::SignInAuthenticated(const Variant& request, const std::string& peer, bool byPassword) {
     peer_ = peer;
     SignIn(request, true);
     signedInUser_ = identity_.user;
+    byPassword_ = byPassword;
 }
 
 void TServerSession::CheckWho(const AnsiString& user, const std::string* password) {
@@ -69,6 +71,7 @@ void TServerSession::CheckWho(const AnsiString& user, const std::string* passwor
         const TSignInCheck check = CheckPassword(*db_, user, *password, peer_);
         if (check.retryAfterSeconds > 0) Refuse(SignInTooSoonText(*db_, check.retryAfterSeconds));
         if (!check.accepted) Refuse(SignInRefusedText(*db_));
+        byPassword_ = true;
         return;
     }
     // Without a password: the user this connection, or this process's host, signed in.

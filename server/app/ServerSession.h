@@ -44,11 +44,14 @@ class TServerSession {
     // Signs in with [program code, user, company, database, session flag, callback flag(, password)].
     // Raises ESessionRefused with the reason and leaves the session refused.
     void Connect(const Variant& request);
-    // Signs in with the same request for a user whose password the transport checked already (peer: the
-    // client's address, for the log and the pause after wrong passwords). A later "Connect" must name
-    // the same user.
-    void SignInAuthenticated(const Variant& request, const std::string& peer);
+    // Signs in with the same request for a user whose password (byPassword) or sign-in ticket the
+    // transport checked already (peer: the client's address, for the log and the pace of failures). A
+    // later "Connect" must name the same user.
+    void SignInAuthenticated(const Variant& request, const std::string& peer, bool byPassword = true);
     bool Connected() const noexcept { return state_ == State::Connected; }
+    // True when the user proved who he is with his password (not a ticket): such a session may have a
+    // sign-in ticket issued (SignInTickets.h).
+    bool SignedInByPassword() const noexcept { return byPassword_; }
 
     // The connection and the identity of a connected session; raise ESessionRefused otherwise.
     DbConnection& Db();
@@ -92,6 +95,7 @@ class TServerSession {
     // The user the connection signed in, and from where ("local" in this process).
     AnsiString signedInUser_;
     std::string peer_ = "local";
+    bool byPassword_ = false;
     // Guards clientDb_ and interrupted_ against Interrupt from another thread.
     std::mutex lock_;
     std::unique_ptr<DbConnection> clientDb_;

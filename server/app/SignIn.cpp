@@ -1,5 +1,7 @@
 #include "server/app/SignIn.h"
 
+#include <optional>
+
 #include "platform/base/SysUtils.h"
 #include "server/app/SignInThrottle.h"
 #include "server/app/ValidatorMethods.h"
@@ -31,38 +33,61 @@ TStoredPassword FindStoredPassword(DbConnection& db, const AnsiString& user) {
     return stored;
 }
 
-TSignInCheck CheckPassword(const std::function<TStoredPassword()>& lookup, const AnsiString& user,
-                           const std::string& password, const TCheckWait& wait) {
-    TSignInCheck check;
+namespace {
+
+// The check of an attempt at the pace of its user name and address: check answers the user id as stored
+// when the attempt is accepted, "" when it is refused, and std::nullopt when it was given up unchecked.
+TSignInCheck Paced(const AnsiString& user, const TCheckWait& wait,
+                   const std::function<std::optional<AnsiString>()>& check) {
+    TSignInCheck result;
     const TSignInThrottle::TTurn turn = Throttle().Take(user, wait);
     if (turn.outcome == TSignInThrottle::TOutcome::TooSoon) {
-        check.retryAfterSeconds = turn.retryAfterSeconds;
-        return check;
+        result.retryAfterSeconds = turn.retryAfterSeconds;
+        return result;
     }
     if (turn.outcome == TSignInThrottle::TOutcome::GivenUp) {
-        check.givenUp = true;
-        return check;
+        result.givenUp = true;
+        return result;
     }
-    TVerifyResult result = TVerifyResult::GivenUp;
-    TStoredPassword stored;
+    std::optional<AnsiString> accepted;
     try {
-        stored = lookup();
-        const bool known = !stored.user.empty() && !stored.hash.empty();
-        result = VerifyPassword(known ? stored.hash : StandInHash(), password, wait);
-        if (!known && result == TVerifyResult::Matches) result = TVerifyResult::DoesNotMatch;
+        accepted = check();
     } catch (...) {
         Throttle().Cancel(turn);
         throw;
     }
-    if (result == TVerifyResult::GivenUp) {
+    if (!accepted) {
         Throttle().Cancel(turn);
-        check.givenUp = true;
-        return check;
+        result.givenUp = true;
+        return result;
     }
-    check.accepted = result == TVerifyResult::Matches;
-    if (check.accepted) check.user = stored.user;
-    Throttle().Done(turn, check.accepted);
-    return check;
+    result.accepted = !accepted->empty();
+    result.user = *accepted;
+    Throttle().Done(turn, result.accepted);
+    return result;
+}
+
+}  // namespace
+
+TSignInCheck CheckPassword(const std::function<TStoredPassword()>& lookup, const AnsiString& user,
+                           const std::string& password, const TCheckWait& wait) {
+    return Paced(user, wait, [&]() -> std::optional<AnsiString> {
+        const TStoredPassword stored = lookup();
+        const bool known = !stored.user.empty() && !stored.hash.empty();
+        switch (VerifyPassword(known ? stored.hash : StandInHash(), password, wait)) {
+            case TVerifyResult::GivenUp:
+                return std::nullopt;
+            case TVerifyResult::Matches:
+                return known ? stored.user : AnsiString();
+            default:
+                return AnsiString();
+        }
+    });
+}
+
+TSignInCheck CheckTicket(const std::function<AnsiString()>& lookup, const AnsiString& user,
+                         const TCheckWait& wait) {
+    return Paced(user, wait, [&]() -> std::optional<AnsiString> { return lookup(); });
 }
 
 TSignInCheck CheckPassword(DbConnection& db, const AnsiString& user, const std::string& password,

@@ -1,4 +1,4 @@
-// Signing in with a password, at the pace of SignInThrottle.h.
+// Signing in with a password (or a sign-in ticket), at the pace of SignInThrottle.h.
 //
 // CheckPassword answers alike for a user that does not exist, one that is not active, a user without a
 // password and a wrong password, after about as long (a hash is checked in every case), so an answer
@@ -38,6 +38,10 @@ TSignInCheck CheckPassword(const std::function<TStoredPassword()>& lookup, const
 // The same over a connection, for a caller in this process that waits as long as its turn takes.
 TSignInCheck CheckPassword(DbConnection& db, const AnsiString& user, const std::string& password,
                            const std::string& peer);
+// Checks a sign-in ticket (SignInTickets.h) for the user the sign-in named, at the same pace: lookup
+// answers the user id as stored for the ticket, "" when it is none of the user's.
+TSignInCheck CheckTicket(const std::function<AnsiString()>& lookup, const AnsiString& user,
+                         const TCheckWait& wait);
 
 // The catalogue text of a refused sign-in (E 900001, Simplified Chinese: the user is not known yet).
 AnsiString SignInRefusedText(DbConnection& db);

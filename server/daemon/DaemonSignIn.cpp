@@ -2,6 +2,7 @@
 
 #include "server/app/ServerLog.h"
 #include "server/app/SignIn.h"
+#include "server/app/SignInTickets.h"
 #include "server/wire/WireSession.h"
 
 namespace {
@@ -31,9 +32,17 @@ TWireSignInAnswer TDaemonSignIn::Check(const TWireHello& hello, const TWireHello
     try {
         // The texts of the answers are read before the first check, so that no refusal waits for them.
         WithDb([](DbConnection&) { return 0; });
-        check = CheckPassword(
-            [&] { return WithDb([&](DbConnection& db) { return FindStoredPassword(db, hello.user); }); },
-            hello.user, hello.password, wait);
+        if (!hello.ticket.empty()) {
+            check = CheckTicket(
+                [&] {
+                    return WithDb([&](DbConnection& db) { return TicketUser(db, hello.user, hello.ticket); });
+                },
+                hello.user, wait);
+        } else {
+            check = CheckPassword(
+                [&] { return WithDb([&](DbConnection& db) { return FindStoredPassword(db, hello.user); }); },
+                hello.user, hello.password, wait);
+        }
     } catch (const std::exception& e) {
         ServerLog("the sign-in of " + context.peer + " could not be checked: " + e.what());
         answer.refusal = kCannotCheck;

@@ -1,4 +1,5 @@
-// The daemon's check of a hello's user and password (SignIn.h), before any object is made for it: at the
+// The daemon's check of a hello's user and password, or sign-in ticket (SignIn.h, SignInTickets.h), before
+// any object is made for it: at the
 // pace of failures, in the turns of the password checks, over a database connection of its own, which
 // one check at a time uses for the look-up; the slow part of the check runs without it.
 #pragma once

@@ -20,3 +20,13 @@ INSERT INTO SYS_MESSAGE (MSG_KIND, MSG_CODE, LANG, MSG_TEXT) VALUES
     ('E', '900030', 'CHS', '登录失败次数过多，请 %s 秒后再试！'),
     ('E', '900030', 'CHT', '登入失敗次數過多，請 %s 秒後再試！'),
     ('E', '900030', 'ENG', 'Too many failed sign-ins: try again in %s seconds.');
+
+-- Sign-in tickets (server/app/SignInTickets.h): a host signs in once with the user's password, and its
+-- programs' connections present the ticket it got instead. Only a hash of each ticket is kept; no client
+-- query reads the table.
+CREATE TABLE SYS_SIGNIN_TICKET (
+    TICKET_HASH VARCHAR(64) NOT NULL,
+    USER_ID VARCHAR(10) NOT NULL,
+    EXPIRES BIGINT NOT NULL,  -- seconds since 1970-01-01 00:00 on the server's clock
+    PRIMARY KEY (TICKET_HASH)
+);

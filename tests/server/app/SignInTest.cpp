@@ -5,10 +5,12 @@
 
 #include <thread>
 
+#include "platform/base/DateUtils.h"
 #include "server/app/AppServerErrors.h"
 #include "server/app/Passwords.h"
 #include "server/app/SignIn.h"
 #include "server/app/SignInThrottle.h"
+#include "server/app/SignInTickets.h"
 #include "tests/server/app/AppServerFixture.h"
 
 namespace {
@@ -189,6 +191,33 @@ TEST_P(SignInTest, WithoutAPasswordOnlyTheUserSignedInAlready) {
     dynamic_cast<TAppServer&>(*other.AsDispatch())
         .WireSignIn({"ZTRQ31", "QIAN", "DEMO", "DEMO", "", ""}, "peer");
     EXPECT_NE(Refusal(other, Request("DS", Variant())).find("signed in as QIAN"), std::string::npos);
+}
+
+TEST_P(SignInTest, ATicketSignsInItsUserOnlyUntilItExpires) {
+    // A host signed in with the password gets a ticket for its programs.
+    Variant host = Served();
+    ASSERT_EQ(Refusal(host, Request("CHEN", Variant("chen-demo"))), "");
+    const std::string ticket = VarToStr(host.Exec("SignInTicket"));
+    ASSERT_EQ(ticket.size(), 64u);
+    EXPECT_NE(VarToStr(host.Exec("SignInTicket")), ticket);
+    EXPECT_EQ(TicketUser(Db(), "chen", ticket), "CHEN");
+    EXPECT_EQ(TicketUser(Db(), "LIN", ticket), "");
+    EXPECT_EQ(TicketUser(Db(), "CHEN", std::string(ticket.rbegin(), ticket.rend())), "");
+    // The database keeps no ticket, and no client's query reads what it keeps.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM SYS_SIGNIN_TICKET WHERE TICKET_HASH = '" + ticket + "'"), 0);
+    EXPECT_THROW(
+        host.Exec("GETCOUNTER", {Variant("SimpleSql"),
+                                 VarArrayOf({Variant("SELECT * FROM SYS_SIGNIN_TICKET"), Variant("")})}),
+        EAppServerError);
+    // A session signed in with a ticket gets no further ticket.
+    Variant program = Served();
+    TWireHello hello{"ZTRQ31", "CHEN", "DEMO", "DEMO", "HUVEK44S.Class1"};
+    hello.ticket = ticket;
+    dynamic_cast<TAppServer&>(*program.AsDispatch()).WireSignIn(hello, "10.0.0.9");
+    EXPECT_THROW(program.Exec("SignInTicket"), ESessionRefused);
+    // Twelve hours on, the ticket is no more.
+    SetClock([] { return EncodeDate(2026, 12, 5) + EncodeTime(22, 30, 1, 0); });
+    EXPECT_EQ(TicketUser(Db(), "CHEN", ticket), "");
 }
 
 TEST_P(SignInTest, APasswordCanBeSetAndIsStoredAsASaltedHash) {
