@@ -280,7 +280,8 @@ void SqliteConnection::Fail(int rc, const std::string& sql) const {
         (message.find("syntax error") != std::string::npos || message.find("no such ") == 0)) {
         kind = DbErrorKind::Syntax;
     }
-    if (extended == SQLITE_INTERRUPT && confined_) message = "the statement ran out of time or was cancelled";
+    if (extended == SQLITE_INTERRUPT && (confined_ || timeoutMs_ > 0))
+        message = "the statement ran out of time or was cancelled";
     std::string shown = sql.size() > 200 ? sql.substr(0, 200) + "..." : sql;
     throw ESqlError(MessageText(message + (shown.empty() ? "" : " [SQL: " + shown + "]")), extended,
                     SqlStateOf(kind), kind, MessageText(message));
@@ -350,13 +351,17 @@ int SqliteConnection::Authorize(void* self, int action, const char* a, const cha
 int SqliteConnection::Progress(void* self) {
     const auto* c = static_cast<const SqliteConnection*>(self);
     if (c->Interrupted()) return 1;
-    return c->confinement_.statementTimeoutMs > 0 && std::chrono::steady_clock::now() > c->deadline_ ? 1 : 0;
+    return c->TimeLimitMs() > 0 && std::chrono::steady_clock::now() > c->deadline_ ? 1 : 0;
 }
 
 void SqliteConnection::StartClock() {
-    if (confined_ && confinement_.statementTimeoutMs > 0)
-        deadline_ =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(confinement_.statementTimeoutMs);
+    if (TimeLimitMs() > 0)
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeLimitMs());
+}
+
+void SqliteConnection::SetStatementTimeout(int ms) {
+    timeoutMs_ = std::max(0, ms);
+    if (timeoutMs_ > 0) sqlite3_progress_handler(db_, kProgressSteps, &SqliteConnection::Progress, this);
 }
 
 void SqliteConnection::DoInterrupt() noexcept {

@@ -37,6 +37,7 @@ class SqliteConnection : public DbConnection {
     Int64 LastInsertId() override;
     const std::string& Path() const noexcept { return path_; }
     void ConfineToReading(const DbReadConfinement& confinement) override;
+    void SetStatementTimeout(int ms) override;
     std::unique_ptr<DbConnection> OpenReader(const std::string& readerTarget) const override;
 
   protected:
@@ -64,8 +65,9 @@ class SqliteConnection : public DbConnection {
     void SendHeld();
     [[noreturn]] void Fail(int rc, const std::string& sql) const;
     void ClearCache() noexcept;
-    // The time limit of the statement about to run (confined connections).
+    // The time limit of the statement about to run, and whether there is one.
     void StartClock();
+    int TimeLimitMs() const noexcept { return confined_ ? confinement_.statementTimeoutMs : timeoutMs_; }
     static int Authorize(void* self, int action, const char* a, const char* b, const char* database,
                          const char* trigger);
     static int Progress(void* self);
@@ -89,4 +91,6 @@ class SqliteConnection : public DbConnection {
     bool confined_ = false;
     DbReadConfinement confinement_;
     std::chrono::steady_clock::time_point deadline_{};
+    // The limit of a statement of a connection not confined (SetStatementTimeout).
+    int timeoutMs_ = 0;
 };

@@ -1,9 +1,12 @@
 // The server's side of one connection.
 #include "server/wire/WireSession.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "platform/base/AnswerRelease.h"
+#include "platform/base/MemoryBudget.h"
 #include "platform/base/OleAuto.h"
 #include "platform/base/SysUtils.h"
 #include "platform/data/wire/WireMessages.h"
@@ -17,6 +20,22 @@ constexpr std::size_t kMaxHelloFrame = 64 * 1024;
 
 // A refusal of the hello, answered to the client (as the class named) before the connection closes.
 using EWireRefused = ERemoteError;
+
+// A call that held much gives the memory it freed back to the system as it ends, so that what the calls
+// of many threads freed does not stay with the process.
+class TReleaseFreedMemory {
+  public:
+    explicit TReleaseFreedMemory(const TMemoryCharge& charge) noexcept : charge_(charge) {}
+    ~TReleaseFreedMemory() {
+        if (charge_.Charged() >= kLargeCall) ::malloc_trim(0);
+    }
+    TReleaseFreedMemory(const TReleaseFreedMemory&) = delete;
+    TReleaseFreedMemory& operator=(const TReleaseFreedMemory&) = delete;
+
+  private:
+    static constexpr std::size_t kLargeCall = 16u << 20;
+    const TMemoryCharge& charge_;
+};
 
 bool Serves(const TWireServerOptions& options, const AnsiString& progId) {
     for (const AnsiString& served : options.progIds)
@@ -53,6 +72,10 @@ class TSession {
         } catch (const EWireProtocolError& e) {
             Answer(e);
             Log("closed on a protocol error: " + e.Message());
+        } catch (const EMemoryBudget& e) {
+            // A frame that did not fit the budget was not read to its end: the connection cannot go on.
+            Answer(e);
+            Log("closed: " + e.Message());
         } catch (const std::exception& e) {
             Log(std::string(stopping_ ? "closed: the server is stopping (" : "closed on an error (") +
                 e.what() + ")");
@@ -135,7 +158,12 @@ class TSession {
         socket_.SendFrame(TWireFrameKind::Hello, EncodeWelcome({hello.serverName, options_.description}),
                           options_.limits);
         TWireFrameReader reader(socket_);
+        const std::string account = options_.signIn ? UpperCase(Trim(hello.user)) : std::string();
         for (;;) {
+            // What the call holds, from its frame to its answer, is charged to the memory budget of its
+            // user and of everyone's calls (MemoryBudget.h), and what it freed goes back to the system.
+            TMemoryCharge charge(account);
+            TReleaseFreedMemory release(charge);
             TWireFrame frame = reader.ReadFrame(options_.limits);
             if (frame.kind == TWireFrameKind::Bye) {
                 Log("closed by the client after " + std::to_string(calls_) + " call(s)");

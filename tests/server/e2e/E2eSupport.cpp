@@ -288,6 +288,15 @@ std::vector<TWireFrame> ReadUntilClosed(TWireSocket& socket) {
     }
 }
 
+std::string Raised(const std::function<void()>& call) {
+    try {
+        call();
+        return "";
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+}
+
 Variant SimpleSql(const Variant& server, const std::string& sql) {
     return server.Exec("GETCOUNTER", {Variant("SimpleSql"), VarArrayOf({Variant(Utf8ToWide(sql)), Variant(""),
                                                                         Variant("DEMO"), Variant("N")})});

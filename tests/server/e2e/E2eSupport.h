@@ -142,5 +142,7 @@ std::vector<TUpdateErrorInfo> Apply(const Variant& server, const TDataPacket& de
 std::vector<TWireFrame> ReadUntilClosed(TWireSocket& socket);
 // "SimpleSql" of sql on server.
 Variant SimpleSql(const Variant& server, const std::string& sql);
+// The message of what call raises ("" when it does not).
+std::string Raised(const std::function<void()>& call);
 
 }  // namespace e2e
