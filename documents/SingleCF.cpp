@@ -126,6 +126,9 @@ TfrmSingle::TfrmSingle(TComponent* owner) : TfrmBase(owner) {
             TComponent* c = Components(i);
             if (!UDFControlInEdition(c->Name())) delete c;
         }
+        // This edition has no calculator: its menu item, shared with the other edition's resource, is
+        // not offered.
+        if (miCacl) miCacl->SetVisible(false);
     }
 }
 

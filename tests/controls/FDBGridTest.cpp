@@ -117,6 +117,16 @@ TEST_F(FDBGridTest, BlankRowsContinueTheStripes) {
     EXPECT_LT(plain.size(), calls.size());
 }
 
+// Scrolled sideways, the blank rows still start below the titles and the records.
+TEST_F(FDBGridTest, BlankRowsStartBelowTheRowsWhenScrolledSideways) {
+    const int top = grid->BlankTop();
+    EXPECT_GT(top, 0);
+    grid->SetColWidths(1, 250);
+    grid->SetLeftCol(grid->ColCount() - 1);
+    ASSERT_GT(grid->LeftCol(), grid->FixedCols());
+    EXPECT_EQ(grid->BlankTop(), top);
+}
+
 TEST_F(FDBGridTest, ClickInTheBlankAreaAppendsOnce) {
     form->Show();
     const int y0 = grid->BlankTop();

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include "QtTestSupport.h"
 #include "platform/ui/Bitmap.h"
@@ -339,6 +340,73 @@ TEST_F(QtBackendTest, InputMethodTextReachesAGridEditor) {
     QCoreApplication::sendEvent(widget, &commit);
     Key(widget, Qt::Key_Return, "\r");
     EXPECT_EQ(grid->Cells(1, 1), A("钢材"));
+}
+
+TEST_F(QtBackendTest, AStringGridEditsItsCellInAnEditOverTheCell) {
+    TForm form(nullptr);
+    auto* grid = Add<TStringGrid>(&form, 0, 0, 300, 150);
+    grid->SetOptions(grid->Options() + TGridOptions{goEditing, goTabs});
+    grid->SetCells(1, 1, "old");
+    form.Show();
+    // A character typed into the grid opens an edit over the cell, which takes the focus and the rest.
+    Key(WidgetOf(grid), Qt::Key_N, "n");
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(form.ActiveControl(), grid->InplaceEditor());
+    auto* line = qobject_cast<QLineEdit*>(WidgetOf(grid->InplaceEditor()));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->hasFocus() || !QApplication::focusWindow()) << "the edit has Qt's focus";
+    Key(line, Qt::Key_E, "e");
+    EXPECT_EQ(line->text(), "ne");
+    EXPECT_EQ(line->cursorPosition(), 2);
+    const TRect cell = grid->CellRect(1, 1);
+    EXPECT_EQ(line->geometry(), QRect(cell.Left, cell.Top, cell.Width(), cell.Height()));
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(grid->Cells(1, 1), "old") << "written only when the edit ends";
+    // Escape takes it back; F2 edits the cell's text at its end; Tab writes it and moves on.
+    Key(line, Qt::Key_Escape, QString(QChar(27)));
+    EXPECT_EQ(grid->Cells(1, 1), "old");
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_EQ(form.ActiveControl(), grid);
+    Key(WidgetOf(grid), Qt::Key_F2);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), "old");
+    Key(line, Qt::Key_R, "r");
+    Key(line, Qt::Key_Tab, "\t");
+    EXPECT_EQ(grid->Cells(1, 1), "oldr");
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(form.ActiveControl(), grid);
+}
+
+// A click on a tool button leaves the focus where the clerk was typing; a window that goes hands the
+// activation, and with it the keys, back to the window shown before it.
+TEST_F(QtBackendTest, ToolButtonsTakeNoFocusAndAClosedWindowGivesTheKeysBack) {
+    TForm form(nullptr);
+    form.SetCaption("Owner");
+    auto* edit = Add<TEdit>(&form, 10, 40, 150, 22);
+    auto* bar = Add<TToolBar>(&form, 0, 0, 300, 30);
+    auto* button = new TToolButton(&form);
+    button->SetParent(bar);
+    int clicks = 0;
+    button->OnClick = TNotifyEvent::Closure([&](TObject*) { ++clicks; });
+    form.Show();
+    edit->SetFocus();
+    QCoreApplication::processEvents();
+    QWidget* buttonWidget = WidgetOf(button);
+    ASSERT_NE(buttonWidget, nullptr);
+    QTest::mouseClick(buttonWidget, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(form.ActiveControl(), edit);
+    EXPECT_EQ(WidgetOf(bar)->focusPolicy(), Qt::NoFocus);
+
+    TForm dialog(nullptr);
+    dialog.SetCaption("Over it");
+    dialog.Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), WidgetOf(&dialog));
+    dialog.Hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), WidgetOf(&form));
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(edit));
 }
 
 TEST_F(QtBackendTest, MemoLinesTravelWithCrLfInTheControlAndLfInTheWidget) {

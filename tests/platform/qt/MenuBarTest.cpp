@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include "QtTestSupport.h"
 #include "platform/ui/Menus.h"
@@ -67,6 +68,22 @@ class MenuBarTest : public QtBackendTest {
     QWidget* window = nullptr;
     QMenuBar* bar = nullptr;
 };
+// A menu that opens clicks its item first (as the window system's menus do): the item may fill the menu
+// then, and what it adds shows in the menu that is opening.
+TEST_F(MenuBarTest, AMenuClicksItsItemAsItOpensAndShowsWhatTheClickAdded) {
+    int opened = 0;
+    view->OnClick = TNotifyEvent::Closure([&](TObject*) {
+        if (++opened == 1) Item(menu, view, "&Ruler");
+    });
+    const QRect title = bar->actionGeometry(ActionOf(view));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title.center());
+    EXPECT_EQ(opened, 1);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Texts(popup->actions()), (QStringList{"&Grid lines", "&Ruler"}));
+    popup->close();
+}
+
 }  // namespace
 
 TEST_F(MenuBarTest, ItemsShowWithAcceleratorsShortcutsAndStatesAboveTheClientArea) {

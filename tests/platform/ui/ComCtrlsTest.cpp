@@ -3,7 +3,9 @@
 #include "platform/classes/PropAccess.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ImgList.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/RecordingCanvas.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {
@@ -106,6 +108,39 @@ TEST_F(ComCtrlsTest, LeavingThePageWithTheFocusMovesTheFocusToThePageControl) {
     form->Show();
     edit->SetFocus();
     pc->SelectTab(1);
+    EXPECT_EQ(form->ActiveControl(), pc);
+}
+
+// Focused tabs keep Left and Right to go from page to page; a form that looks at the keys first still gets
+// them (its Ctrl+Down, say), rather than the arrows moving the focus to the next control.
+TEST_F(ComCtrlsTest, FocusedTabsKeepTheArrows) {
+    auto* pc = new TPageControl(form);
+    pc->SetParent(form);
+    pc->SetBounds(0, 0, 200, 100);
+    Page(pc, "tsA", "A");
+    Page(pc, "tsB", "B");
+    auto* next = new TEdit(form);
+    next->SetParent(form);
+    next->SetBounds(0, 120, 50, 20);
+    struct TPreview : TObject {
+        int seen = 0;
+        void KeyDown(TObject*, Word& key, TShiftState shift) {
+            if (key == VK_DOWN && shift.Contains(ssCtrl)) {
+                ++seen;
+                key = 0;
+            }
+        }
+    } preview;
+    form->SetKeyPreview(true);
+    form->OnKeyDown = TKeyEvent(&preview, &TPreview::KeyDown);
+    form->Show();
+    pc->SetFocus();
+    PressKey(form, VK_RIGHT);
+    EXPECT_EQ(pc->ActivePageIndex(), 1);
+    PressKey(form, VK_LEFT);
+    EXPECT_EQ(pc->ActivePageIndex(), 0);
+    PressKey(form, VK_DOWN, {ssCtrl});
+    EXPECT_EQ(preview.seen, 1);
     EXPECT_EQ(form->ActiveControl(), pc);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/ui/DBCombos.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/RecordingCanvas.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {
@@ -89,6 +90,19 @@ TEST_F(DBCombosTest, DialogButtonAndDateEdit) {
     PressKey(form, VK_DOWN, {ssAlt});
     EXPECT_EQ(runner.runs, 1);
     EXPECT_EQ(dlg->Text(), "S02");
+    // The button is the edit's right end: a click there runs the dialog too, and draws as a button.
+    const TRect button = dlg->ButtonRect();
+    EXPECT_EQ(button.Right, dlg->Width());
+    EXPECT_EQ(button.Width(), 16);
+    dlg->MouseDown(mbLeft, {ssLeft}, button.Left + 4, 5);
+    EXPECT_EQ(runner.runs, 2);
+    dlg->MouseDown(mbLeft, {ssLeft}, 2, 5);
+    EXPECT_EQ(runner.runs, 2) << "a click on the text is not the button's";
+    TRecordingCanvas canvas;
+    dlg->PaintButton(&canvas);
+    EXPECT_NE(canvas.Text().find("FillRect"), std::string::npos);
+    dlg->SetShowButton(false);
+    EXPECT_TRUE(dlg->ButtonRect().IsEmpty());
     head->Post();
 
     auto* date = Bind<TDBDateTimePicker>("TG003");

@@ -4,6 +4,7 @@
 
 #include "platform/base/SysUtils.h"
 
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/RecordingCanvas.h"
@@ -339,6 +340,83 @@ TEST_F(DBGridTest, ScrollBarComesWithTheRecordsAndTheLastColumnMakesRoom) {
         used += grid->ColWidths(c) + grid->GridLineWidth();
     EXPECT_EQ(used, form->ClientWidth());
     EXPECT_GT(grid->ColWidths(lastCol), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The fields show the record being inserted after the grid painted the other rows, and each row shows its
+// own record meanwhile (the inserted one is no row of the window).
+TEST_F(DBGridTest, PaintingWhileARecordIsInsertedLeavesTheFieldsOnIt) {
+    ds->Last();
+    ds->Append();
+    ds->FieldByName("TI003")->SetAsString("0004");
+    TRecordingCanvas canvas;
+    grid->PaintTo(&canvas);
+    EXPECT_EQ(ds->FieldByName("TI003")->AsString(), "0004");
+    EXPECT_EQ(std::string(grid->CellText(1, 3).c_str()), "0003")
+        << "the row before the new record shows its own";
+    EXPECT_EQ(std::string(grid->CellText(1, 4).c_str()), "0004");
+    ds->Cancel();
+
+    // An empty dataset: the only row is the new record.
+    while (!ds->IsEmpty())
+        ds->Delete();
+    ds->Append();
+    ds->FieldByName("TI004")->SetAsString("Pin");
+    grid->PaintTo(&canvas);
+    EXPECT_EQ(ds->FieldByName("TI004")->AsString(), "Pin");
+    ds->Cancel();
+}
+
+// Down on the last record appends one whichever column is current, a read-only one too.
+TEST_F(DBGridTest, DownAppendsFromAReadOnlyColumn) {
+    ds->FieldByName("TI003")->SetReadOnly(true);
+    grid->SetFocus();
+    grid->SetSelectedField(ds->FieldByName("TI003"));
+    ds->Last();
+    PressKey(form, VK_DOWN);
+    EXPECT_EQ(ds->State(), dsInsert);
+    ds->Cancel();
+}
+
+// A control of the form that edits a column's cells takes the grid's field, stands in the grid over the
+// cell, and closes writing its text when the clerk moves on with Tab or leaves the grid; Escape takes it
+// back.
+TEST_F(DBGridTest, AFormsCellControlEditsTheGridsFieldAndClosesOnTheWayOut) {
+    ControlTypeList(ds.get())->Add("TI004;CustomEdit;cboItem");
+    auto* combo = new TDBEdit(form);
+    combo->SetName("cboItem");
+    combo->SetParent(form);
+    combo->Hide();
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(0, 210, 100, 20);
+    grid->SetFocus();
+    grid->SetSelectedField(ds->FieldByName("TI004"));
+    TypeText(form, "Pin");
+    EXPECT_EQ(form->ActiveControl(), combo);
+    EXPECT_EQ(combo->Field(), ds->FieldByName("TI004"));
+    EXPECT_EQ(combo->Parent(), grid);
+    EXPECT_EQ(combo->BoundsRect(), grid->CellRect(grid->Col(), grid->Row()));
+    PressKey(form, VK_TAB);
+    EXPECT_EQ(ds->FieldByName("TI004")->AsString(), "Pin");
+    EXPECT_FALSE(combo->Visible());
+    EXPECT_EQ(grid->SelectedField(), ds->FieldByName("TI024"));
+
+    PressKey(form, VK_TAB, {ssShift});
+    TypeText(form, "Cap");
+    PressKey(form, VK_ESCAPE);
+    EXPECT_EQ(ds->FieldByName("TI004")->AsString(), "Pin");
+    EXPECT_FALSE(combo->Visible());
+    EXPECT_EQ(form->ActiveControl(), grid);
+
+    TypeText(form, "Rod");
+    other->SetFocus();
+    EXPECT_EQ(ds->FieldByName("TI004")->AsString(), "Rod");
+    EXPECT_FALSE(combo->Visible());
+    ds->Cancel();
 }
 
 }  // namespace

@@ -109,6 +109,23 @@ TEST_F(FocusKeysTest, FocusMovesFireExitThenEnterAndInvalidControlsCannotTakeIt)
     EXPECT_EQ(Active(), "btnNoStop");
 }
 
+// A container is entered when the focus comes into it and left when the focus goes out of it, not when the
+// focus moves within it (a grid is not left for its own cell editor).
+TEST_F(FocusKeysTest, TheFocusEntersAndLeavesTheContainersOnItsWay) {
+    panel->OnEnter = TNotifyEvent(&trace, &TEventTrace::Enter);
+    panel->OnExit = TNotifyEvent(&trace, &TEventTrace::Exit);
+    form->Show();
+    trace.trace.clear();
+    edtAddr->SetFocus();
+    EXPECT_EQ(trace.trace, "edtCode:Exit;pnl:Enter;edtAddr:Enter;");
+    trace.trace.clear();
+    edtName->SetFocus();
+    EXPECT_EQ(trace.trace, "edtAddr:Exit;edtName:Enter;");
+    trace.trace.clear();
+    btnOK->SetFocus();
+    EXPECT_EQ(trace.trace, "edtName:Exit;pnl:Exit;");
+}
+
 TEST_F(FocusKeysTest, KeyPreviewShowsTheFormTheKeyFirstAndTheFormCanConsumeIt) {
     form->OnKeyDown = TKeyEvent(&trace, &TEventTrace::KeyDown);
     form->OnKeyPress = TKeyPressEvent(&trace, &TEventTrace::KeyPress);

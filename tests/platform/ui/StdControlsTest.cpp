@@ -63,6 +63,36 @@ TEST_F(StdControlsTest, EditTypingSelectionMaxLengthAndCharCase) {
     EXPECT_GE(trace.trace.size(), 1u);
 }
 
+// A double-byte character typed as its two bytes goes in whole (the change is heard once, never half a
+// character), and the arrows, Backspace and Delete step over whole characters.
+TEST_F(StdControlsTest, DoubleByteCharactersAreTypedAndEditedWhole) {
+    auto* edit = Make<TEdit>("edt");
+    std::vector<AnsiString> seen;
+    struct TSeen : TObject {
+        std::vector<AnsiString>* seen;
+        TEdit* edit;
+        void Change(TObject*) { seen->push_back(edit->Text()); }
+    } watcher;
+    watcher.seen = &seen;
+    watcher.edit = edit;
+    edit->OnChange = TNotifyEvent(&watcher, &TSeen::Change);
+    form->Show();
+    const AnsiString bao = Utf8ToAnsi("报"), guan = Utf8ToAnsi("关");
+    TypeText(form, "A" + bao + guan);
+    EXPECT_EQ(edit->Text(), "A" + bao + guan);
+    EXPECT_EQ(seen, (std::vector<AnsiString>{"A", "A" + bao, "A" + bao + guan}));
+    PressKey(form, VK_LEFT);
+    EXPECT_EQ(edit->SelStart(), 3);
+    PressKey(form, VK_LEFT);
+    EXPECT_EQ(edit->SelStart(), 1);
+    PressKey(form, VK_DELETE);
+    EXPECT_EQ(edit->Text(), "A" + guan);
+    PressKey(form, VK_RIGHT);
+    EXPECT_EQ(edit->SelStart(), 3);
+    PressKey(form, VK_BACK);
+    EXPECT_EQ(edit->Text(), "A");
+}
+
 TEST_F(StdControlsTest, MemoLinesAndTextAreOneValueAndEnterTypesALineBreak) {
     auto* memo = Make<TMemo>("mem");
     memo->Lines()->Add("first");
