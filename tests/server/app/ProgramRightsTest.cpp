@@ -73,6 +73,14 @@ TEST_P(ProgramRightsTest, ZhaoUnderAnotherProgramReadsNoAmounts) {
     }
     // The purchase orders' amounts are his purchasing program's to show.
     EXPECT_FALSE(Read(zhao, "SELECT TC019 FROM PURTC WHERE TC002 = '20261100001'").IsNull());
+    // Nor the amounts of a shipping instruction's lines the declaration takes.
+    const Variant lines =
+        Call(zhao, "ZTRQ31", VarArrayOf({Variant("SI2026110001"), Variant("USD"), Variant(7.1)}));
+    ASSERT_TRUE(VarIsArray(lines));
+    EXPECT_TRUE(lines[0][10].IsNull());
+    EXPECT_FALSE(
+        Call(chen, "ZTRQ31", VarArrayOf({Variant("SI2026110001"), Variant("USD"), Variant(7.1)}))[0][10]
+            .IsNull());
     // Printing the declaration under that program: no amount either.
     EXPECT_EQ(Printed(zhao, "20261100001", "TG019"), "<none>");
     EXPECT_NE(Printed(chen, "20261100001", "TG019"), "<none>");
