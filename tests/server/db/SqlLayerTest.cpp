@@ -79,6 +79,21 @@ TEST_P(SqlLayerTest, ValuesRoundTripWithTheirTypes) {
     EXPECT_TRUE(Db().Query("SELECT ID FROM T WHERE NAME = ?", {AnsiString("报关单' OR '1'='1")}).Empty());
 }
 
+TEST_P(SqlLayerTest, AStatementRunsNoLongerThanTheConnectionsTimeout) {
+    Db().SetStatementTimeout(300);
+    try {
+        Db().Query(
+            "WITH RECURSIVE C(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM C WHERE N < 1000000000000) SELECT "
+            "COUNT(*) FROM C");
+        FAIL() << "the statement ran past its time";
+    } catch (const ESqlError& e) {
+        EXPECT_EQ(e.Kind(), DbErrorKind::Cancelled) << e.Message();
+    }
+    // The connection goes on, under the same limit.
+    EXPECT_EQ(Db().QueryScalar("SELECT 7").AsInteger(), 7);
+    Db().SetStatementTimeout(0);
+}
+
 TEST_P(SqlLayerTest, CodePage950ConvertsBothWays) {
     auto big5 = Open(950);
     const AnsiString text = Utf8ToAnsi("報關單號", 950);

@@ -174,20 +174,21 @@ TEST_P(SignInE2eTest, AChurnOfHellosHoldsUpNoGoodClientNorGrowsTheDaemonsThreads
 
 TEST_P(SignInE2eTest, ConnectionsWaitingOutPausesHoldNoPlaceOfAGoodClient) {
     if (GetParam() != DbBackend::SQLite) GTEST_SKIP() << kSameOnPostgres;
-    // Sixteen addresses, each failing first so that its next attempts pause, then filling its sixteen
-    // places with attempts that wait, 256 in all.
+    // Sixteen addresses fill their sixteen places each with wrong passwords, 256 in all, and hold on: their
+    // failures pause the attempts that follow, and none of them reads an answer or goes.
     std::vector<TWireSocket> waiting;
     for (int a = 0; a < 16; ++a) {
         const std::string from = "127.0.0." + std::to_string(10 + a);
-        for (int f = 0; f < 4; ++f)
-            TryHello(from, port_, "A" + std::to_string(a * 10 + f), "x", 5000);
         for (int w = 0; w < 16; ++w) {
             waiting.push_back(ConnectFrom(from, port_));
             SendRaw(waiting.back(), HelloFrame("W" + std::to_string(a * 100 + w), "x"));
         }
     }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     const double seconds = SignInSeconds("DS");
     std::printf("a good client signed in in %.2f s beside 256 attempts waiting out their pauses\n", seconds);
+    // As under a churn of hellos, a good client is served within two seconds.
+    EXPECT_LT(seconds, 2.0);
 }
 
 TEST_P(SignInE2eTest, SixtyFourSignInsAtOnceTakeTheMemoryOfAFewPasswordChecks) {
