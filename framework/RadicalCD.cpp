@@ -233,7 +233,8 @@ bool TdmRadical::ConnectAppServer() {
             if (address.inProcess) {
                 MIDAS->OpenInProcess();
             } else {
-                MIDAS->SetIdentity(program, user, company, database);
+                MIDAS->SetIdentity(program, user, company, database,
+                                   broker_ ? broker_->SignInTicket() : std::string());
                 MIDAS->Open();
             }
         }
@@ -289,7 +290,7 @@ bool TdmRadical::ConnectLookupServer() {
         } else {
             if (broker_)
                 scLookUpData->SetIdentity(broker_->ProgramCode(), broker_->UserCode(), broker_->CompanyCode(),
-                                          broker_->DatabaseName());
+                                          broker_->DatabaseName(), broker_->SignInTicket());
             scLookUpData->Open();
         }
     }

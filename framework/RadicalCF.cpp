@@ -211,6 +211,9 @@ bool TfrmRadical::InitializeForm(const Variant& params) {
     broker->SetUserCode(VarToStr(ParamElement(params, 0)));
     broker->SetCompanyCode(VarToStr(ParamElement(params, 1)));
     broker->SetDatabaseName(VarToStr(ParamElement(params, 2)));
+    // After the host's five elements, a host that signed in to a server daemon hands the user's sign-in
+    // ticket, which the session's connections prove the user with.
+    broker->SetSignInTicket(VarToStr(ParamElement(params, 5)));
     broker->SetProgramCode(UpperCase(ProgramCode()));
     broker->AttachServices();
     broker->LoadSysInfo();

@@ -1,9 +1,11 @@
 // TfrmRadical: the root of every document form.
 //
 // After the controller has created the form (through frmRadicalClass) it calls InitializeForm with the
-// host's session array [user, company, database, window handle, extra]. The form then, in this order:
+// host's session array [user, company, database, window handle, extra] (a host that signed in to a server
+// daemon adds the user's sign-in ticket as element 5). The form then, in this order:
 //   1 hides itself;  2 takes the extra parameter (a host array without it: E 000038 and WM_CLOSE posted,
-//   the form stays usable);  3 LoadClientSettings;  4 gives the broker user, company and database;
+//   the form stays usable);  3 LoadClientSettings;  4 gives the broker user, company, database and the
+//   sign-in ticket;
 //   5 the program code (from the module file name);  6 the broker's services and system parameters;
 //   7 LoadSystemParameters (connects the data module, reads the rights);  8 converts its texts once;
 //   9 binds the data module's text conversion and applies its language chain;  10 the caption: program

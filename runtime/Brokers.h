@@ -119,6 +119,10 @@ class TBrokers : public TComponent {
     void SetCompanyCode(const AnsiString& company) { companyCode_ = company; }
     const AnsiString& DatabaseName() const { return databaseName_; }
     void SetDatabaseName(const AnsiString& database) { databaseName_ = database; }
+    // The user's sign-in ticket from the host's session ("" when none): what the session's connections
+    // to a server daemon prove the user with.
+    const std::string& SignInTicket() const { return signInTicket_; }
+    void SetSignInTicket(const std::string& ticket) { signInTicket_ = ticket; }
     const AnsiString& UserGroup() const { return userGroup_; }
     void SetUserGroup(const AnsiString& group) { userGroup_ = group; }
     // The language of the user's screens (CHS, CHT, ENG; "" when not known), set by the form from the
@@ -277,6 +281,7 @@ class TBrokers : public TComponent {
     AnsiString userCode_;
     AnsiString companyCode_;
     AnsiString databaseName_;
+    std::string signInTicket_;
     AnsiString language_;
     AnsiString userGroup_;
     AnsiString programName_;

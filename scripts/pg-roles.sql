@@ -49,3 +49,29 @@ REVOKE EXECUTE ON FUNCTION pg_catalog.pg_cancel_backend(integer) FROM PUBLIC;
 -- amount columns the user sees): it may not change them, so set_config is the daemon's role's alone.
 REVOKE EXECUTE ON FUNCTION pg_catalog.set_config(text, text, boolean) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION pg_catalog.set_config(text, text, boolean) TO ztrq_app;
+-- What clients' queries may not call, whoever they are (the daemon's role keeps each, for what it does
+-- itself): advisory locks (a client holding one would stop other daemons from starting, which take one to
+-- make the reading views), waiting (pg_sleep holds a connection for nothing), and functions that build
+-- values far larger than what they read (repeat, the padding and replacing of texts, the aggregates that
+-- join rows into one value, format, array_fill). The reading schema gives capped forms of those a client
+-- may need (rpad, lpad, repeat, replace: ClientReadGrants.h).
+DO $$
+DECLARE
+    f regprocedure;
+BEGIN
+    FOR f IN
+        SELECT p.oid::regprocedure FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+         WHERE n.nspname = 'pg_catalog'
+           AND (p.proname LIKE 'pg\_advisory\_%' OR p.proname LIKE 'pg\_try\_advisory\_%'
+                OR p.proname IN ('pg_sleep', 'pg_sleep_for', 'pg_sleep_until', 'repeat', 'rpad', 'lpad',
+                                 'replace', 'regexp_replace', 'format', 'array_fill', 'string_agg',
+                                 'array_agg', 'json_agg', 'jsonb_agg', 'json_agg_strict', 'jsonb_agg_strict',
+                                 'json_object_agg', 'jsonb_object_agg', 'json_object_agg_strict',
+                                 'jsonb_object_agg_strict', 'json_object_agg_unique', 'jsonb_object_agg_unique',
+                                 'json_object_agg_unique_strict', 'jsonb_object_agg_unique_strict', 'xmlagg'))
+    LOOP
+        EXECUTE format('REVOKE EXECUTE ON ROUTINE %s FROM PUBLIC', f);
+        EXECUTE format('GRANT EXECUTE ON ROUTINE %s TO ztrq_app', f);
+    END LOOP;
+END
+$$;

@@ -40,8 +40,17 @@ print_env() {
   echo "export ZTRQ_PG_CONNINFO='$(cat "$DIR/conninfo")'"
 }
 
+# The daemon's roles and what they may call (scripts/pg-roles.sql), applied anew on every start: a
+# cluster made before the script changed gets what it says now.
+apply_roles() {
+  # Read here and handed over on standard input: the server's user may not see the checkout's folder.
+  as_owner "$PG_BIN/psql" -h 127.0.0.1 -p "$1" -U "$DB_USER" -d "$DB_NAME" -qAt -f - \
+    <"$(cd "$(dirname "$0")" && pwd)/pg-roles.sql" >/dev/null
+}
+
 start() {
   if is_running; then
+    apply_roles "$(sed -n 's/.*port=\([0-9]*\).*/\1/p' "$DIR/conninfo")"
     print_env
     return 0
   fi
@@ -74,9 +83,7 @@ start() {
   fi
   as_owner "$PG_BIN/psql" -h 127.0.0.1 -p "$port" -U "$DB_USER" -d postgres -qAt \
     -c "CREATE DATABASE $DB_NAME ENCODING 'UTF8' TEMPLATE template0" >/dev/null
-  # Read here and handed over on standard input: the server's user may not see the checkout's folder.
-  as_owner "$PG_BIN/psql" -h 127.0.0.1 -p "$port" -U "$DB_USER" -d "$DB_NAME" -qAt -f - \
-    <"$(cd "$(dirname "$0")" && pwd)/pg-roles.sql" >/dev/null
+  apply_roles "$port"
   echo "host=127.0.0.1 port=$port user=$DB_USER dbname=$DB_NAME" >"$DIR/conninfo"
   print_env
 }

@@ -37,7 +37,8 @@ F Slot(F slot, const char* operation) {
 
 Variant SessionParams(const THostSession& session) {
     return VarArrayOf({Variant(session.user), Variant(session.company), Variant(session.database),
-                       Variant(static_cast<Int64>(session.window)), session.extra});
+                       Variant(static_cast<Int64>(session.window)), session.extra,
+                       Variant(AnsiString(session.ticket))});
 }
 
 THostModule::THostModule(std::shared_ptr<TModuleLibrary> library, const Variant& hostObject)

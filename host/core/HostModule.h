@@ -29,13 +29,16 @@
 #include "platform/base/SysTypes.h"
 #include "platform/base/Variant.h"
 
-// The session a program is opened with: Open's array [user, company, database, window handle, extra].
+// The session a program is opened with: Open's array [user, company, database, window handle, extra,
+// ticket]; the last is the user's sign-in ticket from the server daemon the host signed in to ("" in
+// process), with which the program's connections prove who the user is.
 struct THostSession {
     AnsiString user;
     AnsiString company;
     AnsiString database;
     HWND window = 0;
     Variant extra = AnsiString();
+    std::string ticket{};
 };
 
 // The array that Open takes for a session.

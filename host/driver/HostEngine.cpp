@@ -193,7 +193,6 @@ THostEngine::~THostEngine() {
     lookupConnection_.reset();
     connection_.reset();
     if (options_.server.inProcess) UnregisterServerObjects();
-    TSocketConnection::SetSignInCredential("", "");
     SetUserUILanguage("");
 }
 
@@ -213,6 +212,7 @@ std::unique_ptr<TSocketConnection> THostEngine::DaemonConnection(const char* pro
     connection->SetUserName(identity.user);
     connection->SetCompany(identity.company);
     connection->SetDatabaseName(identity.database);
+    connection->SetTicket(identity.ticket);
     return connection;
 }
 
@@ -220,7 +220,7 @@ Variant THostEngine::LookupServer() {
     if (options_.server.inProcess) return CreateOleObject(kLookupServerProgId);
     if (!SignedIn()) throw EHostDriverError("Sign in before asking the lookup server");
     if (!lookupConnection_ || !lookupConnection_->Connected()) {
-        // The password goes with the hello: the sign-in left it for the signed-in user.
+        // The sign-in ticket goes with the hello.
         lookupConnection_ = DaemonConnection(kLookupServerProgId, identity_, program_);
     }
     return lookupConnection_->AppServer();
@@ -269,12 +269,23 @@ Variant THostEngine::Connect(const THostIdentity& identity, const AnsiString& pr
     return server;
 }
 
+std::string THostEngine::SignInTicket(const Variant& server) const {
+    if (options_.server.inProcess) return "";
+    try {
+        return VarToStr(server.Exec("SignInTicket"));
+    } catch (const Exception& e) {
+        throw EHostDriverError("The application server at " + ServerText() +
+                               " gave no sign-in ticket for the programs (" + e.Message() + ")");
+    }
+}
+
 void THostEngine::SignIn(const THostIdentity& identity, const AnsiString& program) {
     Variant server = Connect(identity, program);
+    const std::string ticket = SignInTicket(server);
     lookupConnection_.reset();
     identity_ = identity;
     identity_.password.clear();
-    TSocketConnection::SetSignInCredential(identity_.user, identity.password);
+    identity_.ticket = ticket;
     program_ = UpperCase(program);
     server_ = server;
     services_->SetServer(server_);
@@ -325,7 +336,8 @@ std::shared_ptr<TProgramRun> THostEngine::OpenProgram(const AnsiString& code, bo
                                             options_.moduleFolders),
             hostObject_);
         const std::size_t shownBefore = DialogScript().Shown().size();
-        if (!run->module->Open(THostSession{identity_.user, identity_.company, identity_.database, window})) {
+        if (!run->module->Open(THostSession{identity_.user, identity_.company, identity_.database, window,
+                                            AnsiString(), identity_.ticket})) {
             // The module tells why in its own message boxes: their texts are the cause.
             AnsiString why;
             const auto& shown = DialogScript().Shown();

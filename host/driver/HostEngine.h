@@ -23,10 +23,10 @@
 // becomes the user interface language of the process (GetUserUILanguage), which the modules' client
 // configuration takes when its own settings name none.
 //
-// The sign-in checks the user's password on the server. The modules' own sessions then go on with it:
-// the server objects made in this process take the signed-in user (and no other) without a password,
-// and a module's connection to a server daemon sends the password in its hello
-// (TSocketConnection::SetSignInCredential).
+// The sign-in checks the user's password on the server; the engine keeps no password. The modules' own
+// sessions then go on without it: the server objects made in this process take the signed-in user (and no
+// other), and a daemon gives the engine a sign-in ticket, which the programs opened get in their session
+// array and their connections (and the engine's lookup connection) present in their hellos.
 #pragma once
 
 #include <functional>
@@ -70,6 +70,8 @@ struct THostIdentity {
     AnsiString company;
     AnsiString database;
     std::string password{};
+    // The sign-in ticket the daemon gave (kept by the engine once signed in; "" in process).
+    std::string ticket{};
 };
 
 // One program opened by the engine.
@@ -170,6 +172,8 @@ class THostEngine {
 
     // The host's own session: in process, or a connection to the daemon.
     Variant Connect(const THostIdentity& identity, const AnsiString& program);
+    // A sign-in ticket of the session's user from the daemon ("" in process).
+    std::string SignInTicket(const Variant& server) const;
     // A connection (not opened) to the daemon for the server object, its hello naming who asks.
     std::unique_ptr<TSocketConnection> DaemonConnection(const char* progId, const THostIdentity& identity,
                                                         const AnsiString& program) const;

@@ -46,11 +46,13 @@ void TDispatchConnection::SetObjectBroker(TComponent* broker) {
 }
 
 void TDispatchConnection::SetIdentity(const AnsiString& programCode, const AnsiString& user,
-                                      const AnsiString& company, const AnsiString& database) {
+                                      const AnsiString& company, const AnsiString& database,
+                                      const std::string& ticket) {
     programCode_ = programCode;
     user_ = user;
     company_ = company;
     database_ = database;
+    ticket_ = ticket;
 }
 
 void TDispatchConnection::CloseForChange() {
@@ -73,6 +75,7 @@ void TDispatchConnection::Open() {
     socket->SetUserName(user_);
     socket->SetCompany(company_);
     socket->SetDatabaseName(database_);
+    socket->SetTicket(ticket_);
     socket->SetConnectTimeout(connectTimeoutMs_);
     socket->Open();
     Variant server = socket->AppServer();

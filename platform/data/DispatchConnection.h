@@ -23,6 +23,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/base/Variant.h"
 #include "platform/data/AppServer.h"
@@ -50,9 +51,10 @@ class TDispatchConnection : public TCustomRemoteServer {
     int ConnectTimeout() const noexcept { return connectTimeoutMs_; }
     void SetConnectTimeout(int ms) { connectTimeoutMs_ = ms; }
 
-    // Who connects, named in the TCP handshake (the server logs it).
+    // Who connects, named in the TCP handshake (the server logs it), and the user's sign-in ticket that
+    // proves it ("": none; TSocketConnection::SetTicket).
     void SetIdentity(const AnsiString& programCode, const AnsiString& user, const AnsiString& company,
-                     const AnsiString& database);
+                     const AnsiString& database, const std::string& ticket = std::string());
 
     // --- Opening and closing ------------------------------------------------------------------------------
     // True while a server object is held (in process, or over an open socket).
@@ -84,6 +86,7 @@ class TDispatchConnection : public TCustomRemoteServer {
     bool supportCallbacks_ = true;
     int connectTimeoutMs_ = 10'000;
     AnsiString programCode_, user_, company_, database_;
+    std::string ticket_;
 
     std::unique_ptr<TSocketConnection> socket_;
     Variant appServer_;

@@ -185,29 +185,6 @@ class TRemoteServer : public TAutoObject {
 
 }  // namespace
 
-namespace {
-
-// The sign-in this process made.
-struct TSignInCredential {
-    std::mutex lock;
-    AnsiString user;
-    std::string password;
-};
-
-TSignInCredential& Credential() {
-    static TSignInCredential credential;
-    return credential;
-}
-
-}  // namespace
-
-void TSocketConnection::SetSignInCredential(const AnsiString& user, const std::string& password) {
-    TSignInCredential& c = Credential();
-    std::lock_guard guard(c.lock);
-    c.user = user;
-    c.password = user.empty() ? std::string() : password;
-}
-
 bool TSocketConnection::Encrypted() const {
     return channel_ && channel_->IsTls();
 }
@@ -260,12 +237,6 @@ void TSocketConnection::Open() {
     if (serverName_.empty()) throw ESocketError("cannot connect to " + endpoint + ": no server name given");
     const TWireLimits limits{maxFrameSize_, readTimeoutMs_, readTimeoutMs_};
     TWireSocket socket = TWireSocket::Connect(address_, port_, connectTimeoutMs_);
-    std::string password = password_;
-    if (password.empty()) {
-        TSignInCredential& c = Credential();
-        std::lock_guard guard(c.lock);
-        if (!c.user.empty() && SameText(c.user, Trim(userName_))) password = c.password;
-    }
     TWireFrame answer;
     TWireWelcome welcome;
     try {
@@ -275,9 +246,10 @@ void TSocketConnection::Open() {
             const auto context = TWireTlsContext::ForClient(caFile);
             socket.StartTls(context->Get(), false, address_, connectTimeoutMs_);
         }
-        socket.SendFrame(
-            TWireFrameKind::Hello,
-            EncodeHello({programCode_, userName_, company_, databaseName_, serverName_, password}), limits);
+        socket.SendFrame(TWireFrameKind::Hello,
+                         EncodeHello({programCode_, userName_, company_, databaseName_, serverName_,
+                                      ticket_.empty() ? password_ : std::string(), ticket_}),
+                         limits);
         answer = socket.ReadFrame(limits);
         if (answer.kind == TWireFrameKind::Error) {
             const TWireError error = DecodeError(answer.payload);

@@ -17,10 +17,9 @@
 // side does not know). Objects cannot cross the wire: passing one raises EVariantWriteError before
 // anything is sent.
 //
-// Sign-in: the hello carries the user's password, which the server checks before it makes the object.
-// A connection sends the password it was given (SetPassword), else the one this process's sign-in left
-// for the user its hello names (SetSignInCredential: the host signs in once, and the module's connections
-// go on with it).
+// Sign-in: the hello carries the user's password (SetPassword), or a sign-in ticket in its place
+// (SetTicket: the ticket a host got from the server when it signed in with the password, handed to its
+// programs with the session), which the server checks before it makes the object.
 //
 // TLS: a connection to a server beyond this machine always speaks TLS (the password never crosses a
 // network in clear) and verifies the server's certificate against the system's trusted authorities and
@@ -73,11 +72,10 @@ class TSocketConnection {
     void SetCompany(const AnsiString& value) { company_ = value; }
     const AnsiString& DatabaseName() const noexcept { return databaseName_; }
     void SetDatabaseName(const AnsiString& value) { databaseName_ = value; }
-    // The user's password for the hello ("": the sign-in credential of the user, if any).
+    // The user's password for the hello.
     void SetPassword(const std::string& password) { password_ = password; }
-    // The sign-in of this process: every connection whose hello names this user (without case) and
-    // that was given no password sends this one. An empty user forgets it.
-    static void SetSignInCredential(const AnsiString& user, const std::string& password);
+    // The user's sign-in ticket for the hello ("": none), sent in place of the password.
+    void SetTicket(const std::string& ticket) { ticket_ = ticket; }
 
     // TLS to a server beyond this machine only (Auto), or to every server (Always).
     enum class TTlsMode { Auto, Always };
@@ -123,6 +121,7 @@ class TSocketConnection {
     AnsiString company_;
     AnsiString databaseName_;
     std::string password_;
+    std::string ticket_;
     TTlsMode tlsMode_ = TTlsMode::Auto;
     std::string caFile_;
     int connectTimeoutMs_ = 10'000;

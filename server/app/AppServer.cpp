@@ -12,6 +12,7 @@
 #include "server/app/ServerDates.h"
 #include "server/app/ServerFunctions.h"
 #include "server/app/SessionList.h"
+#include "server/app/SignInTickets.h"
 #include "server/app/ValidatorMethods.h"
 #include "server/db/SqlText.h"
 
@@ -51,6 +52,12 @@ void TAppServer::DefineSessionMembers() {
         },
         1);
     DefineMethod("SvrData", [this](Args&) { return Variant(BuildSessionList(session_)); });
+    DefineMethod("SignInTicket", [this](Args&) {
+        const AnsiString user = session_.Identity().user;
+        if (!session_.SignedInByPassword())
+            throw ESessionRefused("A sign-in ticket is issued to a session signed in with the password only");
+        return Variant(AnsiString(IssueSignInTicket(session_.Db(), user)));
+    });
     DefineMethod(
         "WhatIs", [this](Args& a) { return WhatIs(Arg(a, 0, "\"WhatIs\": what")); }, 1);
     DefineMethod("GetRecCount", [this](Args&) {

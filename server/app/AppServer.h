@@ -6,6 +6,8 @@
 //       company, database or program raises ESessionRefused with the reason and leaves the session
 //       refused: every later call raises it again.
 //   "SvrData" -> the session list (SessionList.h)
+//   "SignInTicket" -> a new sign-in ticket of the session's user (SignInTickets.h), for a session signed
+//       in with the user's password
 //   "Whatis"/"WhatIs"(what): "TODAY" the server's date "YYYYMMDD"; "SQLTYPE" 1 (the "||" dialect: text
 //       is joined with "||", TOP is not used); "SEQNO" the number the last saved new document received
 //       ("" before any)

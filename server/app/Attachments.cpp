@@ -24,28 +24,14 @@ struct TAttachmentRequest {
     AnsiString keyText;
 };
 
-TAttachmentRequest ReadDocument(TServerSession& session, const TRequest& r, std::size_t right) {
-    TAttachmentRequest a;
-    a.program = UpperCase(r.RequiredText(0, "the program"));
-    CheckIdentifier(a.program);
-    a.keyText = r.RequiredText(1, "the document's key text");
-    if (a.keyText.size() > kMaxKeyText) r.Fail("the document's key text is too long");
-    const AnsiString rights = ProgramRights(session, a.program);
-    if (rights.size() <= right || rights[right] != 'Y')
-        throw ERightsRefused("The user " + session.Identity().user + " may not " +
-                             (right == kEditRight ? "change" : "read") + " the attachments of '" + a.program +
-                             "'");
-    return a;
-}
-
 DbParams Keys(TServerSession& session, const TAttachmentRequest& a) {
     return {Variant(a.program), Variant(session.Identity().company), Variant(a.keyText)};
 }
 
 constexpr const char* kDocumentRows = "PARENT = ? AND COMPANYID = ? AND KEYVALUES = ?";
 
-// Raises unless the program's document with the key text is there.
-void RequireDocument(TServerSession& session, const TRequest& r, const TAttachmentRequest& a) {
+// True when the program's document with the key text is there, and within the user's base data.
+bool DocumentIsThere(TServerSession& session, const TAttachmentRequest& a, const TUserRights& rights) {
     const TDocumentLayout layout = LoadDocumentLayout(session, a.program);
     std::vector<Variant> values;
     AnsiString rest = a.keyText;
@@ -57,16 +43,46 @@ void RequireDocument(TServerSession& session, const TRequest& r, const TAttachme
     std::string condition;
     for (std::size_t i = 0; i < layout.head.keys.size(); ++i)
         condition += (i ? " AND " : "") + layout.head.keys[i] + " = ?";
-    if (session.Db().Query("SELECT 1 FROM " + layout.head.table + " WHERE " + condition, values).Empty())
-        r.Fail("the document " + a.keyText + " of '" + a.program + "' is not there");
+    const DbResult head =
+        session.Db().Query("SELECT * FROM " + layout.head.table + " WHERE " + condition, values);
+    // A document of base data out of the user's reach is none of his, its files neither.
+    const auto permitted = rights.RowFilter(layout.head.table, head.Columns());
+    return !head.Empty() && (!permitted || permitted(head.Row(0)));
+}
+
+// The document of a request, when the user has the right to the program's attachments (right: use or
+// edit) and the document is his: there, and within his base data (a user limited in none lists, reads
+// and removes the files of a document that is gone as well; only adding needs it there: mustBeThere).
+TAttachmentRequest ReadDocument(TServerSession& session, const TRequest& r, std::size_t right,
+                                bool mustBeThere) {
+    TAttachmentRequest a;
+    a.program = UpperCase(r.RequiredText(0, "the program"));
+    CheckIdentifier(a.program);
+    a.keyText = r.RequiredText(1, "the document's key text");
+    if (a.keyText.size() > kMaxKeyText) r.Fail("the document's key text is too long");
+    CheckAttachmentRight(session, r.What(), a.program, a.keyText, right == kEditRight, mustBeThere);
+    return a;
 }
 
 }  // namespace
 
+void CheckAttachmentRight(TServerSession& session, const char* call, const AnsiString& program,
+                          const AnsiString& keyText, bool change, bool mustBeThere) {
+    const std::size_t right = change ? kEditRight : kUseRight;
+    const AnsiString letters = ProgramRights(session, program);
+    if (letters.size() <= right || letters[right] != 'Y')
+        throw ERightsRefused("The user " + session.Identity().user + " may not " +
+                             (change ? "change" : "read") + " the attachments of '" + program + "'");
+    const TUserRights rights(session, program);
+    if ((mustBeThere || rights.LimitsBaseData()) && !DocumentIsThere(session, {program, keyText}, rights))
+        throw EBadRequest(AnsiString("\"") + call + "\": the document " + keyText + " of '" + program +
+                          "' is not there");
+}
+
 Variant AttachmentList(TServerSession& session, const Variant& params) {
     TRequest r("AttachmentList", params);
     r.RequireCount(2, "[program, key text]");
-    const TAttachmentRequest a = ReadDocument(session, r, kUseRight);
+    const TAttachmentRequest a = ReadDocument(session, r, kUseRight, false);
     const DbResult files = session.Db().Query(
         std::string("SELECT FILENO, FILENAME, FILESIZE, CREATOR, CREATE_DATE FROM ATTACH WHERE ") +
             kDocumentRows + " ORDER BY FILENO",
@@ -77,7 +93,7 @@ Variant AttachmentList(TServerSession& session, const Variant& params) {
 Variant AttachmentGet(TServerSession& session, const Variant& params) {
     TRequest r("AttachmentGet", params);
     r.RequireCount(3, "[program, key text, file number]");
-    const TAttachmentRequest a = ReadDocument(session, r, kUseRight);
+    const TAttachmentRequest a = ReadDocument(session, r, kUseRight, false);
     DbParams keys = Keys(session, a);
     keys.push_back(Variant(r.Integer(2, "the file number")));
     const DbResult file = session.Db().Query(
@@ -89,7 +105,7 @@ Variant AttachmentGet(TServerSession& session, const Variant& params) {
 Variant AttachmentAdd(TServerSession& session, const Variant& params) {
     TRequest r("AttachmentAdd", params);
     r.RequireCount(4, "[program, key text, file name, content]");
-    const TAttachmentRequest a = ReadDocument(session, r, kEditRight);
+    const TAttachmentRequest a = ReadDocument(session, r, kEditRight, true);
     AnsiString name = r.RequiredText(2, "the file name");
     const std::size_t folder = name.find_last_of("/\\");
     if (folder != AnsiString::npos) name = name.substr(folder + 1);
@@ -106,7 +122,6 @@ Variant AttachmentAdd(TServerSession& session, const Variant& params) {
     } catch (const EConvertError&) {
         r.Fail("the content is not base64");
     }
-    RequireDocument(session, r, a);
     DbConnection& db = session.Db();
     DbTransaction transaction(db);
     const int number =
@@ -133,7 +148,7 @@ Variant AttachmentAdd(TServerSession& session, const Variant& params) {
 Variant AttachmentRemove(TServerSession& session, const Variant& params) {
     TRequest r("AttachmentRemove", params);
     r.RequireCount(3, "[program, key text, file number]");
-    const TAttachmentRequest a = ReadDocument(session, r, kEditRight);
+    const TAttachmentRequest a = ReadDocument(session, r, kEditRight, false);
     DbParams keys = Keys(session, a);
     keys.push_back(Variant(r.Integer(2, "the file number")));
     if (session.Db().Execute(std::string("DELETE FROM ATTACH WHERE ") + kDocumentRows + " AND FILENO = ?",

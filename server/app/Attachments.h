@@ -9,6 +9,8 @@
 //                      right, a document that is there, a name without its folder and at most
 //                      kMaxAttachmentBytes of content
 //   "AttachmentRemove" [program, key text, file number] -> ""; needs the edit right
+// A user limited to some base data (UserRights.h) reaches the files of the documents within it only: the
+// document must be there and its head within his base data, whatever the function.
 #pragma once
 
 #include <cstddef>
@@ -22,3 +24,9 @@ Variant AttachmentList(TServerSession& session, const Variant& params);
 Variant AttachmentGet(TServerSession& session, const Variant& params);
 Variant AttachmentAdd(TServerSession& session, const Variant& params);
 Variant AttachmentRemove(TServerSession& session, const Variant& params);
+
+// Raises unless the session's user may read (change: change) the files of the program's document with
+// the key text, as the functions above require it (mustBeThere: the document must be there, whoever
+// asks); call names the request in the message.
+void CheckAttachmentRight(TServerSession& session, const char* call, const AnsiString& program,
+                          const AnsiString& keyText, bool change, bool mustBeThere);

@@ -5,6 +5,7 @@
 
 #include "platform/base/SysUtils.h"
 #include "server/app/ClientReadLimits.h"
+#include "server/app/ColumnRights.h"
 #include "server/app/DocumentLayout.h"
 #include "server/app/ServerSession.h"
 #include "server/db/Database.h"
@@ -20,8 +21,9 @@ std::string ReadingRole(const std::string& readerTarget) {
     const auto connection = OpenDatabase(reader);
     const DbResult who = connection->Query(
         "SELECT current_user, rolsuper, has_function_privilege(current_user, "
-        "'pg_catalog.set_config(text, text, boolean)', 'EXECUTE') FROM pg_roles WHERE rolname = "
-        "current_user");
+        "'pg_catalog.set_config(text, text, boolean)', 'EXECUTE'), has_function_privilege(current_user, "
+        "'pg_catalog.pg_advisory_lock(bigint)', 'EXECUTE') OR has_function_privilege(current_user, "
+        "'pg_catalog.repeat(text, integer)', 'EXECUTE') FROM pg_roles WHERE rolname = current_user");
     if (who.Empty()) throw EDatabaseError("The reading role of clients' queries cannot be found");
     const std::string role = VarToStr(who.Value(0, 0));
     if (VarToStr(who.Value(0, 1)) != "0")
@@ -31,6 +33,11 @@ std::string ReadingRole(const std::string& readerTarget) {
             "The reading role " + role +
             " of clients' queries may call set_config, with which a query could lift its own "
             "limits: take it from PUBLIC (scripts/pg-roles.sql)");
+    }
+    if (VarToStr(who.Value(0, 3)) != "0") {
+        throw EDatabaseError("The reading role " + role +
+                             " of clients' queries may take advisory locks or build huge values: run "
+                             "scripts/pg-roles.sql again, which takes those functions from PUBLIC");
     }
     return role;
 }
@@ -42,7 +49,7 @@ std::string ReadingRole(const std::string& readerTarget) {
 //   settings;
 // - ztrq_patterns(kind): the user's patterns of kind (LIKE patterns), NULL without the settings;
 // - ztrq_code_permitted(patterns, code): the row's code is none, or one of the patterns matches it;
-// - ztrq_sees(kind): the user sees the columns of kind ("PRICE", "AMOUNT");
+// - ztrq_sees(kind): the user sees the columns of a table and kind (ColumnRights.h: "IPSTG:AMOUNT");
 // - kRowTooLargeFunction: raises for a row too large for the answer (DbTypes.h).
 std::string Functions(const std::string& schema) {
     const std::string limits = "current_setting(" + SqlLiteral(kBaseLimitsSetting) + ", true)";
@@ -64,6 +71,32 @@ std::string Functions(const std::string& schema) {
            "'A row of the answer takes % bytes, more than the % an answer may take', size, bound USING "
            "ERRCODE = '" +
            kRowTooLargeState + "'; END $f$";
+}
+
+// The capped text functions of the reading schema: each refuses to build more than kMaxBuiltText
+// characters, then does what pg_catalog's does (as the schema's owner, who may call it).
+std::string CappedFunctions(const std::string& reading) {
+    const std::string cap = std::to_string(kMaxBuiltText);
+    const auto function = [&](const std::string& name, const std::string& arguments, const std::string& call,
+                              const std::string& built) {
+        return "CREATE FUNCTION " + reading + "." + name + "(" + arguments +
+               ") RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT SECURITY DEFINER SET search_path = "
+               "pg_catalog "
+               "AS $f$ BEGIN IF " +
+               built + " > " + cap + " THEN RAISE EXCEPTION '" + name + " may build at most % characters', " +
+               cap + " USING ERRCODE = '54000'; END IF; RETURN pg_catalog." + name + "(" + call +
+               "); END $f$; ";
+    };
+    std::string script;
+    for (const char* pad : {"rpad", "lpad"}) {
+        script += function(pad, "t text, n integer", "t, n", "n");
+        script += function(pad, "t text, n integer, fill text", "t, n, fill", "n");
+    }
+    script += function("repeat", "t text, n integer", "t, n", "length(t)::bigint * n");
+    script += function("replace", "t text, was text, becomes text", "t, was, becomes",
+                       "length(t)::bigint + length(t) / greatest(length(was), 1) * "
+                       "greatest(length(becomes) - length(was), 0)");
+    return script;
 }
 
 // The price and amount columns by table (upper case): column -> kind.
@@ -125,8 +158,9 @@ void GrantClientReading(DbConnection& owner, const std::string& readerTarget) {
             }
             select += select.empty() ? "" : ", ";
             if (kind) {
-                select += "CASE WHEN (SELECT " + schema + ".ztrq_sees(" + SqlLiteral(*kind) + ")) THEN " +
-                          table + "." + column + " END AS " + column;
+                select += "CASE WHEN (SELECT " + schema + ".ztrq_sees(" +
+                          SqlLiteral(SightToken(table, *kind)) + ")) THEN " + table + "." + column +
+                          " END AS " + column;
                 hides = true;
             } else {
                 select += table + "." + column;
@@ -150,6 +184,7 @@ void GrantClientReading(DbConnection& owner, const std::string& readerTarget) {
     owner.ExecuteScript(Functions(schema));
     owner.ExecuteScript("DROP SCHEMA IF EXISTS " + limited + " CASCADE; DROP SCHEMA IF EXISTS " + reading +
                         " CASCADE; CREATE SCHEMA " + reading + "; CREATE SCHEMA " + limited);
+    owner.ExecuteScript(CappedFunctions(reading));
     for (const std::string& granted : {schema, reading, limited})
         owner.Execute("GRANT USAGE ON SCHEMA " + granted + " TO " + role);
     for (const std::string& table : tables) {

@@ -151,11 +151,11 @@ std::map<std::string, std::string> UserRowConditions(const TRowLimitPlan& plan, 
     return conditions;
 }
 
-std::map<std::string, std::string> UserReadingSettings(const TBaseLimits& limits, bool seesPrices,
-                                                       bool seesAmounts) {
+std::map<std::string, std::string> UserReadingSettings(const TBaseLimits& limits,
+                                                       const std::set<std::string>& seen) {
     std::string sees;
-    if (seesPrices) sees = "PRICE";
-    if (seesAmounts) sees += sees.empty() ? "AMOUNT" : ",AMOUNT";
+    for (const std::string& token : seen)
+        sees += (sees.empty() ? "" : ",") + token;
     std::string json;
     for (const auto& [kind, patterns] : limits) {
         std::string list;

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,9 +23,9 @@
 #include "server/app/BaseDataRights.h"
 #include "server/db/DbConnection.h"
 
-// The settings of a reading transaction (PostgreSQL): the kinds of columns the user sees ("PRICE",
-// "AMOUNT", comma-separated), and the user's code patterns by base-data kind (a JSON object of arrays; "{}"
-// for a user who is not limited).
+// The settings of a reading transaction (PostgreSQL): the columns the user sees, as the tokens of their
+// tables and kinds (ColumnRights.h: "IPSTG:AMOUNT,PURTD:PRICE"), and the user's code patterns by
+// base-data kind (a JSON object of arrays; "{}" for a user who is not limited).
 extern const char* const kSeesSetting;
 extern const char* const kBaseLimitsSetting;
 
@@ -56,8 +57,8 @@ std::string RowCondition(const TRowLimitPlan& plan, const std::string& table, co
 std::map<std::string, std::string> UserRowConditions(const TRowLimitPlan& plan, const TBaseLimits& limits);
 
 // PostgreSQL: the settings of the user's reading transactions (limits' patterns in UTF-8).
-std::map<std::string, std::string> UserReadingSettings(const TBaseLimits& limits, bool seesPrices,
-                                                       bool seesAmounts);
+std::map<std::string, std::string> UserReadingSettings(const TBaseLimits& limits,
+                                                       const std::set<std::string>& seen);
 
 // The limits with their patterns in UTF-8 (from codePage).
 TBaseLimits Utf8Limits(const TBaseLimits& limits, int codePage);

@@ -270,6 +270,7 @@ TAcceptedWrite ParseAcceptedWrite(const std::string& sql, const AnsiString& comp
 
     TAcceptedWrite write;
     write.sql = "DELETE FROM " + table + " WHERE ";
+    write.table = table;
     std::set<std::string> named;
     bool companyMatches = false;
     std::size_t i = 4;
@@ -285,6 +286,7 @@ TAcceptedWrite ParseAcceptedWrite(const std::string& sql, const AnsiString& comp
         if (named.size() > 1) write.sql += " AND ";
         write.sql += column + " = ?";
         write.params.push_back(Variant(Utf8ToWide(value)));
+        write.named[column] = value;
         i += 3;
         if (i == t.size()) break;
         if (!t[i].Is("AND")) RefuseTransaction("the condition must be column = 'value' joined by AND");

@@ -25,6 +25,7 @@
 // why it is only the first word.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,10 +48,13 @@ void CheckReadOnlySql(const std::string& sql);
 // with the database's words and without the statement; an answer too large raises EDbAnswerTooLarge.
 DbResult QueryClientSql(TServerSession& session, const std::string& sql, const DbParams& params = {});
 
-// A write the server accepts from a client, as a statement with bound values.
+// A write the server accepts from a client, as a statement with bound values; the table it writes and
+// the values its condition names (upper-case column -> UTF-8 value), for the rights it needs.
 struct TAcceptedWrite {
     std::string sql;
     DbParams params;
+    std::string table;
+    std::map<std::string, std::string> named;
 };
 
 // The writes "TransactionSQL" accepts, for the refusal message.

@@ -50,8 +50,11 @@ TLookupServer::TLookupServer(std::unique_ptr<DbConnection> db, const ServerConfi
                 VarIsEmpty(a[3]) ? 0 : TRequest("AS_GetRecords", a[3]).Integer(0, "the options");
             if ((options & grReset) != 0) provider_.Reset();
             int recsOut = 0;
+            // A signed-in user's lookups read what his own queries may read: the prices and amounts he
+            // may see, the rows of his base data (ServerSession.h).
+            DbConnection& db = session_.Connected() ? session_.ClientDb() : session_.RawDb();
             const TDataPacket packet =
-                provider_.NextPacket(session_.RawDb(), count, recsOut, session_.Config().maxAnswerBytes);
+                provider_.NextPacket(db, count, recsOut, session_.Config().maxAnswerBytes);
             a[2] = Variant(recsOut);
             return PacketToVariant(packet);
         },

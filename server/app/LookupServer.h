@@ -24,7 +24,9 @@
 //       apply whatever BaseLimited says.
 //   "AS_GetRecords"(provider, count, var recsOut, options, command text, params, var owner data) -> a
 //       packet of the prepared lookup ("pvdKivrel" only; LookupProvider.h): count rows from where the
-//       last packet ended (grReset starts again), 20 a packet for the clients.
+//       last packet ended (grReset starts again), 20 a packet for the clients. The rows of a signed-in
+//       user are read as his own queries read (ServerSession.h): a price or amount column he may not see
+//       (ColumnRights.h) reads as Null.
 //   "AS_ApplyUpdates" raises: lookups are read-only.
 #pragma once
 

@@ -20,17 +20,25 @@ std::string JoinColumns(const std::vector<std::string>& names, const std::string
     return out;
 }
 
-// The nested rows of the given heads: the detail's select text as a sub-query filtered by the head keys.
+// The heads whose nested rows one query reads: a whole list is read a page of heads at a time, each page
+// a join of the detail's rows with the page's keys (a list of values), so that neither the statement nor
+// its plan grows with the list.
+constexpr std::size_t kHeadsPerDetailQuery = 500;
+
+// The nested rows of the given heads: the detail's select text as a sub-query joined with the head keys.
 std::string DetailQuery(const TDocumentTable& detail, std::size_t headKeyCount, std::size_t heads) {
-    std::string sql = "SELECT * FROM (" + detail.select + ") D";
+    std::string sql = "SELECT D.* FROM (" + detail.select + ") D";
     if (heads == 0) return sql + " WHERE 1 = 0";
-    sql += " WHERE ";
-    for (std::size_t h = 0; h < heads; ++h) {
-        sql += h ? " OR (" : "(";
-        for (std::size_t k = 0; k < headKeyCount; ++k)
-            sql += (k ? " AND D." : "D.") + detail.keys[k] + " = ?";
-        sql += ")";
-    }
+    std::string row = "(";
+    for (std::size_t k = 0; k < headKeyCount; ++k)
+        row += k ? ", ?" : "?";
+    row += ")";
+    sql += " JOIN (VALUES " + row;
+    for (std::size_t h = 1; h < heads; ++h)
+        sql += ", " + row;
+    sql += ") K ON ";
+    for (std::size_t k = 0; k < headKeyCount; ++k)
+        sql += (k ? " AND D." : "D.") + detail.keys[k] + " = K.column" + std::to_string(k + 1);
     return sql + " ORDER BY " + JoinColumns(detail.keys, "D.");
 }
 
@@ -134,14 +142,15 @@ TDataPacket TMainProvider::NextPacket(TServerSession& session, int count, int& r
         TDetailSource nested{detail.fieldName, detail.table, {}, {detailFields_[d], {}, {}}};
         for (std::size_t k = 0; k < headKeys; ++k)
             nested.keys.push_back({layout_.head.keys[k], detail.keys[k]});
-        if (take > 0) {
+        for (std::size_t first = 0; first < take; first += kHeadsPerDetailQuery) {
+            const std::size_t page = std::min(kHeadsPerDetailQuery, take - first);
             DbParams keys;
-            for (const auto& row : head.rows)
+            for (std::size_t h = first; h < first + page; ++h)
                 for (std::size_t k = 0; k < headKeys; ++k)
-                    keys.push_back(
-                        row.at(static_cast<std::size_t>(FindPacketField(headFields_, layout_.head.keys[k]))));
+                    keys.push_back(head.rows[h].at(
+                        static_cast<std::size_t>(FindPacketField(headFields_, layout_.head.keys[k]))));
             const DbResult rows =
-                db.Query(DetailQuery(detail, headKeys, take), keys, session.Config().maxAnswerBytes);
+                db.Query(DetailQuery(detail, headKeys, page), keys, session.Config().maxAnswerBytes);
             const TReadRights& rights = detailRights_[d];
             for (std::size_t i = 0; i < rows.RowCount(); ++i)
                 if (!rights.permitted || rights.permitted(rows.Row(i)))

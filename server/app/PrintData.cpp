@@ -115,9 +115,10 @@ Variant PrintData(TServerSession& session, const Variant& params) {
                               "' is not valid");
     const pugi::xml_node report = layout.child("report");
 
-    // The columns the user may not see, when the session is the printed program's own.
-    std::map<std::string, std::set<std::string>> hidden;
-    if (SameText(session.Identity().program, program)) hidden = TUserRights(session).HiddenColumns();
+    // What the user may see of the printed program's documents, whatever the session's program: that
+    // program's price and amount rights, and the user's base data.
+    const TUserRights rights(session, program);
+    std::map<std::string, std::set<std::string>> hidden = rights.HiddenColumns();
 
     pugi::xml_document out;
     pugi::xml_node root = out.append_child("printdocument");
@@ -140,7 +141,10 @@ Variant PrintData(TServerSession& session, const Variant& params) {
         headNames.push_back(name);
     const DbResult head =
         db.Query(WithCondition(document.head.select, KeyCondition(document.head, keys.size())), keys);
-    if (head.Empty()) r.Fail("the document " + keyText + " of '" + program + "' is not there");
+    // A document of base data out of the user's reach is none of his (as a read leaves it out).
+    const auto headPermitted = rights.RowFilter(document.head.table, head.Columns());
+    if (head.Empty() || (headPermitted && !headPermitted(head.Row(0))))
+        r.Fail("the document " + keyText + " of '" + program + "' is not there");
     AddFields(root.append_child("head"), head, 0, headNames, hidden[document.head.table]);
 
     for (const pugi::xml_node& table : report.children("table")) {
@@ -152,8 +156,10 @@ Variant PrintData(TServerSession& session, const Variant& params) {
             keys);
         pugi::xml_node lines = root.append_child("rows");
         lines.append_attribute("source").set_value(source.c_str());
+        const auto permitted = rights.RowFilter(detail.table, rows.Columns());
         for (std::size_t i = 0; i < rows.RowCount(); ++i)
-            AddFields(lines.append_child("row"), rows, i, names, hidden[detail.table]);
+            if (!permitted || permitted(rows.Row(i)))
+                AddFields(lines.append_child("row"), rows, i, names, hidden[detail.table]);
     }
     std::ostringstream text;
     out.save(text, "", pugi::format_raw | pugi::format_no_declaration);

@@ -12,7 +12,9 @@
 // The program is the one whose definition (ADMMB.MB003) names the print program and that the user may
 // print (right letter 9); its document comes through the program's own select texts (M11_SELECT,
 // D11_SELECT, H11_SELECT), and only the fields the layout names are sent, less the price and amount
-// columns the user may not see. The format is the print program's WARRANT row of that name, else its
+// columns the user may not see in that program (whatever program the session is of). A document whose
+// head holds base data out of the user's reach is not there for him, and its lines of such data are left
+// out (UserRights.h). The format is the print program's WARRANT row of that name, else its
 // first one (by NT001).
 //
 // The layout:

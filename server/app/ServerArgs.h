@@ -33,6 +33,8 @@ class TRequest {
     TRequest Nested(int i, const char* name) const;
 
     [[noreturn]] void Fail(const AnsiString& problem) const;
+    // The call the messages name.
+    const char* What() const noexcept { return what_; }
 
   private:
     const char* what_;

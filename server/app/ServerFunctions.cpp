@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/base/CodePage.h"
 #include "platform/base/SysUtils.h"
 #include "server/app/AppServerErrors.h"
 #include "server/app/Attachments.h"
@@ -100,6 +101,17 @@ Variant TransactionSql(TServerSession& session, const Variant& params) {
         const std::string sql = ClientSqlText(statement, db.CodePage(), "\"TransactionSQL\": a statement");
         if (Trim(sql).empty()) continue;
         writes.push_back(ParseAcceptedWrite(sql, session.Identity().company));
+        // The rows of a document's files go as the attachment window's removal goes: with the edit right
+        // of the document's program, and only for a document within the user's base data.
+        const TAcceptedWrite& write = writes.back();
+        if (write.table == "ATTACH") {
+            const auto text = [&](const char* column) {
+                const auto found = write.named.find(column);
+                return found == write.named.end() ? AnsiString() : Utf8ToAnsi(found->second, db.CodePage());
+            };
+            CheckAttachmentRight(session, "TransactionSQL", UpperCase(Trim(text("PARENT"))),
+                                 text("KEYVALUES"), true, false);
+        }
     }
     DbTransaction transaction(db);
     for (const auto& write : writes)

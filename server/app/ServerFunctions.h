@@ -6,7 +6,8 @@
 //                     when no row comes back. Read-only, and never over the tables that hold secrets
 //                     (ClientSql.h).
 //   "TransactionSQL"  [[statement, ...], text] -> "" once every statement ran in one transaction; only
-//                     the writes ClientSql.h accepts, all checked before any runs.
+//                     the writes ClientSql.h accepts, all checked before any runs; the files of a
+//                     document go only with the rights their removal takes (Attachments.h).
 //   "GetUserDefine", "SetUserDefine"  UserSettings.h
 //   "ExchangeRate", "Calendar", "UnitConvert"  BusinessFunctions.h
 //   "ZTRQ31"          ShippingInstructions.h

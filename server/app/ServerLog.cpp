@@ -5,6 +5,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/base/MemoryBudget.h"
 #include "platform/base/SysUtils.h"
 #include "platform/base/VariantStream.h"
 #include "platform/data/DataPacket.h"
@@ -53,7 +54,9 @@ void SetServerLogSink(std::function<void(const std::string&)> sink) {
 }
 
 bool IsClientFailure(const std::exception& e) noexcept {
-    if (dynamic_cast<const EAppServerError*>(&e) || dynamic_cast<const EDbAnswerTooLarge*>(&e)) return true;
+    if (dynamic_cast<const EAppServerError*>(&e) || dynamic_cast<const EDbAnswerTooLarge*>(&e) ||
+        dynamic_cast<const EMemoryBudget*>(&e))
+        return true;
     // The arguments or packet of a request that could not be read.
     return dynamic_cast<const EVariantError*>(&e) || dynamic_cast<const EOleError*>(&e) ||
            dynamic_cast<const EConvertError*>(&e) || dynamic_cast<const EDataPacketError*>(&e) ||

@@ -1,17 +1,16 @@
 #include "server/app/ServerSession.h"
 
-#include <chrono>
-#include <thread>
-
 #include "platform/base/SysUtils.h"
 #include "server/app/AppServerErrors.h"
 #include "server/app/ClientReadLimits.h"
+#include "server/app/ColumnRights.h"
 #include "server/app/ServerArgs.h"
+#include "server/app/SessionList.h"
 #include "server/app/SignIn.h"
-#include "server/app/UserRights.h"
 
-// The password hashes, and what belongs to one user: settings and saved query schemes.
-const char* const kProtectedTables[] = {"SYS_USER_PASSWORD", "SYS_USERDEFINE", "SYS_CONDITION", nullptr};
+// The password hashes and sign-in tickets, and what belongs to one user: settings and saved query schemes.
+const char* const kProtectedTables[] = {"SYS_USER_PASSWORD", "SYS_SIGNIN_TICKET", "SYS_USERDEFINE",
+                                        "SYS_CONDITION", nullptr};
 
 namespace {
 
@@ -60,19 +59,19 @@ void TServerSession::Connect(const Variant& request) {
     SignIn(request, false);
 }
 
-void TServerSession::SignInAuthenticated(const Variant& request, const std::string& peer) {
+void TServerSession::SignInAuthenticated(const Variant& request, const std::string& peer, bool byPassword) {
     peer_ = peer;
     SignIn(request, true);
     signedInUser_ = identity_.user;
+    byPassword_ = byPassword;
 }
 
 void TServerSession::CheckWho(const AnsiString& user, const std::string* password) {
     if (password) {
         const TSignInCheck check = CheckPassword(*db_, user, *password, peer_);
-        if (!check.accepted) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(check.pauseMs));
-            Refuse(SignInRefusedText(*db_));
-        }
+        if (check.retryAfterSeconds > 0) Refuse(SignInTooSoonText(*db_, check.retryAfterSeconds));
+        if (!check.accepted) Refuse(SignInRefusedText(*db_));
+        byPassword_ = true;
         return;
     }
     // Without a password: the user this connection, or this process's host, signed in.
@@ -136,6 +135,15 @@ void TServerSession::SignIn(const Variant& request, bool authenticated) {
     id.language = VarToStr(users.Value(0, "MF006"));
     if (id.language.empty()) id.language = "CHS";
     id.superUser = VarToStr(users.Value(0, "MF005")) == "Y";
+    // The rights of a session are its program's: a program the user was not granted is no session of his.
+    if (!id.superUser) {
+        const DbResult granted = db_->Query(ProgramRightsQuery(), ProgramRightsParams(id, program));
+        TRightRows rows;
+        for (std::size_t i = 0; i < granted.RowCount(); ++i)
+            rows.emplace_back(VarToStr(granted.Value(i, 0)), VarToStr(granted.Value(i, 1)));
+        if (RightLettersOf(id, rows).empty())
+            Refuse("the user '" + id.user + "' has no right to use the program '" + program + "'");
+    }
     if (identity_.user != id.user || identity_.program != id.program) {
         // Another user or program: the reading connection's hidden columns were someone else's.
         std::lock_guard guard(lock_);
@@ -165,13 +173,13 @@ DbConnection& TServerSession::ClientDb() {
     // Opened without the lock, so that Interrupt never waits for a connection being made.
     DbReadConfinement confinement;
     confinement.readableTables = ReadableTables(*db_);
-    const TUserRights rights(*this);
-    confinement.nullColumns = rights.HiddenColumns();
+    TColumnSight sight = ReadingColumnSight(*this);
+    confinement.nullColumns = std::move(sight.hidden);
     const TBaseLimits limits = Utf8Limits(LoadBaseLimits(*this), db_->CodePage());
     if (db_->Backend() == DbBackend::SQLite) {
         if (!limits.empty()) confinement.rowConditions = UserRowConditions(LoadRowLimitPlan(*db_), limits);
     } else {
-        confinement.settings = UserReadingSettings(limits, rights.SeesPrices(), rights.SeesAmounts());
+        confinement.settings = UserReadingSettings(limits, sight.seen);
         confinement.limitedRows = !limits.empty();
     }
     confinement.statementTimeoutMs = config_.clientSqlTimeoutMs;

@@ -2,11 +2,13 @@
 // and the state that the server's methods keep between calls.
 //
 // A session starts unconnected. "Connect" checks the program, user, company and database against the
-// program definitions, users and companies; a refused "Connect" leaves the session refused for good, so
-// every later call (another "Connect" included) fails with the reason it was refused.
+// program definitions, users and companies, and that the user may use the program (its rights are the
+// session's: a client cannot choose a program to be granted more); a refused "Connect" leaves the
+// session refused for good, so every later call (another "Connect" included) fails with the reason it
+// was refused.
 //
 // Who may sign in (ServerConfig.h): a seventh element of the "Connect" request is the user's password,
-// checked against its hash with a pause after a wrong one (SignIn.h). Without it, "Connect" names the
+// checked against its hash at the pace of failures (SignIn.h). Without it, "Connect" names the
 // user the connection already signed in (SignInAuthenticated, the daemon's hello) or the user the host
 // of this process signed in; with neither, a password is needed unless this process is trusted.
 //
@@ -42,11 +44,14 @@ class TServerSession {
     // Signs in with [program code, user, company, database, session flag, callback flag(, password)].
     // Raises ESessionRefused with the reason and leaves the session refused.
     void Connect(const Variant& request);
-    // Signs in with the same request for a user whose password the transport checked already (peer: the
-    // client's address, for the log and the pause after wrong passwords). A later "Connect" must name
-    // the same user.
-    void SignInAuthenticated(const Variant& request, const std::string& peer);
+    // Signs in with the same request for a user whose password (byPassword) or sign-in ticket the
+    // transport checked already (peer: the client's address, for the log and the pace of failures). A
+    // later "Connect" must name the same user.
+    void SignInAuthenticated(const Variant& request, const std::string& peer, bool byPassword = true);
     bool Connected() const noexcept { return state_ == State::Connected; }
+    // True when the user proved who he is with his password (not a ticket): such a session may have a
+    // sign-in ticket issued (SignInTickets.h).
+    bool SignedInByPassword() const noexcept { return byPassword_; }
 
     // The connection and the identity of a connected session; raise ESessionRefused otherwise.
     DbConnection& Db();
@@ -90,6 +95,7 @@ class TServerSession {
     // The user the connection signed in, and from where ("local" in this process).
     AnsiString signedInUser_;
     std::string peer_ = "local";
+    bool byPassword_ = false;
     // Guards clientDb_ and interrupted_ against Interrupt from another thread.
     std::mutex lock_;
     std::unique_ptr<DbConnection> clientDb_;

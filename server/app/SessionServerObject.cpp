@@ -17,5 +17,5 @@ Variant TSessionServerObject::Invoke(const AnsiString& member, InvokeKind kind, 
 
 void TSessionServerObject::WireSignIn(const TWireHello& hello, const std::string& peer) {
     session_.SignInAuthenticated(ConnectRequest(hello.program, hello.user, hello.company, hello.database),
-                                 peer);
+                                 peer, hello.ticket.empty());
 }

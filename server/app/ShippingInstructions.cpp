@@ -3,8 +3,12 @@
 #include "platform/base/SysUtils.h"
 #include "server/app/AppServerErrors.h"
 #include "server/app/ServerArgs.h"
+#include "server/app/UserRights.h"
 
 namespace {
+
+// The program whose data the lines are.
+constexpr const char* kProgram = "ZTRQ31";
 
 double NumberOr0(const Variant& v) {
     return v.IsNull() || v.IsEmpty() ? 0.0 : v.AsFloat();
@@ -38,6 +42,11 @@ Variant ShippingInstructionLines(TServerSession& session, const Variant& params)
         "WHERE TF001 = ? ORDER BY TF002",
         {Variant(number)});
     if (lines.Empty()) return Variant();
+    // The lines are the declaration program's data: its amount right shows their amounts.
+    const bool seesAmounts = TUserRights(session, kProgram).SeesAmounts();
+    const auto amountOf = [seesAmounts](double value) {
+        return seesAmounts ? Variant(value) : Variant::Null();
+    };
     std::vector<Variant> rows;
     for (std::size_t i = 0; i < lines.RowCount(); ++i) {
         auto v = [&](const char* column) { return lines.Value(i, column); };
@@ -58,10 +67,10 @@ Variant ShippingInstructionLines(TServerSession& session, const Variant& params)
             Variant(quantity),
             Variant(quantity),
             v("TF008"),
-            Variant(amount),
-            Variant(amount * NumberOr0(v("TA008"))),
+            amountOf(amount),
+            amountOf(amount * NumberOr0(v("TA008"))),
             Variant(dutyRate),
-            Variant(amount * rate * dutyRate),
+            amountOf(amount * rate * dutyRate),
             Variant(NumberOr0(v("TF011"))),
             Variant(NumberOr0(v("TF011"))),
             v("TF012"),

@@ -9,6 +9,7 @@
 //     14, 15 package quantity; 16 package unit; 17 pricing quantity (the order line's pricing quantity
 //     in proportion to the quantity); 18 pricing unit.
 //   An unknown or unconfirmed instruction, or one in another currency than the declaration's, raises.
+//   The amounts (10, 11, 13) are Null for a user without the declaration program's amount right.
 #pragma once
 
 #include "platform/base/Variant.h"

@@ -1,63 +1,16 @@
 #include "server/app/SignIn.h"
 
-#include <algorithm>
-#include <chrono>
-#include <map>
-#include <mutex>
+#include <optional>
 
 #include "platform/base/SysUtils.h"
-#include "server/app/Passwords.h"
+#include "server/app/SignInThrottle.h"
 #include "server/app/ValidatorMethods.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr int kFirstPauseMs = 500;
-constexpr int kLongestPauseMs = 16'000;
-constexpr auto kForgetAfter = std::chrono::minutes(15);
-
-struct TFailures {
-    int count = 0;
-    Clock::time_point last;
-};
-
-// Failures by user name (upper case, prefixed "u:") and by peer address ("p:").
-class TFailureBook {
-  public:
-    int Count(const std::string& key) {
-        std::lock_guard guard(lock_);
-        Expire();
-        const auto found = book_.find(key);
-        return found == book_.end() ? 0 : found->second.count;
-    }
-    void Fail(const std::string& key) {
-        std::lock_guard guard(lock_);
-        TFailures& f = book_[key];
-        f.count = std::min(f.count + 1, 64);
-        f.last = Clock::now();
-    }
-    void Clear(const std::string& key) {
-        std::lock_guard guard(lock_);
-        book_.erase(key);
-    }
-    void ClearAll() {
-        std::lock_guard guard(lock_);
-        book_.clear();
-    }
-
-  private:
-    void Expire() {
-        const auto now = Clock::now();
-        std::erase_if(book_, [&](const auto& entry) { return now - entry.second.last > kForgetAfter; });
-    }
-    std::mutex lock_;
-    std::map<std::string, TFailures> book_;
-};
-
-TFailureBook& Book() {
-    static TFailureBook book;
-    return book;
+TSignInThrottle& Throttle() {
+    static TSignInThrottle throttle;
+    return throttle;
 }
 
 // A hash of nothing anyone knows: checked in place of a missing one, so a missing user costs the same.
@@ -66,49 +19,82 @@ const std::string& StandInHash() {
     return hash;
 }
 
-int PauseFor(int failures) {
-    if (failures <= 0) return 0;
-    long long pause = kFirstPauseMs;
-    for (int i = 1; i < failures && pause < kLongestPauseMs; ++i)
-        pause *= 2;
-    return static_cast<int>(std::min<long long>(pause, kLongestPauseMs));
-}
-
 }  // namespace
 
 TStoredPassword FindStoredPassword(DbConnection& db, const AnsiString& user) {
     TStoredPassword stored;
     if (Trim(user).empty()) return stored;
-    const Variant id =
-        db.QueryScalar("SELECT MF001 FROM ADMMF WHERE UPPER(MF001) = UPPER(?)", {Variant(Trim(user))});
+    // A user who may not sign in has no password to find: the right one tells him nothing.
+    const Variant id = db.QueryScalar("SELECT MF001 FROM ADMMF WHERE UPPER(MF001) = UPPER(?) AND MF007 = 'Y'",
+                                      {Variant(Trim(user))});
     if (id.IsNull()) return stored;
     stored.user = VarToStr(id);
     stored.hash = StoredPasswordHash(db, stored.user);
     return stored;
 }
 
-TSignInCheck CheckPassword(const TStoredPassword& stored, const AnsiString& user, const std::string& password,
-                           const std::string& peer) {
-    const std::string userKey = "u:" + UpperCase(Trim(user));
-    const std::string peerKey = "p:" + peer;
-    TSignInCheck check;
-    const bool known = !stored.user.empty() && !stored.hash.empty();
-    const bool matches = VerifyPassword(known ? stored.hash : StandInHash(), password);
-    if (known && matches) {
-        Book().Clear(userKey);
-        check.accepted = true;
-        check.user = stored.user;
-        return check;
+namespace {
+
+// The check of an attempt at the pace of its user name and address: check answers the user id as stored
+// when the attempt is accepted, "" when it is refused, and std::nullopt when it was given up unchecked.
+TSignInCheck Paced(const AnsiString& user, const TCheckWait& wait,
+                   const std::function<std::optional<AnsiString>()>& check) {
+    TSignInCheck result;
+    const TSignInThrottle::TTurn turn = Throttle().Take(user, wait);
+    if (turn.outcome == TSignInThrottle::TOutcome::TooSoon) {
+        result.retryAfterSeconds = turn.retryAfterSeconds;
+        return result;
     }
-    Book().Fail(userKey);
-    Book().Fail(peerKey);
-    check.pauseMs = PauseFor(std::max(Book().Count(userKey), Book().Count(peerKey)));
-    return check;
+    if (turn.outcome == TSignInThrottle::TOutcome::GivenUp) {
+        result.givenUp = true;
+        return result;
+    }
+    std::optional<AnsiString> accepted;
+    try {
+        accepted = check();
+    } catch (...) {
+        Throttle().Cancel(turn);
+        throw;
+    }
+    if (!accepted) {
+        Throttle().Cancel(turn);
+        result.givenUp = true;
+        return result;
+    }
+    result.accepted = !accepted->empty();
+    result.user = *accepted;
+    Throttle().Done(turn, result.accepted);
+    return result;
+}
+
+}  // namespace
+
+TSignInCheck CheckPassword(const std::function<TStoredPassword()>& lookup, const AnsiString& user,
+                           const std::string& password, const TCheckWait& wait) {
+    return Paced(user, wait, [&]() -> std::optional<AnsiString> {
+        const TStoredPassword stored = lookup();
+        const bool known = !stored.user.empty() && !stored.hash.empty();
+        switch (VerifyPassword(known ? stored.hash : StandInHash(), password, wait)) {
+            case TVerifyResult::GivenUp:
+                return std::nullopt;
+            case TVerifyResult::Matches:
+                return known ? stored.user : AnsiString();
+            default:
+                return AnsiString();
+        }
+    });
+}
+
+TSignInCheck CheckTicket(const std::function<AnsiString()>& lookup, const AnsiString& user,
+                         const TCheckWait& wait) {
+    return Paced(user, wait, [&]() -> std::optional<AnsiString> { return lookup(); });
 }
 
 TSignInCheck CheckPassword(DbConnection& db, const AnsiString& user, const std::string& password,
                            const std::string& peer) {
-    return CheckPassword(FindStoredPassword(db, user), user, password, peer);
+    TCheckWait wait;
+    wait.peer = peer;
+    return CheckPassword([&] { return FindStoredPassword(db, user); }, user, password, wait);
 }
 
 AnsiString SignInRefusedText(DbConnection& db) {
@@ -116,6 +102,19 @@ AnsiString SignInRefusedText(DbConnection& db) {
     return text.empty() ? AnsiString("The user or the password is wrong") : text;
 }
 
+AnsiString SignInTooSoonFormat(DbConnection& db) {
+    const AnsiString text = CatalogueMessage(db, "E", "900030", "CHS");
+    return text.empty() ? AnsiString("Too many failed sign-ins: try again in %s seconds.") : text;
+}
+
+AnsiString SignInTooSoonText(const AnsiString& format, int seconds) {
+    return StringReplace(format, "%s", IntToStr(seconds), {});
+}
+
+AnsiString SignInTooSoonText(DbConnection& db, int seconds) {
+    return SignInTooSoonText(SignInTooSoonFormat(db), seconds);
+}
+
 void ForgetSignInFailures() {
-    Book().ClearAll();
+    Throttle().Clear();
 }

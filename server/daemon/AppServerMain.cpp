@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/MemoryBudget.h"
 #include "platform/base/OleAuto.h"
 #include "server/app/Passwords.h"
 #include "server/daemon/DaemonOptions.h"
@@ -96,12 +97,15 @@ int main(int argc, char** argv) {
         // statement time, and its answer must fit a frame.
         config.requirePassword = true;
         config.clientSqlTimeoutMs = options.statementTimeoutMs;
+        // The daemon's own statements too: none holds its client's connection (and a core) for longer.
+        config.database.statementTimeoutMs = options.statementTimeoutMs;
+        SetMemoryBudget(options.memoryBudget, options.userMemoryBudget);
         config.maxAnswerBytes = options.server.limits.maxFrameSize;
         std::shared_ptr<TDaemonSignIn> signIn;
         if (builtIn) {
             signIn = std::make_shared<TDaemonSignIn>(config.database);
-            options.server.signIn = [signIn](const TWireHello& hello, const std::string& peer) {
-                return signIn->Check(hello, peer);
+            options.server.signIn = [signIn](const TWireHello& hello, const TWireHelloContext& context) {
+                return signIn->Check(hello, context);
             };
         }
         TWireServer server(options.server);

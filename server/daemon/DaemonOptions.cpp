@@ -45,6 +45,8 @@ constexpr TConfigKey kConfigKeys[] = {
     {"Server", "MaxConnections", "--max-connections"},
     {"Server", "MaxUserConnections", "--max-user-connections"},
     {"Server", "MaxFrameSize", "--max-frame-size"},
+    {"Server", "MemoryBudget", "--memory-budget"},
+    {"Server", "UserMemoryBudget", "--user-memory-budget"},
     {"Server", "ReadTimeout", "--read-timeout"},
     {"Server", "IdleTimeout", "--idle-timeout"},
     {"Server", "HelloTimeout", "--hello-timeout"},
@@ -137,6 +139,10 @@ TDaemonOptions ParseDaemonOptions(const std::vector<std::string>& given) {
             s.maxConnections = static_cast<int>(WholeNumber(option, value, 1, 100000));
         } else if (option == "--max-user-connections") {
             s.maxConnectionsPerUser = static_cast<int>(WholeNumber(option, value, 1, 100000));
+        } else if (option == "--memory-budget") {
+            options.memoryBudget = static_cast<std::size_t>(WholeNumber(option, value, 1, 1 << 20)) << 20;
+        } else if (option == "--user-memory-budget") {
+            options.userMemoryBudget = static_cast<std::size_t>(WholeNumber(option, value, 1, 1 << 20)) << 20;
         } else if (option == "--config") {
             // The file's settings take effect here: options after it override them.
             const std::vector<std::string> fromFile = ConfigFileArguments(value);
@@ -185,7 +191,8 @@ std::string DaemonUsage() {
            "                            daemon's own role, no superuser needed), migrated\n"
            "  --pg-reader CONNINFO      PostgreSQL: the role clients' queries run as, which may only\n"
            "                            read (required with --pg; see server/daemon/README.md)\n"
-           "  --statement-timeout SECONDS  longest a client's query may run (default 30)\n"
+           "  --statement-timeout SECONDS  longest a statement may run, a client's query or one of the\n"
+           "                            daemon's own (default 30)\n"
            "  --codepage N              the code page of text at the database's edge (default 936)\n"
            "  --tls-cert FILE           the server's certificate chain (PEM): TLS for every client on\n"
            "                            another machine (required beyond the loopback address)\n"
@@ -194,6 +201,7 @@ std::string DaemonUsage() {
            "                            stop (with --sqlite or --pg)\n"
            "  --config FILE             settings from an INI file ([Server] Address, Port,\n"
            "                            MaxConnections, MaxUserConnections, MaxFrameSize,\n"
+           "                            MemoryBudget, UserMemoryBudget,\n"
            "                            ReadTimeout, IdleTimeout,\n"
            "                            HelloTimeout, TlsCertificate, TlsKey; [Database] SQLite or\n"
            "                            PostgreSQL, PostgreSQLReader, CodePage, StatementTimeout);\n"
@@ -201,6 +209,9 @@ std::string DaemonUsage() {
            "  --max-connections N       signed-in connections served at once (default 64)\n"
            "  --max-user-connections N  signed-in connections of one user at once (default 16)\n"
            "  --max-frame-size BYTES    largest frame read or written (default 67108864)\n"
+           "  --memory-budget MB        memory the calls under way may hold at once (their frames,\n"
+           "                            arguments, rows and answers; default 1024); a call past it fails\n"
+           "  --user-memory-budget MB   the same for the calls of one user (default 256)\n"
            "  --read-timeout SECONDS    longest wait inside a frame (default 30)\n"
            "  --idle-timeout SECONDS    longest wait between frames (default 28800; 0 for ever)\n"
            "  --hello-timeout SECONDS   the time a new connection has to sign in (default 10)\n";

@@ -23,8 +23,13 @@ struct TDaemonOptions {
     // DefaultDatabaseFile().
     DbConfig database;
     bool databaseGiven = false;
-    // The longest a query a client wrote may run (--statement-timeout).
+    // The longest a statement may run, a query a client wrote or one of the daemon's own
+    // (--statement-timeout).
     int statementTimeoutMs = 30'000;
+    // The memory the calls under way may hold at once, in all and of one user (--memory-budget,
+    // --user-memory-budget; MemoryBudget.h): enough for a few answers of the largest frame each.
+    std::size_t memoryBudget = std::size_t{1024} << 20;
+    std::size_t userMemoryBudget = std::size_t{256} << 20;
     // --set-password USER: set the user's password (read from standard input) and stop.
     AnsiString setPasswordUser;
     bool help = false;
@@ -41,6 +46,8 @@ TDaemonOptions ParseDaemonOptions(const std::vector<std::string>& args);
 //     Address=0.0.0.0                  SQLite=/var/lib/ztrq/ztrq.db     (or)
 //     Port=2110                        PostgreSQL=host=db1 dbname=ztrq user=ztrq_app
 //     MaxConnections=64                PostgreSQLReader=host=db1 dbname=ztrq user=ztrq_reader
+//     MemoryBudget=1024                (megabytes)
+//     UserMemoryBudget=256
 //     MaxFrameSize=67108864            CodePage=936
 //     ReadTimeout=30                   StatementTimeout=30
 //     IdleTimeout=28800

@@ -21,6 +21,7 @@ class TPausingConnection : public DbConnection {
 
     DbBackend Backend() const noexcept override { return inner_->Backend(); }
     Int64 LastInsertId() override { return inner_->LastInsertId(); }
+    void SetStatementTimeout(int ms) override { inner_->SetStatementTimeout(ms); }
     void ConfineToReading(const DbReadConfinement& confinement) override {
         inner_->ConfineToReading(confinement);
     }

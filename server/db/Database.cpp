@@ -12,11 +12,14 @@ std::unique_ptr<DbConnection> OpenDatabase(const DbConfig& config) {
         db = std::make_unique<SqliteConnection>(config.target, config.busyTimeoutMs);
     }
     db->SetCodePage(config.codePage);
+    if (config.statementTimeoutMs > 0) db->SetStatementTimeout(config.statementTimeoutMs);
     return db;
 }
 
 std::unique_ptr<DbConnection> OpenAndMigrate(const DbConfig& config) {
-    auto db = OpenDatabase(config);
+    DbConfig unlimited = config;
+    unlimited.statementTimeoutMs = 0;
+    auto db = OpenDatabase(unlimited);
     ApplyMigrations(*db);
     return db;
 }

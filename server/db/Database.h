@@ -19,6 +19,9 @@ struct DbConfig {
     // PostgreSQL: the connection string of the role that runs clients' queries, which may only read
     // (DbConnection::OpenReader). SQLite needs none: its reader opens the same file read-only.
     std::string readerTarget{};
+    // The longest a statement may run (DbConnection::SetStatementTimeout; 0: no limit). Bringing the
+    // schema up to date (OpenAndMigrate) takes as long as it takes.
+    int statementTimeoutMs = 0;
 };
 
 std::unique_ptr<DbConnection> OpenDatabase(const DbConfig& config);

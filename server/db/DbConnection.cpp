@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/MemoryBudget.h"
 
 namespace {
 
@@ -61,6 +62,12 @@ void DbConnection::CheckNotInterrupted() const {
 }
 
 void DbConnection::CountAnswer(std::size_t& total, std::size_t rowBytes, std::size_t maxBytes) {
+    try {
+        // The rows, and the answer the caller builds of them.
+        ChargeMemory(2 * rowBytes);
+    } catch (const EMemoryBudget& e) {
+        throw EDbAnswerTooLarge(e.Message());
+    }
     total += rowBytes;
     if (maxBytes > 0 && total > maxBytes) {
         throw EDbAnswerTooLarge("The answer is larger than " + std::to_string(maxBytes) +

@@ -18,7 +18,9 @@
 //
 // Answers can be bounded: Query with maxBytes reads the rows one at a time and raises EDbAnswerTooLarge
 // as soon as what was read exceeds the limit (each value counts its storage and its text), so a query
-// that would answer millions of rows costs no more than the limit before it is refused.
+// that would answer millions of rows costs no more than the limit before it is refused. The rows of such
+// an answer are charged to the memory budget of the call under way (MemoryBudget.h: twice, for the answer
+// built of them), and one past it raises EDbAnswerTooLarge with the budget's words.
 #pragma once
 
 #include <atomic>
@@ -75,6 +77,11 @@ class DbConnection {
     // Safe to call from another thread while the connection is in use (not while it is destroyed).
     void Interrupt() noexcept;
     bool Interrupted() const noexcept { return interrupted_.load(); }
+
+    // The longest a statement of the connection may run (0: no limit); one that runs longer ends as
+    // cancelled (ESqlError of kind Cancelled). A connection confined to reading runs under its
+    // confinement's limit instead.
+    virtual void SetStatementTimeout(int ms) = 0;
 
     // From now on the connection only reads, as the confinement says (DbTypes.h). Raises when the
     // backend cannot hold it (a PostgreSQL role that could write).

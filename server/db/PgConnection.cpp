@@ -180,9 +180,20 @@ void PgConnection::Open() {
     PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
     if (PQsetClientEncoding(conn_, "UTF8") != 0)
         fail("Cannot set the client encoding: ", Trimmed(PQerrorMessage(conn_)));
+    if (statementTimeoutMs_ > 0) {
+        Result set(PQexec(conn_, ("SET statement_timeout = " + std::to_string(statementTimeoutMs_)).c_str()));
+        if (!Succeeded(set.get())) fail("Cannot set the statement timeout: ", Trimmed(PQerrorMessage(conn_)));
+    }
     std::lock_guard guard(cancelLock_);
     PQfreeCancel(cancel_);
     cancel_ = PQgetCancel(conn_);
+}
+
+void PgConnection::SetStatementTimeout(int ms) {
+    statementTimeoutMs_ = std::max(0, ms);
+    FlushDeferred();
+    EnsureOpen();
+    RunScript("SET statement_timeout = " + std::to_string(statementTimeoutMs_), !InTransaction());
 }
 
 bool PgConnection::Broken() const {
@@ -714,7 +725,7 @@ void PgConnection::ConfineToReading(const DbReadConfinement& confinement) {
         "BEGIN READ ONLY; SET LOCAL statement_timeout = " +
         std::to_string(std::max(0, confinement.statementTimeoutMs)) +
         "; SET LOCAL search_path = " + (confinement.limitedRows ? identifier(limited) + ", " : "") +
-        identifier(reading) + ", " + identifier(schema);
+        identifier(reading) + ", pg_catalog, " + identifier(schema);
     for (const auto& [name, value] : confinement.settings)
         begin += "; SET LOCAL " + CheckQualifiedName(name) + " = " + Literal(value);
     confinedBegin_ = begin;

@@ -27,9 +27,9 @@
 //
 // ConfineToReading is for a connection logged in as a role that may only read: it refuses a superuser
 // role and a schema without its reading schemas (DbTypes.h: ClientReadingSchema), and runs each query in a
-// read-only transaction with the statement timeout, the reading schemas' views before the tables (the
-// search path) and the confinement's settings, all set anew for the transaction (so that nothing a
-// statement did to the session lifts them for the next one).
+// read-only transaction with the statement timeout, the reading schemas' views (and their functions, before
+// those of pg_catalog) before the tables (the search path) and the confinement's settings, all set anew for
+// the transaction (so that nothing a statement did to the session lifts them for the next one).
 #pragma once
 
 #include <mutex>
@@ -55,6 +55,7 @@ class PgConnection : public DbConnection {
     bool DefersWrites() const noexcept override { return !confined_; }
     Int64 LastInsertId() override;
     void ConfineToReading(const DbReadConfinement& confinement) override;
+    void SetStatementTimeout(int ms) override;
     std::unique_ptr<DbConnection> OpenReader(const std::string& readerTarget) const override;
 
   protected:
@@ -117,6 +118,8 @@ class PgConnection : public DbConnection {
     std::mutex cancelLock_;
     pg_cancel* cancel_ = nullptr;
     bool confined_ = false;
+    // The session's statement timeout (0: none), set again on a connection opened anew.
+    int statementTimeoutMs_ = 0;
     // What opens each confined query's transaction: the read-only transaction and its settings.
     std::string confinedBegin_;
     // The condition that a row of a confined query's answer (ztrq_answer) is within its bound, "" for none.

@@ -1,6 +1,8 @@
 #include "server/db/SqliteConnection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -212,7 +214,20 @@ class SqliteConnection::Statement {
     sqlite3_stmt* stmt_;
 };
 
+namespace {
+
+// A new database file is its owner's alone (it holds the password hashes); SQLite gives its journal and
+// write-ahead log the file's own permissions. An existing file is left as it is.
+void CreatePrivateFile(const std::string& path) {
+    if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
 SqliteConnection::SqliteConnection(const std::string& path, int busyTimeoutMs, bool readOnly) : path_(path) {
+    if (!readOnly) CreatePrivateFile(path);
     // One thread uses a connection at a time (DbConnection.h), so SQLite need not lock it on every call;
     // sqlite3_interrupt, the one call that may come from another thread, takes no lock.
     const int flags =
@@ -265,7 +280,8 @@ void SqliteConnection::Fail(int rc, const std::string& sql) const {
         (message.find("syntax error") != std::string::npos || message.find("no such ") == 0)) {
         kind = DbErrorKind::Syntax;
     }
-    if (extended == SQLITE_INTERRUPT && confined_) message = "the statement ran out of time or was cancelled";
+    if (extended == SQLITE_INTERRUPT && (confined_ || timeoutMs_ > 0))
+        message = "the statement ran out of time or was cancelled";
     std::string shown = sql.size() > 200 ? sql.substr(0, 200) + "..." : sql;
     throw ESqlError(MessageText(message + (shown.empty() ? "" : " [SQL: " + shown + "]")), extended,
                     SqlStateOf(kind), kind, MessageText(message));
@@ -335,13 +351,17 @@ int SqliteConnection::Authorize(void* self, int action, const char* a, const cha
 int SqliteConnection::Progress(void* self) {
     const auto* c = static_cast<const SqliteConnection*>(self);
     if (c->Interrupted()) return 1;
-    return c->confinement_.statementTimeoutMs > 0 && std::chrono::steady_clock::now() > c->deadline_ ? 1 : 0;
+    return c->TimeLimitMs() > 0 && std::chrono::steady_clock::now() > c->deadline_ ? 1 : 0;
 }
 
 void SqliteConnection::StartClock() {
-    if (confined_ && confinement_.statementTimeoutMs > 0)
-        deadline_ =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(confinement_.statementTimeoutMs);
+    if (TimeLimitMs() > 0)
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeLimitMs());
+}
+
+void SqliteConnection::SetStatementTimeout(int ms) {
+    timeoutMs_ = std::max(0, ms);
+    if (timeoutMs_ > 0) sqlite3_progress_handler(db_, kProgressSteps, &SqliteConnection::Progress, this);
 }
 
 void SqliteConnection::DoInterrupt() noexcept {

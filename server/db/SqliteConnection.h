@@ -1,6 +1,7 @@
-// The SQLite backend: a database file (created when missing) in WAL mode with foreign keys enforced and
-// a busy timeout, so that several connections (threads or processes) share one file. Prepared
-// statements are cached per connection.
+// The SQLite backend: a database file (created when missing, readable and writable by its owner only, as
+// are its journal and write-ahead log) in WAL mode with foreign keys enforced and a busy timeout, so that
+// several connections (threads or processes) share one file. Prepared statements are cached per
+// connection.
 //
 // A read-only connection (readOnly) opens an existing file for reading only. ConfineToReading adds an
 // authorizer that lets a statement read the listed tables and nothing else (no write, no schema change,
@@ -36,6 +37,7 @@ class SqliteConnection : public DbConnection {
     Int64 LastInsertId() override;
     const std::string& Path() const noexcept { return path_; }
     void ConfineToReading(const DbReadConfinement& confinement) override;
+    void SetStatementTimeout(int ms) override;
     std::unique_ptr<DbConnection> OpenReader(const std::string& readerTarget) const override;
 
   protected:
@@ -63,8 +65,9 @@ class SqliteConnection : public DbConnection {
     void SendHeld();
     [[noreturn]] void Fail(int rc, const std::string& sql) const;
     void ClearCache() noexcept;
-    // The time limit of the statement about to run (confined connections).
+    // The time limit of the statement about to run, and whether there is one.
     void StartClock();
+    int TimeLimitMs() const noexcept { return confined_ ? confinement_.statementTimeoutMs : timeoutMs_; }
     static int Authorize(void* self, int action, const char* a, const char* b, const char* database,
                          const char* trigger);
     static int Progress(void* self);
@@ -88,4 +91,6 @@ class SqliteConnection : public DbConnection {
     bool confined_ = false;
     DbReadConfinement confinement_;
     std::chrono::steady_clock::time_point deadline_{};
+    // The limit of a statement of a connection not confined (SetStatementTimeout).
+    int timeoutMs_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/base/AnswerRelease.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/MemoryBudget.h"
 #include "platform/base/VariantStream.h"
 
 namespace {
@@ -41,6 +42,17 @@ std::string EncodeAnswer(TWireCall& call, const std::vector<std::string_view>& a
     }
 }
 
+// The call id at the start of a Call payload (0 when it cannot be read).
+std::uint32_t CallIdOf(std::string_view payload) {
+    try {
+        TByteReader reader(payload);
+        const std::uint64_t id = reader.ReadVarUInt("a call id");
+        return id <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(id) : 0;
+    } catch (const EVariantStreamError&) {
+        return 0;
+    }
+}
+
 }  // namespace
 
 TWireError WireErrorFrom(std::uint32_t callId, const std::exception& e) {
@@ -55,6 +67,13 @@ TWireError WireErrorFrom(std::uint32_t callId, const std::exception& e) {
 
 TWireReply DispatchWireCall(TAutoObject& object, std::string_view payload, std::size_t maxFrameSize) {
     std::vector<std::string_view> argBytes;
+    try {
+        // The arguments decoded take about what they took on the wire, and as much again for their
+        // values (MemoryBudget.h).
+        ChargeMemory(2 * payload.size());
+    } catch (const EMemoryBudget& e) {
+        return ErrorReply(WireErrorFrom(CallIdOf(payload), e));
+    }
     TWireCall call = DecodeCall(payload, &argBytes);
     TWireReply reply;
     try {
@@ -67,6 +86,7 @@ TWireReply DispatchWireCall(TAutoObject& object, std::string_view payload, std::
                             " bytes) exceeds the maximum frame size of " + std::to_string(maxFrameSize) +
                             " bytes");
         }
+        ChargeMemory(answer.size());
         reply = {TWireFrameKind::Result, std::move(answer)};
     } catch (const std::exception& e) {
         reply = ErrorReply(WireErrorFrom(call.id, e));

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/MemoryBudget.h"
+
 std::size_t TWireFrameReader::Receive(char* buffer, std::size_t size, int timeoutMs, bool waitFirst) {
     bool wait = waitFirst;
     for (;;) {
@@ -49,7 +51,11 @@ bool TWireFrameReader::Fill(std::size_t count, int timeoutMs, bool waitFirst) {
 }
 
 TWireFrame TWireFrameReader::ReadFrame(const TWireLimits& limits) {
-    if (socket_.IsTls()) return socket_.ReadFrame(limits);
+    if (socket_.IsTls()) {
+        TWireFrame frame = socket_.ReadFrame(limits);
+        ChargeMemory(frame.payload.capacity());
+        return frame;
+    }
     // The frame's first byte may take the idle time; the end of input before it is a clean close.
     const bool started = end_ > begin_;
     try {
@@ -82,6 +88,10 @@ TWireFrame TWireFrameReader::ReadFrame(const TWireLimits& limits) {
     while (frame.payload.size() < payloadSize) {
         const std::size_t have = frame.payload.size();
         const std::size_t want = std::min(kChunk, payloadSize - have);
+        // What the frame will hold is charged before it is taken (MemoryBudget.h).
+        const std::size_t before = frame.payload.capacity();
+        frame.payload.reserve(std::max(have + want, std::min(payloadSize, 2 * before)));
+        ChargeMemory(frame.payload.capacity() - before);
         frame.payload.resize(have + want);
         const std::size_t got = Receive(frame.payload.data() + have, want, limits.readTimeoutMs, false);
         frame.payload.resize(have + got);

@@ -4,7 +4,9 @@
 // it. A frame's length is checked against the maximum before anything is kept for its payload.
 //
 // For a plain connection; the reads of a TLS connection go through the socket (its records come
-// whole from the TLS layer anyway).
+// whole from the TLS layer anyway). The memory a frame takes is charged to the call under way on the
+// thread (MemoryBudget.h) as the frame grows (that of a TLS connection's once it is read), and a frame
+// past the budget raises EMemoryBudget.
 #pragma once
 
 #include <cstddef>

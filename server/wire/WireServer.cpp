@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <set>
 
 #include "platform/base/SysUtils.h"
 #include "platform/data/wire/WireMessages.h"
@@ -215,23 +216,43 @@ void TWireServer::CancelAbandoned(const std::vector<int>& readable) {
 
 bool TWireServer::MakeRoom(const std::string& host) {
     // Under lock_. Counts the connections not signed in (those closed already to make room aside).
-    int fromHost = 0, all = 0;
+    std::map<std::string, int> pending;
+    int all = 0;
     for (const auto& c : connections_) {
         if (c->done || c->evicted || c->phase == Phase::SignedIn) continue;
         ++all;
-        if (c->host == host) ++fromHost;
+        ++pending[c->host];
     }
-    const bool hostFull = fromHost >= options_.maxPendingPerPeer;
+    const bool hostFull = pending[host] >= options_.maxPendingPerPeer;
     if (!hostFull && all < options_.maxPending) return true;
-    // The oldest that is still sending its hello goes (the list is in the order of arrival).
-    for (auto& c : connections_) {
-        if (c->done || c->evicted || c->phase != Phase::Hello || (hostFull && c->host != host)) continue;
-        c->evicted = true;
-        c->socket.Shutdown();
-        Log(c->peer + " closed to make room: it did not sign in in time");
-        return true;
+    // The address that is full gives the place; else those that hold the most do.
+    std::set<std::string> from{host};
+    if (!hostFull) {
+        int most = 0;
+        for (const auto& [address, count] : pending)
+            most = std::max(most, count);
+        from.clear();
+        for (const auto& [address, count] : pending)
+            if (count == most) from.insert(address);
     }
-    return false;
+    // An address that is full loses what it holds idle, not the hellos it waits to have checked: a burst
+    // of sign-ins from one address is told the server is busy rather than cut off half-way.
+    Connection* c = Evictable(from, !hostFull);
+    if (!c) return false;
+    c->evicted = true;
+    c->socket.Shutdown();
+    Log(c->peer + " closed to make room: it did not sign in in time");
+    return true;
+}
+
+TWireServer::Connection* TWireServer::Evictable(const std::set<std::string>& from, bool waitingToo) {
+    // The list is in the order of arrival: the oldest of the first phase that has one.
+    for (const Phase phase : {Phase::Closing, Phase::Hello, Phase::HelloRead}) {
+        if (phase == Phase::HelloRead && !waitingToo) break;
+        for (auto& c : connections_)
+            if (!c->done && !c->evicted && c->phase == phase && from.count(c->host)) return c.get();
+    }
+    return nullptr;
 }
 
 void TWireServer::Accept() {
@@ -280,6 +301,14 @@ void TWireServer::Serve(Connection* connection) {
     hooks.helloRead = [this, connection] {
         std::lock_guard guard(lock_);
         if (connection->phase == Phase::Hello) connection->phase = Phase::HelloRead;
+    };
+    hooks.abandoned = [this, connection] {
+        std::lock_guard guard(lock_);
+        return connection->evicted || connection->hungUp;
+    };
+    hooks.ending = [this, connection] {
+        std::lock_guard guard(lock_);
+        connection->phase = Phase::Closing;
     };
     hooks.admit = [this, connection](const std::string& signedInAs) -> std::string {
         const std::string user = UpperCase(Trim(signedInAs));

@@ -3,8 +3,10 @@
 // server objects plug in by registering a factory), on a thread of its own.
 //
 // Bad clients cannot crowd out good ones: a connection has a short time for its whole hello, and those
-// still sending one are capped per client address and in all, the oldest closed to make room for a new
-// one; only signed-in connections count against the cap of connections served. A call whose client goes
+// not signed in are capped per client address and in all, one of them closed to make room for a new one
+// (WireServerOptions.h: of the address that is full or holds the most); a connection closed so is gone,
+// and its hello, if it came, is not checked. Only signed-in connections count against the cap of
+// connections served. A call whose client goes
 // away has its work ended (IWireServerObject::WireCancel), and stopping the server ends the work of every
 // call under way before it waits for the connections to close.
 //
@@ -15,8 +17,10 @@
 
 #include <atomic>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,7 +50,9 @@ class TWireServer {
     int SignedInCount() const;
 
   private:
-    enum class Phase { Hello, HelloRead, SignedIn };
+    // Sending its hello; waiting for its hello to be checked; signed in; ending (its last answer is
+    // being read).
+    enum class Phase { Hello, HelloRead, SignedIn, Closing };
     struct Connection {
         int id = 0;
         std::string peer;  // "#id host:port"
@@ -75,6 +81,9 @@ class TWireServer {
     void Accept();
     // Makes room for a new connection from host: false when there is none to make.
     bool MakeRoom(const std::string& host);
+    // The connection MakeRoom closes, of the connections of the addresses from not signed in (of those
+    // waiting for their hello to be checked only when waitingToo); nullptr when none.
+    Connection* Evictable(const std::set<std::string>& from, bool waitingToo);
     // Ends the work of the calls whose clients went away, and notes the connections whose clients went
     // between calls (readable: the sockets with news).
     void CancelAbandoned(const std::vector<int>& readable);

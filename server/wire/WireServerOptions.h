@@ -1,6 +1,7 @@
 // The settings of the wire server (the daemon's command line fills them).
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,13 +10,21 @@
 #include "platform/data/wire/WireFrame.h"
 #include "platform/data/wire/WireMessages.h"
 
-// What the sign-in check answers for a hello.
+// What the sign-in check answers for a hello. A refusal is sent at once: the time an answer takes must
+// not tell a right password from a wrong one.
 struct TWireSignInAnswer {
     bool accepted = false;
     // Why not, in words for the client.
     std::string refusal;
-    // How long to wait before the refusal is sent (the pause after a wrong password).
-    int pauseMs = 0;
+};
+
+// Whose hello the sign-in checks, and how long the check may wait for its turn: the client's address,
+// the hello's deadline, and a test that is true once the connection is gone (its client went, it was
+// closed to make room, the server stops): its hello is then not checked.
+struct TWireHelloContext {
+    std::string peer;
+    std::chrono::steady_clock::time_point deadline;
+    std::function<bool()> abandoned;
 };
 
 struct TWireServerOptions {
@@ -40,14 +49,17 @@ struct TWireServerOptions {
     // Receives one line per connection event; nullptr writes them to stderr.
     std::function<void(const std::string&)> log;
 
-    // Checks the user and password of a hello (peer: the client's address) before any object is made
-    // for it; nullptr lets every hello in (the objects of test libraries, which sign nobody in).
-    std::function<TWireSignInAnswer(const TWireHello& hello, const std::string& peer)> signIn;
+    // Checks the user and password of a hello before any object is made for it; nullptr lets every hello
+    // in (the objects of test libraries, which sign nobody in).
+    std::function<TWireSignInAnswer(const TWireHello& hello, const TWireHelloContext& context)> signIn;
     // A new connection's whole hello, its TLS handshake included, must arrive within this time.
     int helloTimeoutMs = 10'000;
-    // Connections that have not signed in, from one address and in all. Past either, the oldest of them
-    // still sending its hello is closed to make room: a client that signs in takes a moment, one that
-    // only holds a connection open is the one that goes.
+    // Connections that have not signed in, from one address and in all. Past either, one of them is
+    // closed to make room: the oldest that is closing already, else the oldest still sending its hello,
+    // of the address that is full (a new one is refused when it has none), else of the addresses that
+    // hold the most, which also give up the oldest waiting for its hello to be checked. One address
+    // cannot fill the places of others, and a client that signs in takes a moment, while one that only
+    // holds a connection open is the one that goes.
     int maxPendingPerPeer = 16;
     int maxPending = 256;
 

@@ -1,9 +1,12 @@
 // The server's side of one connection.
 #include "server/wire/WireSession.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "platform/base/AnswerRelease.h"
+#include "platform/base/MemoryBudget.h"
 #include "platform/base/OleAuto.h"
 #include "platform/base/SysUtils.h"
 #include "platform/data/wire/WireMessages.h"
@@ -17,6 +20,22 @@ constexpr std::size_t kMaxHelloFrame = 64 * 1024;
 
 // A refusal of the hello, answered to the client (as the class named) before the connection closes.
 using EWireRefused = ERemoteError;
+
+// A call that held much gives the memory it freed back to the system as it ends, so that what the calls
+// of many threads freed does not stay with the process.
+class TReleaseFreedMemory {
+  public:
+    explicit TReleaseFreedMemory(const TMemoryCharge& charge) noexcept : charge_(charge) {}
+    ~TReleaseFreedMemory() {
+        if (charge_.Charged() >= kLargeCall) ::malloc_trim(0);
+    }
+    TReleaseFreedMemory(const TReleaseFreedMemory&) = delete;
+    TReleaseFreedMemory& operator=(const TReleaseFreedMemory&) = delete;
+
+  private:
+    static constexpr std::size_t kLargeCall = 16u << 20;
+    const TMemoryCharge& charge_;
+};
 
 bool Serves(const TWireServerOptions& options, const AnsiString& progId) {
     for (const AnsiString& served : options.progIds)
@@ -44,17 +63,24 @@ class TSession {
             Answer(e);
             Log("refused: " + e.Message());
         } catch (const EWireClosed&) {
-            Log(stopping_ ? "closed: the server is stopping" : "disconnected by the client");
+            Log(stopping_    ? "closed: the server is stopping"
+                : unchecked_ ? "closed before its hello was checked"
+                             : "disconnected by the client");
         } catch (const EWireTimeout& e) {
             Answer(e);
             Log("closed: " + e.Message());
         } catch (const EWireProtocolError& e) {
             Answer(e);
             Log("closed on a protocol error: " + e.Message());
+        } catch (const EMemoryBudget& e) {
+            // A frame that did not fit the budget was not read to its end: the connection cannot go on.
+            Answer(e);
+            Log("closed: " + e.Message());
         } catch (const std::exception& e) {
             Log(std::string(stopping_ ? "closed: the server is stopping (" : "closed on an error (") +
                 e.what() + ")");
         }
+        if (hooks_.ending) hooks_.ending();
         socket_.Drain(options_.lingerMs);
     }
 
@@ -62,8 +88,9 @@ class TSession {
     // Until the hello is in: TLS when the server has a certificate (a client on this machine may come
     // without), then the hello itself, all within the hello's time.
     TWireHello ReadHello() {
-        const TWireDeadline deadline = std::chrono::steady_clock::now() +
-                                       std::chrono::milliseconds(std::max(1, options_.helloTimeoutMs));
+        helloDeadline_ = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(std::max(1, options_.helloTimeoutMs));
+        const TWireDeadline deadline = helloDeadline_;
         if (tls_) {
             const bool local = socket_.PeerIsLoopback();
             if (socket_.PeekTlsHello(options_.limits.readTimeoutMs, deadline)) {
@@ -86,12 +113,23 @@ class TSession {
         return hello;
     }
 
+    bool Abandoned() const { return stopping_ || (hooks_.abandoned && hooks_.abandoned()); }
+
     void SignIn(const TWireHello& hello) {
         if (!options_.signIn) return;
-        const TWireSignInAnswer answer = options_.signIn(hello, peerHost_);
-        if (answer.accepted) return;
-        // The pause after a wrong password; a client that goes, or a server that stops, ends it.
-        if (answer.pauseMs > 0 && !stopping_) socket_.WaitForClose(answer.pauseMs);
+        // A connection closed to make room while its hello came is gone: its hello is not checked.
+        unchecked_ = true;
+        if (Abandoned()) throw EWireClosed("the connection was closed before its hello was checked");
+        TWireHelloContext context;
+        context.peer = peerHost_;
+        context.deadline = helloDeadline_;
+        context.abandoned = [this] { return Abandoned(); };
+        const TWireSignInAnswer answer = options_.signIn(hello, context);
+        if (answer.accepted) {
+            unchecked_ = false;
+            return;
+        }
+        if (Abandoned()) throw EWireClosed("the connection was closed before its hello was checked");
         throw EWireRefused(answer.refusal, "ESessionRefused");
     }
 
@@ -120,7 +158,12 @@ class TSession {
         socket_.SendFrame(TWireFrameKind::Hello, EncodeWelcome({hello.serverName, options_.description}),
                           options_.limits);
         TWireFrameReader reader(socket_);
+        const std::string account = options_.signIn ? UpperCase(Trim(hello.user)) : std::string();
         for (;;) {
+            // What the call holds, from its frame to its answer, is charged to the memory budget of its
+            // user and of everyone's calls (MemoryBudget.h), and what it freed goes back to the system.
+            TMemoryCharge charge(account);
+            TReleaseFreedMemory release(charge);
             TWireFrame frame = reader.ReadFrame(options_.limits);
             if (frame.kind == TWireFrameKind::Bye) {
                 Log("closed by the client after " + std::to_string(calls_) + " call(s)");
@@ -178,6 +221,9 @@ class TSession {
     const TWireSessionHooks& hooks_;
     SSL_CTX* tls_;
     std::string peerHost_;
+    TWireDeadline helloDeadline_{};
+    // The hello was read and its sign-in not answered (a connection gone then was never answered).
+    bool unchecked_ = false;
     int calls_ = 0;
 };
 

@@ -13,8 +13,12 @@
 
 // What the session tells the server as it goes.
 struct TWireSessionHooks {
-    // The hello has arrived: the connection is no longer one the server closes to make room.
+    // The hello has arrived (its check may wait for its turn).
     std::function<void()> helloRead;
+    // True once the connection is gone (closed to make room): a hello not yet checked is not checked.
+    std::function<bool()> abandoned;
+    // The session ends: what is left is to let the client read its last answer and go.
+    std::function<void()> ending;
     // The hello was signed in as user ("" when the server signs nobody in): "" when there is room for
     // one more signed-in connection (it now counts), else why not, in words for the client.
     std::function<std::string(const std::string& user)> admit;

@@ -127,7 +127,8 @@ TEST_F(DriverTest, RefusalsAndBadScriptsAreClearErrors) {
         FAIL() << "an inactive user signed in";
     } catch (const EHostDriverError& e) {
         EXPECT_NE(e.Message().find("Line 1"), AnsiString::npos) << e.Message();
-        EXPECT_NE(e.Message().find("not active"), AnsiString::npos) << e.Message();
+        // An inactive user is not told that his password was right.
+        EXPECT_NE(e.Message().find(Utf8ToAnsi("用户或密码错误")), AnsiString::npos) << e.Message();
     }
     EXPECT_THROW(driver_->Run("frobnicate\n"), EHostDriverError);
     EXPECT_THROW(driver_->Run("signin DS DEMO\n"), EHostDriverError);

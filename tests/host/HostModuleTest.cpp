@@ -161,13 +161,16 @@ TEST_F(HostModuleTest, AnOpenTheModuleDeclinesWithoutAFailureIsFalseNotAnError) 
     EXPECT_EQ(module.NotificationCodes(), Codes{HOST_NOTIFY_CREATED});
 }
 
-TEST_F(HostModuleTest, SessionParamsIsTheFiveElementArray) {
-    const Variant p = SessionParams(kSession);
-    ASSERT_EQ(VarArrayHighBound(p, 1), 4);
+TEST_F(HostModuleTest, SessionParamsIsTheFiveElementArrayAndTheTicket) {
+    THostSession session = kSession;
+    session.ticket = "0123abcd";
+    const Variant p = SessionParams(session);
+    ASSERT_EQ(VarArrayHighBound(p, 1), 5);
     EXPECT_EQ(p[0].AsString(), "DS");
     EXPECT_EQ(p[2].AsString(), "FSWmrq43");
     EXPECT_EQ(p[3].AsInteger(), 0x77);
     EXPECT_EQ(VarType(p[4]), varString);
+    EXPECT_EQ(p[5].AsString(), "0123abcd");
 }
 
 }  // namespace

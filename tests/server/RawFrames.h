@@ -1,6 +1,8 @@
 // Raw frames of the wire protocol for the tests that speak it byte by byte.
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -37,4 +39,33 @@ inline void SendRaw(TWireSocket& socket, const std::string& bytes) {
         if (n <= 0) return;
         sent += static_cast<std::size_t>(n);
     }
+}
+
+// A connection to 127.0.0.1:port from the loopback address source ("127.0.0.2"): another client address
+// on this machine. Raises ESocketError when it cannot be made within timeoutMs.
+inline TWireSocket ConnectFrom(const std::string& source, int port, int timeoutMs = 5000) {
+    TWireSocket socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    const auto fail = [&](const std::string& why) {
+        return ESocketError("cannot connect from " + source + ": " + why);
+    };
+    if (!socket.IsOpen() || ::bind(socket.Fd(), reinterpret_cast<sockaddr*>(&from), sizeof from) != 0)
+        throw fail(WireErrnoText(errno));
+    if (::connect(socket.Fd(), reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        if (errno != EINPROGRESS) throw fail(WireErrnoText(errno));
+        pollfd p{socket.Fd(), POLLOUT, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0) throw fail("timed out");
+        int error = 0;
+        socklen_t size = sizeof error;
+        ::getsockopt(socket.Fd(), SOL_SOCKET, SO_ERROR, &error, &size);
+        if (error != 0) throw fail(WireErrnoText(error));
+    }
+    socket.SetNoDelay();
+    return socket;
 }

@@ -2,7 +2,9 @@
 // primitives: texts as byte strings (ANSI, as the platform keeps them), values as tagged variants.
 //
 //   Hello, client:  program, user, company, database, server name (the ProgID of the object wanted),
-//                   password (the daemon checks it before it makes the object; never logged)
+//                   password (the daemon checks it before it makes the object; never logged), and,
+//                   when the client has one, a sign-in ticket (in place of the password: the ticket a
+//                   signed-in host got for the user; never logged)
 //   Hello, server:  server name (the object made), server description
 //   Call:           varuint call id, member name, invoke kind byte (1 method, 2 property get,
 //                   4 property put), varuint argument count, the arguments as variants
@@ -41,6 +43,7 @@ struct TWireHello {
     AnsiString database;
     AnsiString serverName;
     std::string password{};
+    std::string ticket{};
 };
 
 struct TWireWelcome {
@@ -114,6 +117,7 @@ inline std::string EncodeHello(const TWireHello& hello) {
          {&hello.program, &hello.user, &hello.company, &hello.database, &hello.serverName})
         w.WriteBytes(*text);
     w.WriteBytes(hello.password);
+    if (!hello.ticket.empty()) w.WriteBytes(hello.ticket);
     return w.Take();
 }
 
@@ -127,6 +131,7 @@ inline TWireHello DecodeHello(std::string_view payload) {
         hello.serverName = r.ReadBytes("the server name");
         if (hello.serverName.empty()) r.Fail("The hello names no server object");
         hello.password = r.ReadBytes("the password");
+        if (!r.AtEnd()) hello.ticket = r.ReadBytes("the ticket");
         return hello;
     });
 }

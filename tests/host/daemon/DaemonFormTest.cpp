@@ -3,16 +3,18 @@
 // The client configuration names the daemon as "localhost" and its port: the data module takes the
 // in-process server only for the loopback form 127.0.0.1, so "localhost" makes it connect over TCP (the
 // same machine counts as a remote server). The host's services are answered by a connection of its own
-// to the same daemon, signed in as the user with the password, which the host leaves for the module's
-// connections as its sign-in does.
+// to the same daemon, signed in as the user with the password; the sign-in ticket that connection got
+// goes to the module in its session, as the host's sign-in does.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/core/HostAutomation.h"
@@ -20,6 +22,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/data/SocketConnection.h"
 #include "platform/ui/Dialogs.h"
+#include "server/app/SignInThrottle.h"
 #include "server/app/host/ServerHostServices.h"
 #include "tests/server/e2e/E2eSupport.h"
 
@@ -76,7 +79,6 @@ class DaemonFormTest : public ::testing::Test {
         hostConnection_->SetCompany("DEMO");
         hostConnection_->SetDatabaseName("DEMO");
         hostConnection_->SetPassword("chen-demo");
-        TSocketConnection::SetSignInCredential("CHEN", "chen-demo");
         hostConnection_->SetConnectTimeout(5000);
         hostConnection_->SetReadTimeout(60000);
         ASSERT_EQ(hostConnection_->AppServer()
@@ -84,9 +86,9 @@ class DaemonFormTest : public ::testing::Test {
                                                     Variant("DEMO"), Variant(true), Variant(false)})})
                       .AsInteger(),
                   0);
+        ticket_ = VarToStr(hostConnection_->AppServer().Exec("SignInTicket"));
     }
     void TearDown() override {
-        TSocketConnection::SetSignInCredential("", "");
         hostConnection_.reset();
         daemon_.reset();
         DialogScript().Reset();
@@ -114,6 +116,7 @@ class DaemonFormTest : public ::testing::Test {
     std::unique_ptr<TDaemonProcess> daemon_;
     int port_ = 0;
     std::unique_ptr<TSocketConnection> hostConnection_;
+    std::string ticket_;
 
   private:
     bool hadRegistry_ = false;
@@ -122,7 +125,7 @@ class DaemonFormTest : public ::testing::Test {
 
 TEST_F(DaemonFormTest, TheDocumentFormOpensOverTcpShowsAndCloses) {
     THostModule module(TModuleLibrary::Load(kModule90), Host());
-    ASSERT_TRUE(module.Open(THostSession{"CHEN", "DEMO", "DEMO", 0}));
+    ASSERT_TRUE(module.Open(THostSession{"CHEN", "DEMO", "DEMO", 0, AnsiString(), ticket_}));
     EXPECT_EQ(module.NotificationCodes(), Codes{HOST_NOTIFY_CREATED});
     // Besides the host's own connection, the data module signed in to the daemon over TCP with the
     // session's identity, and connected its lookup server.
@@ -152,18 +155,42 @@ TEST_F(DaemonFormTest, TheDocumentFormOpensOverTcpShowsAndCloses) {
     EXPECT_TRUE(daemon_->Running());
 }
 
-TEST_F(DaemonFormTest, WithoutTheHostsSignInTheFormGetsNoSession) {
-    // A module whose connections have no password for the user (the host signed in as someone else):
-    // the daemon refuses them before it makes any object.
-    TSocketConnection::SetSignInCredential("LIN", "lin-demo");
-    THostModule module(TModuleLibrary::Load(kModule90), Host());
-    EXPECT_FALSE(module.Open(THostSession{"CHEN", "DEMO", "DEMO", 0}));
-    ASSERT_FALSE(DialogScript().Shown().empty());
-    EXPECT_NE(DialogScript().Shown()[0].Text.find(Utf8ToAnsi("用户或密码错误")), AnsiString::npos)
-        << DialogScript().Shown()[0].Text;
+TEST_F(DaemonFormTest, WithoutATicketOfItsUserTheFormGetsNoSession) {
+    // A module whose session carries no ticket, or the ticket of another user (the host signed in as
+    // someone else): the daemon refuses its connections before it makes any object.
+    for (const std::string& ticket : {std::string(), ticket_}) {
+        SCOPED_TRACE(ticket.empty() ? "no ticket" : "CHEN's ticket");
+        DialogScript().Reset();
+        DialogScript().AnswerDefault(true);
+        THostModule module(TModuleLibrary::Load(kModule90), Host());
+        EXPECT_FALSE(module.Open(
+            THostSession{ticket.empty() ? "CHEN" : "LIN", "DEMO", "DEMO", 0, AnsiString(), ticket}));
+        ASSERT_FALSE(DialogScript().Shown().empty());
+        EXPECT_NE(DialogScript().Shown()[0].Text.find(Utf8ToAnsi("用户或密码错误")), AnsiString::npos)
+            << DialogScript().Shown()[0].Text;
+        module.Close(0);
+        module.Destroy();
+        // The next attempt of the name is checked once the pause after this failure is over.
+        std::this_thread::sleep_for(SignInPause(1) + std::chrono::milliseconds(100));
+    }
     EXPECT_NE(daemon_->WaitForLine("refused"), "") << daemon_->Output();
-    module.Close(0);
-    module.Destroy();
+}
+
+TEST_F(DaemonFormTest, AHostWrittenInCOpensTheProgramOverTheDaemonWithTheTicket) {
+    // The C host knows nothing of this project but the host contract: the ticket of the host's sign-in
+    // reaches the program in the session array, and the program's connections sign in with it.
+    const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + C_HOST_PATH + " " +
+                                std::string(kModule90) + " --session CHEN DEMO DEMO " + ticket_ + " > " +
+                                (folder_ / "c_host.out").string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream out(folder_ / "c_host.out");
+    const std::string said((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_NE(said.find("all checks passed"), std::string::npos) << said;
+    // Besides the host's own session, the program's two connections signed in with the ticket; with the
+    // spoilt one, none did.
+    EXPECT_EQ(Count(daemon_->Output(), "signed in as CHEN"), 3u) << daemon_->Output();
+    EXPECT_GE(Count(daemon_->Output(), "was refused"), 1u) << daemon_->Output();
 }
 
 TEST_F(DaemonFormTest, AnUnreachableServerIsAClearMessageAndNoCrash) {

@@ -119,12 +119,13 @@ INSTANTIATE_DB_BACKENDS(ClientReadLimitsTest);
 
 TEST(ClientReadLimits, ReadingSettingsCarryTheUsersCodesAndColumns) {
     const TBaseLimits limits{{"ITEM", {"M\"1", "A\\%"}}, {"SUPPLIER", {"S001"}}};
-    const auto settings = UserReadingSettings(limits, false, true);
-    EXPECT_EQ(settings.at(kSeesSetting), "AMOUNT");
+    const auto settings = UserReadingSettings(limits, {"IPSTG:AMOUNT"});
+    EXPECT_EQ(settings.at(kSeesSetting), "IPSTG:AMOUNT");
     // Patterns as LIKE patterns (a backslash for itself), in JSON.
     EXPECT_EQ(settings.at(kBaseLimitsSetting), R"({"ITEM":["M\"1","A\\\\%"],"SUPPLIER":["S001"]})");
-    EXPECT_EQ(UserReadingSettings({}, true, true).at(kBaseLimitsSetting), "{}");
-    EXPECT_EQ(UserReadingSettings({}, true, true).at(kSeesSetting), "PRICE,AMOUNT");
+    EXPECT_EQ(UserReadingSettings({}, {}).at(kBaseLimitsSetting), "{}");
+    EXPECT_EQ(UserReadingSettings({}, {"IPSTG:PRICE", "IPSTG:AMOUNT"}).at(kSeesSetting),
+              "IPSTG:AMOUNT,IPSTG:PRICE");
 }
 
 }  // namespace

@@ -22,11 +22,17 @@ class LookupServerTest : public AppServerTest {
     void SetUp() override {
         AppServerTest::SetUp();
         if (IsSkipped()) return;
-        lookup_ = CreateLookupServer(Open(), ServerConfig{});
+        lookup_ = CreateLookupServer(Open(), LookupConfig());
     }
     void TearDown() override {
         lookup_ = Variant();
         AppServerTest::TearDown();
+    }
+    // The server objects' configuration: the test's database (and its reading role).
+    ServerConfig LookupConfig() const {
+        ServerConfig config;
+        config.database = Config();
+        return config;
     }
 
     static Variant Request(const char* kind, const char* subKind, const Variant& keys = Variant(),
@@ -230,7 +236,7 @@ TEST_P(LookupServerTest, RowsComeTwentyAPacketAndAResetStartsAgain) {
 }
 
 TEST_P(LookupServerTest, EachServerObjectKeepsItsOwnLookup) {
-    Variant other = CreateLookupServer(Open(), ServerConfig{});
+    Variant other = CreateLookupServer(Open(), LookupConfig());
     ASSERT_TRUE(Prepare(Request("CMSMF", "01")));
     ASSERT_TRUE(Prepare(Request("CMSMB", "01"), nullptr, other));
     EXPECT_GE(FindPacketField(Packet(-1).fields, "MF001"), 0);
@@ -319,7 +325,7 @@ TEST_P(LookupServerTest, BaseLimitedUsersSeeOnlyTheBaseDataTheyMayUse) {
     EXPECT_THROW(Prepare(Request("PURMA", "02", Variant(), Variant(""), "Y")), EAppServerError);
     EXPECT_TRUE(Prepare(Request("CMSMF", "01", Variant(), Variant(""), "Y")));
 
-    Variant limited = CreateLookupServer(Open(), ServerConfig{});
+    Variant limited = CreateLookupServer(Open(), LookupConfig());
     limited.Exec("Connect", {ConnectRequest("ZTRQ31", "ZHAO", "DEMO", "DEMO")});
     std::swap(lookup_, limited);
     ASSERT_TRUE(Prepare(Request("PURMA", "02", Variant(), Variant(""), "Y")));
@@ -337,12 +343,30 @@ TEST_P(LookupServerTest, BaseLimitedUsersSeeOnlyTheBaseDataTheyMayUse) {
     std::swap(lookup_, limited);
 
     // A user without limits sees every row with "Y" too.
-    Variant free = CreateLookupServer(Open(), ServerConfig{});
+    Variant free = CreateLookupServer(Open(), LookupConfig());
     free.Exec("Connect", {ConnectRequest("ZTRQ31", "CHEN", "DEMO", "DEMO")});
     ASSERT_TRUE(Prepare(Request("PURMA", "02", Variant(), Variant(""), "Y"), nullptr, free));
     std::vector<Variant> args{Variant("pvdKivrel"), Variant(-1), Variant(0), Variant(0),
                               Variant(""),          Variant(),   Variant()};
     EXPECT_EQ(PacketFromVariant(free.ExecRef("AS_GetRecords", args)).rows.size(), 7u);
+}
+
+TEST_P(LookupServerTest, PricesAndAmountsOfALookupReachOnlyTheUsersWithTheRight) {
+    // ZHAO sees no price or amount of the declaration's program: not in the pick windows either.
+    for (const char* user : {"ZHAO", "CHEN"}) {
+        SCOPED_TRACE(user);
+        Variant server = CreateLookupServer(Open(), LookupConfig());
+        server.Exec("Connect", {ConnectRequest("ZTRQ31", user, "DEMO", "DEMO")});
+        std::swap(lookup_, server);
+        const bool hidden = std::string(user) == "ZHAO";
+        ASSERT_TRUE(Prepare(Request("PURTD", "06")));
+        EXPECT_EQ(Column(Packet(-1), "TD011").find_first_not_of(","), hidden ? std::string::npos : 0u);
+        ASSERT_TRUE(Prepare(Request("IPSTF", "01")));
+        const TDataPacket lines = Packet(-1);
+        EXPECT_EQ(Column(lines, "TF010").find_first_not_of(","), hidden ? std::string::npos : 0u);
+        EXPECT_EQ(Column(lines, "TF006"), "M0001,M0002,M0003");
+        std::swap(lookup_, server);
+    }
 }
 
 INSTANTIATE_DB_BACKENDS(LookupServerTest);

@@ -24,6 +24,11 @@ TEST_P(SessionTest, ConnectRefusesAWrongSessionAndTheRefusedSessionStaysUnusable
          "database 'OTHER' is not the database"},
         {"unknown program", ConnectRequest("ZZZQ99", "CHEN", "DEMO", "DEMO"),
          "program 'ZZZQ99' is not defined"},
+        // A session's rights are its program's: no program the user was not granted.
+        {"a program not granted", ConnectRequest("ZTRQ32", "ZHAO", "DEMO", "DEMO"),
+         "user 'ZHAO' has no right to use the program 'ZTRQ32'"},
+        {"a program granted to others", ConnectRequest("VLSQ01", "CHEN", "DEMO", "DEMO"),
+         "no right to use the program 'VLSQ01'"},
         {"short array", VarArrayOf({Variant("ZTRQ31"), Variant("CHEN")}), "6 elements"},
         {"not an array", Variant("ZTRQ31"), "6 elements"},
     };
@@ -94,7 +99,6 @@ TEST_P(SessionTest, PowerDataFollowsUserRowGroupRowAndSuperUser) {
         {"ZHAO", "ZTRQ31", "ZTRQ31,Y,N,YNNNNYNNNNNN,YYYYYYY,YYYYYYY"},  // the group's row
         {"QIAN", "ZTRQ31", "ZTRQ31,Y,N,YNNNNYRRNYNN,YYYYYYY,YYYYYYY"},  // read-only price and amount lists
         {"DS", "ZTRQ31", "ZTRQ31,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY"},    // super user
-        {"ZHAO", "ZTRQ32", ""},                                         // no right to the program
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " " + c.program);

@@ -4,9 +4,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -75,6 +77,21 @@ TEST_P(SqlLayerTest, ValuesRoundTripWithTheirTypes) {
     // A bound value with quotes finds its row, and a look-alike does not.
     EXPECT_EQ(Db().QueryScalar("SELECT ID FROM T WHERE NAME = ?", {ansi}).AsInteger(), 1);
     EXPECT_TRUE(Db().Query("SELECT ID FROM T WHERE NAME = ?", {AnsiString("报关单' OR '1'='1")}).Empty());
+}
+
+TEST_P(SqlLayerTest, AStatementRunsNoLongerThanTheConnectionsTimeout) {
+    Db().SetStatementTimeout(300);
+    try {
+        Db().Query(
+            "WITH RECURSIVE C(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM C WHERE N < 1000000000000) SELECT "
+            "COUNT(*) FROM C");
+        FAIL() << "the statement ran past its time";
+    } catch (const ESqlError& e) {
+        EXPECT_EQ(e.Kind(), DbErrorKind::Cancelled) << e.Message();
+    }
+    // The connection goes on, under the same limit.
+    EXPECT_EQ(Db().QueryScalar("SELECT 7").AsInteger(), 7);
+    Db().SetStatementTimeout(0);
 }
 
 TEST_P(SqlLayerTest, CodePage950ConvertsBothWays) {
@@ -413,6 +430,24 @@ TEST(DbOpenTest, UnreachableDatabasesAreConnectionErrors) {
         EXPECT_EQ(e.Kind(), DbErrorKind::Connection);
     }
     EXPECT_THROW(OpenDatabase({DbBackend::SQLite, ""}), EDatabaseError);
+}
+
+TEST(DbOpenTest, ANewSqliteFileAndItsJournalAreTheOwnersAlone) {
+    char pattern[] = "/tmp/ztrq-sqlite-mode-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string file = std::string(pattern) + "/new.db";
+    const mode_t before = ::umask(022);
+    {
+        const auto db = OpenDatabase({DbBackend::SQLite, file});
+        db->ExecuteScript("CREATE TABLE T (A INTEGER); INSERT INTO T VALUES (1);");
+        for (const std::string& path : {file, file + "-wal", file + "-shm"}) {
+            struct stat status {};
+            ASSERT_EQ(::stat(path.c_str(), &status), 0) << path;
+            EXPECT_EQ(status.st_mode & 0777, 0600u) << path;
+        }
+    }
+    ::umask(before);
+    std::filesystem::remove_all(pattern);
 }
 
 TEST(DbOpenTest, AServerThatNeverAnswersFailsTheConnectionInItsTime) {

@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/data/SocketConnection.h"
+#include "server/app/SignInThrottle.h"
 #include "tests/server/e2e/E2eSupport.h"
 
 namespace {
@@ -107,6 +109,8 @@ TEST_F(DaemonConfigTest, SetsAUsersPasswordFromItsInput) {
     const int port = daemon.ReadyPort();
     ASSERT_GT(port, 0) << daemon.Output();
     EXPECT_THROW(Client(port, "chen-demo")->Open(), Exception);
+    // The next attempt is checked once the pause after that failure is over.
+    std::this_thread::sleep_for(SignInPause(1) + std::chrono::milliseconds(100));
     EXPECT_NO_THROW(Client(port, "a longer secret")->Open());
 }
 

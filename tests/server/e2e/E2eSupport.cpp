@@ -64,16 +64,39 @@ TDaemonProcess::TDaemonProcess(std::vector<std::string> args, std::vector<std::s
     ::close(inFds[1]);
     err_ = pipeFds[0];
     if (pid_ < 0) throw std::runtime_error("fork failed");
+    reader_ = std::thread([this] {
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::read(err_, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            std::lock_guard guard(lock_);
+            if (n <= 0) {
+                ended_ = true;
+                more_.notify_all();
+                return;
+            }
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+            more_.notify_all();
+        }
+    });
 }
 
 TDaemonProcess::~TDaemonProcess() {
     if (!exited_) Kill(SIGKILL);
+    // The daemon's end closed the pipe (a child it left behind may hold it: the reader is let go then).
+    if (reader_.joinable()) reader_.join();
     ::close(err_);
+}
+
+std::string TDaemonProcess::Output() const {
+    std::lock_guard guard(lock_);
+    return buffer_;
 }
 
 std::string TDaemonProcess::WaitForLine(const std::string& text) {
     // A bound against a daemon that hangs, not a measure of speed: a first start migrates and seeds.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    std::unique_lock guard(lock_);
     for (;;) {
         const auto end = buffer_.find('\n', scanned_);
         if (end != std::string::npos) {
@@ -82,13 +105,8 @@ std::string TDaemonProcess::WaitForLine(const std::string& text) {
             if (line.find(text) != std::string::npos) return line;
             continue;
         }
-        if (std::chrono::steady_clock::now() > deadline) return "";
-        pollfd p{err_, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0) continue;
-        char chunk[4096];
-        const ssize_t n = ::read(err_, chunk, sizeof chunk);
-        if (n <= 0) return "";
-        buffer_.append(chunk, static_cast<std::size_t>(n));
+        if (ended_ || std::chrono::steady_clock::now() > deadline) return "";
+        more_.wait_until(guard, deadline);
     }
 }
 
@@ -237,6 +255,26 @@ std::unique_ptr<TSocketConnection> E2eTest::SignedIn(const char* user) {
     return c;
 }
 
+std::string E2eTest::RefusalAfterPauses(const std::function<void()>& signIn) {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            signIn();
+            return "";
+        } catch (const Exception& e) {
+            const std::string text = e.Message();
+            const std::size_t seconds = text.find(Utf8ToAnsi("请 ", 936));
+            if (attempt > 8 || seconds == std::string::npos) return text;
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(100 + 1000 * std::atoi(text.c_str() + seconds + 3)));
+        }
+    }
+}
+
+void E2eTest::WaitOutSignInPauses() {
+    // A few failures in a test: their pause is at most a couple of seconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+}
+
 namespace e2e {
 
 std::vector<TWireFrame> ReadUntilClosed(TWireSocket& socket) {
@@ -247,6 +285,15 @@ std::vector<TWireFrame> ReadUntilClosed(TWireSocket& socket) {
         } catch (const ESocketError&) {
             return frames;  // closed (EWireClosed), or a time-out that the test reports
         }
+    }
+}
+
+std::string Raised(const std::function<void()>& call) {
+    try {
+        call();
+        return "";
+    } catch (const Exception& e) {
+        return e.Message();
     }
 }
 

@@ -6,10 +6,13 @@
 
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/Variant.h"
@@ -22,7 +25,8 @@
 #include "tests/server/RawFrames.h"
 #include "tests/server/db/PgTestSchema.h"
 
-// A running appserver; its stderr is read through a pipe. The destructor kills it (SIGKILL) and waits.
+// A running appserver; its stderr is read through a pipe, as it comes (a daemon that logs much never waits
+// for the test to read). The destructor kills it (SIGKILL) and waits.
 class TDaemonProcess {
   public:
     // Starts APPSERVER_PATH with the arguments; each "NAME=VALUE" of environment is added to its own;
@@ -49,14 +53,19 @@ class TDaemonProcess {
     // Waits for the process to end by itself; returns as Kill does.
     int Wait() { return Kill(0); }
     bool Running() const { return !exited_; }
-    const std::string& Output() const { return buffer_; }
+    // What the daemon said so far.
+    std::string Output() const;
 
   private:
     pid_t pid_ = -1;
     int err_ = -1;
     bool exited_ = false;
+    mutable std::mutex lock_;
+    std::condition_variable more_;
+    bool ended_ = false;
     std::string buffer_;
     std::size_t scanned_ = 0;
+    std::thread reader_;
 };
 
 // A private database on each backend (SQLite: a file in a temporary folder; PostgreSQL: a schema of its
@@ -89,6 +98,11 @@ class E2eTest : public ::testing::TestWithParam<DbBackend> {
     std::unique_ptr<TSocketConnection> SignedIn(const char* user = "CHEN");
     // A connection to the daemon whose hello names CHEN with the demo password (not opened yet).
     std::unique_ptr<TSocketConnection> Connection(const char* progId = "HUVEK44S.Class1");
+    // The message a sign-in (signIn) raises, "" when it does not; one refused for coming too soon after
+    // failures of its address is tried again when the pause it names is over, as a person would.
+    static std::string RefusalAfterPauses(const std::function<void()>& signIn);
+    // Waits until failures of this machine's sign-ins hold no sign-in up (the longest pause so far).
+    static void WaitOutSignInPauses();
 
     std::unique_ptr<TDaemonProcess> daemon_;
     int port_ = 0;
@@ -128,5 +142,7 @@ std::vector<TUpdateErrorInfo> Apply(const Variant& server, const TDataPacket& de
 std::vector<TWireFrame> ReadUntilClosed(TWireSocket& socket);
 // "SimpleSql" of sql on server.
 Variant SimpleSql(const Variant& server, const std::string& sql);
+// The message of what call raises ("" when it does not).
+std::string Raised(const std::function<void()>& call);
 
 }  // namespace e2e

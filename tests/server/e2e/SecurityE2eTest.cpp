@@ -40,17 +40,6 @@ std::string SimpleSqlCall(const std::string& sql) {
                                                                      Variant("DEMO"), Variant("N")})}));
 }
 
-// The message of what call raises ("" when it does not).
-template <class F>
-std::string Raised(F call) {
-    try {
-        call();
-        return "";
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-}
-
 class SecurityE2eTest : public E2eTest {
   protected:
     bool Postgres() const { return GetParam() == DbBackend::PostgreSQL; }
@@ -72,25 +61,28 @@ TEST_P(SecurityE2eTest, NoSignInWithoutTheRightPassword) {
         std::string refusal;
     } cases[] = {
         {"CHEN", "not-chens", wrong},
-        {"CHEN", "", wrong},
+        {"LIN", "", wrong},
         {"NOBODY", "chen-demo", wrong},
-        {"SUN", "sun-demo", "not active"},
+        // A user who may not sign in is not told that his password was right.
+        {"SUN", "sun-demo", wrong},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " / " + c.password);
         auto connection = Connection();
         connection->SetUserName(c.user);
         connection->SetPassword(c.password);
-        const std::string refusal = Raised([&] { connection->Open(); });
+        const std::string refusal = RefusalAfterPauses([&] { connection->Open(); });
         EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
         EXPECT_FALSE(connection->Connected());
     }
+    WaitOutSignInPauses();
     // Claiming another user in "Connect" over a connection signed in as CHEN: refused too.
     auto chen = Connection();
     const Variant asSuperUser = VarArrayOf(
         {Variant("ZTRQ31"), Variant("DS"), Variant("DEMO"), Variant("DEMO"), Variant(true), Variant(false)});
-    EXPECT_NE(Raised([&] { chen->AppServer().Exec("Connect", {asSuperUser}); }).find("signed in as CHEN"),
-              std::string::npos);
+    EXPECT_NE(
+        e2e::Raised([&] { chen->AppServer().Exec("Connect", {asSuperUser}); }).find("signed in as CHEN"),
+        std::string::npos);
     ExpectSignInAndSave();
     // The log says who was refused, never with what password.
     EXPECT_NE(daemon_->WaitForLine("signed in as CHEN"), "");
@@ -114,7 +106,7 @@ TEST_P(SecurityE2eTest, TheDaemonsReadingRoleRefusesWhatTheLexerMisreads) {
                                               "SELECT 1 AS [a'], SETTING_VALUE FROM SYS_USERDEFINE AS [b']"};
     for (const std::string& sql : bypasses) {
         SCOPED_TRACE(sql);
-        const std::string refusal = Raised([&] { e2e::SimpleSql(server, sql); });
+        const std::string refusal = e2e::Raised([&] { e2e::SimpleSql(server, sql); });
         EXPECT_NE(refusal.find("database refused"), std::string::npos) << refusal;
         EXPECT_EQ(refusal.find("$argon2id$"), std::string::npos) << refusal;
     }
@@ -127,6 +119,33 @@ TEST_P(SecurityE2eTest, TheDaemonsReadingRoleRefusesWhatTheLexerMisreads) {
     }
     // The session goes on.
     EXPECT_EQ(server.Exec("WhatIs", {Variant("SQLTYPE")}).AsInteger(), 1);
+}
+
+TEST_P(SecurityE2eTest, AReaderTakesNoAdvisoryLockAndBuildsNoHugeValueOnPostgres) {
+    if (!Postgres()) GTEST_SKIP() << "SQLite takes no advisory locks, and bounds a value by its own limit";
+    auto client = SignedIn();
+    const Variant server = client->AppServer();
+    // The lexer lets a quoted name by; the database refuses it. A lock held would stop the daemons that
+    // start (they take one to make the reading views); a huge value takes the database's memory.
+    for (const char* sql :
+         {"SELECT \"pg_advisory_lock\"(1) AS L", "SELECT \"pg_try_advisory_xact_lock\"(1) AS L",
+          "SELECT \"pg_sleep\"(30) AS S", "SELECT length(repeat('ab', 100000000)) AS N",
+          "SELECT length(\"pg_catalog\".repeat('ab', 100000000)) AS N",
+          "SELECT length(rpad('', 500000000, 'x')) AS N", "SELECT length(lpad('', 500000000)) AS N",
+          "SELECT length(replace(rpad('', 100000, 'a'), 'a', rpad('', 10000, 'b'))) AS N",
+          "SELECT length(string_agg(MF001, '')) AS N FROM ADMMF, ADMMF B, ADMMF C",
+          "SELECT array_length(array_fill(1, ARRAY[100000000]), 1) AS N"}) {
+        SCOPED_TRACE(sql);
+        const std::string refusal = e2e::Raised([&] { e2e::SimpleSql(server, sql); });
+        EXPECT_NE(refusal.find("database refused"), std::string::npos) << refusal;
+    }
+    // What clients write with those functions still runs.
+    EXPECT_EQ(VarToStr(e2e::SimpleSql(server,
+                                      "SELECT RPAD(TG001, 6, ' ') || TG002 AS K FROM IPSTG WHERE TG002 = "
+                                      "'20261100001'")[0][0]),
+              "3301  20261100001");
+    EXPECT_EQ(VarToStr(e2e::SimpleSql(server, "SELECT replace(repeat('ab', 3), 'b', 'cd') AS T")[0][0]),
+              "acdacdacd");
 }
 
 TEST_P(SecurityE2eTest, AFrameOfEmptyArrayElementsBeforeSignInCostsNoMemory) {
@@ -151,7 +170,7 @@ TEST_P(SecurityE2eTest, AFrameOfEmptyArrayElementsBeforeSignInCostsNoMemory) {
     EXPECT_LT(daemon_->PeakMemoryKb() - before, 10 * 1024) << "kB";
     // Signed in, the same array is refused before it is built.
     auto client = SignedIn();
-    const std::string refusal = Raised([&] {
+    const std::string refusal = e2e::Raised([&] {
         client->AppServer().Exec("WhatIs", {VarArrayOf(std::vector<Variant>(2'000'000, Variant()))});
     });
     EXPECT_NE(refusal.find("bytes of memory"), std::string::npos) << refusal;
@@ -164,7 +183,7 @@ TEST_P(SecurityE2eTest, AHugeAnswerIsRefusedBeforeItIsBuilt) {
     const long before = daemon_->PeakMemoryKb();
     // Three million rows of some forty bytes: refused once what was read outgrows the largest frame
     // (16 MiB here), long before the whole answer is read.
-    const std::string refusal = Raised([&] {
+    const std::string refusal = e2e::Raised([&] {
         e2e::SimpleSql(
             server,
             "WITH RECURSIVE C(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM C WHERE N < 3000000) SELECT "
@@ -184,7 +203,7 @@ TEST_P(SecurityE2eTest, AHugeValueIsRefusedBeforeItReachesTheDaemon) {
     // send it, and the daemon never holds it.
     const std::string huge = GetParam() == DbBackend::SQLite ? "SELECT 1 AS N, hex(zeroblob(100000000)) AS T"
                                                              : "SELECT 1 AS N, repeat('ab', 100000000) AS T";
-    const std::string refusal = Raised([&] { e2e::SimpleSql(server, huge); });
+    const std::string refusal = e2e::Raised([&] { e2e::SimpleSql(server, huge); });
     EXPECT_FALSE(refusal.empty());
     EXPECT_LT(daemon_->PeakMemoryKb() - before, 128 * 1024) << "kB";
     // Values within the bound still come, and the session goes on.
@@ -222,7 +241,7 @@ TEST_P(SecurityE2eTest, ALongQueryEndsByItsTimeLimit) {
     StartDaemonWith({"--statement-timeout", "1"});
     auto client = SignedIn();
     const Variant server = client->AppServer();
-    const std::string refusal = Raised([&] { e2e::SimpleSql(server, kLongQuery); });
+    const std::string refusal = e2e::Raised([&] { e2e::SimpleSql(server, kLongQuery); });
     EXPECT_NE(refusal.find("time"), std::string::npos) << refusal;
     // The session goes on.
     EXPECT_EQ(VarToStr(e2e::SimpleSql(server, "SELECT MF001 FROM ADMMF WHERE MF001 = 'CHEN'")[0][0]), "CHEN");

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -99,9 +100,53 @@ TEST(WireSecurityTest, ConnectionsStillSigningInAreCappedAndTheOldestGo) {
     EXPECT_EQ(server.Server().SignedInCount(), 2);
 }
 
+TEST(WireSecurityTest, AHelloWaitingForItsCheckIsNotCheckedOnceItsConnectionIsClosedToMakeRoom) {
+    // The check of a hello waits for its turn until its connection is gone; past the cap of all
+    // connections signing in, the address holding the most gives up its oldest.
+    std::atomic<int> asked{0}, givenUp{0};
+    TWireServerOptions options = TestServerOptions();
+    options.maxPendingPerPeer = 2;
+    options.maxPending = 3;
+    options.signIn = [&](const TWireHello&, const TWireHelloContext& context) {
+        ++asked;
+        while (!context.abandoned() && std::chrono::steady_clock::now() < context.deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (context.abandoned()) ++givenUp;
+        return TWireSignInAnswer{false, "not checked in time"};
+    };
+    TTestWireServer server(options);
+    std::vector<TWireSocket> waiting;
+    for (const char* from : {"127.0.0.2", "127.0.0.2", "127.0.0.3"}) {
+        waiting.push_back(ConnectFrom(from, server.Port()));
+        SendRaw(waiting.back(), RawFrame(1, HelloPayload()));
+    }
+    for (int i = 0; i < 500 && asked < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(asked, 3);
+    // A fourth from another address: the first of 127.0.0.2, which holds the most, goes, its hello never
+    // answered.
+    TWireSocket fourth = ConnectFrom("127.0.0.4", server.Port());
+    EXPECT_TRUE(ClosedByServer(waiting[0]));
+    for (int i = 0; i < 500 && !server.Logged("closed before its hello was checked"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(givenUp, 1);
+    EXPECT_TRUE(server.Logged("closed before its hello was checked"));
+    // Of addresses that hold as many, what is idle goes first (the fourth); a full address loses only what
+    // it holds idle: a third hello of 127.0.0.3 is told the server is busy.
+    waiting.push_back(ConnectFrom("127.0.0.3", server.Port()));
+    SendRaw(waiting.back(), RawFrame(1, HelloPayload()));
+    for (int i = 0; i < 500 && asked < 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TWireSocket refused = ConnectFrom("127.0.0.3", server.Port());
+    const std::vector<TWireFrame> frames = ReadUntilClosed(refused);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_NE(std::string(DecodeError(frames[0].payload).message).find("busy"), std::string::npos);
+    EXPECT_EQ(givenUp, 1);
+}
+
 TEST(WireSecurityTest, OneUserCannotTakeEveryPlaceOfTheServer) {
     TWireServerOptions options = TestServerOptions();
-    options.signIn = [](const TWireHello&, const std::string&) { return TWireSignInAnswer{true, "", 0}; };
+    options.signIn = [](const TWireHello&, const TWireHelloContext&) { return TWireSignInAnswer{true, ""}; };
     options.maxConnections = 4;
     options.maxConnectionsPerUser = 2;
     TTestWireServer server(options);
