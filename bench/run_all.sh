@@ -59,7 +59,9 @@ for line in sys.stdin:
 rows = [
     ("P2-sqlite", "first 20 heads of 1,000,000 declarations (SQLite)", "the same with 1,000", "<= 1.2x, memory flat"),
     ("P2-postgresql", "the same on PostgreSQL", "the same with 1,000", "<= 1.2x, memory flat"),
-    ("P1", "save 1,000 lines + 20 fees (SQLite)", "prepared inserts, one transaction", "<= 2.0x"),
+    ("P1", "save 1,000 lines + 20 fees (SQLite); memory: each side its own process", "prepared inserts, one transaction", "<= 1.2x, memory <= 1.3x"),
+    ("P1-100", "the same with 100 lines", "the same", "<= 1.5x"),
+    ("P1-10000", "the same with 10,000 lines", "the same", "<= 1.3x"),
     ("P4-append", "dataset: 100k append+post", "std::vector of structs", "<= 5x"),
     ("P4-delta", "dataset: 10k-change delta", "std::vector of structs", "<= 5x"),
     ("P4-read", "dataset: read a 100k-row packet", "std::vector of structs", "<= 5x"),
