@@ -186,7 +186,7 @@ void TByteReader::ExpectEnd(const char* what) {
 
 namespace {
 
-constexpr std::uint8_t kTagStringType = 0x40;
+constexpr std::uint8_t kTagStringType = variant_stream_detail::kTagString;
 constexpr std::uint8_t kTagArray = 0x80;
 
 // The tag's type bits for a type code, or -1 when the type cannot be encoded.
@@ -556,57 +556,38 @@ void WriteVariants(TByteWriter& writer, std::span<const Variant> values, std::si
     }
 }
 
-namespace {
-
-// Reads a value and hands it to make, as the arguments a Variant is built from (none for Empty): the
-// values of data rows (empty, null, double, text) straight away, being the bulk of every packet, the
-// rest by the general path.
-template <class Make>
-decltype(auto) ReadWith(TByteReader& r, TReadState& state, Make&& make) {
-    const std::size_t tagOffset = r.Position();
-    const std::uint8_t tag = r.ReadByte("a variant type tag");
-    switch (tag) {
-        case varEmpty:
-            return make();
-        case varNull:
-            // Built where it goes: most values of a row are Null.
-            return make(Variant::kNull);
-        case varDouble:
-            return make(r.ReadDouble("a Double"));
-        case kTagStringType: {
-            std::string bytes = r.ReadBytes("a String");
-            state.Spend(r, bytes.size());
-            return make(std::move(bytes));
-        }
-        default:
-            return make(ReadTagged(r, tag, tagOffset, state, 1));
-    }
-}
-
-}  // namespace
-
 Variant ReadVariant(TByteReader& reader, const TVariantReadLimits& limits, std::size_t* spent) {
     TReadState state{limits};
-    Variant value = ReadWith(reader, state,
-                             [](auto&&... args) { return Variant(std::forward<decltype(args)>(args)...); });
+    Variant value = ReadValue(reader, state, 1);
     if (spent) *spent = state.spent;
     return value;
 }
 
-void ReadVariantInto(TByteReader& reader, std::vector<Variant>& values) {
+Variant variant_stream_detail::ReadTagged(TByteReader& reader, std::uint8_t tag, std::size_t tagOffset) {
     TReadState state{};
-    ReadWith(reader, state,
-             [&values](auto&&... args) { values.emplace_back(std::forward<decltype(args)>(args)...); });
+    return ::ReadTagged(reader, tag, tagOffset, state, 1);
 }
 
-void ReadVariantsInto(TByteReader& reader, std::vector<Variant>& values, std::size_t count) {
-    // Every value takes at least its tag: room is made for no more than the input can hold (a count
-    // beyond it fails on the first value missing).
-    values.reserve(values.size() + std::min(count, reader.Remaining()));
-    TReadState state{};
-    for (std::size_t i = 0; i < count; ++i)
-        ReadWith(reader, state,
-                 [&values](auto&&... args) { values.emplace_back(std::forward<decltype(args)>(args)...); });
+void ReadVariantInto(TByteReader& reader, std::vector<Variant>& values) {
+    VisitVariant(reader, [&values](auto&&... args) {
+        if constexpr ((std::is_same_v<std::decay_t<decltype(args)>, std::string_view> || ...))
+            values.emplace_back(AnsiString(args...));
+        else
+            values.emplace_back(std::forward<decltype(args)>(args)...);
+    });
+}
+
+void ReadVariantInto(TByteReader& reader, Variant& value) {
+    VisitVariant(reader, [&value](auto&&... args) {
+        if constexpr ((std::is_same_v<std::decay_t<decltype(args)>, std::string_view> || ...))
+            value = Variant(AnsiString(args...));
+        else
+            value = Variant(std::forward<decltype(args)>(args)...);
+    });
+}
+
+void SkipVariant(TByteReader& reader) {
+    VisitVariant(reader, [](auto&&...) {});
 }
 
 std::string VariantToBytes(const Variant& value) {

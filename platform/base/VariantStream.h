@@ -132,9 +132,18 @@ class TByteReader {
     // The next size bytes, in place.
     std::string_view ReadRaw(std::size_t size, const char* what);
     std::string ReadBytes(const char* what = "a byte string");
+    // A byte string where it lies in the input.
+    std::string_view ReadBytesInPlace(const char* what = "a byte string") {
+        const std::size_t size = ReadLength(what, 1);
+        return {Take(size, what), size};
+    }
     WideString ReadWide(const char* what = "a wide string");
 
     std::size_t Position() const noexcept { return pos_; }
+    // Goes to a place in the input (one read before: its end at most).
+    void SetPosition(std::size_t position) noexcept {
+        pos_ = position < data_.size() ? position : data_.size();
+    }
     std::size_t Remaining() const noexcept { return data_.size() - pos_; }
     bool AtEnd() const noexcept { return pos_ == data_.size(); }
     // Refuses bytes left after the end of what was read.
@@ -172,11 +181,40 @@ bool WritesAs(const Variant& value, std::string_view bytes);
 void WriteVariants(TByteWriter& writer, std::span<const Variant> values, std::size_t* failed = nullptr);
 // spent, when given, receives the memory the value took as counted against limits.maxDecodedBytes.
 Variant ReadVariant(TByteReader& reader, const TVariantReadLimits& limits = {}, std::size_t* spent = nullptr);
-// values.push_back(ReadVariant(reader)), the value built in place (the rows of a data packet are read so).
+
+// The values of the rows of a data packet, read without the limits of ReadVariant:
+namespace variant_stream_detail {
+inline constexpr std::uint8_t kTagString = 0x40;
+// A value of any kind whose tag (at tagOffset) was read.
+Variant ReadTagged(TByteReader& reader, std::uint8_t tag, std::size_t tagOffset);
+}  // namespace variant_stream_detail
+// Reads a value and hands it to visit as what it is: visit() for Empty, visit(Variant::kNull) for Null,
+// visit(double) for a varDouble, visit(std::string_view) for the bytes of a varString (where they lie in
+// the input), visit(Variant&&) for any other value. The kinds that make up most of a row go by the
+// first four, without a Variant.
+template <class Visit>
+decltype(auto) VisitVariant(TByteReader& reader, Visit&& visit) {
+    const std::size_t tagOffset = reader.Position();
+    const std::uint8_t tag = reader.ReadByte("a variant type tag");
+    switch (tag) {
+        case varEmpty:
+            return visit();
+        case varNull:
+            return visit(Variant::kNull);
+        case varDouble:
+            return visit(reader.ReadDouble("a Double"));
+        case variant_stream_detail::kTagString:
+            return visit(reader.ReadBytesInPlace("a String"));
+        default:
+            return visit(variant_stream_detail::ReadTagged(reader, tag, tagOffset));
+    }
+}
+// values.push_back(ReadVariant(reader)), the value built in place.
 void ReadVariantInto(TByteReader& reader, std::vector<Variant>& values);
-// count values read one after another and appended to values (room is made for them first): the values
-// of a row of a data packet.
-void ReadVariantsInto(TByteReader& reader, std::vector<Variant>& values, std::size_t count);
+// The value read into value, which gives up what it held.
+void ReadVariantInto(TByteReader& reader, Variant& value);
+// Reads past a value, refusing what ReadVariantInto refuses.
+void SkipVariant(TByteReader& reader);
 
 // One value framed with the version byte.
 std::string VariantToBytes(const Variant& value);
