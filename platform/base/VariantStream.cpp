@@ -577,13 +577,31 @@ void ReadVariantInto(TByteReader& reader, std::vector<Variant>& values) {
     });
 }
 
+namespace {
+
+// Gives into the value handed on as VisitVariant hands it.
+struct TAssign {
+    Variant& into;
+    void operator()() const {
+        if (into.VType() != varEmpty) into = Variant();
+    }
+    void operator()(Variant::NullTag) const {
+        // Most values of a row are Null, and so was the value before them.
+        if (into.VType() != varNull) into = Variant::Null();
+    }
+    void operator()(double value) const { into = Variant(value); }
+    void operator()(std::string_view text) const { into = Variant(AnsiString(text)); }
+    void operator()(Variant&& value) const { into = std::move(value); }
+};
+
+}  // namespace
+
 void ReadVariantInto(TByteReader& reader, Variant& value) {
-    VisitVariant(reader, [&value](auto&&... args) {
-        if constexpr ((std::is_same_v<std::decay_t<decltype(args)>, std::string_view> || ...))
-            value = Variant(AnsiString(args...));
-        else
-            value = Variant(std::forward<decltype(args)>(args)...);
-    });
+    VisitVariant(reader, TAssign{value});
+}
+
+std::size_t ReadCheckedVariantInto(std::string_view input, std::size_t at, Variant& value) {
+    return VisitCheckedVariant(input, at, TAssign{value});
 }
 
 void SkipVariant(TByteReader& reader) {

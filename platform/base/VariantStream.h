@@ -31,8 +31,10 @@
 // the offset.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -209,6 +211,50 @@ decltype(auto) VisitVariant(TByteReader& reader, Visit&& visit) {
             return visit(variant_stream_detail::ReadTagged(reader, tag, tagOffset));
     }
 }
+// VisitVariant for a value at offset at of input read before (by SkipVariant, say): the common kinds are
+// read without being checked again. The offset after the value.
+// (Inline where it is called: it runs for every value of a row.)
+template <class Visit>
+[[gnu::always_inline]] inline std::size_t VisitCheckedVariant(std::string_view input, std::size_t at,
+                                                              Visit&& visit) {
+    const char* p = input.data() + at;
+    if constexpr (std::endian::native == std::endian::little) {
+        switch (static_cast<std::uint8_t>(*p)) {
+            case varEmpty:
+                visit();
+                return at + 1;
+            case varNull:
+                visit(Variant::kNull);
+                return at + 1;
+            case varDouble: {
+                double value;
+                std::memcpy(&value, p + 1, sizeof value);
+                visit(value);
+                return at + 1 + sizeof value;
+            }
+            case variant_stream_detail::kTagString: {
+                const char* q = p + 1;
+                std::size_t length = 0;
+                for (int shift = 0;; shift += 7) {
+                    const auto byte = static_cast<std::uint8_t>(*q++);
+                    length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+                    if (!(byte & 0x80)) break;
+                }
+                visit(std::string_view(q, length));
+                return static_cast<std::size_t>(q - input.data()) + length;
+            }
+            default:
+                break;
+        }
+    }
+    TByteReader reader(input);
+    reader.SetPosition(at);
+    VisitVariant(reader, std::forward<Visit>(visit));
+    return reader.Position();
+}
+// The value at offset at of input read before into value, which gives up what it held (kept when it is
+// the same Empty or Null); the offset after the value.
+std::size_t ReadCheckedVariantInto(std::string_view input, std::size_t at, Variant& value);
 // values.push_back(ReadVariant(reader)), the value built in place.
 void ReadVariantInto(TByteReader& reader, std::vector<Variant>& values);
 // The value read into value, which gives up what it held.

@@ -17,6 +17,11 @@ using namespace packet_format;
     throw EDataPacketError("Invalid data packet: " + message);
 }
 
+// SkipVariant, inline in the loops over every value of a row.
+void Skip(TByteReader& r) {
+    VisitVariant(r, [](auto&&...) {});
+}
+
 const TPacketFieldDefs& DetailFields(const TPacketFieldDefs& fields, std::size_t k) {
     for (const TPacketFieldDef& f : fields)
         if (f.dataType == ftDataSet && k-- == 0) return f.fields;
@@ -126,7 +131,7 @@ class TPacketView::TScanner {
                 row.at = r_.Position();
                 if (detailCount == 0) {
                     for (f = 0; f < fields.size(); ++f)
-                        SkipVariant(r_);
+                        Skip(r_);
                 } else {
                     // Each dataset field of a row takes a byte at least (its row count): there are fewer
                     // entries than bytes.
@@ -135,7 +140,7 @@ class TPacketView::TScanner {
                     std::size_t k = 0;
                     for (f = 0; f < fields.size(); ++f) {
                         if (fields[f].dataType != ftDataSet) {
-                            SkipVariant(r_);
+                            Skip(r_);
                             continue;
                         }
                         path.push_back({fields[f].name, 0});
@@ -194,17 +199,23 @@ bool TPacketView::TRowSet::HasNestedRows(std::size_t i) const noexcept {
 
 void TPacketView::TRowSet::ReadValues(std::size_t i, std::vector<Variant>& values) const {
     values.resize(fields_->size());
-    if (details_ > 0) {
-        // The dataset fields' values are Empty.
-        for (std::size_t f = 0; f < fields_->size(); ++f)
-            if ((*fields_)[f].dataType == ftDataSet) values[f] = Variant();
+    // The values were checked when the view was made.
+    const std::string_view bytes = view_->bytes_;
+    std::size_t at = Row(i).at;
+    if (details_ == 0) {
+        for (Variant& value : values)
+            at = ReadCheckedVariantInto(bytes, at, value);
+        return;
     }
-    VisitValues(i, [&values](std::size_t f, auto&&... value) {
-        if constexpr ((std::is_same_v<std::decay_t<decltype(value)>, std::string_view> || ...))
-            values[f] = Variant(AnsiString(value...));
-        else
-            values[f] = Variant(std::forward<decltype(value)>(value)...);
-    });
+    std::size_t k = 0;
+    for (std::size_t f = 0; f < fields_->size(); ++f) {
+        if ((*fields_)[f].dataType == ftDataSet) {
+            values[f] = Variant();
+            at = view_->sets_[NestedSet(i, k++)].end;
+        } else {
+            at = ReadCheckedVariantInto(bytes, at, values[f]);
+        }
+    }
 }
 
 namespace {

@@ -54,11 +54,12 @@ class TPacketView {
         // VisitVariant hands on (VariantStream.h), in field order.
         template <class Visit>
         void VisitValues(std::size_t i, Visit&& visit) const {
-            TByteReader r(view_->bytes_);
-            r.SetPosition(Row(i).at);
+            // The values were checked when the view was made.
+            const std::string_view bytes = view_->bytes_;
+            std::size_t at = Row(i).at;
             const std::size_t count = fields_->size();
-            const auto one = [&r, &visit](std::size_t f) {
-                VisitVariant(r, [&visit, f](auto&&... value) {
+            const auto one = [&](std::size_t f) {
+                at = VisitCheckedVariant(bytes, at, [&visit, f](auto&&... value) {
                     return visit(f, std::forward<decltype(value)>(value)...);
                 });
             };
@@ -71,7 +72,7 @@ class TPacketView {
             std::size_t k = 0;
             for (std::size_t f = 0; f < count; ++f) {
                 if ((*fields_)[f].dataType == ftDataSet)
-                    r.SetPosition(view_->sets_[NestedSet(i, k++)].end);
+                    at = view_->sets_[NestedSet(i, k++)].end;
                 else
                     one(f);
             }

@@ -289,9 +289,9 @@ TEST(VariantStreamTest, ByteReaderPrimitives) {
     }
 }
 
-// The values of a packet row are read one at a time into variants kept from row to row, or skipped: each
-// kind (the quick ones and the rest) replaces what the variant held, and skipping passes the very bytes
-// reading takes and refuses what reading refuses.
+// The values of a packet row are read one at a time into variants kept from row to row (and read again
+// without checks once checked), or skipped: each kind (the quick ones and the rest) replaces what the
+// variant held, and skipping passes the very bytes reading takes and refuses what reading refuses.
 TEST(VariantStreamTest, RowValuesAreReadIntoKeptVariantsOrSkippedAlike) {
     const std::vector<Variant> row = {Variant(),
                                       Variant::Null(),
@@ -307,6 +307,8 @@ TEST(VariantStreamTest, RowValuesAreReadIntoKeptVariantsOrSkippedAlike) {
     TByteReader r(w.Bytes());
     TByteReader skipped(w.Bytes());
     Variant kept(AnsiString("a text longer than a variant keeps in itself"));
+    Variant checked = kept;
+    std::size_t at = 0;  // read again, as input checked before
     for (const Variant& expected : row) {
         SCOPED_TRACE(VarTypeAsText(VarType(expected)));
         ReadVariantInto(r, kept);
@@ -314,6 +316,10 @@ TEST(VariantStreamTest, RowValuesAreReadIntoKeptVariantsOrSkippedAlike) {
         ExpectSameVariant(expected, kept);
         SkipVariant(skipped);
         EXPECT_EQ(skipped.Position(), r.Position());
+        at = ReadCheckedVariantInto(w.Bytes(), at, checked);
+        EXPECT_EQ(at, r.Position());
+        EXPECT_EQ(VarType(checked), VarType(expected));
+        ExpectSameVariant(expected, checked);
     }
     EXPECT_TRUE(r.AtEnd());
 
