@@ -124,7 +124,7 @@ double TByteReader::ReadDouble(const char* what) {
     return std::bit_cast<double>(ReadUInt64(what));
 }
 
-std::uint64_t TByteReader::ReadVarUInt(const char* what) {
+std::uint64_t TByteReader::ReadLongVarUInt(const char* what) {
     const std::size_t start = pos_;
     std::uint64_t value = 0;
     for (int shift = 0;; shift += 7) {
@@ -605,7 +605,35 @@ std::size_t ReadCheckedVariantInto(std::string_view input, std::size_t at, Varia
 }
 
 void SkipVariant(TByteReader& reader) {
-    VisitVariant(reader, [](auto&&...) {});
+    // The scalars of a row by the size of their payload, without making them; anything else as it is read.
+    const std::size_t tagOffset = reader.Position();
+    const std::uint8_t tag = reader.ReadByte("a variant type tag");
+    switch (tag) {
+        case varEmpty:
+        case varNull:
+            return;
+        case varShortInt:
+        case varByte:
+            reader.ReadRaw(1, tag == varByte ? "a Byte" : "a ShortInt");
+            return;
+        case varSmallint:
+        case varWord:
+            reader.ReadRaw(2, tag == varWord ? "a Word" : "a Smallint");
+            return;
+        case varInteger:
+            reader.ReadRaw(4, "an Integer");
+            return;
+        case varDouble:
+            reader.ReadRaw(8, "a Double");
+            return;
+        case kTagStringType:
+            reader.ReadBytesInPlace("a String");
+            return;
+        default: {
+            TReadState state{};
+            ReadTagged(reader, tag, tagOffset, state, 1);
+        }
+    }
 }
 
 std::string VariantToBytes(const Variant& value) {

@@ -127,7 +127,12 @@ class TByteReader {
     }
     float ReadSingle(const char* what = "a single");
     double ReadDouble(const char* what = "a double");
-    std::uint64_t ReadVarUInt(const char* what = "a count");
+    std::uint64_t ReadVarUInt(const char* what = "a count") {
+        // Most counts and lengths take one byte.
+        if (pos_ < data_.size() && static_cast<std::uint8_t>(data_[pos_]) < 0x80)
+            return static_cast<std::uint8_t>(data_[pos_++]);
+        return ReadLongVarUInt(what);
+    }
     // A varuint count of items, each taking at least minItemBytes of the remaining input (so a count
     // the input cannot hold is refused before anything is allocated for it).
     std::size_t ReadCount(const char* what, std::size_t minItemBytes = 1);
@@ -162,6 +167,7 @@ class TByteReader {
         return p;
     }
     [[noreturn]] void FailTruncated(std::size_t size, const char* what) const;
+    std::uint64_t ReadLongVarUInt(const char* what);
     // A varuint length of units of unitBytes each, refused when the remaining input cannot hold them.
     std::size_t ReadLength(const char* what, std::size_t unitBytes);
 
@@ -207,6 +213,8 @@ decltype(auto) VisitVariant(TByteReader& reader, Visit&& visit) {
             return visit(reader.ReadDouble("a Double"));
         case variant_stream_detail::kTagString:
             return visit(reader.ReadBytesInPlace("a String"));
+        case varInteger:
+            return visit(Variant(reader.ReadInt32("an Integer")));
         default:
             return visit(variant_stream_detail::ReadTagged(reader, tag, tagOffset));
     }
@@ -230,6 +238,12 @@ template <class Visit>
                 double value;
                 std::memcpy(&value, p + 1, sizeof value);
                 visit(value);
+                return at + 1 + sizeof value;
+            }
+            case varInteger: {
+                std::int32_t value;
+                std::memcpy(&value, p + 1, sizeof value);
+                visit(Variant(value));
                 return at + 1 + sizeof value;
             }
             case variant_stream_detail::kTagString: {

@@ -108,7 +108,7 @@ bool TPacketParams::Remove(const AnsiString& name) {
     return false;
 }
 
-bool TDataPacket::EndOfData() const {
+bool PacketEndOfData(const TPacketParams& params) {
     const Variant* v = params.Find(kPacketEndOfData);
     return v && !v->IsNull() && v->AsBoolean();
 }
@@ -147,6 +147,13 @@ int DetailIndex(const TPacketFieldDefs& fields, int fieldIndex) noexcept {
     for (int i = 0; i < fieldIndex; ++i)
         if (fields[static_cast<std::size_t>(i)].dataType == ftDataSet) ++index;
     return index;
+}
+
+const TPacketFieldDefs& DetailFields(const TPacketFieldDefs& fields, std::size_t k) {
+    std::size_t seen = 0;
+    for (const TPacketFieldDef& f : fields)
+        if (f.dataType == ftDataSet && seen++ == k) return f.fields;
+    throw EDataPacketError("No nested dataset " + std::to_string(k));
 }
 
 TPacketRow MakeEmptyRow(const TPacketFieldDefs& fields, TUpdateStatus status) {

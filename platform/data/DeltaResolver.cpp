@@ -15,10 +15,7 @@ class TPacketRows {
     TUpdateStatus Status(std::size_t i) const noexcept { return (*rows_)[i].status; }
     void ReadValues(std::size_t i, std::vector<Variant>& values) const { values = (*rows_)[i].values; }
     TPacketRows Nested(std::size_t i, std::size_t k) const {
-        std::size_t seen = 0;
-        for (const TPacketFieldDef& f : *fields_)
-            if (f.dataType == ftDataSet && seen++ == k) return {(*rows_)[i].details[k], f.fields};
-        throw EDataPacketError("The row has no nested row set " + std::to_string(k));
+        return {(*rows_)[i].details[k], DetailFields(*fields_, k)};
     }
 
   private:

@@ -167,7 +167,7 @@ void SavePacketToFile(const TDataPacket& packet, const AnsiString& path) {
     }
 }
 
-TDataPacket LoadPacketFromFile(const AnsiString& path) {
+std::string ReadPacketFile(const AnsiString& path) {
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
     if (!f) FileError("Cannot open data packet file", path, errno);
     std::string bytes;
@@ -176,6 +176,11 @@ TDataPacket LoadPacketFromFile(const AnsiString& path) {
     while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0)
         bytes.append(buffer, n);
     if (std::ferror(f.get())) FileError("Cannot read data packet file", path, errno);
+    return bytes;
+}
+
+TDataPacket LoadPacketFromFile(const AnsiString& path) {
+    const std::string bytes = ReadPacketFile(path);
     try {
         return LoadPacket(bytes);
     } catch (EDataPacketError& e) {

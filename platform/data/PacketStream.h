@@ -91,3 +91,5 @@ std::string_view PacketBytes(const Variant& value, std::string& copy);
 // half-written packet behind. File errors raise EInOutError with the errno value.
 void SavePacketToFile(const TDataPacket& packet, const AnsiString& path);
 TDataPacket LoadPacketFromFile(const AnsiString& path);
+// The bytes of a file, as LoadPacketFromFile reads them (its file errors, nothing checked).
+std::string ReadPacketFile(const AnsiString& path);

@@ -17,17 +17,6 @@ using namespace packet_format;
     throw EDataPacketError("Invalid data packet: " + message);
 }
 
-// SkipVariant, inline in the loops over every value of a row.
-void Skip(TByteReader& r) {
-    VisitVariant(r, [](auto&&...) {});
-}
-
-const TPacketFieldDefs& DetailFields(const TPacketFieldDefs& fields, std::size_t k) {
-    for (const TPacketFieldDef& f : fields)
-        if (f.dataType == ftDataSet && k-- == 0) return f.fields;
-    Invalid("no dataset field " + std::to_string(k));
-}
-
 }  // namespace
 
 // Reads the bytes once: the structure and the parameters into the view, the rows into its index.
@@ -131,7 +120,7 @@ class TPacketView::TScanner {
                 row.at = r_.Position();
                 if (detailCount == 0) {
                     for (f = 0; f < fields.size(); ++f)
-                        Skip(r_);
+                        SkipVariant(r_);
                 } else {
                     // Each dataset field of a row takes a byte at least (its row count): there are fewer
                     // entries than bytes.
@@ -140,7 +129,7 @@ class TPacketView::TScanner {
                     std::size_t k = 0;
                     for (f = 0; f < fields.size(); ++f) {
                         if (fields[f].dataType != ftDataSet) {
-                            Skip(r_);
+                            SkipVariant(r_);
                             continue;
                         }
                         path.push_back({fields[f].name, 0});
