@@ -14,8 +14,10 @@
 //
 // The server's own statements (queries and writes on a connection that is not confined to reading) are
 // prepared once per connection and then only executed: a save that inserts a thousand lines parses
-// and plans its insert once. At most kPreparedLimit are kept; past that the connection starts over.
-// A statement whose plan the server can no longer use (its table changed) is prepared anew.
+// and plans its insert once. So are the queries of a connection confined to reading, planned once for
+// any values (a list's query with its lookups is run for every packet and every open). At most
+// kPreparedLimit are kept; past that the connection starts over. A statement whose plan the server can
+// no longer use (its table changed) is prepared anew.
 //
 // Writes held back (ExecuteDeferred) go to the server in pipelines of up to kPipelineLength statements,
 // each one round trip, before the next other statement of the connection. The BEGIN of a transaction is
@@ -94,6 +96,9 @@ class PgConnection : public DbConnection {
     bool OnlyBeginHeld() const noexcept;
     // The prepared form of sql, made on first use; nullptr for a statement that is run unprepared.
     Prepared* PreparedFor(const std::string& sql);
+    // Whether another statement may be kept (the ones kept are forgotten when there are too many, unless
+    // writes held back refer to them).
+    bool RoomToPrepare();
     // Prepares the bound statement on the server when it is not yet; a failure comes back as the result.
     Result EnsurePrepared(const Bound& bound);
     // Sends the writes held back, a pipeline at a time; raises the first failure (after which nothing
@@ -104,6 +109,7 @@ class PgConnection : public DbConnection {
     bool ForgetStalePlan(const Bound& bound, pg_result* result);
     DbResult ReadRows(const std::string& sql, const Bound& bound, std::size_t maxBytes, bool repeatable);
     DbResult QueryConfined(const std::string& sql, const DbParams& params, std::size_t maxBytes);
+    DbResult QueryConfinedOnce(const std::string& sql, const DbParams& params, std::size_t maxBytes);
     // Runs statements without parameters (several, separated by ";"); a broken connection is opened
     // again and they run once more when repeatable.
     void RunScript(const std::string& sql, bool repeatable);
@@ -117,6 +123,10 @@ class PgConnection : public DbConnection {
     std::mutex cancelLock_;
     pg_cancel* cancel_ = nullptr;
     bool confined_ = false;
+    // A confined query's transaction is open (a failure in it cannot be made good inside it).
+    bool confinedOpen_ = false;
+    // "cached plan must not change result type": a table of a prepared statement changed since.
+    static constexpr const char* kStalePlanState = "0A000";
     // What opens each confined query's transaction: the read-only transaction and its settings.
     std::string confinedBegin_;
     // The condition that a row of a confined query's answer (ztrq_answer) is within its bound, "" for none.
