@@ -71,7 +71,7 @@ void TfrmDouble::HandleF2Key(Word& key, TWinControl* control) {
 
 void TfrmDouble::BodyCustomDlg(TObject* Sender) {
     Word key = FormMode() == 1 || FormMode() == 2 ? VK_F2 : 0;
-    HandleF2Key(key, dynamic_cast<TWinControl*>(Sender));
+    RunFormLookupKey(key, dynamic_cast<TWinControl*>(Sender));
 }
 
 // --- The lookup popup --------------------------------------------------------------------------------------

@@ -525,7 +525,7 @@ void TfrmSimpleBody::FormKeyDown(TObject*, Word& Key, TShiftState) {
     TWinControl* active = ActiveControl();
     switch (Key) {
         case VK_F2:
-            if (Maintaining) HandleF2Key(Key, active);
+            if (Maintaining) RunFormLookupKey(Key, active);
             return;
         case VK_F3:
             if (Maintaining) HandleF3Key(Key, active);
@@ -584,7 +584,7 @@ void TfrmSimpleBody::miLastClick(TObject*) {
 void TfrmSimpleBody::SimpleBodyCustomDlg(TObject* Sender) {
     if (!LinesEditing()) return;
     Word key = VK_F2;
-    HandleF2Key(key, dynamic_cast<TWinControl*>(Sender));
+    RunFormLookupKey(key, dynamic_cast<TWinControl*>(Sender));
 }
 
 // --- Grid --------------------------------------------------------------------------------------------------

@@ -237,11 +237,14 @@ class TfrmRadical : public TQVForm, public IBrokerOwner {
     void WMLookupRequest(TMessage& message);
     void WMStandaloneStart(TMessage& message);
 
+    // F2, F3, F4 or F11 for the control (RunLookupKey); F2 starts a pick afresh. A lookup in a data grid's
+    // cell that took a value has done the cell's work: the key is spent (it opens no editor) and the grid
+    // moves on to the next column, as Enter does.
+    bool RunFormLookupKey(Word& key, TWinControl* control);
+
   private:
     // The default of the Handle*Key operations.
     void FocusUnlessInGrid(TWinControl* control);
-    // F2, F3, F4 or F11 for the control (RunLookupKey); F2 starts a pick afresh.
-    bool RunFormLookupKey(Word& key, TWinControl* control);
     // The control a lookup request names, when it is one of this form's.
     TWinControl* RequestControl(const TMessage& message) const;
     void StartStandalone();
@@ -263,6 +266,8 @@ class TfrmRadical : public TQVForm, public IBrokerOwner {
     int hostWindow_ = 0;
     AnsiString printProgram_;
     Byte pickPhase_ = 0;
+    // Set when a pick helper wrote what the lookup window answered.
+    bool pickTook_ = false;
     Byte fastInput_ = 0;
     bool closeOnPaint_ = false;
     Variant pickedValue_;

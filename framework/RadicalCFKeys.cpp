@@ -126,7 +126,16 @@ bool TfrmRadical::RunFormLookupKey(Word& key, TWinControl* control) {
     if constexpr (Edition::HasPickWindow) {
         if (key == VK_F2) pickPhase_ = 0;
     }
-    return RunLookupKey(*this, key, control);
+    pickTook_ = false;
+    const bool ran = RunLookupKey(*this, key, control);
+    auto* grid = dynamic_cast<TDBGrid*>(EnclosingGrid(control));
+    if (ran && pickTook_ && grid) {
+        key = 0;
+        Word tab = VK_TAB;
+        grid->KeyDown(tab, TShiftState{});
+    }
+    pickTook_ = false;
+    return ran;
 }
 
 void TfrmRadical::WMLookupRequest(TMessage& message) {
@@ -204,6 +213,7 @@ void TfrmRadical::PickFieldDate(TField* field) {
     AnsiString answer;
     Broker()->ShowInputDay(dateKind_ > 3, FormatDateTime("yyyymmdd", start), answer);
     if (answer.empty()) return;
+    pickTook_ = true;
     if (isDate) {
         if (const TDateTime picked = YmdToDate(answer); picked != 0) field->SetAsDateTime(picked);
     } else {
@@ -215,7 +225,9 @@ void TfrmRadical::PickFieldPhrase(TField* field) {
     if (!field || !Broker()) return;
     AnsiString text = field->Text();
     Broker()->GetPhrase2(text);
-    if (!text.empty()) AssignFieldText(field, text, false);
+    if (text.empty()) return;
+    pickTook_ = true;
+    AssignFieldText(field, text, false);
 }
 
 void TfrmRadical::PickLookupIntoField(TField* field, const AnsiString& kind, const Variant& keyValues,
@@ -236,6 +248,7 @@ void TfrmRadical::PickLookupIntoFields(TField* field, const AnsiString& fieldLis
     Broker()->F2GetData(kind, Variant(subKind), rows, "", "", "", WindowHandle(), option2, option1, seed,
                         keyValues);
     if (!VarIsArray(rows)) return;
+    pickTook_ = true;
     TDataSet* dataSet = field->DataSet();
     const std::vector<AnsiString> names = SplitFieldList(list);
     const int low = VarArrayLowBound(rows, 1);

@@ -68,6 +68,16 @@ AnsiString StateText(TComponent& target) {
         text = control->Enabled() ? "enabled" : "disabled";
         if (!control->Visible()) text += ", hidden";
         if (auto* edit = dynamic_cast<TCustomEdit*>(control)) text += ", text \"" + edit->Text() + "\"";
+        if (auto* grid = dynamic_cast<TDBGrid*>(control)) {
+            // Where the cell cursor stands, and the text of a cell being edited.
+            TField* field = grid->SelectedField();
+            text += ", column " + (field ? field->FieldName() : AnsiString("-"));
+            if (auto* editor = dynamic_cast<TCustomEdit*>(grid->ShownEmbedded() ? grid->ShownEmbedded()
+                                                                                : grid->InplaceEditor());
+                editor && (grid->EditorMode() || grid->ShownEmbedded())) {
+                text += ", editing \"" + editor->Text() + "\"";
+            }
+        }
         if (auto* grid = dynamic_cast<TStringGrid*>(control)) {
             // Each row's cells joined by "|", rows by " / ".
             text += ", cells";
@@ -169,18 +179,33 @@ bool TFormCommands::Execute(const std::vector<AnsiString>& words) {
     const AnsiString command = LowerCase(words[0]);
     if (command == "form") {
         TCustomForm& form = Form();
-        write_("form " + form.Name() + " \"" + form.Caption() + "\" status \"" +
-               StatusText(FindStatusBar(&form)) + "\"");
+        TWinControl* focused = form.ActiveControl();
+        write_(
+            "form " + form.Name() + " \"" + form.Caption() + "\" status \"" +
+            StatusText(FindStatusBar(&form)) + "\" focus " +
+            (focused ? (focused->Name().empty() ? focused->ClassName() : focused->Name()) : AnsiString("-")));
     } else if (command == "click") {
         Require(words, 2, "click NAME");
         TComponent& target = Find(words[1]);
         // A disabled command cannot be clicked, whatever the program would do with the click.
         if (auto* item = dynamic_cast<TMenuItem*>(&target)) {
+            // The menus above the item open first, as the clerk opens them on the way (each is clicked
+            // as it opens).
+            std::vector<TMenuItem*> above;
+            for (TMenuItem* parent = item->Parent(); parent && parent->Parent(); parent = parent->Parent())
+                above.insert(above.begin(), parent);
+            for (TMenuItem* menu : above) {
+                if (!menu->Enabled() || !menu->Visible())
+                    throw EHostDriverError(words[1] + " is in a menu that is disabled or hidden");
+                Guarded([&] { menu->Click(); });
+            }
             if (!item->Enabled()) throw EHostDriverError(words[1] + " is disabled");
             Guarded([&] { item->Click(); });
         } else if (auto* control = dynamic_cast<TControl*>(&target)) {
-            if (!control->Enabled()) throw EHostDriverError(words[1] + " is disabled");
-            Guarded([&] { control->Click(); });
+            if (!control->EnabledAll()) throw EHostDriverError(words[1] + " is disabled");
+            if (!control->Showing()) throw EHostDriverError(words[1] + " is not shown");
+            // The mouse's click, as the window system gives it: the focus, the press, the release.
+            Guarded([&] { ClickControl(control); });
         } else {
             throw EHostDriverError(words[1] + " cannot be clicked");
         }

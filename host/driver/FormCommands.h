@@ -4,22 +4,34 @@
 // their datasets) and, for a window another one owns, among its owner's data (not its controls), so a
 // script needs no knowledge of the program's classes.
 //
-//   form                             write the window's name, caption and status bar panels
-//   click NAME                       click the button or menu item NAME (a disabled one fails the script)
-//   focus NAME                       give the control NAME the focus, as a click into it would
-//   column GRID FIELD                move the grid GRID to the column of FIELD
+// The input commands (click, key, type, wheel) reach the window by the route the window system's own
+// input takes (platform/ui/Keyboard.h, ClickControl): a key goes to the focused control (while a grid's
+// cell is edited, its editor), a character typed into a grid opens its editor, a click focuses and presses.
+// The commands marked "bypasses input" do what no key or click does, or take a shortcut a clerk does not
+// have: use them for checks and set-ups, not for the clerk's work.
+//
+//   form                             write the window's name, caption, status bar panels and the control
+//                                    that has the focus
+//   click NAME                       click the button, check box or menu item NAME with the mouse (a
+//                                    disabled or hidden one fails the script)
+//   focus NAME                       give the control NAME the focus, as a click into it would (bypasses
+//                                    input: no press reaches the control)
+//   column GRID FIELD                move the grid GRID to the column of FIELD (bypasses input; a clerk
+//                                    moves there with Tab, Home and the arrows)
 //   key KEY                          press KEY on the window ("F5", "Esc", "Ctrl+S", "Enter", ...)
 //   wheel NAME NOTCHES               turn the mouse wheel over the control NAME by NOTCHES (negative:
 //                                    towards the clerk, down a list), the mouse in its middle
-//   type TEXT                        type TEXT into the control that has the focus
+//   type TEXT                        type TEXT as key strokes into the control that has the focus
 //   edit DATASET | append DATASET | post DATASET | cancel DATASET
-//                                    the dataset operation itself (as the grid does for a new line)
-//   set DATASET.FIELD VALUE          type VALUE into the field (its edit text)
+//                                    the dataset operation itself (bypasses input)
+//   set DATASET.FIELD VALUE          write VALUE into the field's edit text (bypasses input: for what a
+//                                    clerk cannot type)
 //   row DATASET FIELD[,FIELD...]     write the current record's position and the fields' texts
 //   rows DATASET FIELD[,FIELD...]    the same for every record of a browsing dataset (the current one stays
 //                                    current)
 //   state NAME[,NAME...]             write whether each control or menu item is enabled, hidden or
-//                                    checked (and an edit's text)
+//                                    checked (and an edit's text, a data grid's column and the text of
+//                                    the cell it edits)
 //   expect DATASET.FIELD VALUE       fail unless the field's text is VALUE
 //   expect-count DATASET N           fail unless the dataset holds N records
 //   expect-status PANEL TEXT         fail unless status panel PANEL shows TEXT

@@ -159,12 +159,9 @@ TQtPeer* TQtBackend::CreatePeer(TControl* control, QWidget* parentWidget) {
     } else {
         auto* widget = new TPaintWidget(*this, parentWidget);
         auto* win = dynamic_cast<TWinControl*>(control);
-        // A click focuses a window control, but not one that only holds others (a tool bar under its
-        // buttons, a panel, a page): the focus stays where the clerk was typing.
-        const bool holder = dynamic_cast<TToolBar*>(control) || dynamic_cast<TStatusBar*>(control) ||
-                            dynamic_cast<TPanel*>(control) || dynamic_cast<TGroupBox*>(control) ||
-                            dynamic_cast<TTabSheet*>(control);
-        widget->setFocusPolicy(win && !holder ? Qt::ClickFocus : Qt::NoFocus);
+        // A click focuses a window control, but not one that only holds others: the focus stays where
+        // the clerk was typing.
+        widget->setFocusPolicy(win && win->TakesFocusOnClick() ? Qt::ClickFocus : Qt::NoFocus);
         // A control that types characters itself (a grid's editor) takes an input method's text too.
         widget->setAttribute(Qt::WA_InputMethodEnabled, win && (win->DialogCode() & DLGC_WANTCHARS) != 0);
         peer = new TQtPeer(*this, control);
@@ -225,6 +222,8 @@ void TQtBackend::FormShown(TCustomForm* form) {
     // program's window), as a desktop does for a window's dialogs.
     if (QWidget* active = QApplication::activeWindow(); active && active != window && !window->isVisible())
         previousWindow_[window] = active;
+    std::erase_if(shownOrder_, [window](const QPointer<QWidget>& w) { return !w || w == window; });
+    shownOrder_.emplace_back(window);
     window->show();
     // The offscreen platform has no stacking order (and says so on every raise).
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
@@ -243,11 +242,21 @@ void TQtBackend::FormHidden(TCustomForm* form) {
     QWidget* window = peer->Widget();
     const bool wasActive = QApplication::activeWindow() == window;
     window->hide();
-    auto previous = previousWindow_.find(window);
-    if (previous == previousWindow_.end()) return;
-    QPointer<QWidget> back = previous->second;
-    previousWindow_.erase(previous);
-    if (!wasActive || !back || !back->isVisible()) return;
+    QPointer<QWidget> back;
+    if (auto previous = previousWindow_.find(window); previous != previousWindow_.end()) {
+        back = previous->second;
+        previousWindow_.erase(previous);
+    }
+    std::erase_if(shownOrder_, [window](const QPointer<QWidget>& w) { return !w || w == window; });
+    // A window that had the activation hands it back to the one it took it from, else to the window
+    // shown last: the clerk's keys always have somewhere to go.
+    if (!wasActive && QApplication::activeWindow()) return;
+    if (!back || !back->isVisible()) {
+        back = nullptr;
+        for (auto it = shownOrder_.rbegin(); it != shownOrder_.rend() && !back; ++it)
+            if (*it && (*it)->isVisible()) back = *it;
+    }
+    if (!back) return;
     back->activateWindow();
     // The focus goes back to the control the form had (the offscreen platform activates at once).
     if (TQtPeer* backPeer = PeerOf(back)) {
@@ -387,13 +396,7 @@ bool TQtBackend::KeyPressed(TQtPeer* peer, QKeyEvent* event) {
             }
             AnsiString chars = TypedChars(event, key, shift, CodePageOf(target));
             if (!chars.empty()) {
-                // Byte by byte, a double-byte character as its two bytes (an edit takes them as one), each
-                // to the control that has the focus by then: the first character typed into a grid opens
-                // its editor, which takes the rest.
-                for (char ch : chars) {
-                    TWinControl* now = form && form->ActiveControl() ? form->ActiveControl() : target;
-                    DeliverChar(now, ch, shift);
-                }
+                DeliverChars(target, chars, shift);
             } else if (shift.Contains(ssAlt) && !shift.Contains(ssCtrl) && form) {
                 // A control's accelerator first, then the main menu's.
                 if (char letter = KeyToChar(key, TShiftState{}); letter && !form->DialogChar(letter, shift)) {
@@ -447,11 +450,7 @@ void TQtBackend::InputMethodText(TQtPeer* peer, QInputMethodEvent* event) {
     const AnsiString text = FromQString(event->commitString(), CodePageOf(target));
     if (text.empty()) return;
     try {
-        // Byte by byte, as a double-byte character arrives as two characters.
-        for (char ch : text) {
-            TWinControl* now = form->ActiveControl() ? form->ActiveControl() : target;
-            DeliverChar(now, ch);
-        }
+        DeliverChars(target, text);
         FollowFocus(form);
         if (TQtPeer* targetPeer = QtPeerOf(target); targetPeer && targetPeer->Widget()) {
             targetPeer->Widget()->update();
@@ -484,14 +483,8 @@ void TQtBackend::MouseInput(TQtPeer* peer, QMouseEvent* event) {
         switch (event->type()) {
             case QEvent::MouseButtonPress: {
                 if (!QtMouseButton(event->button(), button)) return;
-                auto* win = dynamic_cast<TWinControl*>(control);
-                // A grid takes the focus itself (a click on its current cell opens the editor only when
-                // it had the focus before).
-                if (win && !dynamic_cast<TCustomForm*>(win) && !dynamic_cast<TCustomGrid*>(win) &&
-                    win->TabStop() && win->CanFocus() && !win->Focused()) {
-                    win->SetFocus();
-                    if (peer->Control() != control) return;
-                }
+                FocusForClick(control);
+                if (peer->Control() != control) return;
                 if (auto* pages = dynamic_cast<TPageControl*>(control); pages && button == mbLeft) {
                     for (int tab = 0; tab < pages->TabCount(); ++tab) {
                         if (pages->TabRect(tab).Contains(TPoint{x, y})) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtHints.h"
@@ -113,8 +114,9 @@ class TQtBackend : public TUiBackend {
     TCursor screenCursor_ = crDefault;
     // The splitter being dragged (by its widget), where the mouse was pressed, and where it was then.
     QPointer<QWidget> dragWidget_;
-    // The window each shown window took the activation from.
+    // The window each shown window took the activation from, and the windows in the order shown.
     std::map<QWidget*, QPointer<QWidget>> previousWindow_;
+    std::vector<QPointer<QWidget>> shownOrder_;
     QPoint dragStart_;
     int dragFrom_ = 0;
 };

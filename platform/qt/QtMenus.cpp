@@ -117,6 +117,7 @@ void TQtMenuBar::Rebuild() {
             AddItems(menu, item);
             addMenu(menu);
             Bind(menu->menuAction(), item, false);
+            WatchOpening(menu, item);
         } else {
             auto* action = new QAction(this);
             owned_.push_back(action);
@@ -136,6 +137,7 @@ void TQtMenuBar::AddItems(QMenu* menu, TMenuItem* parent) {
             QMenu* sub = menu->addMenu(QString());
             AddItems(sub, item);
             Bind(sub->menuAction(), item, false);
+            WatchOpening(sub, item);
         } else {
             Bind(menu->addAction(QString()), item, true);
         }
@@ -168,11 +170,17 @@ void TQtMenuBar::ItemChanged(TMenuItem* item) {
     ApplyMenuItem(action, item, inMenu && !action->menu(), codePage_);
 }
 
-void TQtMenuBar::Triggered(QAction* action) {
-    // An action of a bar whose items changed during a click may stand for an item that is gone.
-    auto it = items_.find(action);
-    if (stale_ || it == items_.end()) return;
-    TMenuItem* item = it->second;
+void TQtMenuBar::WatchOpening(QMenu* menu, TMenuItem* item) {
+    // An item that opens a menu is clicked as it opens (its handler may enable the items under it).
+    QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu, item] {
+        if (stale_ || !items_.count(ActionOf(item))) return;
+        // Items the click added under the item (formats loaded as the menu opens) are built into the
+        // menu now opening, which must stay.
+        if (ClickItem(item)) RebuildMenu(menu, item);
+    });
+}
+
+bool TQtMenuBar::ClickItem(TMenuItem* item) {
     triggering_ = true;
     try {
         item->Click();
@@ -180,9 +188,36 @@ void TQtMenuBar::Triggered(QAction* action) {
         backend_.HandleException();
     }
     triggering_ = false;
-    if (stale_) {
+    const bool changed = stale_;
+    stale_ = false;
+    return changed;
+}
+
+void TQtMenuBar::RebuildMenu(QMenu* menu, TMenuItem* item) {
+    auto under = [item](const TMenuItem* other) {
+        for (const TMenuItem* p = other ? other->Parent() : nullptr; p; p = p->Parent())
+            if (p == item) return true;
+        return false;
+    };
+    for (auto it = items_.begin(); it != items_.end();) {
+        if (under(it->second)) {
+            actions_.erase(it->second);
+            it = items_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    menu->clear();
+    AddItems(menu, item);
+}
+
+void TQtMenuBar::Triggered(QAction* action) {
+    // An action of a bar whose items changed during a click may stand for an item that is gone.
+    auto it = items_.find(action);
+    if (stale_ || it == items_.end()) return;
+    TMenuItem* item = it->second;
+    if (ClickItem(item)) {
         // Last thing before Qt's menu code carries on: the old menus are only deleted later.
-        stale_ = false;
         Rebuild();
         return;
     }

@@ -42,6 +42,11 @@ class TQtMenuBar : public QMenuBar {
     // Remembers which item the action shows and gives it the item's state.
     void Bind(QAction* action, TMenuItem* item, bool withShortCut);
     void Triggered(QAction* action);
+    void WatchOpening(QMenu* menu, TMenuItem* item);
+    // Clicks the item (errors shown); true when the items changed meanwhile (the menus are out of date).
+    bool ClickItem(TMenuItem* item);
+    // Builds the menu of an item again from its items.
+    void RebuildMenu(QMenu* menu, TMenuItem* item);
 
     TQtBackend& backend_;
     TMainMenu* menu_ = nullptr;

@@ -23,6 +23,7 @@ ZTRQ_EVENT(TDrawTabEvent, void(TObject* Control, int TabIndex, const TRect& Rect
 class TTabSheet : public TWinControl {
     ZTRQ_CLASS(TTabSheet, TWinControl)
   public:
+    bool TakesFocusOnClick() const override { return false; }
     explicit TTabSheet(TComponent* owner);
     ~TTabSheet() override;
     TPageControl* PageControl() const noexcept { return pageControl_; }
@@ -163,6 +164,7 @@ ZTRQ_EVENT(TDrawPanelEvent, void(TStatusBar* StatusBar, TStatusPanel* Panel, con
 class TStatusBar : public TWinControl {
     ZTRQ_CLASS(TStatusBar, TWinControl)
   public:
+    bool TakesFocusOnClick() const override { return false; }
     explicit TStatusBar(TComponent* owner);
     ~TStatusBar() override;
     TStatusPanels* Panels() const noexcept { return panels_; }
@@ -232,6 +234,7 @@ class TToolButton : public TGraphicControl {
 class TToolBar : public TWinControl {
     ZTRQ_CLASS(TToolBar, TWinControl)
   public:
+    bool TakesFocusOnClick() const override { return false; }
     explicit TToolBar(TComponent* owner);
     // The tool buttons, left to right.
     int ButtonCount() const;

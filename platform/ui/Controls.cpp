@@ -7,6 +7,7 @@
 #include "platform/ui/Backend.h"
 #include "platform/ui/DragDock.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Grids.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Menus.h"
 
@@ -597,6 +598,7 @@ void TWinControl::DoEnter() {
 
 void TWinControl::DoExit() {
     if (OnExit) OnExit(this);
+    if (keyHost_) keyHost_->HostExit(this);
 }
 
 void TWinControl::EnableAlign() {
@@ -701,6 +703,22 @@ void TWinControl::WMChar(TMessage& message) {
     char ch = static_cast<char>(message.WParam);
     DeliverChar(this, ch, TShiftState::FromBits(static_cast<std::uint64_t>(message.LParam)));
     message.Result = 0;
+}
+
+// --- Clicks --------------------------------------------------------------------------------------------
+
+void FocusForClick(TControl* control) {
+    auto* win = dynamic_cast<TWinControl*>(control);
+    if (!win || dynamic_cast<TCustomForm*>(win) || dynamic_cast<TCustomGrid*>(win)) return;
+    if (win->TabStop() && win->TakesFocusOnClick() && win->CanFocus() && !win->Focused()) win->SetFocus();
+}
+
+void ClickControl(TControl* control) {
+    const int x = control->Width() / 2;
+    const int y = control->Height() / 2;
+    FocusForClick(control);
+    control->MouseDown(mbLeft, TShiftState{ssLeft}, x, y);
+    control->MouseUp(mbLeft, TShiftState{}, x, y);
 }
 
 // --- Painting controls ---------------------------------------------------------------------------------

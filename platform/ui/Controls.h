@@ -315,6 +315,8 @@ class TKeyHost {
     // A key stroke for the control, after the form's preview and before the control: true when the host
     // took it.
     virtual bool HostKeyDown(TWinControl* control, Word& key, TShiftState shift) = 0;
+    // The control lost the focus (its OnExit ran); an exception keeps the focus where it was.
+    virtual void HostExit(TWinControl* /*control*/) {}
 
   protected:
     ~TKeyHost() = default;
@@ -361,6 +363,9 @@ class TWinControl : public TControl {
     virtual void SetFocus();
     // True when this is the active control of the active form.
     bool Focused() const;
+    // Whether a click into the control gives it the focus (not for one that only holds others: a tool
+    // bar under its buttons, a panel, a page).
+    virtual bool TakesFocusOnClick() const { return true; }
 
     // --- Handle --------------------------------------------------------------------------------------
     // The window handle, given out on first use: messages sent or posted to it reach this control.
@@ -479,6 +484,12 @@ class TGraphicControl : public TControl {
   private:
     TCanvas* canvas_ = nullptr;
 };
+
+// A left press as the window system gives it: a window control that takes the focus on a click (and has a
+// tab stop) gets it before it hears the press; a grid takes it itself, knowing whether it had it.
+void FocusForClick(TControl* control);
+// A left click (press and release) in the middle of the control, as the mouse gives it.
+void ClickControl(TControl* control);
 
 // The form that holds the control (its top parent when that is a form), nullptr when none.
 TCustomForm* GetParentForm(const TControl* control);

@@ -871,6 +871,17 @@ void TDBGrid::DoExit() {
     inherited::DoExit();
 }
 
+void TDBGrid::HostExit(TWinControl* control) {
+    if (!control || control != embedded_) {
+        inherited::HostExit(control);
+        return;
+    }
+    embedded_ = nullptr;
+    control->SetKeyHost(nullptr);
+    control->Hide();
+    Invalidate();
+}
+
 int TDBGrid::HostDialogCode(const TWinControl* control) const {
     if (control != embedded_) return inherited::HostDialogCode(control);
     return DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTARROWS;

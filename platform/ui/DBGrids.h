@@ -207,6 +207,8 @@ class TDBGrid : public TCustomGrid {
     void Notification(TComponent* component, TOperation operation) override;
     int HostDialogCode(const TWinControl* control) const override;
     bool HostKeyDown(TWinControl* control, Word& key, TShiftState shift) override;
+    // The form's control that edited the cell lost the focus (it wrote its text): it closes.
+    void HostExit(TWinControl* control) override;
     // The form's control that edits the current cell now (nullptr when none shows).
     TWinControl* ShownEmbedded() const noexcept { return embedded_; }
 

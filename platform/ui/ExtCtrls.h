@@ -14,6 +14,7 @@ ZTRQ_ENUM(TShapeType, stRectangle, stSquare, stRoundRect, stRoundSquare, stEllip
 class TPanel : public TCustomControl {
     ZTRQ_CLASS(TPanel, TCustomControl)
   public:
+    bool TakesFocusOnClick() const override { return false; }
     explicit TPanel(TComponent* owner);
     TBevelCut BevelInner() const noexcept { return bevelInner_; }
     void SetBevelInner(TBevelCut value) { bevelInner_ = value; }

@@ -167,7 +167,7 @@ bool TCustomGrid::MoveCurrent(int col, int row, bool extend) {
     if (col < fixedCols_ || col >= colCount_ || row < fixedRows_ || row >= rowCount_) return false;
     if (col == col_ && row == row_) return true;
     // The edit of the cell left is written back first; a refused text keeps the editor on its cell.
-    if (editorMode_) CommitEditor();
+    if (CellEditor()) CommitEditor();
     if (!SelectCell(col, row)) return false;
     if (editorMode_) HideEditor();
     col_ = col;
@@ -378,13 +378,6 @@ void TInplaceEdit::KeyPress(char& key) {
     inherited::KeyPress(key);
 }
 
-void TInplaceEdit::DoExit() {
-    // The focus goes to a control outside the grid (the grid itself takes it back only once the editor is
-    // closed): the edit ends as when the grid moves on.
-    if (grid_->editorMode_ && grid_->inplaceEdit_ == this) grid_->EditorExit();
-    inherited::DoExit();
-}
-
 bool TCustomGrid::CanEditShow() const {
     return options_.Contains(goEditing) && !options_.Contains(goRowSelect);
 }
@@ -495,6 +488,10 @@ void TCustomGrid::Notification(TComponent* component, TOperation operation) {
         inplaceEdit_ = nullptr;
         editorMode_ = false;
     }
+}
+
+void TCustomGrid::HostExit(TWinControl* control) {
+    if (editorMode_ && control == inplaceEdit_) EditorExit();
 }
 
 // --- The keys of the cell's editor ---------------------------------------------------------------------

@@ -87,7 +87,6 @@ class TInplaceEdit : public TCustomEdit {
 
     void KeyDown(Word& key, TShiftState shift) override;
     void KeyPress(char& key) override;
-    void DoExit() override;
 
   protected:
     void Change() override;
@@ -197,6 +196,9 @@ class TCustomGrid : public TCustomControl, public TKeyHost {
     // --- The keys of the controls that edit the cells (TKeyHost) -----------------------------------------
     int HostDialogCode(const TWinControl* control) const override;
     bool HostKeyDown(TWinControl* control, Word& key, TShiftState shift) override;
+    // The editor lost the focus to a control outside the grid (the grid takes it back only once the editor
+    // is closed): the edit ends as when the grid moves on.
+    void HostExit(TWinControl* control) override;
 
     // --- Input and painting ----------------------------------------------------------------------------
     int DialogCode() const override;

@@ -1,7 +1,9 @@
 #include "platform/ui/Keyboard.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "platform/base/CodePage.h"
 #include "platform/base/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -249,13 +251,27 @@ void DeliverKeyUp(TWinControl* target, Word& key, TShiftState shift) {
     if (target && key != 0) target->DoKeyUp(key, shift);
 }
 
-void PressKey(TWinControl* target, Word key, TShiftState shift) {
+void DeliverChars(TWinControl* target, const AnsiString& chars, TShiftState shift) {
+    if (!target) return;
+    TCustomForm* form = GetParentForm(target);
+    for (char ch : chars) {
+        // Each to the control that has the focus by then: a grid that opens its editor on the first
+        // character hands it the others.
+        TWinControl* now = form && form->ActiveControl() ? form->ActiveControl() : target;
+        DeliverChar(now, ch, shift);
+    }
+}
+
+namespace {
+void PressKeyWith(TWinControl* target, Word key, TShiftState shift, const AnsiString* chars) {
     if (!target) return;
     Word up = key;
     Word down = key;
-    if (!DeliverKeyDown(target, down, shift)) {
-        if (char ch = KeyToChar(down, shift)) {
-            DeliverChar(target, ch, shift);
+    if (key == 0 || !DeliverKeyDown(target, down, shift)) {
+        const char own = down != 0 ? KeyToChar(down, shift) : 0;
+        const AnsiString typed = chars ? *chars : own ? AnsiString(1, own) : AnsiString();
+        if (!typed.empty()) {
+            DeliverChars(target, typed, shift);
         } else if (shift.Contains(ssAlt) && !shift.Contains(ssCtrl)) {
             // Alt+letter looks for an accelerator in the form.
             char letter = KeyToChar(down, TShiftState{});
@@ -268,6 +284,46 @@ void PressKey(TWinControl* target, Word key, TShiftState shift) {
     DeliverKeyUp(now, up, shift);
 }
 
+// The key and shift state that type an ASCII character on a keyboard (key 0 for any other character).
+void KeyForChar(char ch, Word& key, TShiftState& shift) {
+    key = 0;
+    shift = TShiftState{};
+    const auto code = static_cast<unsigned char>(ch);
+    if (code >= 0x80 || code < ' ') return;
+    if (ch >= 'a' && ch <= 'z') {
+        key = static_cast<Word>(ch - 'a' + 'A');
+        return;
+    }
+    if ((ch >= 'A' && ch <= 'Z')) {
+        key = static_cast<Word>(ch);
+        shift << ssShift;
+        return;
+    }
+    if (ch >= '0' && ch <= '9') {
+        key = static_cast<Word>(ch);
+        return;
+    }
+    if (ch == ' ') {
+        key = VK_SPACE;
+        return;
+    }
+    for (Word k : {VK_OEM_1, VK_OEM_PLUS, VK_OEM_COMMA, VK_OEM_MINUS, VK_OEM_PERIOD, VK_OEM_2}) {
+        for (bool upper : {false, true}) {
+            TShiftState s = upper ? TShiftState{ssShift} : TShiftState{};
+            if (KeyToChar(k, s) == ch) {
+                key = k;
+                shift = s;
+                return;
+            }
+        }
+    }
+}
+}  // namespace
+
+void PressKey(TWinControl* target, Word key, TShiftState shift) {
+    PressKeyWith(target, key, shift, nullptr);
+}
+
 void PressKey(TCustomForm* form, Word key, TShiftState shift) {
     if (!form) return;
     PressKey(form->ActiveControl() ? form->ActiveControl() : static_cast<TWinControl*>(form), key, shift);
@@ -275,8 +331,16 @@ void PressKey(TCustomForm* form, Word key, TShiftState shift) {
 
 void TypeText(TCustomForm* form, const AnsiString& text) {
     if (!form) return;
-    for (char ch : text) {
+    // Character by character, each as its key stroke (its key down, the character, its key up); a
+    // character no key types (a Chinese one) comes as an input method gives it: its bytes alone.
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = std::max<std::size_t>(CharLength(text, i), 1);
+        const AnsiString character = text.substr(i, length);
+        i += length;
         TWinControl* target = form->ActiveControl() ? form->ActiveControl() : form;
-        DeliverChar(target, ch);
+        Word key = 0;
+        TShiftState shift;
+        if (length == 1) KeyForChar(character[0], key, shift);
+        PressKeyWith(target, key, shift, &character);
     }
 }

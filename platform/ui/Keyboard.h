@@ -117,5 +117,10 @@ bool DeliverKeyDown(TWinControl* target, Word& key, TShiftState shift);
 bool DeliverChar(TWinControl* target, char& ch, TShiftState shift = {});
 // Step 5.
 void DeliverKeyUp(TWinControl* target, Word& key, TShiftState shift);
-// Types each character of the text into the form's active control (KeyPress only, step 4).
+// Step 4 for the characters one key stroke (or an input method) types, each to the control that has the
+// focus by then (a grid that opens its editor on the first character hands it the others); a double-byte
+// character comes as its two bytes.
+void DeliverChars(TWinControl* target, const AnsiString& chars, TShiftState shift = {});
+// Types the text into the form's active control as a keyboard does: each character as the key stroke that
+// types it (down, character, up), a character no key types (a Chinese one) as an input method gives it.
 void TypeText(TCustomForm* form, const AnsiString& text);

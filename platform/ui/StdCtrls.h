@@ -269,6 +269,7 @@ class TRadioButton : public TButtonControl {
 class TGroupBox : public TCustomControl {
     ZTRQ_CLASS(TGroupBox, TCustomControl)
   public:
+    bool TakesFocusOnClick() const override { return false; }
     explicit TGroupBox(TComponent* owner);
     TRect ClientRect() const override;
 };

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "host/driver/HostEngine.h"
@@ -32,6 +33,7 @@
 #include "platform/qt/QtMenus.h"
 #include "platform/qt/QtPeer.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -69,6 +71,17 @@ inline TCustomForm* ShownForm(const char* className) {
 // The widget that has Qt's focus, which the keys go to.
 inline QWidget* FocusWidget() {
     return QApplication::focusWidget();
+}
+
+// Lets the shell's event loop run for a while: Qt's events and the messages the program posted.
+inline void Settle(int milliseconds = 0) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        Application->ProcessMessages();
+        QCoreApplication::processEvents();
+        if (milliseconds > 0) QTest::qWait(10);
+    } while (clock.elapsed() < milliseconds);
 }
 
 // One key stroke (down and up) to the focused widget, with the character it types (QTest gives Enter,
@@ -111,7 +124,7 @@ inline void Click(const TControl* control, QPoint at = QPoint(-1, -1)) {
 
 // Chooses a menu item of the form's menu bar with the mouse: a click on the top item opens its menu, a
 // click on each item down the path (a submenu opens on its item) chooses the last.
-inline void ChooseMenu(TCustomForm* form, std::initializer_list<const char*> path) {
+inline void ChooseMenu(TCustomForm* form, const std::vector<const char*>& path) {
     auto* peer = dynamic_cast<TQtFormPeer*>(form->Peer());
     ASSERT_TRUE(peer && peer->Window() && peer->Window()->MenuBar()) << form->Name() << " has no menu bar";
     TQtMenuBar* bar = peer->Window()->MenuBar();
@@ -153,6 +166,45 @@ inline void WhenShown(const char* className, std::function<void(TCustomForm*)> a
         action(form);
     });
     timer->start(20);
+}
+
+// Keys written as text: plain ASCII characters are typed, "{...}" is an input method's commit of the text
+// inside, and "<NAME>" is one key: BS, Del, Home, End, Left, Right, Up, Down, Tab, S-Tab, Enter, Esc, F2,
+// C-a, C-c, C-v (Ctrl with the letter).
+inline void Keys(const QString& keys) {
+    static const std::map<QString, std::pair<int, Qt::KeyboardModifiers>> named = {
+        {"BS", {Qt::Key_Backspace, Qt::NoModifier}}, {"Del", {Qt::Key_Delete, Qt::NoModifier}},
+        {"Home", {Qt::Key_Home, Qt::NoModifier}},    {"End", {Qt::Key_End, Qt::NoModifier}},
+        {"Left", {Qt::Key_Left, Qt::NoModifier}},    {"Right", {Qt::Key_Right, Qt::NoModifier}},
+        {"Up", {Qt::Key_Up, Qt::NoModifier}},        {"Down", {Qt::Key_Down, Qt::NoModifier}},
+        {"Tab", {Qt::Key_Tab, Qt::NoModifier}},      {"S-Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+        {"Enter", {Qt::Key_Return, Qt::NoModifier}}, {"Esc", {Qt::Key_Escape, Qt::NoModifier}},
+        {"F2", {Qt::Key_F2, Qt::NoModifier}},        {"C-a", {Qt::Key_A, Qt::ControlModifier}},
+        {"C-c", {Qt::Key_C, Qt::ControlModifier}},   {"C-v", {Qt::Key_V, Qt::ControlModifier}},
+    };
+    for (int i = 0; i < keys.size();) {
+        const QChar c = keys[i];
+        if (c == '<') {
+            const int end = keys.indexOf('>', i);
+            const auto key = named.find(keys.mid(i + 1, end - i - 1));
+            ASSERT_TRUE(end > i && key != named.end()) << "unknown key in " << keys.toStdString();
+            Press(key->second.first, key->second.second);
+            i = end + 1;
+        } else if (c == '{') {
+            const int end = keys.indexOf('}', i);
+            ASSERT_GT(end, i) << keys.toStdString();
+            QWidget* widget = FocusWidget();
+            ASSERT_NE(widget, nullptr) << "no widget has the focus";
+            QInputMethodEvent commit;
+            commit.setCommitString(keys.mid(i + 1, end - i - 1));
+            QCoreApplication::sendEvent(widget, &commit);
+            QCoreApplication::processEvents();
+            i = end + 1;
+        } else {
+            Type(QString(c));
+            ++i;
+        }
+    }
 }
 
 // Presses the key; a lookup window that the key opens (a code typed into a field opens its lookup on
@@ -246,6 +298,36 @@ class ClerkWindowTest : public testing::TestWithParam<int> {
     void Shot(TCustomForm* form, const char* name) const {
         QCoreApplication::processEvents();
         SaveFormScreenshot(form, ScreenshotPath((Prefix() + name + ".png").c_str()));
+    }
+
+    std::string SelectedField(const TDBGrid* grid) const {
+        return grid->SelectedField() ? grid->SelectedField()->FieldName().c_str() : "-";
+    }
+    // Tab until the grid's column is the field's (within one line's columns).
+    void TabTo(const TDBGrid* grid, const char* field) {
+        for (int i = 0; i < grid->ColCount() && SelectedField(grid) != field; ++i)
+            Press(Qt::Key_Tab);
+        ASSERT_EQ(SelectedField(grid), field);
+    }
+
+    // The declaration's header by keyboard and mouse: the document type where the cursor starts, the
+    // supplier clicked into and typed (its code opens its lookup on it, and Enter takes it).
+    void TypeHeader() {
+        Type("3301");
+        Press(Qt::Key_Tab);
+        Click(Find<TControl>("edTG006"));
+        Type("S001");
+        PressTakingLookups(Qt::Key_Tab);
+    }
+    // A purchase-order line typed into the body's current line, cell by cell from its type's column.
+    void TypeLine(TDBGrid* body, const char* type, const char* number, const char* serial) {
+        TabTo(body, "TI004");
+        Type(type);
+        Press(Qt::Key_Tab);
+        Type(number);
+        Press(Qt::Key_Tab);
+        Type(serial);
+        Press(Qt::Key_Tab);
     }
 
     // The demo database itself, as the server stores it.

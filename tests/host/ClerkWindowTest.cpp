@@ -21,15 +21,6 @@ using namespace clerktest;
 
 class ClerkRoad : public ClerkWindowTest {
   protected:
-    std::string SelectedField(const TDBGrid* grid) const {
-        return grid->SelectedField() ? grid->SelectedField()->FieldName().c_str() : "-";
-    }
-    // Tab until the grid's column is the field's (at most a few read-only columns between).
-    void TabTo(const TDBGrid* grid, const char* field) {
-        for (int i = 0; i < 6 && SelectedField(grid) != field; ++i)
-            Press(Qt::Key_Tab);
-        ASSERT_EQ(SelectedField(grid), field);
-    }
     std::string Panel(TCustomForm* form, int panel) const {
         auto* status = Find<TStatusBar>("Status", form);
         return status ? AnsiToUtf8(status->Panels()->Items(panel)->Text()) : std::string();
@@ -60,13 +51,7 @@ TEST_P(ClerkRoad, ADeclarationByKeyboardAndMouseFromNewToFoundAgain) {
     });
     ChooseMenu(form_, {"miTools", "miOptions"});
 
-    // The header: the document type where the cursor starts, the supplier clicked into and typed (its code
-    // opens its lookup on it, and Enter takes it).
-    Type("3301");
-    Press(Qt::Key_Tab);
-    Click(Find<TControl>("edTG006"));
-    Type("S001");
-    PressTakingLookups(Qt::Key_Tab);
+    TypeHeader();
     EXPECT_EQ(Text("cdsMain", "TG001"), "3301");
     EXPECT_EQ(Text("cdsMain", "TG006"), "S001");
     EXPECT_EQ(Text("cdsMain", "TG006C1"), "远航电子");

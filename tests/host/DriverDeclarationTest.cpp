@@ -58,32 +58,56 @@ TEST_P(DriverDeclarationTest, ANewDeclarationByKeyboardWithLinesFeesAndTheCostSp
             "row cdsMain TG001,TG001C1,TG002,TG003,TG005,TG005C1,TG006,TG006C1,TG016,TG017,TG018,TG043\n"
             // Into the body: two purchase-order lines at once.
             "key Ctrl+Down\n"
-            "column gdBody1 TI004\n"
+            "key Tab\n"
             "pick-rows F2GetData 3101,20261100001,0001 3101,20261100001,0003\n"
             "key F2\n"
-            // A third line repeating the first is refused; the clerk drops it.
-            "set cdsBody1.TI004 3101\n"
-            "set cdsBody1.TI005 20261100001\n"
-            "set cdsBody1.TI006 0001\n"
-            "post cdsBody1\n"
+            // A third line repeating the first is refused; the clerk drops it with Escape, answering no to
+            // giving up the whole declaration (which the form asks first).
+            "type 3101\n"
+            "key Tab\n"
+            "type 20261100001\n"
+            "key Tab\n"
+            "type 0001\n"
+            "key Tab\n"
+            "key Up\n"
             "expect-dialog 采购单别+采购单号+采购序号\n"
-            "cancel cdsBody1\n"
+            "dialog 2\n"
+            "key Esc\n"
             "rows cdsBody1 TI003,TI004,TI005,TI006,TI010,TI014,TI006C1,TI017\n"
             // The fees: ocean freight with its tax included, port charges without tax.
             "modal\n"
             "  form\n"
-            "  click btnRedact\n"
+            // Maintenance is on already: the declaration is being added and has no fees.
+            "  state btnRedact\n"
             "  key F5\n"
-            "  set cdsHand.TH004 F02\n"
-            "  set cdsHand.TH005 100\n"
-            "  set cdsHand.TH006 SHP01\n"
-            "  set cdsHand.TH007 1\n"
+            "  key Tab\n"
+            "  type F02\n"
+            "  key Tab\n"
+            "  key Tab\n"
+            "  type 100\n"
+            "  key Tab\n"
+            "  type SHP01\n"
+            "  key Tab\n"
+            "  key Tab\n"
+            "  key Tab\n"
+            "  key Tab\n"
+            "  key Tab\n"
+            "  type 1\n"
             "  key F12\n"
             "  key F5\n"
-            "  set cdsHand.TH004 F05\n"
-            "  set cdsHand.TH005 50\n"
-            "  set cdsHand.TH006 BRK01\n"
-            "  set cdsHand.TH007 2\n"
+            "  key Tab\n"
+            "  type F05\n"
+            "  key Tab\n"
+            "  key Tab\n"
+            "  type 50\n"
+            "  key Tab\n"
+            "  type BRK01\n"
+            "  key Tab\n"
+            "  key Tab\n"
+            "  key Tab\n"
+            "  key Tab\n"
+            "  key Tab\n"
+            "  type 2\n"
             "  key F12\n"
             "  rows cdsHand TH003,TH004,TH005,TH006,TH007,TH010\n"
             "  key Esc\n"
@@ -176,6 +200,32 @@ TEST_P(DriverDeclarationTest, TheWheelOverTheBrowseGridMovesThroughTheDeclaratio
     EXPECT_EQ(transcript.find("error"), AnsiString::npos) << transcript;
     // A turn of nothing is no command.
     EXPECT_THROW(driver_->Run("wheel gdHead 0\n"), EHostDriverError);
+}
+
+// A purchase-order type half typed, then looked up with F2: the line takes the picked order line, the
+// cell cursor moves on, and going back over the type's cell writes nothing again (its rule would empty
+// the order number and line).
+TEST_P(DriverDeclarationTest, ALookupOverATypedCellKeepsItsLineWhenTheClerkMovesOn) {
+    Run("focus edTG001\n"
+        "pick-rows F2GetData 3301\n"
+        "key F2\n"
+        "focus edTG006\n"
+        "pick-rows F2GetData S001\n"
+        "key F2\n"
+        "key Ctrl+Down\n"
+        "key Tab\n"
+        "type 31\n"
+        "pick-rows F2GetData 3101,20261100001,0003\n"
+        "key F2\n"
+        "expect cdsBody1.TI006 0003\n"
+        "key Shift+Tab\n"
+        "key Tab\n"
+        "key Shift+Tab\n"
+        "key Enter\n"
+        "expect cdsBody1.TI004 3101\n"
+        "expect cdsBody1.TI005 20261100001\n"
+        "expect cdsBody1.TI006 0003\n"
+        "expect cdsBody1.TI017 6400\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, DriverDeclarationTest, ::testing::Values(90, 7010),
