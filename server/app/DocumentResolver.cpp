@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -616,8 +617,9 @@ TDataPacket ApplyDocumentDelta(TServerSession& session, const TPacketView& delta
         // commit, nothing was written, and the save is made again a statement at a time below, which
         // tells the change that failed and why. A failing commit is not made again: whether it was
         // written cannot be known.
-        TDocumentResolver resolver(session, true);
+        // The resolver reads the rights in the save's transaction.
         DbTransaction transaction(db);
+        TDocumentResolver resolver(session, true);
         bool resolved = false;
         try {
             ResolveDelta(delta, resolver);
@@ -631,11 +633,13 @@ TDataPacket ApplyDocumentDelta(TServerSession& session, const TPacketView& delta
             return Applied(session, resolver, errorCount);
         }
     }
-    TDocumentResolver resolver(session, false);
+    // The resolver outlives the transaction, which a refusal rolls back: it tells the row as it stands.
+    std::optional<TDocumentResolver> resolver;
     try {
         DbTransaction transaction(db);
-        ResolveDelta(delta, resolver);
-        resolver.Finish();
+        resolver.emplace(session, false);
+        ResolveDelta(delta, *resolver);
+        resolver->Finish();
         transaction.Commit();
     } catch (const EDeltaResolveError& e) {
         // The transaction was rolled back as it went out of scope: nothing of the packet is written. The
@@ -650,11 +654,11 @@ TDataPacket ApplyDocumentDelta(TServerSession& session, const TPacketView& delta
         error.context = e.Where();
         error.errorCode = e.ErrorClassName() == "EUpdateConflict" ? 1 : 0;
         try {
-            error.currentValues = resolver.CurrentRow(delta.Fields(), e);
+            error.currentValues = resolver->CurrentRow(delta.Fields(), e);
         } catch (const Exception&) {
             // The refusal is the answer; without the current row the client only cannot refresh from it.
         }
         return MakeErrorPacket({error});
     }
-    return Applied(session, resolver, errorCount);
+    return Applied(session, *resolver, errorCount);
 }
