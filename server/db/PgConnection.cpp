@@ -497,6 +497,15 @@ Int64 PgConnection::DoExecute(const std::string& sql, const DbParams& params) {
         beginHeld_ = false;
         return 0;
     }
+    if (sql == "COMMIT" && !deferred_.empty() && !beginHeld_) {
+        // The commit goes with the writes held back, in their round trip; should any of them fail, the
+        // server skips it, and the failure is raised as the writes' (the caller rolls back). (A
+        // transaction that nothing reached the server of yet sends its writes first, which a connection
+        // broken under them may send again, and then commits.)
+        deferred_.push_back({sql, BindAll(sql, params)});
+        FlushDeferred();
+        return 0;
+    }
     if (!OnlyBeginHeld()) FlushDeferred();
     Result result = Run(sql, params, !InTransaction() && StartsWith(sql, "BEGIN"));
     const char* count = PQcmdTuples(result.get());

@@ -20,9 +20,10 @@
 // no longer use (its table changed) is prepared anew.
 //
 // Writes held back (ExecuteDeferred) go to the server in pipelines of up to kPipelineLength statements,
-// each one round trip, before the next other statement of the connection. The BEGIN of a transaction is
-// held back, so that it travels with the transaction's first statement (a write held back or any other
-// statement); a transaction that sent nothing ends without a round trip.
+// each one round trip, before the next other statement of the connection; the COMMIT that follows them
+// goes in their last pipeline once the transaction has reached the server. The BEGIN of a transaction is held
+// back, so that it travels with the transaction's first statement (a write held back or any other statement);
+// a transaction that sent nothing ends without a round trip.
 //
 // A bounded query (maxBytes) reads its rows one at a time and cancels the statement once the answer
 // outgrows the bound. Interrupt cancels the running statement on the server.
