@@ -29,7 +29,11 @@ U GetLittle(const char* p) {
 // ---- TByteWriter
 
 void TByteWriter::Grow(std::size_t more) {
-    bytes_.resize(std::max({bytes_.size() * 2, size_ + more, std::size_t{64}}));
+    const std::size_t needed = size_ + more;
+    // Doubling for what is written a little at a time; a block larger than the room so far is taken with a
+    // little room after it (doubling then would leave most of the new room unused).
+    const std::size_t room = more >= bytes_.size() ? needed + needed / 16 : bytes_.size() * 2;
+    bytes_.resize(std::max({room, needed, std::size_t{64}}));
 }
 
 template <class U>

@@ -41,8 +41,14 @@ TDataPacket TDispatchAppServer::AS_ApplyUpdates(const AnsiString& providerName, 
 
 TDataPacket TDispatchAppServer::ApplyEncodedDelta(const AnsiString& providerName, Variant delta,
                                                   int maxErrors, int& errorCount, Variant& ownerData) {
-    std::vector<Variant> args{Variant(providerName), std::move(delta), Variant(maxErrors), Variant(0),
-                              ownerData};
+    // Built in place: a list of initial values would copy the delta's bytes.
+    std::vector<Variant> args;
+    args.reserve(5);
+    args.emplace_back(providerName);
+    args.push_back(std::move(delta));
+    args.emplace_back(maxErrors);
+    args.emplace_back(0);
+    args.push_back(ownerData);
     Variant result = server_.ExecRef("AS_ApplyUpdates", args);
     errorCount = args[3].AsInteger();
     ownerData = args[4];
