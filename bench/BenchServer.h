@@ -51,16 +51,43 @@ inline void SignIn(TSocketConnection& connection) {
 // to it, and a plain connection for the set-up's SQL.
 class TBenchServer {
   public:
+    // Over a new database of its own (an SQLite file in a folder of its own, or a PostgreSQL schema),
+    // removed when it goes.
     explicit TBenchServer(DbBackend backend = DbBackend::SQLite) {
-        char pattern[] = "/tmp/ztrq-bench-XXXXXX";
-        if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern;
         if (backend == DbBackend::SQLite) {
+            char pattern[] = "/tmp/ztrq-bench-XXXXXX";
+            if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+            folder_ = pattern;
             config_.database = {DbBackend::SQLite, folder_ + "/ztrq.db"};
         } else {
             schema_ = PgSchema();
             config_.database = schema_->Database();
         }
+        Start();
+    }
+    // Over the SQLite file of another's, which stays.
+    explicit TBenchServer(const std::string& sqliteFile) {
+        config_.database = {DbBackend::SQLite, sqliteFile};
+        Start();
+    }
+    ~TBenchServer() {
+        connection_.Close();
+        server_->Stop();
+        UnregisterServerObjects();
+        db_.reset();
+        schema_.reset();
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    TBenchServer(const TBenchServer&) = delete;
+    TBenchServer& operator=(const TBenchServer&) = delete;
+
+    const DbConfig& Database() const noexcept { return config_.database; }
+    Variant AppServer() { return connection_.AppServer(); }
+    DbConnection& Db() { return *db_; }
+
+  private:
+    void Start() {
         RegisterServerObjects(config_);
         TWireServerOptions options;
         options.port = 0;
@@ -74,24 +101,8 @@ class TBenchServer {
         SignIn(connection_);
         db_ = OpenDatabase(config_.database);
     }
-    ~TBenchServer() {
-        connection_.Close();
-        server_->Stop();
-        UnregisterServerObjects();
-        db_.reset();
-        schema_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    TBenchServer(const TBenchServer&) = delete;
-    TBenchServer& operator=(const TBenchServer&) = delete;
 
-    const DbConfig& Database() const noexcept { return config_.database; }
-    Variant AppServer() { return connection_.AppServer(); }
-    DbConnection& Db() { return *db_; }
-
-  private:
-    std::string folder_;
+    std::string folder_;  // the folder of its own SQLite file ("" when the file is another's)
     std::unique_ptr<pgtest::TPgTestSchema> schema_;
     ServerConfig config_;
     std::unique_ptr<TWireServer> server_;
@@ -99,10 +110,13 @@ class TBenchServer {
     std::unique_ptr<DbConnection> db_;
 };
 
-// "0001" for 1: the serial of a body or fee line.
+// "0001" for 1: the serial of a body or fee line, four characters ("A000" for 10,000, "A001" after it).
 inline std::string LineNumber(int i) {
     char text[16];
-    std::snprintf(text, sizeof text, "%04d", i);
+    if (i < 10000)
+        std::snprintf(text, sizeof text, "%04d", i);
+    else
+        std::snprintf(text, sizeof text, "%c%03d", 'A' + (i - 10000) / 1000 % 26, (i - 10000) % 1000);
     return text;
 }
 
@@ -116,6 +130,7 @@ class TDeclarationForm {
         head_.SetAppServer(server);
         head_.SetRequest(VarArrayOf({Variant(WideString(u"1=2")), Variant(WideString())}));
         head_.Open();
+        head_.OnReconcileError = TReconcileErrorEvent(&refusal_, &TRefusal::Error);
         body_.SetDataSetField(static_cast<TDataSetField*>(head_.FieldByName("qryBody")));
         body_.Open();
         fees_.SetDataSetField(static_cast<TDataSetField*>(head_.FieldByName("qryHand")));
@@ -163,10 +178,20 @@ class TDeclarationForm {
         }
     }
 
-    // Sends the changes; false when the server refused any.
-    bool Save() { return head_.ApplyUpdates(0) == 0; }
+    // Sends the changes; raises the server's refusal.
+    void Save() {
+        if (head_.ApplyUpdates(0) != 0)
+            throw std::runtime_error("the server refused the save: " + refusal_.text);
+    }
 
   private:
+    // Keeps the message of a refused change.
+    struct TRefusal : TObject {
+        std::string text;
+        void Error(TClientDataSet*, EReconcileError* e, TUpdateKind, TReconcileAction&) {
+            text = e->Message();
+        }
+    } refusal_;
     TClientDataSet head_;
     TClientDataSet body_;
     TClientDataSet fees_;

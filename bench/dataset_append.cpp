@@ -1,7 +1,7 @@
 // Client dataset throughput against plain vectors of structs holding the same rows:
 // - appending and posting 100,000 records (four fields each) against push_back of 100,000 structs;
 // - building the delta of 10,000 modified records against copying 10,000 (old, new) struct pairs;
-// - reading a data packet of 100,000 rows into a dataset against copying 100,000 structs.
+// - reading a data packet of 100,000 rows from its bytes into a dataset against copying 100,000 structs.
 // At the end the program prints the ratios ours / baseline.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,8 @@
 #include "bench/BenchSupport.h"
 #include "bench/RatioReporter.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/PacketStream.h"
+#include "platform/data/PacketView.h"
 
 namespace {
 
@@ -161,11 +163,18 @@ const TDataPacket& ReadPacket() {
     return packet;
 }
 
+// The packet as it comes from the server or a file.
+const std::string& ReadPacketBytes() {
+    static const std::string bytes = SavePacket(ReadPacket());
+    return bytes;
+}
+
 void BM_DataSet_ReadPacket(benchmark::State& state) {
     PeakScope peak("BM_DataSet_ReadPacket");
-    const TDataPacket& packet = ReadPacket();
+    const std::string& bytes = ReadPacketBytes();
     for (auto _ : state) {
         TClientDataSet ds(nullptr);
+        const TPacketView packet(bytes);
         ds.SetData(packet);
         benchmark::DoNotOptimize(ds.RecordCount());
     }
@@ -211,11 +220,11 @@ int main(int argc, char** argv) {
                       reporter.Time("BM_Baseline_VectorAppend"));
     bench::PrintRatio("P4-delta", reporter.Time("BM_DataSet_Delta"),
                       reporter.Time("BM_Baseline_DeltaVector"));
-    bench::PrintRatio("P4-read", reporter.Time("BM_DataSet_ReadPacket"),
+    bench::PrintRatio("P4r", reporter.Time("BM_DataSet_ReadPacket"),
                       reporter.Time("BM_Baseline_CopyStructs"));
     bench::PrintMemory("P4-append", peakMB["BM_DataSet_AppendPost"], peakMB["BM_Baseline_VectorAppend"]);
     bench::PrintMemory("P4-delta", peakMB["BM_DataSet_Delta"], peakMB["BM_Baseline_DeltaVector"]);
-    bench::PrintMemory("P4-read", peakMB["BM_DataSet_ReadPacket"], peakMB["BM_Baseline_CopyStructs"]);
+    bench::PrintMemory("P4r", peakMB["BM_DataSet_ReadPacket"], peakMB["BM_Baseline_CopyStructs"]);
     benchmark::Shutdown();
     return 0;
 }

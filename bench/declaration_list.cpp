@@ -6,7 +6,8 @@
 //
 //   bench_declaration_list [--rows N] [--repetitions K] [--backend sqlite|postgresql|both]
 //
-// Prints the median time of K opens and the peak memory of each side, then the ratio lines.
+// Prints the median time of K opens and the peak memory of each side, then the ratio lines; with both
+// databases, also PostgreSQL's open of the 1,000,000 against SQLite's (P2pg).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -84,7 +85,8 @@ Side Measure(bench::TBenchServer& server, int repetitions) {
     return {times[times.size() / 2], bench::PeakMemoryMB()};
 }
 
-void Run(DbBackend backend, int rows, int repetitions) {
+// The open of the large table.
+Side Run(DbBackend backend, int rows, int repetitions) {
     const char* name = backend == DbBackend::SQLite ? "sqlite" : "postgresql";
     bench::TBenchServer server(backend);
     RemoveDeclarations(server.Db());
@@ -103,6 +105,7 @@ void Run(DbBackend backend, int rows, int repetitions) {
     bench::PrintRatio(id.c_str(), ours.seconds, baseline.seconds);
     bench::PrintMemory(id.c_str(), ours.peakMB, baseline.peakMB);
     std::fflush(stdout);
+    return ours;
 }
 
 }  // namespace
@@ -120,9 +123,12 @@ int main(int argc, char** argv) {
             backend = argv[i + 1];
     }
     try {
-        if (backend != "postgresql") Run(DbBackend::SQLite, rows, repetitions);
+        Side sqlite, postgresql;
+        if (backend != "postgresql") sqlite = Run(DbBackend::SQLite, rows, repetitions);
         if (backend == "postgresql" || (backend == "both" && !bench::PgConnInfo().empty()))
-            Run(DbBackend::PostgreSQL, rows, repetitions);
+            postgresql = Run(DbBackend::PostgreSQL, rows, repetitions);
+        if (sqlite.seconds > 0 && postgresql.seconds > 0)
+            bench::PrintRatio("P2pg", postgresql.seconds, sqlite.seconds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_declaration_list: %s\n", e.what());
         return 1;

@@ -59,12 +59,15 @@ for line in sys.stdin:
 rows = [
     ("P2-sqlite", "first 20 heads of 1,000,000 declarations (SQLite)", "the same with 1,000", "<= 1.2x, memory flat"),
     ("P2-postgresql", "the same on PostgreSQL", "the same with 1,000", "<= 1.2x, memory flat"),
-    ("P1", "save 1,000 lines + 20 fees (SQLite)", "prepared inserts, one transaction", "<= 2.0x"),
+    ("P2pg", "first 20 heads of 1,000,000 on PostgreSQL", "the same open on SQLite", "<= 3x"),
+    ("P1", "save 1,000 lines + 20 fees (SQLite); memory: each side its own process", "prepared inserts, one transaction", "<= 1.2x, memory <= 1.3x"),
+    ("P1-100", "the same with 100 lines", "the same", "<= 1.5x"),
+    ("P1-10000", "the same with 10,000 lines", "the same", "<= 1.3x"),
     ("P4-append", "dataset: 100k append+post", "std::vector of structs", "<= 5x"),
     ("P4-delta", "dataset: 10k-change delta", "std::vector of structs", "<= 5x"),
-    ("P4-read", "dataset: read a 100k-row packet", "std::vector of structs", "<= 5x"),
+    ("P4r", "dataset: read a 100k-row packet from its bytes", "std::vector of structs", "<= 4x"),
     ("P5", ".xls of 100k rows x 20 columns", "libxlsxwriter, same cells", "<= 1.0x, memory <= 1.5x"),
-    ("P6", "16 clients x 100 saves, 2 daemons (PostgreSQL)", "plain libpq, 16 connections", ">= 0.80 of it"),
+    ("P6", "16 clients x 500 saves, 2 daemons (PostgreSQL)", "plain libpq, 16 connections", ">= 0.90 of it"),
     ("P6-scale", "the same, 2 daemons against 1", "1 daemon", "none: shown for scale"),
 ]
 def span(values, fmt):

@@ -83,17 +83,28 @@ Variant DispatchInvoke(TAutoObject& object, const AnsiString& member, InvokeKind
     // The member may drop the last outside reference to its object (a host clearing the variant that
     // holds it), so hold one for the call. An object nobody counts yet (one on the stack) is left alone.
     const Variant keepAlive(object.RefCount() > 0 ? &object : nullptr);
+    // The member gets the values: a reference's copied, any other moved (the caller's arguments receive
+    // them back, changed or not, whatever the member does).
     std::vector<Variant> local;
     local.reserve(args.size());
-    for (const Variant& a : args)
-        local.push_back(a.Deref());
-    Variant result = object.Invoke(member, kind, local);
-    for (std::size_t i = 0; i < args.size() && i < local.size(); ++i) {
-        if (args[i].IsByRef()) {
-            args[i].Deref() = std::move(local[i]);
-        } else {
-            args[i] = std::move(local[i]);
+    for (Variant& a : args)
+        local.push_back(a.IsByRef() ? a.Deref() : std::move(a));
+    const auto giveBack = [&] {
+        for (std::size_t i = 0; i < args.size() && i < local.size(); ++i) {
+            if (args[i].IsByRef()) {
+                args[i].Deref() = std::move(local[i]);
+            } else {
+                args[i] = std::move(local[i]);
+            }
         }
+    };
+    Variant result;
+    try {
+        result = object.Invoke(member, kind, local);
+    } catch (...) {
+        giveBack();
+        throw;
     }
+    giveBack();
     return result;
 }

@@ -29,7 +29,11 @@ U GetLittle(const char* p) {
 // ---- TByteWriter
 
 void TByteWriter::Grow(std::size_t more) {
-    bytes_.resize(std::max({bytes_.size() * 2, size_ + more, std::size_t{64}}));
+    const std::size_t needed = size_ + more;
+    // Doubling for what is written a little at a time; a block larger than the room so far is taken with a
+    // little room after it (doubling then would leave most of the new room unused).
+    const std::size_t room = more >= bytes_.size() ? needed + needed / 16 : bytes_.size() * 2;
+    bytes_.resize(std::max({room, needed, std::size_t{64}}));
 }
 
 template <class U>
@@ -124,7 +128,7 @@ double TByteReader::ReadDouble(const char* what) {
     return std::bit_cast<double>(ReadUInt64(what));
 }
 
-std::uint64_t TByteReader::ReadVarUInt(const char* what) {
+std::uint64_t TByteReader::ReadLongVarUInt(const char* what) {
     const std::size_t start = pos_;
     std::uint64_t value = 0;
     for (int shift = 0;; shift += 7) {
@@ -186,7 +190,7 @@ void TByteReader::ExpectEnd(const char* what) {
 
 namespace {
 
-constexpr std::uint8_t kTagStringType = 0x40;
+constexpr std::uint8_t kTagStringType = variant_stream_detail::kTagString;
 constexpr std::uint8_t kTagArray = 0x80;
 
 // The tag's type bits for a type code, or -1 when the type cannot be encoded.
@@ -556,57 +560,84 @@ void WriteVariants(TByteWriter& writer, std::span<const Variant> values, std::si
     }
 }
 
-namespace {
-
-// Reads a value and hands it to make, as the arguments a Variant is built from (none for Empty): the
-// values of data rows (empty, null, double, text) straight away, being the bulk of every packet, the
-// rest by the general path.
-template <class Make>
-decltype(auto) ReadWith(TByteReader& r, TReadState& state, Make&& make) {
-    const std::size_t tagOffset = r.Position();
-    const std::uint8_t tag = r.ReadByte("a variant type tag");
-    switch (tag) {
-        case varEmpty:
-            return make();
-        case varNull:
-            // Built where it goes: most values of a row are Null.
-            return make(Variant::kNull);
-        case varDouble:
-            return make(r.ReadDouble("a Double"));
-        case kTagStringType: {
-            std::string bytes = r.ReadBytes("a String");
-            state.Spend(r, bytes.size());
-            return make(std::move(bytes));
-        }
-        default:
-            return make(ReadTagged(r, tag, tagOffset, state, 1));
-    }
-}
-
-}  // namespace
-
 Variant ReadVariant(TByteReader& reader, const TVariantReadLimits& limits, std::size_t* spent) {
     TReadState state{limits};
-    Variant value = ReadWith(reader, state,
-                             [](auto&&... args) { return Variant(std::forward<decltype(args)>(args)...); });
+    Variant value = ReadValue(reader, state, 1);
     if (spent) *spent = state.spent;
     return value;
 }
 
-void ReadVariantInto(TByteReader& reader, std::vector<Variant>& values) {
+Variant variant_stream_detail::ReadTagged(TByteReader& reader, std::uint8_t tag, std::size_t tagOffset) {
     TReadState state{};
-    ReadWith(reader, state,
-             [&values](auto&&... args) { values.emplace_back(std::forward<decltype(args)>(args)...); });
+    return ::ReadTagged(reader, tag, tagOffset, state, 1);
 }
 
-void ReadVariantsInto(TByteReader& reader, std::vector<Variant>& values, std::size_t count) {
-    // Every value takes at least its tag: room is made for no more than the input can hold (a count
-    // beyond it fails on the first value missing).
-    values.reserve(values.size() + std::min(count, reader.Remaining()));
-    TReadState state{};
-    for (std::size_t i = 0; i < count; ++i)
-        ReadWith(reader, state,
-                 [&values](auto&&... args) { values.emplace_back(std::forward<decltype(args)>(args)...); });
+void ReadVariantInto(TByteReader& reader, std::vector<Variant>& values) {
+    VisitVariant(reader, [&values](auto&&... args) {
+        if constexpr ((std::is_same_v<std::decay_t<decltype(args)>, std::string_view> || ...))
+            values.emplace_back(AnsiString(args...));
+        else
+            values.emplace_back(std::forward<decltype(args)>(args)...);
+    });
+}
+
+namespace {
+
+// Gives into the value handed on as VisitVariant hands it.
+struct TAssign {
+    Variant& into;
+    void operator()() const {
+        if (into.VType() != varEmpty) into = Variant();
+    }
+    void operator()(Variant::NullTag) const {
+        // Most values of a row are Null, and so was the value before them.
+        if (into.VType() != varNull) into = Variant::Null();
+    }
+    void operator()(double value) const { into = Variant(value); }
+    void operator()(std::string_view text) const { into = Variant(AnsiString(text)); }
+    void operator()(Variant&& value) const { into = std::move(value); }
+};
+
+}  // namespace
+
+void ReadVariantInto(TByteReader& reader, Variant& value) {
+    VisitVariant(reader, TAssign{value});
+}
+
+std::size_t ReadCheckedVariantInto(std::string_view input, std::size_t at, Variant& value) {
+    return VisitCheckedVariant(input, at, TAssign{value});
+}
+
+void SkipVariant(TByteReader& reader) {
+    // The scalars of a row by the size of their payload, without making them; anything else as it is read.
+    const std::size_t tagOffset = reader.Position();
+    const std::uint8_t tag = reader.ReadByte("a variant type tag");
+    switch (tag) {
+        case varEmpty:
+        case varNull:
+            return;
+        case varShortInt:
+        case varByte:
+            reader.ReadRaw(1, tag == varByte ? "a Byte" : "a ShortInt");
+            return;
+        case varSmallint:
+        case varWord:
+            reader.ReadRaw(2, tag == varWord ? "a Word" : "a Smallint");
+            return;
+        case varInteger:
+            reader.ReadRaw(4, "an Integer");
+            return;
+        case varDouble:
+            reader.ReadRaw(8, "a Double");
+            return;
+        case kTagStringType:
+            reader.ReadBytesInPlace("a String");
+            return;
+        default: {
+            TReadState state{};
+            ReadTagged(reader, tag, tagOffset, state, 1);
+        }
+    }
 }
 
 std::string VariantToBytes(const Variant& value) {

@@ -31,8 +31,10 @@
 // the offset.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -125,16 +127,30 @@ class TByteReader {
     }
     float ReadSingle(const char* what = "a single");
     double ReadDouble(const char* what = "a double");
-    std::uint64_t ReadVarUInt(const char* what = "a count");
+    std::uint64_t ReadVarUInt(const char* what = "a count") {
+        // Most counts and lengths take one byte.
+        if (pos_ < data_.size() && static_cast<std::uint8_t>(data_[pos_]) < 0x80)
+            return static_cast<std::uint8_t>(data_[pos_++]);
+        return ReadLongVarUInt(what);
+    }
     // A varuint count of items, each taking at least minItemBytes of the remaining input (so a count
     // the input cannot hold is refused before anything is allocated for it).
     std::size_t ReadCount(const char* what, std::size_t minItemBytes = 1);
     // The next size bytes, in place.
     std::string_view ReadRaw(std::size_t size, const char* what);
     std::string ReadBytes(const char* what = "a byte string");
+    // A byte string where it lies in the input.
+    std::string_view ReadBytesInPlace(const char* what = "a byte string") {
+        const std::size_t size = ReadLength(what, 1);
+        return {Take(size, what), size};
+    }
     WideString ReadWide(const char* what = "a wide string");
 
     std::size_t Position() const noexcept { return pos_; }
+    // Goes to a place in the input (one read before: its end at most).
+    void SetPosition(std::size_t position) noexcept {
+        pos_ = position < data_.size() ? position : data_.size();
+    }
     std::size_t Remaining() const noexcept { return data_.size() - pos_; }
     bool AtEnd() const noexcept { return pos_ == data_.size(); }
     // Refuses bytes left after the end of what was read.
@@ -151,6 +167,7 @@ class TByteReader {
         return p;
     }
     [[noreturn]] void FailTruncated(std::size_t size, const char* what) const;
+    std::uint64_t ReadLongVarUInt(const char* what);
     // A varuint length of units of unitBytes each, refused when the remaining input cannot hold them.
     std::size_t ReadLength(const char* what, std::size_t unitBytes);
 
@@ -172,11 +189,92 @@ bool WritesAs(const Variant& value, std::string_view bytes);
 void WriteVariants(TByteWriter& writer, std::span<const Variant> values, std::size_t* failed = nullptr);
 // spent, when given, receives the memory the value took as counted against limits.maxDecodedBytes.
 Variant ReadVariant(TByteReader& reader, const TVariantReadLimits& limits = {}, std::size_t* spent = nullptr);
-// values.push_back(ReadVariant(reader)), the value built in place (the rows of a data packet are read so).
+
+// The values of the rows of a data packet, read without the limits of ReadVariant:
+namespace variant_stream_detail {
+inline constexpr std::uint8_t kTagString = 0x40;
+// A value of any kind whose tag (at tagOffset) was read.
+Variant ReadTagged(TByteReader& reader, std::uint8_t tag, std::size_t tagOffset);
+}  // namespace variant_stream_detail
+// Reads a value and hands it to visit as what it is: visit() for Empty, visit(Variant::kNull) for Null,
+// visit(double) for a varDouble, visit(std::string_view) for the bytes of a varString (where they lie in
+// the input), visit(Variant&&) for any other value. The kinds that make up most of a row go by the
+// first four, without a Variant.
+template <class Visit>
+decltype(auto) VisitVariant(TByteReader& reader, Visit&& visit) {
+    const std::size_t tagOffset = reader.Position();
+    const std::uint8_t tag = reader.ReadByte("a variant type tag");
+    switch (tag) {
+        case varEmpty:
+            return visit();
+        case varNull:
+            return visit(Variant::kNull);
+        case varDouble:
+            return visit(reader.ReadDouble("a Double"));
+        case variant_stream_detail::kTagString:
+            return visit(reader.ReadBytesInPlace("a String"));
+        case varInteger:
+            return visit(Variant(reader.ReadInt32("an Integer")));
+        default:
+            return visit(variant_stream_detail::ReadTagged(reader, tag, tagOffset));
+    }
+}
+// VisitVariant for a value at offset at of input read before (by SkipVariant, say): the common kinds are
+// read without being checked again. The offset after the value.
+// (Inline where it is called: it runs for every value of a row.)
+template <class Visit>
+[[gnu::always_inline]] inline std::size_t VisitCheckedVariant(std::string_view input, std::size_t at,
+                                                              Visit&& visit) {
+    const char* p = input.data() + at;
+    if constexpr (std::endian::native == std::endian::little) {
+        switch (static_cast<std::uint8_t>(*p)) {
+            case varEmpty:
+                visit();
+                return at + 1;
+            case varNull:
+                visit(Variant::kNull);
+                return at + 1;
+            case varDouble: {
+                double value;
+                std::memcpy(&value, p + 1, sizeof value);
+                visit(value);
+                return at + 1 + sizeof value;
+            }
+            case varInteger: {
+                std::int32_t value;
+                std::memcpy(&value, p + 1, sizeof value);
+                visit(Variant(value));
+                return at + 1 + sizeof value;
+            }
+            case variant_stream_detail::kTagString: {
+                const char* q = p + 1;
+                std::size_t length = 0;
+                for (int shift = 0;; shift += 7) {
+                    const auto byte = static_cast<std::uint8_t>(*q++);
+                    length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+                    if (!(byte & 0x80)) break;
+                }
+                visit(std::string_view(q, length));
+                return static_cast<std::size_t>(q - input.data()) + length;
+            }
+            default:
+                break;
+        }
+    }
+    TByteReader reader(input);
+    reader.SetPosition(at);
+    VisitVariant(reader, std::forward<Visit>(visit));
+    return reader.Position();
+}
+// The value at offset at of input read before into value, which gives up what it held (kept when it is
+// the same Empty or Null); the offset after the value.
+std::size_t ReadCheckedVariantInto(std::string_view input, std::size_t at, Variant& value);
+// values.push_back(ReadVariant(reader)), the value built in place.
 void ReadVariantInto(TByteReader& reader, std::vector<Variant>& values);
-// count values read one after another and appended to values (room is made for them first): the values
-// of a row of a data packet.
-void ReadVariantsInto(TByteReader& reader, std::vector<Variant>& values, std::size_t count);
+// The value read into value, which gives up what it held.
+void ReadVariantInto(TByteReader& reader, Variant& value);
+// Reads past a value, refusing what ReadVariantInto refuses.
+void SkipVariant(TByteReader& reader);
 
 // One value framed with the version byte.
 std::string VariantToBytes(const Variant& value);

@@ -4,7 +4,21 @@
 #include "platform/classes/ClassBuilder.h"
 #include "platform/data/PacketStream.h"
 
+Variant IAppServer::GetEncodedRecords(const AnsiString& providerName, int count, int& recsOut, int options,
+                                      const AnsiString& commandText, const Variant& params,
+                                      Variant& ownerData) {
+    return PacketToVariant(
+        AS_GetRecords(providerName, count, recsOut, options, commandText, params, ownerData));
+}
+
 TDataPacket TDispatchAppServer::AS_GetRecords(const AnsiString& providerName, int count, int& recsOut,
+                                              int options, const AnsiString& commandText,
+                                              const Variant& params, Variant& ownerData) {
+    return PacketFromVariant(
+        GetEncodedRecords(providerName, count, recsOut, options, commandText, params, ownerData));
+}
+
+Variant TDispatchAppServer::GetEncodedRecords(const AnsiString& providerName, int count, int& recsOut,
                                               int options, const AnsiString& commandText,
                                               const Variant& params, Variant& ownerData) {
     std::vector<Variant> args{Variant(providerName), Variant(count), Variant(0), Variant(options),
@@ -12,7 +26,7 @@ TDataPacket TDispatchAppServer::AS_GetRecords(const AnsiString& providerName, in
     Variant result = server_.ExecRef("AS_GetRecords", args);
     recsOut = args[2].AsInteger();
     ownerData = args[6];
-    return PacketFromVariant(result);
+    return result;
 }
 
 TDataPacket IAppServer::ApplyEncodedDelta(const AnsiString& providerName, Variant delta, int maxErrors,
@@ -27,8 +41,14 @@ TDataPacket TDispatchAppServer::AS_ApplyUpdates(const AnsiString& providerName, 
 
 TDataPacket TDispatchAppServer::ApplyEncodedDelta(const AnsiString& providerName, Variant delta,
                                                   int maxErrors, int& errorCount, Variant& ownerData) {
-    std::vector<Variant> args{Variant(providerName), std::move(delta), Variant(maxErrors), Variant(0),
-                              ownerData};
+    // Built in place: a list of initial values would copy the delta's bytes.
+    std::vector<Variant> args;
+    args.reserve(5);
+    args.emplace_back(providerName);
+    args.push_back(std::move(delta));
+    args.emplace_back(maxErrors);
+    args.emplace_back(0);
+    args.push_back(ownerData);
     Variant result = server_.ExecRef("AS_ApplyUpdates", args);
     errorCount = args[3].AsInteger();
     ownerData = args[4];

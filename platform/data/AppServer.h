@@ -34,6 +34,11 @@ class IAppServer {
     virtual TDataPacket AS_GetRecords(const AnsiString& providerName, int count, int& recsOut, int options,
                                       const AnsiString& commandText, const Variant& params,
                                       Variant& ownerData) = 0;
+    // The same packet as PacketToVariant carries it (PacketStream.h), for a caller that reads it from its
+    // bytes. Unless a server hands the bytes on as they came, AS_GetRecords' packet is written.
+    virtual Variant GetEncodedRecords(const AnsiString& providerName, int count, int& recsOut, int options,
+                                      const AnsiString& commandText, const Variant& params,
+                                      Variant& ownerData);
     // Applies the delta; returns the error packet and the number of errors in errorCount.
     virtual TDataPacket AS_ApplyUpdates(const AnsiString& providerName, const TDataPacket& delta,
                                         int maxErrors, int& errorCount, Variant& ownerData) = 0;
@@ -49,6 +54,9 @@ class TDispatchAppServer : public IAppServer {
   public:
     explicit TDispatchAppServer(Variant server) : server_(std::move(server)) {}
     TDataPacket AS_GetRecords(const AnsiString& providerName, int count, int& recsOut, int options,
+                              const AnsiString& commandText, const Variant& params,
+                              Variant& ownerData) override;
+    Variant GetEncodedRecords(const AnsiString& providerName, int count, int& recsOut, int options,
                               const AnsiString& commandText, const Variant& params,
                               Variant& ownerData) override;
     TDataPacket AS_ApplyUpdates(const AnsiString& providerName, const TDataPacket& delta, int maxErrors,

@@ -7,6 +7,8 @@
 #include "platform/base/SysUtils.h"
 #include "platform/classes/ClassBuilder.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/PacketStream.h"
+#include "platform/data/PacketView.h"
 
 namespace {
 
@@ -138,11 +140,13 @@ void TClientDataSet::CreateDataSet() {
 void TClientDataSet::OpenCursor() {
     if (!providerName_.empty() && !creating_ && !haveData_ && !DataSetField()) {
         int recs = 0;
-        TDataPacket packet = AppServer()->AS_GetRecords(
+        const Variant bytes = AppServer()->GetEncodedRecords(
             providerName_, packetRecords_, recs, grMetaData | grReset, commandText_, params_, request_);
-        LoadPacket(packet, false, false, &packet.rows);
-        endOfData_ =
-            packet.EndOfData() || packetRecords_ < 0 || (packetRecords_ > 0 && recs < packetRecords_);
+        std::string copy;
+        const TPacketView packet(PacketBytes(bytes, copy));
+        LoadPacket(packet, false);
+        endOfData_ = PacketEndOfData(packet.Params()) || packetRecords_ < 0 ||
+                     (packetRecords_ > 0 && recs < packetRecords_);
     } else if (!Store() && !creating_ && !haveData_ && !DataSetField() && FieldDefs()->Count() == 0) {
         DatabaseError("Missing data provider or data packet", this);
     }
@@ -241,12 +245,14 @@ int TClientDataSet::GetNextPacket() {
     if (endOfData_ || providerName_.empty()) return 0;
     int recs = 0;
     Variant owner;
-    TDataPacket packet =
-        AppServer()->AS_GetRecords(providerName_, packetRecords_, recs, 0, commandText_, params_, owner);
+    const Variant bytes =
+        AppServer()->GetEncodedRecords(providerName_, packetRecords_, recs, 0, commandText_, params_, owner);
+    std::string copy;
+    const TPacketView packet(PacketBytes(bytes, copy));
     int before = Store()->LiveCount();
-    LoadPacket(packet, true, false, &packet.rows);
+    LoadPacket(packet, true);
     int received = Store()->LiveCount() - before;
-    endOfData_ = packet.EndOfData() || received == 0 || packetRecords_ < 0;
+    endOfData_ = PacketEndOfData(packet.Params()) || received == 0 || packetRecords_ < 0;
     if (received > 0) RowsAppended();
     if (received > 0 && !ControlsDisabled()) DataEvent(deDataSetChange);
     return received;

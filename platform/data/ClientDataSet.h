@@ -43,6 +43,8 @@
 #include "platform/data/DataPacket.h"
 #include "platform/data/DataSet.h"
 
+class TPacketView;
+
 class TClientDataSet;
 class TDataSource;
 
@@ -138,6 +140,8 @@ class TClientDataSet : public TDataSet {
     void SetData(const TDataPacket& packet);
     // The same, taking the packet's values rather than copying them.
     void SetData(TDataPacket&& packet);
+    // The same, the values read from the packet's bytes straight into the records.
+    void SetData(const TPacketView& packet);
     // The change log as a delta: head rows with their nested changes.
     TDataPacket Delta() const;
     // Every record with its change-log state (a pkChangeLog packet): what SaveToFile writes when there
@@ -227,6 +231,10 @@ class TClientDataSet : public TDataSet {
     // movable: the packet's rows, when their values may be moved into the records.
     void LoadPacket(const TDataPacket& packet, bool append, bool checked = false,
                     TPacketRowSet* movable = nullptr);
+    void LoadPacket(const TPacketView& packet, bool append);
+    // Loads rows of a packet of that kind and structure: fill(store) puts them into the store.
+    template <class Fill>
+    void LoadRows(TPacketKind kind, const TPacketFieldDefs& fields, bool append, Fill&& fill);
     void CompileIndex();
     void MasterChanged();
     std::vector<TField*> DetailKeyFields() const;

@@ -8,6 +8,8 @@
 #include "platform/base/SysUtils.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/PacketStream.h"
+#include "platform/data/PacketView.h"
+#include "platform/data/RecordStoreFill.h"
 
 namespace {
 
@@ -90,13 +92,6 @@ std::vector<Variant> OriginalRowValues(const TRecord& r, const TPacketFieldDefs&
     return r.HasOriginal ? RowValues(r.Original, fields) : RowValues(r.Values, fields);
 }
 
-const TPacketFieldDefs& DetailFields(const TPacketFieldDefs& fields, int detail) {
-    int seen = 0;
-    for (const TPacketFieldDef& f : fields)
-        if (f.dataType == ftDataSet && seen++ == detail) return f.fields;
-    throw EDataPacketError("No such nested dataset");
-}
-
 void DataRows(const TRecordStore& store, const TPacketFieldDefs& fields, TPacketRowSet& out) {
     out.reserve(out.size() + static_cast<std::size_t>(store.LiveCount()));
     for (const TRecord* r : store.Records()) {
@@ -105,7 +100,7 @@ void DataRows(const TRecordStore& store, const TPacketFieldDefs& fields, TPacket
         row.values = RowValues(r->Values, fields);
         for (std::size_t k = 0; k < r->Nested.size(); ++k) {
             row.details.emplace_back();
-            DataRows(*r->Nested[k], DetailFields(fields, static_cast<int>(k)), row.details.back());
+            DataRows(*r->Nested[k], DetailFields(fields, k), row.details.back());
         }
         row.details.resize(static_cast<std::size_t>(DetailCount(fields)));
         out.push_back(std::move(row));
@@ -122,90 +117,13 @@ void LogRows(const TRecordStore& store, const TPacketFieldDefs& fields, TPacketR
         row.values = original ? OriginalRowValues(*r, fields) : RowValues(r->Values, fields);
         row.details.resize(static_cast<std::size_t>(DetailCount(fields)));
         for (std::size_t k = 0; k < r->Nested.size() && k < row.details.size(); ++k)
-            LogRows(*r->Nested[k], DetailFields(fields, static_cast<int>(k)), row.details[k]);
+            LogRows(*r->Nested[k], DetailFields(fields, k), row.details[k]);
         out.push_back(std::move(row));
         if (paired) {
             TPacketRow current = MakeEmptyRow(fields, usModified);
             current.values = RowValues(r->Values, fields);
             out.push_back(std::move(current));
         }
-    }
-}
-
-// A row's values in the store's slots (Null for a slot the row has no value for).
-std::vector<Variant> StoredValues(const TRecordStore& store, const std::vector<Variant>& values) {
-    std::vector<Variant> out(static_cast<std::size_t>(store.SlotCount()), Variant::Null());
-    for (std::size_t i = 0; i < out.size() && i < values.size(); ++i)
-        if (!values[i].IsEmpty()) out[i] = values[i];
-    return out;
-}
-
-// A record holding a packet row's values: copied from a packet the caller keeps, moved from one it
-// gives up.
-template <class Row>
-TRecordStore::TNewRecord RecordOf(TRecordStore& store, Row& row) {
-    if constexpr (std::is_const_v<Row>)
-        return store.NewRecord(row.values, true);
-    else
-        return store.NewRecordMoving(row.values, true);
-}
-
-// Each row's values live in a block of their own: asking for a later row's block while this one is
-// stored keeps the reads from waiting on memory.
-constexpr std::size_t kPrefetchRows = 4;
-
-void PrefetchValues(const std::vector<Variant>& values) {
-    const char* from = reinterpret_cast<const char*>(values.data());
-    const std::size_t bytes = std::min<std::size_t>(values.size() * sizeof(Variant), 512);
-    for (std::size_t at = 0; at < bytes; at += 64)
-        __builtin_prefetch(from + at);
-}
-
-// Fills the store from the rows of a data packet or a change log (checked by CheckPacket); Rows is
-// const unless the rows' values may be moved.
-template <class Rows>
-void FillStore(TRecordStore& store, const TPacketFieldDefs& fields, Rows& rows) {
-    int details = DetailCount(fields);
-    // Rows appended to an open dataset's store keep its slots after the data fields (internal
-    // calculated fields), which these rows leave null.
-    if (store.SlotCount() < static_cast<int>(fields.size()) || store.NestedCount() != details)
-        store.SetLayout(static_cast<int>(fields.size()), details);
-    store.Reserve(rows.size());
-    for (std::size_t at = 0; at < rows.size(); ++at) {
-        auto& row = rows[at];
-        if (at + kPrefetchRows < rows.size()) PrefetchValues(rows[at + kPrefetchRows].values);
-        TRecordStore::TNewRecord record;
-        const bool paired =
-            row.status != usDeleted && at + 1 < rows.size() && rows[at + 1].status == usModified;
-        if (paired) {
-            // A modified record of a change log: its original row, then its current one.
-            record = RecordOf(store, rows[at + 1]);
-            record->Original = StoredValues(store, row.values);
-            record->HasOriginal = true;
-            record->Status = usModified;
-        } else if (row.status == usUnmodified && details == 0) {
-            // A row as read, the most common kind by far.
-            store.Add(RecordOf(store, row), nullptr, false);
-            continue;
-        } else {
-            record = RecordOf(store, row);
-            record->Status = row.status;
-            if (row.status == usDeleted) {
-                record->Original = record->Values.ToVector();
-                record->HasOriginal = true;
-            }
-        }
-        for (int k = 0; k < details; ++k) {
-            auto nested = std::make_shared<TRecordStore>(0, 0);
-            if (static_cast<std::size_t>(k) < row.details.size())
-                FillStore(*nested, DetailFields(fields, k), row.details[static_cast<std::size_t>(k)]);
-            else
-                nested->SetLayout(static_cast<int>(DetailFields(fields, k).size()),
-                                  DetailCount(DetailFields(fields, k)));
-            record->Nested[static_cast<std::size_t>(k)] = std::move(nested);
-        }
-        if (paired) ++at;
-        store.AddRestored(std::move(record));
     }
 }
 
@@ -498,31 +416,39 @@ TDataPacket TClientDataSet::ChangeLog() const {
     return packet;
 }
 
-void TClientDataSet::LoadPacket(const TDataPacket& packet, bool append, bool checked,
-                                TPacketRowSet* movable) {
-    if (!checked) CheckPacket(packet);
-    if (packet.kind == pkDelta) DatabaseError("A delta cannot be loaded as data", this);
+template <class Fill>
+void TClientDataSet::LoadRows(TPacketKind kind, const TPacketFieldDefs& fields, bool append, Fill&& fill) {
+    if (kind == pkDelta) DatabaseError("A delta cannot be loaded as data", this);
     if (append) {
-        if (packet.kind != pkData) DatabaseError("A change log cannot be appended as data", this);
-        if (static_cast<int>(packet.fields.size()) != FieldDefs()->Count())
+        if (kind != pkData) DatabaseError("A change log cannot be appended as data", this);
+        if (static_cast<int>(fields.size()) != FieldDefs()->Count())
             DatabaseError("The packet does not match the dataset's fields", this);
         // Rows fetched later do not count as changes.
         bool log = Store()->LogChanges();
-        if (movable)
-            FillStore(*Store(), packet.fields, *movable);
-        else
-            FillStore(*Store(), packet.fields, packet.rows);
+        fill(*Store());
         Store()->SetLogChanges(log);
         return;
     }
-    DefsFromPacket(FieldDefs(), packet.fields);
-    auto store =
-        std::make_shared<TRecordStore>(static_cast<int>(packet.fields.size()), DetailCount(packet.fields));
-    if (movable)
-        FillStore(*store, packet.fields, *movable);
-    else
-        FillStore(*store, packet.fields, packet.rows);
+    DefsFromPacket(FieldDefs(), fields);
+    auto store = std::make_shared<TRecordStore>(static_cast<int>(fields.size()), DetailCount(fields));
+    fill(*store);
     AttachStore(std::move(store));
+}
+
+void TClientDataSet::LoadPacket(const TDataPacket& packet, bool append, bool checked,
+                                TPacketRowSet* movable) {
+    if (!checked) CheckPacket(packet);
+    LoadRows(packet.kind, packet.fields, append, [&](TRecordStore& store) {
+        if (movable)
+            FillStore(store, packet.fields, *movable);
+        else
+            FillStore(store, packet.fields, packet.rows);
+    });
+}
+
+void TClientDataSet::LoadPacket(const TPacketView& packet, bool append) {
+    LoadRows(packet.Kind(), packet.Fields(), append,
+             [&](TRecordStore& store) { FillStore(store, packet.Rows()); });
 }
 
 void TClientDataSet::SetData(const TDataPacket& packet) {
@@ -542,6 +468,15 @@ void TClientDataSet::SetData(TDataPacket&& packet) {
     LoadPacket(packet, false, true, &packet.rows);
     haveData_ = true;
     endOfData_ = packet.EndOfData();
+    if (wasActive || !DataSetField()) Open();
+}
+
+void TClientDataSet::SetData(const TPacketView& packet) {
+    bool wasActive = Active();
+    if (wasActive) Close();
+    LoadPacket(packet, false);
+    haveData_ = true;
+    endOfData_ = PacketEndOfData(packet.Params());
     if (wasActive || !DataSetField()) Open();
 }
 
@@ -574,7 +509,15 @@ void TClientDataSet::SaveToFile(const AnsiString& fileName) const {
 }
 
 void TClientDataSet::LoadFromFile(const AnsiString& fileName) {
-    SetData(LoadPacketFromFile(fileName));
+    const std::string bytes = ReadPacketFile(fileName);
+    std::unique_ptr<TPacketView> packet;
+    try {
+        packet = std::make_unique<TPacketView>(bytes);
+    } catch (EDataPacketError& e) {
+        e.SetMessage(e.Message() + " in file " + fileName);
+        throw;
+    }
+    SetData(*packet);
 }
 
 // --- Applying

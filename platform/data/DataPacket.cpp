@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/SysUtils.h"
+#include "platform/data/PacketRules.h"
 
 namespace {
 
@@ -57,66 +58,20 @@ void CheckStructure(const TPacketFieldDefs& fields, int depth, const AnsiString*
     }
 }
 
-bool HasNestedRows(const TPacketRow& row) noexcept {
-    for (const TPacketRowSet& set : row.details)
-        if (!set.empty()) return true;
-    return false;
-}
-
-void CheckRows(TPacketKind kind, const TPacketFieldDefs& fields, const TPacketRowSet& rows,
-               TUpdateStatus parentStatus, TPacketRowPath& path) {
-    const int detailCount = DetailCount(fields);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const TPacketRow& row = rows[i];
-        path.back().row = i;
-        const auto fail = [&](const std::string& what) { Invalid(DescribeRowPath(path) + ": " + what); };
-        if (row.values.size() != fields.size()) {
-            fail("the row has " + std::to_string(row.values.size()) + " values, the structure " +
-                 std::to_string(fields.size()) + " fields");
-        }
-        if (static_cast<int>(row.details.size()) != detailCount) {
-            fail("the row has " + std::to_string(row.details.size()) + " nested row sets, the structure " +
-                 std::to_string(detailCount) + " dataset fields");
-        }
-        const int statusCode = row.status;
-        if (statusCode < usUnmodified || statusCode > usDeleted) {
-            fail("invalid update status " + std::to_string(statusCode));
-        }
-        if (kind == pkData && row.status != usUnmodified) {
-            fail(std::string("a data packet row has the update status ") + UpdateStatusName(row.status));
-        }
-        if (kind == pkDelta) {
-            if ((parentStatus == usInserted || parentStatus == usDeleted) && row.status != parentStatus) {
-                fail(std::string("a row nested in a row with the status ") + UpdateStatusName(parentStatus) +
-                     " has the status " + UpdateStatusName(row.status));
-            }
-            const bool paired = i + 1 < rows.size() && rows[i + 1].status == usModified;
-            if (row.status == usModified) {
-                if (i == 0 || rows[i - 1].status != usUnmodified) {
-                    fail("a modified row does not follow its original row");
-                }
-                if (HasNestedRows(row))
-                    fail("a modified row carries nested rows (they belong to its original)");
-            }
-            if (row.status == usUnmodified && !paired && !HasNestedRows(row)) {
-                fail("an unchanged row has neither a modified row nor nested changes");
-            }
-        }
-        if (kind == pkChangeLog && row.status == usModified) {
-            if (i == 0 || rows[i - 1].status != usUnmodified)
-                fail("a modified row does not follow its original row");
-            if (HasNestedRows(row)) fail("a modified row carries nested rows (they belong to its original)");
-        }
-        int k = 0;
-        for (std::size_t f = 0; f < fields.size() && k < detailCount; ++f) {
-            if (fields[f].dataType != ftDataSet) continue;
-            path.push_back({fields[f].name, 0});
-            CheckRows(kind, fields[f].fields, row.details[static_cast<std::size_t>(k)], row.status, path);
-            path.pop_back();
-            ++k;
-        }
+// The rows of a packet in memory, as the rules read them (PacketRules.h).
+struct TRowSetRules {
+    const TPacketRowSet& rows;
+    std::size_t size() const noexcept { return rows.size(); }
+    TUpdateStatus Status(std::size_t i) const noexcept { return rows[i].status; }
+    std::size_t ValueCount(std::size_t i) const noexcept { return rows[i].values.size(); }
+    std::size_t DetailCount(std::size_t i) const noexcept { return rows[i].details.size(); }
+    bool HasNestedRows(std::size_t i) const noexcept {
+        for (const TPacketRowSet& set : rows[i].details)
+            if (!set.empty()) return true;
+        return false;
     }
-}
+    TRowSetRules Nested(std::size_t i, std::size_t k) const noexcept { return {rows[i].details[k]}; }
+};
 
 }  // namespace
 
@@ -153,7 +108,7 @@ bool TPacketParams::Remove(const AnsiString& name) {
     return false;
 }
 
-bool TDataPacket::EndOfData() const {
+bool PacketEndOfData(const TPacketParams& params) {
     const Variant* v = params.Find(kPacketEndOfData);
     return v && !v->IsNull() && v->AsBoolean();
 }
@@ -192,6 +147,13 @@ int DetailIndex(const TPacketFieldDefs& fields, int fieldIndex) noexcept {
     for (int i = 0; i < fieldIndex; ++i)
         if (fields[static_cast<std::size_t>(i)].dataType == ftDataSet) ++index;
     return index;
+}
+
+const TPacketFieldDefs& DetailFields(const TPacketFieldDefs& fields, std::size_t k) {
+    std::size_t seen = 0;
+    for (const TPacketFieldDef& f : fields)
+        if (f.dataType == ftDataSet && seen++ == k) return f.fields;
+    throw EDataPacketError("No nested dataset " + std::to_string(k));
 }
 
 TPacketRow MakeEmptyRow(const TPacketFieldDefs& fields, TUpdateStatus status) {
@@ -249,15 +211,23 @@ const TPacketFieldDefs& PacketFieldsAt(const TPacketFieldDefs& fields, const TPa
     return *level;
 }
 
-void CheckPacket(const TDataPacket& packet) {
-    const int kindCode = packet.kind;
+void packet_rules::Invalid(const std::string& message) {
+    ::Invalid(message);
+}
+
+void packet_rules::CheckHead(TPacketKind kind, const TPacketParams& params, const TPacketFieldDefs& fields) {
+    const int kindCode = kind;
     if (kindCode < pkData || kindCode > kLastPacketKind)
         Invalid("unknown packet kind " + std::to_string(kindCode));
-    if (static_cast<std::size_t>(packet.params.Count()) > kMaxPacketParams) {
-        Invalid(std::to_string(packet.params.Count()) + " parameters (at most " +
-                std::to_string(kMaxPacketParams) + ")");
+    if (static_cast<std::size_t>(params.Count()) > kMaxPacketParams) {
+        Invalid(std::to_string(params.Count()) + " parameters (at most " + std::to_string(kMaxPacketParams) +
+                ")");
     }
-    CheckStructure(packet.fields, 1, nullptr);
+    CheckStructure(fields, 1, nullptr);
+}
+
+void CheckPacket(const TDataPacket& packet) {
+    packet_rules::CheckHead(packet.kind, packet.params, packet.fields);
     TPacketRowPath path{{AnsiString(), 0}};
-    CheckRows(packet.kind, packet.fields, packet.rows, usUnmodified, path);
+    packet_rules::CheckRows(packet.kind, packet.fields, TRowSetRules{packet.rows}, usUnmodified, path);
 }

@@ -100,6 +100,9 @@ inline constexpr const char* kPacketProviderName = "PROVIDER_NAME";  // the prov
 inline constexpr const char* kPacketEndOfData = "DATASET_EOF";       // True: no more rows to fetch
 inline constexpr const char* kPacketLcid = "LCID";                   // the locale of the texts
 
+// The end-of-data flag of a packet's parameters (false when the parameter is missing).
+bool PacketEndOfData(const TPacketParams& params);
+
 enum TPacketKind : int { pkData, pkDelta, pkChangeLog };
 inline constexpr TPacketKind kLastPacketKind = pkChangeLog;
 
@@ -110,7 +113,7 @@ struct TDataPacket {
     TPacketRowSet rows;
 
     // The end-of-data flag (false when the parameter is missing).
-    bool EndOfData() const;
+    bool EndOfData() const { return PacketEndOfData(params); }
     void SetEndOfData(bool value) { params.Set(kPacketEndOfData, value); }
 };
 
@@ -130,6 +133,9 @@ int FindPacketField(const TPacketFieldDefs& fields, const AnsiString& name);
 int DetailCount(const TPacketFieldDefs& fields) noexcept;
 // The position of a dataset field among the row's details, or -1 for another field.
 int DetailIndex(const TPacketFieldDefs& fields, int fieldIndex) noexcept;
+// The fields of the k-th dataset field (0-based, in field order); raises EDataPacketError when there is
+// none.
+const TPacketFieldDefs& DetailFields(const TPacketFieldDefs& fields, std::size_t k);
 // An empty row of the structure: every value Empty, every nested row set empty.
 TPacketRow MakeEmptyRow(const TPacketFieldDefs& fields, TUpdateStatus status = usUnmodified);
 // The usModified row of a modified pair in a delta: the new value of each field that differs from the

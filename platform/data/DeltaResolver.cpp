@@ -6,34 +6,41 @@
 
 namespace {
 
+// The rows of a packet in memory as the walk reads them (a view's row sets are read alike).
+class TPacketRows {
+  public:
+    TPacketRows(const TPacketRowSet& rows, const TPacketFieldDefs& fields) : rows_(&rows), fields_(&fields) {}
+    std::size_t size() const noexcept { return rows_->size(); }
+    const TPacketFieldDefs& Fields() const noexcept { return *fields_; }
+    TUpdateStatus Status(std::size_t i) const noexcept { return (*rows_)[i].status; }
+    void ReadValues(std::size_t i, std::vector<Variant>& values) const { values = (*rows_)[i].values; }
+    TPacketRows Nested(std::size_t i, std::size_t k) const {
+        return {(*rows_)[i].details[k], DetailFields(*fields_, k)};
+    }
+
+  private:
+    const TPacketRowSet* rows_;
+    const TPacketFieldDefs* fields_;
+};
+
+// Walks the row sets of one form (TPacketRows, or TPacketView::TRowSet).
+template <class Rows>
 class Walker {
   public:
-    // consume: the rows' values may be moved into the changes (the walk owns the packet).
-    Walker(IDeltaResolver& resolver, bool consume) : resolver_(resolver), consume_(consume) {}
+    explicit Walker(IDeltaResolver& resolver) : resolver_(resolver) {}
 
-    void WalkSet(const TPacketFieldDefs& fields, const TPacketRowSet& rows, const AnsiString& table,
-                 const TDeltaChange* master) {
+    void WalkSet(const Rows& rows, const AnsiString& table, const TDeltaChange* master) {
         for (std::size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].status == usDeleted) Handle(fields, rows, i, table, master);
+            if (rows.Status(i) == usDeleted) Handle(rows, i, table, master);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             // A modified row is handled with its original, the row before it.
-            if (rows[i].status != usDeleted && rows[i].status != usModified)
-                Handle(fields, rows, i, table, master);
+            if (rows.Status(i) != usDeleted && rows.Status(i) != usModified) Handle(rows, i, table, master);
         }
     }
 
     TPacketRowPath path{{AnsiString(), 0}};
 
   private:
-    // The values of a row for a change: exchanged with the packet's when the walk owns it (the packet
-    // keeps the change's previous values, to be freed with it), else copied.
-    void Take(const std::vector<Variant>& values, std::vector<Variant>& into) const {
-        if (consume_)
-            into.swap(const_cast<std::vector<Variant>&>(values));
-        else
-            into = values;
-    }
-
     // The change of the rows of a level (0 for the head rows): one serves every row of the level, its
     // buffers kept from row to row. A level's change stays put while the levels below it are walked.
     TDeltaChange& ChangeOfLevel(std::size_t level) {
@@ -42,61 +49,56 @@ class Walker {
         return *changes_[level];
     }
 
-    void Handle(const TPacketFieldDefs& fields, const TPacketRowSet& rows, std::size_t i,
-                const AnsiString& table, const TDeltaChange* master) {
-        const TPacketRow& row = rows[i];
+    void Handle(const Rows& rows, std::size_t i, const AnsiString& table, const TDeltaChange* master) {
         path.back().row = i;
         TDeltaChange& change = ChangeOfLevel(path.size() - 1);
-        change.kind = usUnmodified;
         change.tableName = table;
         change.path = path;
-        change.fields = &fields;
+        change.fields = &rows.Fields();
         change.master = master;
         change.changed.clear();
-        switch (row.status) {
+        switch (rows.Status(i)) {
             case usInserted:
                 change.kind = usInserted;
                 change.oldValues.clear();
-                Take(row.values, change.newValues);
+                rows.ReadValues(i, change.newValues);
                 Call(&IDeltaResolver::InsertRow, change);
-                WalkDetails(fields, row, change);
+                WalkDetails(rows, i, change);
                 return;
             case usDeleted:
                 change.kind = usDeleted;
                 change.newValues.clear();
-                Take(row.values, change.oldValues);
-                WalkDetails(fields, row, change);
+                rows.ReadValues(i, change.oldValues);
+                WalkDetails(rows, i, change);
                 path.back().row = i;
                 Call(&IDeltaResolver::DeleteRow, change);
                 return;
             default:
-                change.oldValues = row.values;
-                change.newValues = row.values;
-                if (i + 1 < rows.size() && rows[i + 1].status == usModified) {
+                rows.ReadValues(i, change.oldValues);
+                change.newValues = change.oldValues;
+                if (i + 1 < rows.size() && rows.Status(i + 1) == usModified) {
                     change.kind = usModified;
-                    const std::vector<Variant>& changes = rows[i + 1].values;
-                    change.changed.assign(changes.size(), false);
-                    for (std::size_t f = 0; f < changes.size(); ++f) {
-                        if (changes[f].IsEmpty()) continue;
-                        change.newValues[f] = changes[f];
+                    rows.ReadValues(i + 1, modified_);
+                    change.changed.assign(modified_.size(), false);
+                    for (std::size_t f = 0; f < modified_.size(); ++f) {
+                        if (modified_[f].IsEmpty()) continue;
+                        change.newValues[f] = std::move(modified_[f]);
                         change.changed[f] = true;
                     }
                     Call(&IDeltaResolver::UpdateRow, change);
                 } else {
                     change.kind = usUnmodified;
                 }
-                WalkDetails(fields, row, change);
+                WalkDetails(rows, i, change);
         }
     }
 
-    void WalkDetails(const TPacketFieldDefs& fields, const TPacketRow& row, const TDeltaChange& master) {
-        // A row of a dataset without dataset fields (CheckPacket holds them to one another) has none.
-        if (row.details.empty()) return;
+    void WalkDetails(const Rows& rows, std::size_t i, const TDeltaChange& master) {
         std::size_t k = 0;
-        for (const TPacketFieldDef& field : fields) {
+        for (const TPacketFieldDef& field : rows.Fields()) {
             if (field.dataType != ftDataSet) continue;
             path.push_back({field.name, 0});
-            WalkSet(field.fields, row.details[k++], field.tableName, &master);
+            WalkSet(rows.Nested(i, k++), field.tableName, &master);
             path.pop_back();
         }
     }
@@ -116,8 +118,9 @@ class Walker {
     }
 
     IDeltaResolver& resolver_;
-    bool consume_;
     std::vector<std::unique_ptr<TDeltaChange>> changes_;
+    // The values of the modified row of a pair (Empty for a field that did not change).
+    std::vector<Variant> modified_;
 };
 
 const char* ChangeName(TUpdateStatus kind) {
@@ -168,20 +171,20 @@ std::string EDeltaResolveError::Where() const {
 
 namespace {
 
-void Resolve(const TDataPacket& delta, IDeltaResolver& resolver, bool consume, TDeltaCheck check) {
-    if (delta.kind != pkDelta) throw EDataPacketError("Only a delta packet can be resolved");
-    if (check == TDeltaCheck::Check) CheckPacket(delta);
-    Walker walker(resolver, consume);
-    walker.WalkSet(delta.fields, delta.rows, VarToStr(delta.params.Get(kPacketTableName)), nullptr);
+template <class Rows>
+void Walk(TPacketKind kind, const TPacketParams& params, const Rows& rows, IDeltaResolver& resolver) {
+    if (kind != pkDelta) throw EDataPacketError("Only a delta packet can be resolved");
+    Walker<Rows> walker(resolver);
+    walker.WalkSet(rows, VarToStr(params.Get(kPacketTableName)), nullptr);
 }
 
 }  // namespace
 
-void ResolveDelta(const TDataPacket& delta, IDeltaResolver& resolver, TDeltaCheck check) {
-    Resolve(delta, resolver, false, check);
+void ResolveDelta(const TDataPacket& delta, IDeltaResolver& resolver) {
+    CheckPacket(delta);
+    Walk(delta.kind, delta.params, TPacketRows(delta.rows, delta.fields), resolver);
 }
 
-void ResolveDelta(TDataPacket&& delta, IDeltaResolver& resolver, TDeltaCheck check) {
-    // The packet is the caller's to give up: const only for the walk's sake.
-    Resolve(delta, resolver, true, check);
+void ResolveDelta(const TPacketView& delta, IDeltaResolver& resolver) {
+    Walk(delta.Kind(), delta.Params(), delta.Rows(), resolver);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/data/DataPacket.h"
+#include "platform/data/PacketView.h"
 
 // One change handed to the resolver.
 struct TDeltaChange {
@@ -90,12 +91,8 @@ class EDeltaResolveError : public EDatabaseError {
     std::vector<Variant> newValues_;
 };
 
-// Whether ResolveDelta checks the packet (CheckPacket), or takes it as checked: a caller that has the
-// packet from LoadPacket (which checks every packet it returns), unchanged since, need not pay twice.
-enum class TDeltaCheck { Check, Checked };
-
-// Checks the delta (CheckPacket, unless the caller says it has; it must be of kind pkDelta) and walks it.
-void ResolveDelta(const TDataPacket& delta, IDeltaResolver& resolver, TDeltaCheck check = TDeltaCheck::Check);
-// The same, moving the inserted and deleted rows' values out of the packet into the changes rather than
-// copying them; the packet keeps its structure (fields, row states) but not those values.
-void ResolveDelta(TDataPacket&& delta, IDeltaResolver& resolver, TDeltaCheck check = TDeltaCheck::Check);
+// Checks the delta (CheckPacket; it must be of kind pkDelta) and walks it.
+void ResolveDelta(const TDataPacket& delta, IDeltaResolver& resolver);
+// Walks the delta in its bytes (checked as the view was made; it must be of kind pkDelta), each row's
+// values read into the change as it comes.
+void ResolveDelta(const TPacketView& delta, IDeltaResolver& resolver);

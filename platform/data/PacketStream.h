@@ -31,6 +31,15 @@
 inline constexpr char kPacketMagic[4] = {'Z', 'D', 'P', 'K'};
 inline constexpr std::uint8_t kPacketFormatVersion = 1;
 
+namespace packet_format {
+// The bits of a field's attribute byte, and the provider flags a field may have.
+inline constexpr std::uint8_t kAttrRequired = 0x01;
+inline constexpr std::uint8_t kAttrReadOnly = 0x02;
+inline constexpr std::uint64_t kKnownProviderFlags = 0x0F;
+// The smallest encoded field: a one-byte name length, type, size, precision, scale, attributes, flags.
+inline constexpr std::size_t kMinFieldBytes = 7;
+}  // namespace packet_format
+
 // Checks the packet (CheckPacket) and encodes it.
 std::string SavePacket(const TDataPacket& packet);
 
@@ -65,6 +74,7 @@ class TPacketWriter {
 [[noreturn]] void CannotSavePacketValue(const AnsiString& what, const TPacketRowPath& path,
                                         const AnsiString& field);
 
+// Reads the packet (PacketView.h reads it without decoding its rows).
 TDataPacket LoadPacket(std::string_view bytes);
 
 // A packet as the variant that carries it through automation calls and over the wire: its bytes as a
@@ -74,8 +84,12 @@ Variant PacketToVariant(const TDataPacket& packet);
 // The packet in a variant made by PacketToVariant, or in a one-dimensional byte array (varArray |
 // varByte); anything else raises EDataPacketError.
 TDataPacket PacketFromVariant(const Variant& value);
+// The bytes of a packet in such a variant: where they lie for a varString, else copied into copy.
+std::string_view PacketBytes(const Variant& value, std::string& copy);
 
 // The file is written under a temporary name and renamed into place, so a failed save never leaves a
 // half-written packet behind. File errors raise EInOutError with the errno value.
 void SavePacketToFile(const TDataPacket& packet, const AnsiString& path);
 TDataPacket LoadPacketFromFile(const AnsiString& path);
+// The bytes of a file, as LoadPacketFromFile reads them (its file errors, nothing checked).
+std::string ReadPacketFile(const AnsiString& path);

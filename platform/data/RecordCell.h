@@ -83,6 +83,12 @@ class TRecordCell {
         if (!SetInline(value)) Box(std::move(value));
     }
     void InitNull() noexcept { raw_.type = varNull; }
+    // Init with a varString of these bytes, or a varDouble, made of the value without a variant.
+    void InitText(std::string_view text) { SetText(text); }
+    void InitReal(double value) noexcept {
+        raw_.real = value;
+        raw_.type = varDouble;
+    }
     // The type code of the value held (as Variant::VType gives it).
     int VType() const noexcept {
         if (raw_.type == kBoxed) return raw_.box->VType();

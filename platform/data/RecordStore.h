@@ -125,6 +125,29 @@ struct TRecord {
     bool IsDeleted() const noexcept { return Status == usDeleted; }
 };
 
+// The slots of a record being made (TRecordStore::NewRecordFilled), each Null until given its value.
+class TRecordFill {
+  public:
+    std::size_t size() const noexcept { return size_; }
+    void Text(std::size_t i, std::string_view text) {
+        cells_[i].InitText(text);
+        owns_ = owns_ || cells_[i].Owns();
+    }
+    void Real(std::size_t i, double value) noexcept { cells_[i].InitReal(value); }
+    void Value(std::size_t i, Variant&& value) {
+        if (value.VType() == varNull) return;
+        cells_[i].Init(std::move(value));
+        owns_ = owns_ || cells_[i].Owns();
+    }
+
+  private:
+    friend class TRecordStore;
+    TRecordFill(TRecordCell* cells, std::size_t size) noexcept : cells_(cells), size_(size) {}
+    TRecordCell* cells_;
+    std::size_t size_;
+    bool owns_ = false;
+};
+
 class TRecordStore {
     struct Releaser {
         TRecordStore* store;
@@ -172,6 +195,18 @@ class TRecordStore {
     TNewRecord NewRecord(std::span<const Variant> values, bool emptyAsNull);
     // The same, moving the values.
     TNewRecord NewRecordMoving(std::span<Variant> values, bool emptyAsNull);
+    // The same, with the values fill(TRecordFill&) gives the slots (the others stay Null).
+    template <class Fill>
+    TNewRecord NewRecordFilled(Fill&& fill) {
+        TNewRecord r(Allocate(), Releaser{this});
+        ++pending_;
+        // The cells of a record taken from the pool are null and own nothing.
+        TRecordFill cells(r->Values.data_, r->Values.size());
+        fill(cells);
+        r->Values.owns_ = cells.owns_;
+        r->Nested.resize(static_cast<std::size_t>(nestedCount_));
+        return r;
+    }
     // Adds the record before `before` (at the end when null) and returns it. A logged store marks it
     // inserted; loaded rows are added with logged = false and stay unmodified.
     TRecord* Add(TNewRecord record, const TRecord* before = nullptr, bool logged = true);

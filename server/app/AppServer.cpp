@@ -3,6 +3,7 @@
 #include "platform/base/SysUtils.h"
 #include "platform/data/AppServer.h"
 #include "platform/data/PacketStream.h"
+#include "platform/data/PacketView.h"
 #include "server/app/AppServerErrors.h"
 #include "server/app/BaseDataRights.h"
 #include "server/app/DocumentNumbering.h"
@@ -219,9 +220,9 @@ void TAppServer::DefineProviderMembers() {
             }
             if (which == 2) throw EAppServerError("The colours of \"pvdColor\" are computed, not saved");
             int errorCount = 0;
-            // PacketFromVariant checks the packet it decodes.
-            const TDataPacket errors =
-                ApplyDocumentDelta(session_, PacketFromVariant(a[1]), errorCount, TDeltaCheck::Checked);
+            std::string copy;
+            const TPacketView delta(PacketBytes(a[1], copy));
+            const TDataPacket errors = ApplyDocumentDelta(session_, delta, errorCount);
             a[3] = Variant(errorCount);
             return errors.fields.empty() && errors.rows.empty() ? Variant() : PacketToVariant(errors);
         },

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -162,17 +164,17 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 class TDocumentResolver : public IDeltaResolver {
   public:
-    // together: the inserts are held back and sent together at Finish (DbConnection::ExecuteDeferred),
-    // the new documents' numbers taken just before, so that the counters are held from there to the
-    // commit only; a failure is then raised by Finish, not by the change that caused it. The document's
-    // layout is read with the user's rights, in one round trip.
+    // together: the inserts are sent together (DbConnection::ExecuteDeferred), a failure raised by a
+    // later statement, not by the change that caused it; the rows of new documents numbered here wait
+    // for Finish, which takes the numbers just before it sends them, so that the counters are held from
+    // there to the commit only. The document's layout is read with the user's rights, in one round trip.
     TDocumentResolver(TServerSession& session, bool together)
         : session_(session), db_(session.Db()), rights_(session, layout_), together_(together) {}
 
     void InsertRow(TDeltaChange& change) override;
     void UpdateRow(TDeltaChange& change) override;
     void DeleteRow(TDeltaChange& change) override;
-    // After the walk: takes the numbers and sends the inserts held back (together; nothing otherwise).
+    // After the walk: takes the numbers and sends the inserts held back (together), and every write.
     void Finish();
 
     const AnsiString& SavedNumber() const noexcept { return savedNumber_; }
@@ -182,7 +184,7 @@ class TDocumentResolver : public IDeltaResolver {
     // bound (and what an insert returned), so nothing is read again.
     std::vector<TAppliedRow>& Applied() noexcept { return applied_; }
     // The row a refused update or delete met, as it now stands; empty when there is none.
-    std::vector<Variant> CurrentRow(const TDataPacket& delta, const EDeltaResolveError& error);
+    std::vector<Variant> CurrentRow(const TPacketFieldDefs& fields, const EDeltaResolveError& error);
 
   private:
     struct TTarget {
@@ -241,8 +243,8 @@ class TDocumentResolver : public IDeltaResolver {
         std::size_t applied;
     };
     std::vector<THeldInsert> held_;
-    // The values of the row being inserted (when inserts are not held back), how it uses each field and
-    // the fields whose column default comes back.
+    // The values of the row being inserted, how it uses each field and the fields whose column default
+    // comes back.
     DbParams rowParams_;
     std::vector<TInsertUse> uses_;
     std::vector<std::size_t> returned_;
@@ -268,11 +270,11 @@ void TDocumentResolver::NoteApplied(const TDeltaChange& change, std::size_t fiel
     applied_.back().values.at(field) = value;
 }
 
-std::vector<Variant> TDocumentResolver::CurrentRow(const TDataPacket& delta,
+std::vector<Variant> TDocumentResolver::CurrentRow(const TPacketFieldDefs& deltaFields,
                                                    const EDeltaResolveError& error) {
     if (error.UpdateKind() != usModified && error.UpdateKind() != usDeleted) return {};
     const TDocumentTable& table = layout_.TableOf(error.Path().back().dataset);
-    const TPacketFieldDefs& fields = PacketFieldsAt(delta.fields, error.Path());
+    const TPacketFieldDefs& fields = PacketFieldsAt(deltaFields, error.Path());
     const TColumnMap& columns = Columns(table, fields);
     auto rows = ReadRows(db_, table, columns, fields, KeyOf(table, columns, error.OldValues()));
     return rows.size() == 1 ? std::move(rows[0]) : std::vector<Variant>();
@@ -447,16 +449,15 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
     }
     const std::size_t count = change.fields->size();
     const std::vector<TColumnMap::TStoredField>& stored = target.columns->storedFields;
-    // Buffers of every row (a row held back takes its returned fields along).
+    // A row that carries a number Finish takes is held back till then, and so is every row after it, so
+    // that the rows reach the database in the order of the walk; any other row goes now.
+    const bool hold = together_ && (pending != kNone || !held_.empty());
     std::vector<TInsertUse>& uses = uses_;
     uses.assign(stored.size(), kLeftOut);
     std::vector<std::size_t>& returned = returned_;
     returned.clear();
-    // Held back, the values go with the insert; else the row's values go into the buffer of every row.
-    DbParams held;
-    DbParams& params = together_ ? held : rowParams_;
+    DbParams& params = rowParams_;
     params.clear();
-    if (together_) params.reserve(count);
     std::size_t numberValue = kNone;  // the number's place among params
     for (std::size_t i = 0; i < stored.size(); ++i) {
         const std::size_t f = stored[i].field;
@@ -482,12 +483,14 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
         NoteApplied(change, field, value);
     if (isHead && table.keys.size() >= 2)
         savedNumber_ = VarToStr(change.newValues[Required(target.columns->keys[1], table.keys[1])]);
-    if (together_) {
+    if (hold) {
         // What comes back of the insert goes to the row's own entry, kept in its place among applied_.
         if (!returned.empty() && (applied_.empty() || !SamePath(applied_.back().path, change.path)))
             applied_.push_back({change.path, change.kind, std::vector<Variant>(count)});
         const std::size_t entry = returned.empty() ? kNone : applied_.size() - 1;
-        held_.push_back({&sql, std::move(params), std::move(returned), entry});
+        held_.push_back(
+            {&sql, DbParams(std::make_move_iterator(params.begin()), std::make_move_iterator(params.end())),
+             std::move(returned), entry});
         if (pending != kNone) {
             TPendingNumber& number = pending_[pending];
             if (numberValue != kNone) number.values.emplace_back(held_.size() - 1, numberValue);
@@ -497,12 +500,15 @@ void TDocumentResolver::InsertRow(TDeltaChange& change) {
     }
     DbResult defaults;
     try {
-        if (returned.empty())
-            db_.Execute(sql, params);
-        else
+        if (!returned.empty())
             defaults = db_.Query(sql, params);
+        else if (together_)
+            db_.ExecuteDeferred(sql, params);
+        else
+            db_.Execute(sql, params);
     } catch (const ESqlError& e) {
-        if (e.Kind() != DbErrorKind::UniqueViolation) throw;
+        // Together, a failure may be another row's: the save is made again a statement at a time.
+        if (together_ || e.Kind() != DbErrorKind::UniqueViolation) throw;
         std::string key;
         for (const Variant& v : KeyOf(table, *target.columns, change.newValues))
             key += (key.empty() ? "" : "/") + VarToStr(v);
@@ -605,24 +611,19 @@ TDataPacket Applied(TServerSession& session, TDocumentResolver& resolver, int& e
 
 }  // namespace
 
-TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& errorCount,
-                               TDeltaCheck check) {
-    // The packet, the bulk of the call's memory, is freed after the answer has gone.
-    struct TReleaseDelta {
-        TDataPacket& delta;
-        ~TReleaseDelta() { ReleaseAfterAnswer(std::move(delta)); }
-    } releaseDelta{delta};
+TDataPacket ApplyDocumentDelta(TServerSession& session, const TPacketView& delta, int& errorCount) {
     DbConnection& db = session.Db();
     if (db.DefersWrites()) {
         // The inserts of the save travel to the database together. Should anything fail before the
         // commit, nothing was written, and the save is made again a statement at a time below, which
         // tells the change that failed and why. A failing commit is not made again: whether it was
         // written cannot be known.
-        TDocumentResolver resolver(session, true);
+        // The resolver reads the rights in the save's transaction.
         DbTransaction transaction(db);
+        TDocumentResolver resolver(session, true);
         bool resolved = false;
         try {
-            ResolveDelta(delta, resolver, check);
+            ResolveDelta(delta, resolver);
             resolver.Finish();
             resolved = true;
         } catch (const Exception&) {
@@ -633,13 +634,13 @@ TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& 
             return Applied(session, resolver, errorCount);
         }
     }
-    TDocumentResolver resolver(session, false);
+    // The resolver outlives the transaction, which a refusal rolls back: it tells the row as it stands.
+    std::optional<TDocumentResolver> resolver;
     try {
         DbTransaction transaction(db);
-        // The last walk of the packet: its values move on to the statements. (Its fields stay, for
-        // CurrentRow below.)
-        ResolveDelta(std::move(delta), resolver, check);
-        resolver.Finish();
+        resolver.emplace(session, false);
+        ResolveDelta(delta, *resolver);
+        resolver->Finish();
         transaction.Commit();
     } catch (const EDeltaResolveError& e) {
         // The transaction was rolled back as it went out of scope: nothing of the packet is written. The
@@ -654,11 +655,11 @@ TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& 
         error.context = e.Where();
         error.errorCode = e.ErrorClassName() == "EUpdateConflict" ? 1 : 0;
         try {
-            error.currentValues = resolver.CurrentRow(delta, e);
+            error.currentValues = resolver->CurrentRow(delta.Fields(), e);
         } catch (const Exception&) {
             // The refusal is the answer; without the current row the client only cannot refresh from it.
         }
         return MakeErrorPacket({error});
     }
-    return Applied(session, resolver, errorCount);
+    return Applied(session, *resolver, errorCount);
 }

@@ -36,7 +36,6 @@
 #include "platform/data/DeltaResolver.h"
 #include "server/app/DocumentLayout.h"
 
-// Applies delta; on success the session's "SEQNO" becomes the number of the new head saved (when one).
-// check: TDeltaCheck::Checked for a packet the caller has from LoadPacket, unchanged.
-TDataPacket ApplyDocumentDelta(TServerSession& session, TDataPacket delta, int& errorCount,
-                               TDeltaCheck check = TDeltaCheck::Check);
+// Applies delta, read from its bytes as it is walked; on success the session's "SEQNO" becomes the number
+// of the new head saved (when one).
+TDataPacket ApplyDocumentDelta(TServerSession& session, const TPacketView& delta, int& errorCount);

@@ -58,8 +58,8 @@ DbResult THeadPager::Read(TServerSession& session, long long rows) const {
     }
     sql += " ORDER BY " + (keyOrder ? std::string() : query_.order + ", ") + Joined(query_.qualifiedKeys);
     if (rows >= 0) {
-        sql += " LIMIT ?";
-        params.push_back(Variant(static_cast<Int64>(rows)));
+        // The limit is in the text: a query prepared once is planned for how few rows it reads.
+        sql += " LIMIT " + std::to_string(rows);
     } else if (!keyOrder && consumed_ > 0 && sqlite) {
         sql += " LIMIT -1";  // SQLite takes an OFFSET only after a LIMIT
     }

@@ -27,6 +27,8 @@
 #include "server/app/TableColumns.h"
 #include "server/db/DbConnection.h"
 
+struct TSessionRights;
+
 struct TSessionIdentity {
     AnsiString program;   // program code, upper case
     AnsiString user;      // user id as stored
@@ -76,7 +78,8 @@ class TServerSession {
     int topRow = 0;           // "SetTopRow": the row limit of the next head query (0: none)
     AnsiString schemeUser;    // "LoadTable": the saved query schemes the provider lists
     AnsiString schemeProgram;
-    TTableColumnCache tableColumns;  // the columns of the tables the session reads and writes
+    TTableColumnCache tableColumns;               // the columns of the tables the session reads and writes
+    std::shared_ptr<TSessionRights> savedRights;  // what the last save was judged by (UserRights.h)
 
   private:
     enum class State { New, Connected, Refused };

@@ -41,15 +41,30 @@ TUserRights::TUserRights(TServerSession& session, const AnsiString& program)
     : TUserRights(session, program, nullptr) {}
 
 TUserRights::TUserRights(TServerSession& session, TDocumentLayout& layout)
-    : TUserRights(session, session.Identity().program, &layout) {}
+    : db_(session.Db()), confirmed_(session.Db(), session.Identity().program) {
+    const Int64 version = db_.QueryScalar("SELECT VERSION FROM SYS_RIGHTS_VERSION WHERE ID = 1").AsInt64();
+    std::shared_ptr<TSessionRights>& saved = session.savedRights;
+    if (saved && saved->version == version) {
+        data_ = saved->data;
+        layout = saved->layout;
+        return;
+    }
+    data_ = Read(session, session.Identity().program, &layout);
+    saved = std::make_shared<TSessionRights>(TSessionRights{version, data_, layout});
+}
 
 TUserRights::TUserRights(TServerSession& session, const AnsiString& program, TDocumentLayout* layout)
-    : db_(session.Db()), confirmed_(session.Db(), program) {
-    user_ = session.Identity().user;
-    program_ = program;
-    // Everything in one round trip, read on every save so that a right changed takes effect on the
-    // next one: the price and amount columns (C), the user's right letters (R), his base-data limits (L)
-    // and the columns they limit (F), and the settings of the document's layout (S) when asked for.
+    : db_(session.Db()), confirmed_(session.Db(), program), data_(Read(session, program, layout)) {}
+
+std::shared_ptr<const TUserRights::TData> TUserRights::Read(TServerSession& session,
+                                                            const AnsiString& program,
+                                                            TDocumentLayout* layout) {
+    auto data = std::make_shared<TData>();
+    data->user = session.Identity().user;
+    data->program = program;
+    // Everything in one round trip: the price and amount columns (C), the user's right letters (R), his
+    // base-data limits (L) and the columns they limit (F), and the settings of the document's layout (S)
+    // when asked for.
     const TSessionIdentity& id = session.Identity();
     std::string sql = "SELECT 'C', TABLE_NAME, COLUMN_NAME, RIGHT_KIND FROM SYS_RIGHT_COLUMN";
     DbParams params;
@@ -66,7 +81,7 @@ TUserRights::TUserRights(TServerSession& session, const AnsiString& program, TDo
         sql += " UNION ALL SELECT 'S', NAME, VALUE, '' FROM (" + LayoutSettingsQuery() + ") AS S";
         add(LayoutSettingsParams(program));
     }
-    const DbResult rows = db_.Query(sql, params);
+    const DbResult rows = session.Db().Query(sql, params);
     TRightRows letterRows;
     std::vector<TBaseLimitRow> limitRows;
     std::vector<std::size_t> limitedRows;
@@ -83,26 +98,27 @@ TUserRights::TUserRights(TServerSession& session, const AnsiString& program, TDo
         } else if (tag == "S") {
             settings.emplace(VarToStr(rows.Value(i, 1)), VarToStr(rows.Value(i, 2)));
         } else {
-            columns_[UpperCase(Trim(VarToStr(rows.Value(i, 1))))]
-                    [UpperCase(Trim(VarToStr(rows.Value(i, 2))))] =
-                        UpperCase(Trim(VarToStr(rows.Value(i, 3))));
+            data->columns[UpperCase(Trim(VarToStr(rows.Value(i, 1))))]
+                         [UpperCase(Trim(VarToStr(rows.Value(i, 2))))] =
+                UpperCase(Trim(VarToStr(rows.Value(i, 3))));
         }
     }
-    letters_ = RightLettersOf(id, letterRows);
-    limits_ = BaseLimitsFromRows(limitRows);
+    data->letters = RightLettersOf(id, letterRows);
+    data->limits = BaseLimitsFromRows(limitRows);
     for (std::size_t i : limitedRows) {
         const std::string kind = UpperCase(Trim(VarToStr(rows.Value(i, 3))));
-        if (!limits_.count(kind)) continue;
-        limitedColumns_[UpperCase(Trim(VarToStr(rows.Value(i, 1))))].emplace_back(
+        if (!data->limits.count(kind)) continue;
+        data->limitedColumns[UpperCase(Trim(VarToStr(rows.Value(i, 1))))].emplace_back(
             UpperCase(Trim(VarToStr(rows.Value(i, 2)))), kind);
     }
     if (layout) *layout = LayoutFromSettings(program, settings);
+    return data;
 }
 
 std::set<std::string> TUserRights::HiddenColumns(const std::string& table) const {
     std::set<std::string> hidden;
-    const auto t = columns_.find(UpperCase(table));
-    if (t == columns_.end()) return hidden;
+    const auto t = data_->columns.find(UpperCase(table));
+    if (t == data_->columns.end()) return hidden;
     for (const auto& [column, kind] : t->second) {
         if ((kind == "PRICE" && !SeesPrices()) || (kind == "AMOUNT" && !SeesAmounts())) hidden.insert(column);
     }
@@ -111,7 +127,7 @@ std::set<std::string> TUserRights::HiddenColumns(const std::string& table) const
 
 std::map<std::string, std::set<std::string>> TUserRights::HiddenColumns() const {
     std::map<std::string, std::set<std::string>> all;
-    for (const auto& entry : columns_) {
+    for (const auto& entry : data_->columns) {
         std::set<std::string> hidden = HiddenColumns(entry.first);
         if (!hidden.empty()) all[entry.first] = std::move(hidden);
     }
@@ -120,13 +136,13 @@ std::map<std::string, std::set<std::string>> TUserRights::HiddenColumns() const 
 
 TUserRights::TRowFilter TUserRights::RowFilter(const std::string& table,
                                                const std::vector<DbColumn>& columns) const {
-    const auto found = limitedColumns_.find(UpperCase(table));
-    if (found == limitedColumns_.end()) return nullptr;
+    const auto found = data_->limitedColumns.find(UpperCase(table));
+    if (found == data_->limitedColumns.end()) return nullptr;
     // The filter outlives these rights: it keeps its own copy of the patterns.
     std::vector<std::pair<std::size_t, std::vector<std::string>>> checks;
     for (const auto& [column, kind] : found->second) {
         for (std::size_t c = 0; c < columns.size(); ++c)
-            if (SameText(columns[c].name, column)) checks.emplace_back(c, limits_.at(kind));
+            if (SameText(columns[c].name, column)) checks.emplace_back(c, data_->limits.at(kind));
     }
     if (checks.empty()) return nullptr;
     return [checks = std::move(checks)](const std::vector<Variant>& row) {
@@ -139,9 +155,9 @@ TUserRights::TRowFilter TUserRights::RowFilter(const std::string& table,
 TUserRights::TTableChecks TUserRights::ChecksOf(const TDocumentTable& table,
                                                 const std::vector<std::string>& stored) const {
     TTableChecks checks;
-    checks.confirm = ConfirmFieldsOf(program_, table, stored);
-    const auto columns = columns_.find(UpperCase(table.table));
-    if (columns == columns_.end()) return checks;
+    checks.confirm = ConfirmFieldsOf(data_->program, table, stored);
+    const auto columns = data_->columns.find(UpperCase(table.table));
+    if (columns == data_->columns.end()) return checks;
     for (std::size_t f = 0; f < stored.size(); ++f) {
         const auto found = stored[f].empty() ? columns->second.end() : columns->second.find(stored[f]);
         if (found != columns->second.end() && !found->second.empty())
@@ -151,7 +167,7 @@ TUserRights::TTableChecks TUserRights::ChecksOf(const TDocumentTable& table,
 }
 
 void TUserRights::Refuse(const char* code, std::vector<AnsiString> args) const {
-    args.insert(args.begin(), user_);
+    args.insert(args.begin(), data_->user);
     throw ERightsRefused(code, std::move(args));
 }
 
@@ -161,9 +177,9 @@ void TUserRights::CheckChange(const TDeltaChange& change, const TDocumentTable& 
     CheckFunction(change, table, stored);
     CheckConfirmation(change, table, checks.confirm);
     confirmed_.Check(change, table, head, stored);
-    JudgeSavedSignOff(db_, program_, head, change, stored);
+    JudgeSavedSignOff(db_, data_->program, head, change, stored);
     CheckColumns(change, table.table, stored, checks);
-    if (limits_.empty()) return;
+    if (data_->limits.empty()) return;
     if (change.kind == usInserted || change.kind == usModified)
         CheckLimits(table.table, *change.fields, change.newValues);
     if (change.kind == usModified || change.kind == usDeleted)
@@ -177,21 +193,21 @@ void TUserRights::CheckFunction(const TDeltaChange& change, const TDocumentTable
     const TDeltaChange* head = change.master;
     switch (change.kind) {
         case usInserted:
-            if (!head && !CanAdd()) Refuse(kNoAdd, {program_});
-            if (head && head->kind != usInserted && !CanEdit()) Refuse(kNoChange, {program_});
+            if (!head && !CanAdd()) Refuse(kNoAdd, {data_->program});
+            if (head && head->kind != usInserted && !CanEdit()) Refuse(kNoChange, {data_->program});
             return;
         case usDeleted:
-            if (!head && !CanDelete()) Refuse(kNoDelete, {program_});
-            if (head && head->kind != usDeleted && !CanEdit()) Refuse(kNoChange, {program_});
+            if (!head && !CanDelete()) Refuse(kNoDelete, {data_->program});
+            if (head && head->kind != usDeleted && !CanEdit()) Refuse(kNoChange, {data_->program});
             return;
         case usModified: {
             // Voiding and unvoiding change the confirm code alone: the void right's business
             // (CheckConfirmation), no edit.
-            const char* code = ConfirmCodeColumn(program_, table);
+            const char* code = ConfirmCodeColumn(data_->program, table);
             for (std::size_t f = 0; f < stored.size() && f < change.changed.size(); ++f) {
                 if (!change.changed[f] || stored[f].empty() || IsChangeStamp(stored[f])) continue;
                 if (code && SameText(stored[f], code)) continue;
-                if (!CanEdit()) Refuse(kNoChange, {program_});
+                if (!CanEdit()) Refuse(kNoChange, {data_->program});
                 return;
             }
             return;
@@ -205,7 +221,7 @@ void TUserRights::CheckConfirmation(const TDeltaChange& change, const TDocumentT
                                     const TConfirmFields& fields) const {
     const TSavedConfirmation confirmation = JudgeSavedConfirmation(db_, table, change, fields);
     if (confirmation == TSavedConfirmation::kNone || CanVoid()) return;
-    Refuse(confirmation == TSavedConfirmation::kVoids ? kNoVoid : kNoUnvoid, {program_});
+    Refuse(confirmation == TSavedConfirmation::kVoids ? kNoVoid : kNoUnvoid, {data_->program});
 }
 
 void TUserRights::CheckColumns(const TDeltaChange& change, const std::string& table,
@@ -223,13 +239,13 @@ void TUserRights::CheckColumns(const TDeltaChange& change, const std::string& ta
 
 void TUserRights::CheckLimits(const std::string& table, const TPacketFieldDefs& fields,
                               const std::vector<Variant>& values) const {
-    const auto found = limitedColumns_.find(UpperCase(table));
-    if (found == limitedColumns_.end()) return;
+    const auto found = data_->limitedColumns.find(UpperCase(table));
+    if (found == data_->limitedColumns.end()) return;
     for (const auto& [column, kind] : found->second) {
         const int at = FindPacketField(fields, column.c_str());
         if (at < 0) continue;
         const Variant& value = values.at(static_cast<std::size_t>(at));
-        if (!CodePermitted(value, limits_.at(kind)))
+        if (!CodePermitted(value, data_->limits.at(kind)))
             Refuse(kNoBaseData, {kind, Trim(VarToStr(value)), table + "." + column});
     }
 }

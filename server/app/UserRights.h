@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -42,9 +43,10 @@ class TUserRights {
     // The same user's rights for another program (the program whose documents the transaction manager
     // confirms).
     TUserRights(TServerSession& session, const AnsiString& program);
-    // The rights of the session's user for its program, and the layout of the program's documents read
-    // in the same round trip (a save needs both, and reads them anew each time: a right or a setting
-    // changed takes effect on the next save).
+    // The rights of the session's user for its program, and the layout of the program's documents, for a
+    // save, in its transaction: read in one round trip, and kept by the session for its next saves while
+    // nothing they are read from changes (the version of the rights, which every change of their tables
+    // counts on, is read each time): a right or a setting changed takes effect on the next save.
     TUserRights(TServerSession& session, TDocumentLayout& layout);
 
     bool CanAdd() const { return Has(kAdd); }
@@ -56,7 +58,7 @@ class TUserRights {
     bool SeesPrices() const { return Sees(kPrices); }
     bool SeesAmounts() const { return Sees(kAmounts); }
     // True when some base data is out of the user's reach (RowFilter may then refuse rows).
-    bool LimitsBaseData() const { return !limits_.empty(); }
+    bool LimitsBaseData() const { return !data_->limits.empty(); }
 
     // The columns of table (upper case) the user may not see: its price or amount columns without the
     // right. Empty for a table without such columns.
@@ -89,15 +91,34 @@ class TUserRights {
     void CheckChange(const TDeltaChange& change, const TDocumentTable& table, const TDocumentTable& head,
                      const std::vector<std::string>& stored, const TTableChecks& checks) const;
 
+    // What the rights are made of: the user's right letters for the program, his base-data limits, the
+    // columns under rights and the base-data columns of each table.
+    struct TData {
+        AnsiString user;
+        AnsiString program;
+        AnsiString letters;
+        TBaseLimits limits;
+        // table -> column -> right kind
+        std::map<std::string, std::unordered_map<std::string, std::string>> columns;
+        // table -> its base-data columns and their kinds
+        std::map<std::string, std::vector<std::pair<std::string, std::string>>> limitedColumns;
+    };
+
   private:
     TUserRights(TServerSession& session, const AnsiString& program, TDocumentLayout* layout);
+    // Reads them (and the layout, when asked for) in one round trip.
+    static std::shared_ptr<const TData> Read(TServerSession& session, const AnsiString& program,
+                                             TDocumentLayout* layout);
 
     // Positions (0-based) of the right letters.
     static constexpr std::size_t kAdd = 1, kEdit = 2, kDelete = 3, kConfirm = 4, kUnconfirm = 5, kPrices = 6,
                                  kAmounts = 7, kVoid = 9;
-    bool Has(std::size_t right) const { return right < letters_.size() && letters_[right] == 'Y'; }
+    bool Has(std::size_t right) const {
+        return right < data_->letters.size() && data_->letters[right] == 'Y';
+    }
     bool Sees(std::size_t right) const {
-        return right < letters_.size() && (letters_[right] == 'Y' || letters_[right] == 'R');
+        return right < data_->letters.size() &&
+               (data_->letters[right] == 'Y' || data_->letters[right] == 'R');
     }
     // Raises ERightsRefused with the code, the user and args.
     [[noreturn]] void Refuse(const char* code, std::vector<AnsiString> args) const;
@@ -113,12 +134,13 @@ class TUserRights {
     DbConnection& db_;
     // What a save may still change of documents that are no longer open (reads each head's code once).
     mutable TConfirmedDocuments confirmed_;
-    AnsiString user_;
-    AnsiString program_;
-    AnsiString letters_;
-    TBaseLimits limits_;
-    // table -> column -> right kind
-    std::map<std::string, std::unordered_map<std::string, std::string>> columns_;
-    // table -> its base-data columns and their kinds
-    std::map<std::string, std::vector<std::pair<std::string, std::string>>> limitedColumns_;
+    std::shared_ptr<const TData> data_;
+};
+
+// The rights and the layout a session's last save was judged by, and the version of the rights they were
+// read at.
+struct TSessionRights {
+    Int64 version = 0;
+    std::shared_ptr<const TUserRights::TData> data;
+    TDocumentLayout layout;
 };

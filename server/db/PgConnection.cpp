@@ -236,16 +236,20 @@ PgConnection::Prepared* PgConnection::PreparedFor(const std::string& sql) {
                                      StartsWith(sql, "UPDATE") || StartsWith(sql, "DELETE"));
     if (!ours) return nullptr;
     if (const auto found = prepared_.find(sql); found != prepared_.end()) return &found->second;
-    if (prepared_.size() >= kPreparedLimit) {
-        if (!deferred_.empty()) return nullptr;  // the writes held back refer to the statements kept
-        // Start over. Should the server not take the DEALLOCATE now (a failed transaction), the old
-        // names stay unused there: new ones never repeat them.
-        Result ignored(PQexec(conn_, "DEALLOCATE ALL"));
-        prepared_.clear();
-    }
+    if (!RoomToPrepare()) return nullptr;
     TranslatedSql translated = NumberPlaceholders(sql);
     return &prepared_.emplace(sql, Prepared{std::move(translated.sql), translated.parameterCount, {}})
                 .first->second;
+}
+
+bool PgConnection::RoomToPrepare() {
+    if (prepared_.size() < kPreparedLimit) return true;
+    if (!deferred_.empty()) return false;  // the writes held back refer to the statements kept
+    // Start over. Should the server not take the DEALLOCATE now (a failed transaction), the old names stay
+    // unused there: new ones never repeat them.
+    Result ignored(PQexec(conn_, "DEALLOCATE ALL"));
+    prepared_.clear();
+    return true;
 }
 
 PgConnection::Result PgConnection::EnsurePrepared(const Bound& bound) {
@@ -260,7 +264,7 @@ PgConnection::Result PgConnection::EnsurePrepared(const Bound& bound) {
 bool PgConnection::ForgetStalePlan(const Bound& bound, PGresult* result) {
     // "cached plan must not change result type": a table of the statement changed since it was prepared.
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    if (!bound.prepared || bound.prepared->name.empty() || !state || std::strcmp(state, "0A000") != 0)
+    if (!bound.prepared || bound.prepared->name.empty() || !state || std::strcmp(state, kStalePlanState) != 0)
         return false;
     Result ignored(PQexec(conn_, ("DEALLOCATE " + bound.prepared->name).c_str()));
     bound.prepared->name.clear();
@@ -380,7 +384,8 @@ PgConnection::Result PgConnection::RunBound(const std::string& sql, const Bound&
     }
     // A plan gone stale is made anew; inside a transaction the failure has ended it, so only the next
     // statement gains.
-    if (!Succeeded(result.get()) && ForgetStalePlan(bound, result.get()) && !InTransaction())
+    if (!Succeeded(result.get()) && ForgetStalePlan(bound, result.get()) && !InTransaction() &&
+        !confinedOpen_)
         result = RunOnce(bound);
     if (!Succeeded(result.get())) Fail(result.get(), sql);
     return result;
@@ -470,7 +475,7 @@ void PgConnection::SendPipeline(std::vector<Deferred>& writes, std::size_t first
                 if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) continue;
                 if (c.preparing) c.preparing->name.clear();  // the statement was not made
                 const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-                if (!c.preparing && state && std::strcmp(state, "0A000") == 0 &&
+                if (!c.preparing && state && std::strcmp(state, kStalePlanState) == 0 &&
                     writes[c.write].bound.prepared)
                     writes[c.write]
                         .bound.prepared->name.clear();  // its plan went stale: prepared anew next time
@@ -501,6 +506,15 @@ Int64 PgConnection::DoExecute(const std::string& sql, const DbParams& params) {
         // Nothing of the transaction reached the server: there is nothing to end.
         deferred_.clear();
         beginHeld_ = false;
+        return 0;
+    }
+    if (sql == "COMMIT" && !deferred_.empty() && !beginHeld_) {
+        // The commit goes with the writes held back, in their round trip; should any of them fail, the
+        // server skips it, and the failure is raised as the writes' (the caller rolls back). (A
+        // transaction that nothing reached the server of yet sends its writes first, which a connection
+        // broken under them may send again, and then commits.)
+        deferred_.push_back({sql, BindAll(sql, params)});
+        FlushDeferred();
         return 0;
     }
     if (!OnlyBeginHeld()) FlushDeferred();
@@ -637,7 +651,7 @@ DbResult PgConnection::ReadRows(const std::string& sql, const Bound& bound, std:
             continue;
         }
         if (attempt == 0 && result.RowCount() == 0 && ForgetStalePlan(bound, failure.get()) &&
-            !InTransaction())
+            !InTransaction() && !confinedOpen_)
             continue;
         Fail(failure.get(), sql);
     }
@@ -651,30 +665,59 @@ DbResult PgConnection::DoQuery(const std::string& sql, const DbParams& params, s
 }
 
 DbResult PgConnection::QueryConfined(const std::string& sql, const DbParams& params, std::size_t maxBytes) {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return QueryConfinedOnce(sql, params, maxBytes);
+        } catch (const ESqlError& e) {
+            // A statement prepared before whose tables changed since (their views made again) failed its
+            // transaction: it is prepared anew, in a transaction of its own.
+            if (attempt > 0 || e.SqlState() != kStalePlanState) throw;
+        }
+    }
+}
+
+DbResult PgConnection::QueryConfinedOnce(const std::string& sql, const DbParams& params,
+                                         std::size_t maxBytes) {
     // Each query in a transaction of its own that cannot write, with its settings set anew (so that a
     // statement that changed the session's cannot lift them for the next one).
     Bound bound = BindAll(sql, params);
     RunScript(confinedBegin_, true);
+    confinedOpen_ = true;
     auto rollBack = [this] {
+        confinedOpen_ = false;
         if (!Broken()) {
             Result ignored(PQexec(conn_, "ROLLBACK"));
         }
     };
     try {
-        if (!rowBoundTest_.empty()) {
-            // A row larger than the bound is refused by the database before it is sent, for libpq takes a
-            // row whole, however large. The statement is read as a sub-query for that; parsed alone
-            // first, so that it is one statement whose brackets close where its text ends.
-            Result parsed(
-                PQprepare(conn_, "", bound.sql.c_str(), static_cast<int>(bound.values.size()), nullptr));
-            if (!Succeeded(parsed.get())) Fail(parsed.get(), sql);
-            std::string inner = bound.sql;
-            while (!inner.empty() &&
-                   (std::isspace(static_cast<unsigned char>(inner.back())) || inner.back() == ';'))
-                inner.pop_back();
-            bound.sql = "SELECT ztrq_answer.* FROM (\n" + inner + "\n) AS ztrq_answer WHERE " + rowBoundTest_;
+        // A statement the connection ran before runs as it was prepared then: planned once (generically,
+        // as the transaction's settings ask), however many times it runs. It is prepared in its
+        // transaction, where its names are those the confinement gives them.
+        const auto known = prepared_.find(bound.sql);
+        if (known != prepared_.end()) {
+            bound.prepared = &known->second;
+        } else {
+            std::string text = bound.sql;
+            if (!rowBoundTest_.empty()) {
+                // A row larger than the bound is refused by the database before it is sent, for libpq takes
+                // a row whole, however large. The statement is read as a sub-query for that; parsed alone
+                // first, so that it is one statement whose brackets close where its text ends.
+                Result parsed(
+                    PQprepare(conn_, "", bound.sql.c_str(), static_cast<int>(bound.values.size()), nullptr));
+                if (!Succeeded(parsed.get())) Fail(parsed.get(), sql);
+                std::string inner = bound.sql;
+                while (!inner.empty() &&
+                       (std::isspace(static_cast<unsigned char>(inner.back())) || inner.back() == ';'))
+                    inner.pop_back();
+                text = "SELECT ztrq_answer.* FROM (\n" + inner + "\n) AS ztrq_answer WHERE " + rowBoundTest_;
+            }
+            if (RoomToPrepare())
+                bound.prepared =
+                    &prepared_.emplace(bound.sql, Prepared{text, bound.values.size(), {}}).first->second;
+            bound.sql = std::move(text);
         }
         DbResult result = ReadRows(sql, bound, maxBytes, false);
+        confinedOpen_ = false;
         Run("ROLLBACK", {}, false);
         return result;
     } catch (const ESqlError& e) {
@@ -721,9 +764,17 @@ void PgConnection::ConfineToReading(const DbReadConfinement& confinement) {
         PQfreemem(quoted);
         return text;
     };
+    // The statements prepared before were prepared under the confinement of before.
+    Result deallocated(PQexec(conn_, "DEALLOCATE ALL"));
+    prepared_.clear();
+    // A statement prepared is planned once, for any values (a server that has the setting, 12 on): the
+    // queries of a list run again and again, and planning one that joins its lookups can take longer than
+    // running it.
+    const std::string generic =
+        PQserverVersion(conn_) >= 120000 ? "SET LOCAL plan_cache_mode = force_generic_plan; " : "";
     std::string begin =
-        "BEGIN READ ONLY; SET LOCAL statement_timeout = " +
-        std::to_string(std::max(0, confinement.statementTimeoutMs)) +
+        "BEGIN READ ONLY; " + generic +
+        "SET LOCAL statement_timeout = " + std::to_string(std::max(0, confinement.statementTimeoutMs)) +
         "; SET LOCAL search_path = " + (confinement.limitedRows ? identifier(limited) + ", " : "") +
         identifier(reading) + ", pg_catalog, " + identifier(schema);
     for (const auto& [name, value] : confinement.settings)

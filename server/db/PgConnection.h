@@ -14,13 +14,16 @@
 //
 // The server's own statements (queries and writes on a connection that is not confined to reading) are
 // prepared once per connection and then only executed: a save that inserts a thousand lines parses
-// and plans its insert once. At most kPreparedLimit are kept; past that the connection starts over.
-// A statement whose plan the server can no longer use (its table changed) is prepared anew.
+// and plans its insert once. So are the queries of a connection confined to reading, planned once for
+// any values (a list's query with its lookups is run for every packet and every open). At most
+// kPreparedLimit are kept; past that the connection starts over. A statement whose plan the server can
+// no longer use (its table changed) is prepared anew.
 //
 // Writes held back (ExecuteDeferred) go to the server in pipelines of up to kPipelineLength statements,
-// each one round trip, before the next other statement of the connection. The BEGIN of a transaction is
-// held back, so that it travels with the transaction's first statement (a write held back or any other
-// statement); a transaction that sent nothing ends without a round trip.
+// each one round trip, before the next other statement of the connection; the COMMIT that follows them
+// goes in their last pipeline once the transaction has reached the server. The BEGIN of a transaction is held
+// back, so that it travels with the transaction's first statement (a write held back or any other statement);
+// a transaction that sent nothing ends without a round trip.
 //
 // A bounded query (maxBytes) reads its rows one at a time and cancels the statement once the answer
 // outgrows the bound. Interrupt cancels the running statement on the server.
@@ -95,6 +98,9 @@ class PgConnection : public DbConnection {
     bool OnlyBeginHeld() const noexcept;
     // The prepared form of sql, made on first use; nullptr for a statement that is run unprepared.
     Prepared* PreparedFor(const std::string& sql);
+    // Whether another statement may be kept (the ones kept are forgotten when there are too many, unless
+    // writes held back refer to them).
+    bool RoomToPrepare();
     // Prepares the bound statement on the server when it is not yet; a failure comes back as the result.
     Result EnsurePrepared(const Bound& bound);
     // Sends the writes held back, a pipeline at a time; raises the first failure (after which nothing
@@ -105,6 +111,7 @@ class PgConnection : public DbConnection {
     bool ForgetStalePlan(const Bound& bound, pg_result* result);
     DbResult ReadRows(const std::string& sql, const Bound& bound, std::size_t maxBytes, bool repeatable);
     DbResult QueryConfined(const std::string& sql, const DbParams& params, std::size_t maxBytes);
+    DbResult QueryConfinedOnce(const std::string& sql, const DbParams& params, std::size_t maxBytes);
     // Runs statements without parameters (several, separated by ";"); a broken connection is opened
     // again and they run once more when repeatable.
     void RunScript(const std::string& sql, bool repeatable);
@@ -120,6 +127,10 @@ class PgConnection : public DbConnection {
     bool confined_ = false;
     // The session's statement timeout (0: none), set again on a connection opened anew.
     int statementTimeoutMs_ = 0;
+    // A confined query's transaction is open (a failure in it cannot be made good inside it).
+    bool confinedOpen_ = false;
+    // "cached plan must not change result type": a table of a prepared statement changed since.
+    static constexpr const char* kStalePlanState = "0A000";
     // What opens each confined query's transaction: the read-only transaction and its settings.
     std::string confinedBegin_;
     // The condition that a row of a confined query's answer (ztrq_answer) is within its bound, "" for none.

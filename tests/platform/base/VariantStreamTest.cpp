@@ -289,37 +289,52 @@ TEST(VariantStreamTest, ByteReaderPrimitives) {
     }
 }
 
-// The values of a packet row are read in one go: each kind (the quick ones and the rest) lands after what
-// the vector held, and a count beyond the input fails on the first value missing, having taken no room
-// for the rest.
-TEST(VariantStreamTest, ValuesReadInOneGoAppendInOrder) {
+// The values of a packet row are read one at a time into variants kept from row to row (and read again
+// without checks once checked), or skipped: each kind (the quick ones and the rest) replaces what the
+// variant held, and skipping passes the very bytes reading takes and refuses what reading refuses.
+TEST(VariantStreamTest, RowValuesAreReadIntoKeptVariantsOrSkippedAlike) {
     const std::vector<Variant> row = {Variant(),
                                       Variant::Null(),
                                       Variant(2.5),
                                       Variant(AnsiString("IP-1")),
                                       Variant(7),
                                       Variant(u"\u9032"),
-                                      Variant::FromCurrencyScaled(12345)};
+                                      Variant::FromCurrencyScaled(12345),
+                                      Variant(AnsiString(40, 'x'))};
     TByteWriter w;
     for (const Variant& v : row)
         WriteVariant(w, v);
     TByteReader r(w.Bytes());
-    std::vector<Variant> values{Variant(AnsiString("kept"))};
-    ReadVariantsInto(r, values, row.size());
-    EXPECT_TRUE(r.AtEnd());
-    ASSERT_EQ(values.size(), row.size() + 1);
-    EXPECT_EQ(values[0].AsString(), "kept");
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(VarType(values[i + 1]), VarType(row[i]));
-        ExpectSameVariant(row[i], values[i + 1]);
+    TByteReader skipped(w.Bytes());
+    Variant kept(AnsiString("a text longer than a variant keeps in itself"));
+    Variant checked = kept;
+    std::size_t at = 0;  // read again, as input checked before
+    for (const Variant& expected : row) {
+        SCOPED_TRACE(VarTypeAsText(VarType(expected)));
+        ReadVariantInto(r, kept);
+        EXPECT_EQ(VarType(kept), VarType(expected));
+        ExpectSameVariant(expected, kept);
+        SkipVariant(skipped);
+        EXPECT_EQ(skipped.Position(), r.Position());
+        at = ReadCheckedVariantInto(w.Bytes(), at, checked);
+        EXPECT_EQ(at, r.Position());
+        EXPECT_EQ(VarType(checked), VarType(expected));
+        ExpectSameVariant(expected, checked);
     }
+    EXPECT_TRUE(r.AtEnd());
 
-    TByteReader hostile(w.Bytes());
-    std::vector<Variant> none;
-    EXPECT_THROW(ReadVariantsInto(hostile, none, std::size_t{1} << 60), EVariantReadError);
-    EXPECT_EQ(none.size(), row.size());
-    EXPECT_LE(none.capacity(), w.Size());
+    // A Boolean byte of 2, an unknown tag, a text longer than the input, an OleStr of half a unit.
+    for (const std::string& bad : {std::string("\x0B\x02", 2), std::string("\x7F"),
+                                   std::string("\x40\x05"
+                                               "ab"),
+                                   std::string("\x08\x01"
+                                               "a")}) {
+        SCOPED_TRACE(bad);
+        TByteReader read(bad);
+        EXPECT_THROW(ReadVariantInto(read, kept), EVariantReadError);
+        TByteReader skip(bad);
+        EXPECT_THROW(SkipVariant(skip), EVariantReadError);
+    }
 }
 
 }  // namespace

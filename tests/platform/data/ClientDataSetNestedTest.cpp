@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "platform/data/PacketStream.h"
+#include "platform/data/PacketView.h"
 #include "tests/platform/data/ClientDataSetTestSupport.h"
 
 namespace {
@@ -180,14 +181,23 @@ TEST_F(ClientDataSetNested, DataAndFilesKeepTheNestedRows) {
     TDataPacket data = head->Data();
     ASSERT_EQ(data.rows.size(), 2u);
     EXPECT_EQ(data.rows[0].details[0].size(), 2u);
-    TClientDataSet copy(nullptr);
-    copy.SetData(data);
-    TClientDataSet lines(nullptr);
-    lines.SetDataSetField(static_cast<TDataSetField*>(copy.FieldByName("BODY")));
-    lines.Open();
-    EXPECT_EQ(Codes(lines, "ITEM"), "bolt,nut");
-    copy.Next();
-    EXPECT_EQ(Codes(lines, "ITEM"), "gear");
+    // From the packet, and from its bytes straight into the records.
+    const std::string bytes = SavePacket(data);
+    for (const bool fromBytes : {false, true}) {
+        SCOPED_TRACE(fromBytes ? "bytes" : "packet");
+        TClientDataSet copy(nullptr);
+        if (fromBytes)
+            copy.SetData(TPacketView(bytes));
+        else
+            copy.SetData(data);
+        EXPECT_EQ(SavePacket(copy.Data()), bytes);
+        TClientDataSet lines(nullptr);
+        lines.SetDataSetField(static_cast<TDataSetField*>(copy.FieldByName("BODY")));
+        lines.Open();
+        EXPECT_EQ(Codes(lines, "ITEM"), "bolt,nut");
+        copy.Next();
+        EXPECT_EQ(Codes(lines, "ITEM"), "gear");
+    }
 }
 
 TEST_F(ClientDataSetNested, AFileKeepsTheNestedChanges) {

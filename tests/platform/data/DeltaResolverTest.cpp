@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/data/DeltaResolver.h"
+#include "platform/data/PacketStream.h"
 #include "tests/platform/data/PacketTestSupport.h"
 
 namespace {
@@ -33,7 +35,26 @@ class TraceResolver : public IDeltaResolver {
     }
 };
 
-TEST(DeltaResolverTest, HeadBeforeBodyOnInsertBodyBeforeHeadOnDelete) {
+// Each walk runs over the delta as it is in memory and over its bytes (as the server reads it).
+class DeltaResolverTest : public ::testing::TestWithParam<bool> {
+  protected:
+    void ResolveDelta(const TDataPacket& delta, IDeltaResolver& resolver) {
+        if (!GetParam()) return ::ResolveDelta(delta, resolver);
+        // The bytes and their view stay for the test: the changes point into the view's structure.
+        bytes_ = SavePacket(delta);
+        view_ = std::make_unique<TPacketView>(bytes_);
+        ::ResolveDelta(*view_, resolver);
+    }
+
+  private:
+    std::string bytes_;
+    std::unique_ptr<TPacketView> view_;
+};
+
+INSTANTIATE_TEST_SUITE_P(MemoryAndBytes, DeltaResolverTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Bytes" : "Memory"; });
+
+TEST_P(DeltaResolverTest, HeadBeforeBodyOnInsertBodyBeforeHeadOnDelete) {
     TraceResolver resolver;
     ResolveDelta(SampleDelta(), resolver);
     EXPECT_EQ(resolver.trace,
@@ -43,7 +64,7 @@ TEST(DeltaResolverTest, HeadBeforeBodyOnInsertBodyBeforeHeadOnDelete) {
               "DEL IPSTI C1/0002;INS IPSTH C1/0003;");
 }
 
-TEST(DeltaResolverTest, DeletesOfARowSetComeFirst) {
+TEST_P(DeltaResolverTest, DeletesOfARowSetComeFirst) {
     TDataPacket delta = SampleDelta();
     TPacketRowSet& body = delta.rows[3].details[0];
     body.insert(body.begin(), BodyRow("C1", "0002", 4, usInserted));  // takes the key the delete frees
@@ -54,7 +75,7 @@ TEST(DeltaResolverTest, DeletesOfARowSetComeFirst) {
         << resolver.trace;
 }
 
-TEST(DeltaResolverTest, UpdatesCarryOldValuesAndTheChanges) {
+TEST_P(DeltaResolverTest, UpdatesCarryOldValuesAndTheChanges) {
     TraceResolver resolver;
     const TDataPacket delta = SampleDelta();  // the changes point into its structure
     ResolveDelta(delta, resolver);
@@ -78,7 +99,7 @@ TEST(DeltaResolverTest, UpdatesCarryOldValuesAndTheChanges) {
     EXPECT_THROW(line->FieldIndex("TG001"), EDataPacketError);
 }
 
-TEST(DeltaResolverTest, NestedChangesSeeTheirMaster) {
+TEST_P(DeltaResolverTest, NestedChangesSeeTheirMaster) {
     TraceResolver resolver;
     std::string seen;
     resolver.hook = [&](TDeltaChange& c) {
@@ -95,7 +116,7 @@ TEST(DeltaResolverTest, NestedChangesSeeTheirMaster) {
               "usUnmodified:C1;");
 }
 
-TEST(DeltaResolverTest, AnErrorStopsTheWalkAndNamesTheRow) {
+TEST_P(DeltaResolverTest, AnErrorStopsTheWalkAndNamesTheRow) {
     TraceResolver resolver;
     resolver.hook = [](TDeltaChange& c) {
         if (c.tableName == "IPSTH") throw EDatabaseError("duplicate key in IPSTH");
@@ -118,11 +139,9 @@ TEST(DeltaResolverTest, AnErrorStopsTheWalkAndNamesTheRow) {
     EXPECT_THROW(ResolveDelta(SampleDelta(), resolver), EAbort);
 }
 
-TEST(DeltaResolverTest, OnlyAConsistentDeltaIsWalked) {
+TEST_P(DeltaResolverTest, OnlyAConsistentDeltaIsWalked) {
     TraceResolver resolver;
     EXPECT_THROW(ResolveDelta(SampleData(1), resolver), EDataPacketError);
-    // A caller that has checked its packet is still held to a delta.
-    EXPECT_THROW(ResolveDelta(SampleData(1), resolver, TDeltaCheck::Checked), EDataPacketError);
     TDataPacket delta = SampleDelta();
     delta.rows[1].status = usModified;  // after an inserted row: no original
     EXPECT_THROW(ResolveDelta(delta, resolver), EDataPacketError);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/data/AppServer.h"
+#include "server/app/AppServer.h"
 #include "tests/server/app/DocumentFixture.h"
 
 namespace {
@@ -133,6 +134,25 @@ TEST_P(HeadPagingTest, APacketReadsTheTableAsItIsThen) {
     } while (!packet.EndOfData());
     std::vector<std::string> expected = Numbers(12, kAdded + 1);
     EXPECT_EQ(rest, expected);
+}
+
+// On PostgreSQL the list's queries are prepared once on the reading connection and planned once, for
+// any values: opened again and paged through, the list plans nothing anew.
+TEST_P(HeadPagingTest, AListReadAgainRunsItsQueriesAsTheyWerePlannedTheFirstTime) {
+    if (Backend() != DbBackend::PostgreSQL) GTEST_SKIP() << "PostgreSQL plans prepared statements";
+    for (int open = 0; open < 3; ++open)
+        ASSERT_EQ(ReadAll(server_, kOnlyAdded, "", 250).numbers, Numbers(1, kAdded));
+    DbConnection& reader = dynamic_cast<TAppServer&>(*server_.AsDispatch()).Session().ClientDb();
+    const DbResult plans = reader.Query(
+        "SELECT generic_plans, custom_plans FROM pg_prepared_statements WHERE statement LIKE ? ORDER BY "
+        "generic_plans",
+        {Variant("%TG002 LIKE '20260\%'%ORDER BY%")});
+    // The first packet's query, run at each open, and the next packets' one, run twice an open.
+    ASSERT_EQ(plans.RowCount(), 2u);
+    for (std::size_t i = 0; i < plans.RowCount(); ++i)
+        EXPECT_EQ(plans.Value(i, 1).AsInteger(), 0) << "custom plans";
+    EXPECT_EQ(plans.Value(0, 0).AsInteger(), 3);
+    EXPECT_EQ(plans.Value(1, 0).AsInteger(), 6);
 }
 
 INSTANTIATE_DB_BACKENDS(HeadPagingTest);

@@ -271,6 +271,34 @@ TEST_P(RightsTest, ALimitOrSettingChangedTakesEffectOnTheNextSave) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IPSTI WHERE TI003 = '0012'"), 1);
 }
 
+// The session keeps what its saves are judged by, and reads it again once any of it changed: a right
+// letter taken away or given back, and a column put under a right or taken from it, count from the next
+// save of a session open all along.
+TEST_P(RightsTest, ARightOrAColumnUnderRightsChangedTakesEffectOnTheNextSave) {
+    Variant lin = SignedIn("LIN");
+    const auto edit = [&](const char* value) {
+        return Refusal(lin, ChangeHead(Read(lin, kOpen), {{"TG038", Variant(value)}}));
+    };
+    const auto letters = [&](const char* rights) {
+        Db().Execute("UPDATE ADMMG SET MG006 = ? WHERE MG001 = 'LIN' AND MG002 = 'ZTRQ31'",
+                     {Variant(rights)});
+    };
+    EXPECT_EQ(edit("a"), "");
+    letters("YYNNNNYYYN");  // no edit
+    EXPECT_EQ(edit("b"), Told("CHT", "900013", {"LIN", "ZTRQ31"}));
+    letters("YYYNNNNYYN");  // edits, without the price right
+    EXPECT_EQ(edit("c"), "");
+    Db().Execute(
+        "INSERT INTO SYS_RIGHT_COLUMN (TABLE_NAME, COLUMN_NAME, RIGHT_KIND) VALUES ('IPSTG', 'TG038', "
+        "'PRICE')");
+    EXPECT_EQ(edit("d"), Told("CHT", "900017", {"LIN", "IPSTG.TG038"}));
+    Db().Execute("DELETE FROM SYS_RIGHT_COLUMN WHERE TABLE_NAME = 'IPSTG' AND COLUMN_NAME = 'TG038'");
+    EXPECT_EQ(edit("e"), "");
+    EXPECT_EQ(
+        VarToStr(Db().QueryScalar("SELECT TG038 FROM IPSTG WHERE TG001 = '3301' AND TG002 = '20261200001'")),
+        "e");
+}
+
 TEST_P(RightsTest, PricesAndAmountsReachOnlyTheUsersWithTheRight) {
     // ZHAO has neither the price nor the amount right: the columns read as Null; CHEN sees them.
     Variant zhao = SignedIn("ZHAO");

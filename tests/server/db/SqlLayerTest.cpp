@@ -283,6 +283,28 @@ TEST_P(SqlLayerTest, WritesHeldBackGoInOrderAndAFailureEndsThemAll) {
     }
     EXPECT_EQ(Db().QueryScalar("SELECT MAX(ID) FROM T").AsInt64(), 2);
     EXPECT_EQ(Count("T"), 1);
+    // Writes held back after a query of their transaction go with the commit (on PostgreSQL in one round
+    // trip): one that fails is told by the commit, which then writes nothing.
+    {
+        DbTransaction tx(Db());
+        EXPECT_EQ(Count("T"), 1);
+        Db().ExecuteDeferred("INSERT INTO T (ID) VALUES (?)", {3});
+        Db().ExecuteDeferred("INSERT INTO T (ID) VALUES (?)", {2});  // taken
+        try {
+            tx.Commit();
+            ADD_FAILURE() << "a commit whose write failed was not refused";
+        } catch (const ESqlError& e) {
+            EXPECT_EQ(e.Kind(), DbErrorKind::UniqueViolation) << e.what();
+        }
+    }
+    EXPECT_EQ(Count("T"), 1);
+    {
+        DbTransaction tx(Db());
+        EXPECT_EQ(Count("T"), 1);
+        Db().ExecuteDeferred("INSERT INTO T (ID) VALUES (?)", {3});
+        tx.Commit();
+    }
+    EXPECT_EQ(Count("T"), 2);
 }
 
 TEST_P(SqlLayerTest, RowsHeldBackArriveWholeAndInOrderWhateverTheirNumber) {
